@@ -1,0 +1,36 @@
+#include "core/constants/app_constants.h"
+
+#include <QHash>
+
+namespace zq {
+
+QString AppConstants::overlayTitle(const QString& kind)
+{
+    static const QHash<QString, QString> names {
+        { QStringLiteral("message"), QStringLiteral("Message") },
+        { QStringLiteral("timer"), QStringLiteral("Timer") },
+        { QStringLiteral("chrono"), QStringLiteral("Chrono") },
+        { QStringLiteral("base"), QStringLiteral("Base") },
+        { QStringLiteral("diagram"), QStringLiteral("Diagramme") },
+        { QStringLiteral("editor"), QString::fromUtf8("\xC3\x89" "diteur") },
+    };
+    return QString::fromUtf8("Zelqorin \xE2\x80\x94 ") + names.value(kind, kind);
+}
+
+const QStringList& AppConstants::overlayKinds()
+{
+    static const QStringList kinds { QStringLiteral("message"), QStringLiteral("timer"), QStringLiteral("chrono"),
+        QStringLiteral("base"), QStringLiteral("diagram") };
+    return kinds;
+}
+
+const QStringList& AppConstants::languageCodes()
+{
+    static const QStringList codes { QStringLiteral("fr"), QStringLiteral("en"), QStringLiteral("es"),
+        QStringLiteral("de"), QStringLiteral("ru"), QStringLiteral("it"), QStringLiteral("pt") };
+    return codes;
+}
+
+QString AppConstants::buildLanguage() { return QStringLiteral(ZQ_UI_LANGUAGE); }
+
+} // namespace zq

@@ -1,0 +1,51 @@
+#include "test_support.h"
+
+#include <QAbstractEventDispatcher>
+
+namespace zq::test {
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline)
+{
+    QDeadlineTimer timer(deadline);
+    while (!done()) {
+        if (timer.hasExpired())
+            return done();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+LogCapture::LogCapture()
+{
+    m_previous = zq::setLogSink([this](const QString& line) {
+        QMutexLocker lock(&m_mutex);
+        m_lines << line;
+    });
+}
+
+LogCapture::~LogCapture() { zq::setLogSink(std::move(m_previous)); }
+
+QStringList LogCapture::lines() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_lines;
+}
+
+bool LogCapture::contains(const QString& fragment) const
+{
+    QMutexLocker lock(&m_mutex);
+    for (const auto& l : m_lines)
+        if (l.contains(fragment))
+            return true;
+    return false;
+}
+
+void LogCapture::clear()
+{
+    QMutexLocker lock(&m_mutex);
+    m_lines.clear();
+}
+
+} // namespace zq::test

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/utils/log.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QStringList>
+#include <QThread>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+namespace zq::test {
+
+/// Spins the event loop until `done()` holds or the deadline passes; answers whether it held.
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline = std::chrono::seconds(10));
+
+/// Runs a task to its end on the event loop; throws when it takes longer than the deadline.
+template <typename T>
+T await(QCoro::Task<T> task, std::chrono::milliseconds deadline = std::chrono::seconds(10))
+{
+    bool finished = false;
+    std::optional<T> value;
+    std::exception_ptr error;
+    auto wrapper = [](QCoro::Task<T> t, bool* fin, std::optional<T>* v, std::exception_ptr* e) -> QCoro::Task<> {
+        try {
+            v->emplace(co_await std::move(t));
+        } catch (...) {
+            *e = std::current_exception();
+        }
+        *fin = true;
+    }(std::move(task), &finished, &value, &error);
+    if (!waitUntil([&] { return finished; }, deadline))
+        throw std::runtime_error("task did not finish before the deadline");
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*value);
+}
+
+inline void await(QCoro::Task<> task, std::chrono::milliseconds deadline = std::chrono::seconds(10))
+{
+    bool finished = false;
+    std::exception_ptr error;
+    auto wrapper = [](QCoro::Task<> t, bool* fin, std::exception_ptr* e) -> QCoro::Task<> {
+        try {
+            co_await std::move(t);
+        } catch (...) {
+            *e = std::current_exception();
+        }
+        *fin = true;
+    }(std::move(task), &finished, &error);
+    if (!waitUntil([&] { return finished; }, deadline))
+        throw std::runtime_error("task did not finish before the deadline");
+    if (error)
+        std::rethrow_exception(error);
+}
+
+/// Collects log lines while alive.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    QStringList lines() const;
+    bool contains(const QString& fragment) const;
+    void clear();
+
+private:
+    mutable QMutex m_mutex;
+    QStringList m_lines;
+    zq::LogSink m_previous;
+};
+
+/// Path of the built program, for system tests that start it.
+inline QString executablePath() { return QStringLiteral(ZQ_EXECUTABLE); }
+
+} // namespace zq::test
