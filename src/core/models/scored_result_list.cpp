@@ -19,8 +19,8 @@ QList<ScoredResult> ScoredResultList::dedupByBestScore(const QList<ScoredResult>
             kept[*it].score = r.score;
         }
     }
-    std::stable_sort(kept.begin(), kept.end(),
-        [](const ScoredResult& a, const ScoredResult& b) { return a.score > b.score; });
+    std::stable_sort(
+        kept.begin(), kept.end(), [](const ScoredResult& a, const ScoredResult& b) { return a.score > b.score; });
     return kept;
 }
 

@@ -1,6 +1,8 @@
 #include "core/services/fuzzy_search_service.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 #include <vector>
 
 namespace zq {
@@ -10,79 +12,76 @@ namespace {
     constexpr double kThreshold = 0.5;
     constexpr double kLengthRatioFloor = 0.75;
 
-    // nullptr: no entry, the unit passes through; "": the unit is dropped.
+    struct FoldRow {
+        const char* replacement;
+        std::u16string_view characters;
+    };
+
+    // One lower-case UTF-16 unit per character; an empty replacement drops the unit.
+    constexpr FoldRow kFoldTable[] = {
+        { "a", u"àáâãäå" },
+        { "ae", u"æ" },
+        { "c", u"çćč" },
+        { "e", u"èéêëě" },
+        { "i", u"ìíîï" },
+        { "d", u"ðđ" },
+        { "n", u"ñńň" },
+        { "o", u"òóôõöø" },
+        { "u", u"ùúûüů" },
+        { "y", u"ýÿ" },
+        { "z", u"žźż" },
+        { "ss", u"ß" },
+        { "l", u"ł" },
+        { "r", u"ř" },
+        { "s", u"šś" },
+        { "t", u"ťţ" },
+        { "a", u"а" },
+        { "b", u"б" },
+        { "v", u"в" },
+        { "g", u"г" },
+        { "d", u"д" },
+        { "e", u"её" },
+        { "zh", u"ж" },
+        { "z", u"з" },
+        { "i", u"и" },
+        { "y", u"йы" },
+        { "k", u"к" },
+        { "l", u"л" },
+        { "m", u"м" },
+        { "n", u"н" },
+        { "o", u"о" },
+        { "p", u"п" },
+        { "r", u"р" },
+        { "s", u"с" },
+        { "t", u"т" },
+        { "u", u"у" },
+        { "f", u"ф" },
+        { "kh", u"х" },
+        { "ts", u"ц" },
+        { "ch", u"ч" },
+        { "sh", u"ш" },
+        { "shch", u"щ" },
+        { "", u"ъь" },
+        { "e", u"э" },
+        { "yu", u"ю" },
+        { "ya", u"я" },
+    };
+
+    // Every table entry lies below U+0500.
+    constexpr char16_t kFoldIndexSize = 0x0500;
+
+    // nullptr: no entry, the unit passes through.
     const char* foldOf(char16_t u)
     {
-        switch (u) {
-        case 0x00E0: case 0x00E1: case 0x00E2: case 0x00E3: case 0x00E4: case 0x00E5:
-            return "a";
-        case 0x00E6:
-            return "ae";
-        case 0x00E7: case 0x0107: case 0x010D:
-            return "c";
-        case 0x00E8: case 0x00E9: case 0x00EA: case 0x00EB: case 0x011B:
-            return "e";
-        case 0x00EC: case 0x00ED: case 0x00EE: case 0x00EF:
-            return "i";
-        case 0x00F0: case 0x0111:
-            return "d";
-        case 0x00F1: case 0x0144: case 0x0148:
-            return "n";
-        case 0x00F2: case 0x00F3: case 0x00F4: case 0x00F5: case 0x00F6: case 0x00F8:
-            return "o";
-        case 0x00F9: case 0x00FA: case 0x00FB: case 0x00FC: case 0x016F:
-            return "u";
-        case 0x00FD: case 0x00FF:
-            return "y";
-        case 0x017E: case 0x017A: case 0x017C:
-            return "z";
-        case 0x00DF:
-            return "ss";
-        case 0x0142:
-            return "l";
-        case 0x0159:
-            return "r";
-        case 0x0161: case 0x015B:
-            return "s";
-        case 0x0165: case 0x0163:
-            return "t";
-
-        case 0x0430: return "a";
-        case 0x0431: return "b";
-        case 0x0432: return "v";
-        case 0x0433: return "g";
-        case 0x0434: return "d";
-        case 0x0435: return "e";
-        case 0x0451: return "e";
-        case 0x0436: return "zh";
-        case 0x0437: return "z";
-        case 0x0438: return "i";
-        case 0x0439: return "y";
-        case 0x043A: return "k";
-        case 0x043B: return "l";
-        case 0x043C: return "m";
-        case 0x043D: return "n";
-        case 0x043E: return "o";
-        case 0x043F: return "p";
-        case 0x0440: return "r";
-        case 0x0441: return "s";
-        case 0x0442: return "t";
-        case 0x0443: return "u";
-        case 0x0444: return "f";
-        case 0x0445: return "kh";
-        case 0x0446: return "ts";
-        case 0x0447: return "ch";
-        case 0x0448: return "sh";
-        case 0x0449: return "shch";
-        case 0x044A: return "";
-        case 0x044B: return "y";
-        case 0x044C: return "";
-        case 0x044D: return "e";
-        case 0x044E: return "yu";
-        case 0x044F: return "ya";
-        default:
-            return nullptr;
-        }
+        static const auto index = [] {
+            std::array<const char*, kFoldIndexSize> a {};
+            for (const FoldRow& row : kFoldTable) {
+                for (const char16_t c : row.characters)
+                    a[c] = row.replacement;
+            }
+            return a;
+        }();
+        return u < kFoldIndexSize ? index[u] : nullptr;
     }
 
     QString stripDiacritics(const QString& lower)
@@ -206,8 +205,7 @@ namespace {
 
 QString FuzzySearchService::normalize(const QString& text) { return stripDiacritics(text.toLower()).trimmed(); }
 
-QList<ScoredResult> FuzzySearchService::rankResults(
-    const QString& query, const QList<AliasCandidate>& candidates) const
+QList<ScoredResult> FuzzySearchService::rankResults(const QString& query, const QList<AliasCandidate>& candidates) const
 {
     QList<ScoredResult> results;
     const QString normalizedQuery = normalize(query);
@@ -223,8 +221,8 @@ QList<ScoredResult> FuzzySearchService::rankResults(
         if (score >= kThreshold)
             results.append({ candidate.entityId, score });
     }
-    std::stable_sort(results.begin(), results.end(),
-        [](const ScoredResult& a, const ScoredResult& b) { return a.score > b.score; });
+    std::stable_sort(
+        results.begin(), results.end(), [](const ScoredResult& a, const ScoredResult& b) { return a.score > b.score; });
     return results;
 }
 

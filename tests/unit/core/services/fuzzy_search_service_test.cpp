@@ -156,8 +156,8 @@ TEST(FuzzyDistance, OptimalStringAlignment)
 TEST(FuzzyDistance, CountsUtf16Units)
 {
     // One astral character is two units: replacing it by one BMP letter costs a substitution and a deletion.
-    EXPECT_EQ(FuzzySearchService::damerauLevenshtein(u8("a\xF0\x9F\x98\x80"), u8("ab")), 2);
-    EXPECT_DOUBLE_EQ(FuzzySearchService::similarity(u8("\xF0\x9F\x98\x80"), u8("a")), 0.0);
+    EXPECT_EQ(FuzzySearchService::damerauLevenshtein(u8("a😀"), u8("ab")), 2);
+    EXPECT_DOUBLE_EQ(FuzzySearchService::similarity(u8("😀"), u8("a")), 0.0);
 }
 
 TEST(FuzzySimilarity, Values)
@@ -288,8 +288,8 @@ TEST(FuzzyLeadingUnits, NeverSplitsASurrogatePair)
         { "exact length", u8("mi"), u8("mi") },
         { "shorter", u8("m"), u8("m") },
         { "empty", u8(""), u8("") },
-        { "pair first fills two units", u8("\xF0\x9F\x98\x80" "ab"), u8("\xF0\x9F\x98\x80") },
-        { "pair across the cut is kept whole", u8("a\xF0\x9F\x98\x80" "b"), u8("a\xF0\x9F\x98\x80") },
+        { "pair first fills two units", u8("😀ab"), u8("😀") },
+        { "pair across the cut is kept whole", u8("a😀b"), u8("a😀") },
         { "lone high surrogate is cut as is", QString::fromUtf16(u"a\xD83Dx"), QString::fromUtf16(u"a\xD83D") },
     };
     for (const auto& r : rows)

@@ -1,0 +1,152 @@
+#include "core/services/db_backup_service.h"
+
+#include "core/utils/log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace zq {
+
+namespace {
+
+    const QString kDbFileName = QStringLiteral("zelqorin.db");
+    const QString kWalFileName = QStringLiteral("zelqorin.db-wal");
+    // A day's copy is made under this suffix and renamed once complete, so a failed copy never leaves a
+    // folder that counts as the day's backup; the suffix keeps it out of the rotation.
+    const QString kStagingSuffix = QStringLiteral(".partial");
+
+    bool isDayFolderName(const QString& name)
+    {
+        static const QRegularExpression re(QStringLiteral("^[0-9]{8}$"));
+        return re.match(name).hasMatch();
+    }
+
+    bool isStagingFolderName(const QString& name)
+    {
+        static const QRegularExpression re(QStringLiteral("^[0-9]{8}\\.partial$"));
+        return re.match(name).hasMatch();
+    }
+
+    [[noreturn]] void fail(const QString& message) { throw std::runtime_error(message.toStdString()); }
+
+    QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+    void removeTree(const QString& path)
+    {
+        if (!QDir(path).removeRecursively())
+            fail(QStringLiteral("cannot delete %1").arg(shown(path)));
+    }
+
+    void copyFile(const QString& from, const QString& to)
+    {
+        QFile source(from);
+        if (!source.copy(to))
+            fail(QStringLiteral("cannot copy %1 to %2: %3").arg(shown(from), shown(to), source.errorString()));
+    }
+
+    void removeLeftoverStaging(const QDir& backups)
+    {
+        const QFileInfoList entries = backups.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+        for (const QFileInfo& entry : entries) {
+            if (isStagingFolderName(entry.fileName()))
+                removeTree(entry.absoluteFilePath());
+        }
+    }
+
+    void makeDayCopy(const QDir& backups, const QString& dayName, const QString& dbPath, const QString& walPath)
+    {
+        const QString dayPath = backups.filePath(dayName);
+        const QString stagingPath = backups.filePath(dayName + kStagingSuffix);
+        if (!QDir().mkpath(stagingPath))
+            fail(QStringLiteral("cannot create %1").arg(shown(stagingPath)));
+        try {
+            copyFile(dbPath, QDir(stagingPath).filePath(kDbFileName));
+            if (QFileInfo::exists(walPath))
+                copyFile(walPath, QDir(stagingPath).filePath(kWalFileName));
+            if (!QDir().rename(stagingPath, dayPath))
+                fail(QStringLiteral("cannot rename %1 to %2").arg(shown(stagingPath), shown(dayPath)));
+        } catch (...) {
+            QDir(stagingPath).removeRecursively();
+            throw;
+        }
+        logLine(QStringLiteral("[DbBackup] Backed up to ") + shown(dayPath));
+    }
+
+    void rotate(const QDir& backups)
+    {
+        QStringList names;
+        const QFileInfoList entries = backups.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+        for (const QFileInfo& entry : entries) {
+            if (isDayFolderName(entry.fileName()))
+                names.append(entry.fileName());
+        }
+        std::sort(names.begin(), names.end(), std::greater<QString>());
+        for (qsizetype i = 7; i < names.size(); ++i) {
+            const QString path = backups.filePath(names[i]);
+            removeTree(path);
+            logLine(QStringLiteral("[DbBackup] Rotated out ") + shown(path));
+        }
+    }
+
+    void backUp(const DbBackupService::Options& options)
+    {
+        QString support = options.appSupportDir;
+        if (support.isEmpty())
+            support = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        if (support.isEmpty())
+            fail(QStringLiteral("the application-support folder is unknown"));
+
+        const QDir root(support);
+        const QString dbPath = root.filePath(QStringLiteral("data/") + kDbFileName);
+        if (!QFileInfo::exists(dbPath))
+            return;
+        const QString walPath = dbPath + QStringLiteral("-wal");
+
+        const QDate today = options.today.isValid() ? options.today : QDate::currentDate();
+        const QString dayName = DbBackupService::dayFolderName(today);
+        const QDir backups(root.filePath(QStringLiteral("backups")));
+
+        removeLeftoverStaging(backups);
+        if (!QFileInfo::exists(backups.filePath(dayName)))
+            makeDayCopy(backups, dayName, dbPath, walPath);
+        rotate(backups);
+    }
+
+} // namespace
+
+QFuture<void> DbBackupService::run() { return run(Options {}); }
+
+QFuture<void> DbBackupService::run(const Options& options)
+{
+    // The folder is looked up here, on the caller's thread, where the application's name is set.
+    Options resolved = options;
+    if (resolved.appSupportDir.isEmpty())
+        resolved.appSupportDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return QtConcurrent::run([resolved] { runBlocking(resolved); });
+}
+
+void DbBackupService::runBlocking(const Options& options)
+{
+    try {
+        backUp(options);
+    } catch (...) {
+        logLine(QStringLiteral("[DbBackup] Backup failed (non-fatal): ") + currentExceptionText());
+    }
+}
+
+QString DbBackupService::dayFolderName(const QDate& date)
+{
+    return QStringLiteral("%1%2%3")
+        .arg(date.year())
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+} // namespace zq
