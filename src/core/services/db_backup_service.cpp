@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -22,16 +21,16 @@ namespace {
     // folder that counts as the day's backup; the suffix keeps it out of the rotation.
     const QString kStagingSuffix = QStringLiteral(".partial");
 
-    bool isDayFolderName(const QString& name)
+    // ASCII digits only: QChar::isDigit would also take other scripts' digits.
+    bool isDayFolderName(QStringView name)
     {
-        static const QRegularExpression re(QStringLiteral("^[0-9]{8}$"));
-        return re.match(name).hasMatch();
+        return name.size() == 8
+            && std::all_of(name.begin(), name.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     }
 
     bool isStagingFolderName(const QString& name)
     {
-        static const QRegularExpression re(QStringLiteral("^[0-9]{8}\\.partial$"));
-        return re.match(name).hasMatch();
+        return name.endsWith(kStagingSuffix) && isDayFolderName(QStringView(name).chopped(kStagingSuffix.size()));
     }
 
     [[noreturn]] void fail(const QString& message) { throw std::runtime_error(message.toStdString()); }

@@ -108,7 +108,7 @@ TEST_F(DbBackupTest, RotationKeepsTheSevenGreatestDayFolders)
 {
     const QStringList foreignFolders { QStringLiteral("2024010"), QStringLiteral("202401011"),
         QStringLiteral("2024o101"), QStringLiteral("abcdefgh"), QStringLiteral("20240101.bak"),
-        QStringLiteral("x.partial") };
+        QStringLiteral("x.partial"), QString::fromUtf8("٢٠٢٤٠١٠١"), QStringLiteral("2024010.partial") };
     const QString foreignFile = QStringLiteral("20200101");
     struct Row {
         int existing;
