@@ -14,7 +14,11 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
+
+/// Lets GoogleTest print QString values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace zq::test {
 

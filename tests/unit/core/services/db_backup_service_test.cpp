@@ -12,8 +12,6 @@
 
 #include <ostream>
 
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 using zq::DbBackupService;

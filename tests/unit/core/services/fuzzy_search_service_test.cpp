@@ -1,13 +1,13 @@
 #include "core/models/scored_result_list.h"
 #include "core/services/fuzzy_search_service.h"
 
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QHash>
 
 #include <ostream>
-
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace zq {
 void PrintTo(const ScoredResult& r, std::ostream* os) { *os << r.entityId.toStdString() << ':' << r.score; }
