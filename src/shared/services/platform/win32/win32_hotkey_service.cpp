@@ -98,8 +98,12 @@ bool Win32HotkeyService::bindKeyState(std::string& error)
     api->getAsyncKeyState = procAs<GetAsyncKeyStateFn>(GetProcAddress(user32, "GetAsyncKeyState"));
     api->setTimer = procAs<SetTimerFn>(GetProcAddress(user32, "SetTimer"));
     api->killTimer = procAs<KillTimerFn>(GetProcAddress(user32, "KillTimer"));
-    if (!api->getAsyncKeyState || !api->setTimer || !api->killTimer) {
-        error = "GetProcAddress(GetAsyncKeyState) failed, error " + std::to_string(GetLastError());
+    const char* missing = !api->getAsyncKeyState ? "GetAsyncKeyState"
+        : !api->setTimer                         ? "SetTimer"
+        : !api->killTimer                        ? "KillTimer"
+                                                 : nullptr;
+    if (missing) {
+        error = std::string("GetProcAddress(") + missing + ") failed, error " + std::to_string(GetLastError());
         FreeLibrary(user32);
         delete api;
         return false;
