@@ -1,0 +1,82 @@
+#include "shared/services/platform/common/hotkey_poller.h"
+
+#include <utility>
+
+namespace zq::platform {
+
+std::chrono::milliseconds HotkeyPoller::monotonicNow()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
+HotkeyPoller::HotkeyPoller(Clock clock)
+    : m_clock(clock ? std::move(clock) : Clock(&HotkeyPoller::monotonicNow))
+{
+}
+
+void HotkeyPoller::setSlot(int slot, std::optional<ResolvedBinding> binding)
+{
+    if (slot >= 0 && slot < slotCount)
+        m_slots[slot] = binding;
+}
+
+const std::optional<ResolvedBinding>& HotkeyPoller::slot(int slot) const { return m_slots.at(slot); }
+
+bool HotkeyPoller::hasArmedSlot() const
+{
+    for (const auto& s : m_slots)
+        if (s)
+            return true;
+    return false;
+}
+
+void HotkeyPoller::setCallback(int slot, std::function<void()> callback)
+{
+    if (slot >= 0 && slot < slotCount)
+        m_callbacks[slot] = std::move(callback);
+}
+
+void HotkeyPoller::forgetHeld() { m_held.clear(); }
+
+void HotkeyPoller::forgetHeldAndFireTimes()
+{
+    m_held.clear();
+    m_lastFired.fill(std::nullopt);
+}
+
+void HotkeyPoller::poll(KeyStateSource& keys)
+{
+    keys.refresh();
+    const bool ctrl = keys.isModifierDown(HotkeyModifier::Ctrl);
+    const bool shift = keys.isModifierDown(HotkeyModifier::Shift);
+    const bool alt = keys.isModifierDown(HotkeyModifier::Alt);
+
+    for (int i = 0; i < slotCount; ++i) {
+        if (!m_slots[i])
+            continue;
+        const ResolvedBinding binding = *m_slots[i];
+        const bool matches = binding.ctrl == ctrl && binding.shift == shift && binding.alt == alt;
+        if (!matches || !keys.isKeyDown(binding.keyCode)) {
+            m_held.erase(i);
+            continue;
+        }
+        if (m_held.count(i))
+            continue;
+        const std::chrono::milliseconds now = m_clock();
+        const auto& last = m_lastFired[i];
+        // A clock that went backwards (negative gap) does not count as "too soon".
+        if (last && now >= *last && now - *last < repeatGuard) {
+            m_held.insert(i);
+            // Later slots are looked at by the next poll.
+            return;
+        }
+        m_held.insert(i);
+        m_lastFired[i] = now;
+        // A copy: the callback may re-arm or replace the callbacks.
+        const std::function<void()> callback = m_callbacks[i];
+        if (callback)
+            callback();
+    }
+}
+
+} // namespace zq::platform

@@ -1,0 +1,60 @@
+#pragma once
+
+// Standard C++ only (built for Win32 with mingw).
+
+#include "shared/services/platform/common/key_state_source.h"
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <set>
+
+namespace zq::platform {
+
+/// One armed slot: a platform key code and the exact modifiers it needs.
+struct ResolvedBinding {
+    int keyCode = 0;
+    bool ctrl = false;
+    bool shift = false;
+    bool alt = false;
+
+    friend bool operator==(const ResolvedBinding&, const ResolvedBinding&) = default;
+};
+
+/// The OS-independent shortcut rules: a slot fires on the key-down edge of its full combination (Ctrl, Shift
+/// and Alt matching exactly), not again while held, and not again within 200 ms of its last firing.
+class HotkeyPoller {
+public:
+    /// Milliseconds of a monotonic clock; a wall clock would let a backward step block shortcuts.
+    using Clock = std::function<std::chrono::milliseconds()>;
+
+    static constexpr int slotCount = 2;
+    static constexpr std::chrono::milliseconds repeatGuard { 200 };
+
+    static std::chrono::milliseconds monotonicNow();
+
+    explicit HotkeyPoller(Clock clock = &HotkeyPoller::monotonicNow);
+
+    void setSlot(int slot, std::optional<ResolvedBinding> binding);
+    const std::optional<ResolvedBinding>& slot(int slot) const;
+    bool hasArmedSlot() const;
+    void setCallback(int slot, std::function<void()> callback);
+
+    /// Forgets which slots are held (fire times stay), as re-arming does.
+    void forgetHeld();
+    /// Forgets held slots and fire times, as stopping does.
+    void forgetHeldAndFireTimes();
+
+    /// One poll of the key state.
+    void poll(KeyStateSource& keys);
+
+private:
+    Clock m_clock;
+    std::array<std::optional<ResolvedBinding>, slotCount> m_slots;
+    std::array<std::function<void()>, slotCount> m_callbacks;
+    std::array<std::optional<std::chrono::milliseconds>, slotCount> m_lastFired;
+    std::set<int> m_held;
+};
+
+} // namespace zq::platform

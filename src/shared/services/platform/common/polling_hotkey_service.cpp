@@ -1,0 +1,97 @@
+#include "shared/services/platform/common/polling_hotkey_service.h"
+
+#include <utility>
+
+namespace zq::platform {
+
+namespace {
+    constexpr const char* slotActions[HotkeyPoller::slotCount] = { "hideAll", "timerToggle" };
+
+    std::map<std::string, HotkeyCombo> defaultBindings()
+    {
+        return { { "hideAll", HotkeyCombo { true, true, false, "q" } },
+            { "timerToggle", HotkeyCombo { true, true, false, "x" } } };
+    }
+}
+
+PollingHotkeyService::PollingHotkeyService(std::string logTag, LogFunction log, HotkeyPoller::Clock clock)
+    : m_logTag(std::move(logTag))
+    , m_log(std::move(log))
+    , m_poller(std::move(clock))
+{
+}
+
+bool PollingHotkeyService::registerHotkeys()
+{
+    if (!ensureBound())
+        return false;
+    if (!m_poller.hasArmedSlot())
+        updateBindings(defaultBindings());
+    stopPollTimer();
+    startPollTimer(pollPeriod);
+    return true;
+}
+
+void PollingHotkeyService::unregister()
+{
+    stopPollTimer();
+    m_poller.forgetHeldAndFireTimes();
+}
+
+void PollingHotkeyService::updateBindings(const std::map<std::string, HotkeyCombo>& bindings)
+{
+    for (int slot = 0; slot < HotkeyPoller::slotCount; ++slot) {
+        const auto found = bindings.find(slotActions[slot]);
+        if (found == bindings.end()) {
+            m_poller.setSlot(slot, std::nullopt);
+            continue;
+        }
+        const HotkeyCombo& combo = found->second;
+        const std::optional<int> code = keyCodeFor(combo.key);
+        if (!code) {
+            log(m_logTag + " Unknown key: " + combo.key);
+            m_poller.setSlot(slot, std::nullopt);
+            continue;
+        }
+        m_poller.setSlot(slot, ResolvedBinding { *code, combo.ctrl, combo.shift, combo.alt });
+    }
+    m_poller.forgetHeld();
+}
+
+void PollingHotkeyService::setOnHideAll(std::function<void()> callback) { m_poller.setCallback(0, std::move(callback)); }
+
+void PollingHotkeyService::setOnTimerToggle(std::function<void()> callback)
+{
+    m_poller.setCallback(1, std::move(callback));
+}
+
+void PollingHotkeyService::pollNow()
+{
+    if (m_bound)
+        m_poller.poll(keyState());
+}
+
+void PollingHotkeyService::log(const std::string& line) const
+{
+    if (m_log)
+        m_log(line);
+}
+
+bool PollingHotkeyService::ensureBound()
+{
+    if (m_bound)
+        return true;
+    // One line, then the service stays off: the key state will not become readable later in this run.
+    if (m_bindFailed)
+        return false;
+    std::string error;
+    if (bindKeyState(error)) {
+        m_bound = true;
+        return true;
+    }
+    m_bindFailed = true;
+    log(m_logTag + " FFI init failed: " + error);
+    return false;
+}
+
+} // namespace zq::platform

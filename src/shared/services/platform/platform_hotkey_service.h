@@ -1,0 +1,45 @@
+#pragma once
+
+// Standard C++ only: the Win32 implementation is built without Qt.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace zq::platform {
+
+/// A binding as the shortcut service sees it: the three modifier flags and a key name ("q", "f5", "pageup").
+struct HotkeyCombo {
+    bool ctrl = false;
+    bool shift = false;
+    bool alt = false;
+    std::string key;
+
+    friend bool operator==(const HotkeyCombo&, const HotkeyCombo&) = default;
+};
+
+/// Global shortcuts read from the desktop-wide key state by polling; nothing is registered with the OS.
+/// Everything runs on the thread that owns the service (the main window's event loop).
+class PlatformHotkeyService {
+public:
+    virtual ~PlatformHotkeyService() = default;
+
+    /// Starts (or restarts) polling every 50 ms; arms the default bindings when no slot is armed.
+    /// Answers false when the key state cannot be read (logged once; the service then stays off).
+    virtual bool registerHotkeys() = 0;
+    /// Stops polling and forgets held keys and fire times.
+    virtual void unregister() = 0;
+    /// Arms the slots from action id ("hideAll", "timerToggle") to binding; a missing action empties its slot.
+    virtual void updateBindings(const std::map<std::string, HotkeyCombo>& bindings) = 0;
+    /// Called from the poll on the key-down edge of the action's combination.
+    virtual void setOnHideAll(std::function<void()> callback) = 0;
+    virtual void setOnTimerToggle(std::function<void()> callback) = 0;
+};
+
+/// The process's one shortcut service, filled by the entry routine; null until then.
+PlatformHotkeyService* platformHotkeyService();
+/// Replaces the process's service (the previous one is destroyed); returns the new one.
+PlatformHotkeyService* setPlatformHotkeyService(std::unique_ptr<PlatformHotkeyService> service);
+
+} // namespace zq::platform

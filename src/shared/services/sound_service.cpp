@@ -1,0 +1,140 @@
+#include "shared/services/sound_service.h"
+
+#include "core/utils/log.h"
+
+#ifdef Q_OS_WIN
+#include "shared/services/platform/win32/win32_sound_player.h"
+#else
+#include "shared/services/platform/x11/x11_sound_player.h"
+#endif
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+#include <stdexcept>
+
+namespace zq {
+
+namespace {
+    // Runs on a worker; answers an error text, empty on success. The copy is written beside the target and
+    // renamed over it, so the player never sees a partly written file.
+    QString writeSoundCopy(const QString& target)
+    {
+        QFile source(SoundService::shippedSoundPath());
+        if (!source.open(QIODevice::ReadOnly))
+            return QStringLiteral("cannot read ") + source.fileName() + QStringLiteral(": ") + source.errorString();
+        const QByteArray bytes = source.readAll();
+        QSaveFile out(target);
+        if (!out.open(QIODevice::WriteOnly))
+            return QStringLiteral("cannot write ") + target + QStringLiteral(": ") + out.errorString();
+        if (out.write(bytes) != bytes.size()) {
+            const QString error = out.errorString();
+            out.cancelWriting();
+            return QStringLiteral("cannot write ") + target + QStringLiteral(": ") + error;
+        }
+        if (!out.commit())
+            return QStringLiteral("cannot write ") + target + QStringLiteral(": ") + out.errorString();
+        return {};
+    }
+
+    std::unique_ptr<platform::PlatformSoundPlayer> createPlatformPlayer()
+    {
+#ifdef Q_OS_WIN
+        return std::make_unique<platform::Win32SoundPlayer>();
+#else
+        return std::make_unique<platform::X11SoundPlayer>();
+#endif
+    }
+}
+
+SoundService& SoundService::instance()
+{
+    // Never destroyed: it may be used until the process ends, after Qt's globals are gone.
+    static SoundService* service = new SoundService(createPlatformPlayer(), defaultTempFolder());
+    return *service;
+}
+
+SoundService::SoundService(std::unique_ptr<platform::PlatformSoundPlayer> player, QString tempFolder, QObject* parent)
+    : QObject(parent)
+    , m_player(std::move(player))
+    , m_tempFolder(std::move(tempFolder))
+{
+}
+
+SoundService::~SoundService() = default;
+
+QString SoundService::defaultTempFolder()
+{
+#ifdef Q_OS_WIN
+    return QDir::tempPath();
+#else
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+#endif
+}
+
+QString SoundService::extractedFileName() { return QStringLiteral("zelqorin_timer_end.wav"); }
+
+QString SoundService::shippedSoundPath() { return QStringLiteral(":/assets/sounds/timer_end.wav"); }
+
+QString SoundService::extractedFilePath() const
+{
+    return QDir::toNativeSeparators(m_tempFolder + QLatin1Char('/') + extractedFileName());
+}
+
+QCoro::Task<> SoundService::playTimerEnd()
+{
+    QPointer<SoundService> self(this);
+    bool ready = false;
+    try {
+        ready = m_player && m_player->prepare();
+    } catch (...) {
+        logLine(QStringLiteral("[SoundService] FFI init failed: ") + currentExceptionText());
+    }
+    if (!ready)
+        co_return;
+
+    QString path;
+    QString error;
+    try {
+        path = co_await ensureExtracted();
+    } catch (...) {
+        error = currentExceptionText();
+    }
+    if (!self)
+        co_return;
+    if (!error.isEmpty()) {
+        logLine(QStringLiteral("[SoundService] playTimerEnd failed: ") + error);
+        co_return;
+    }
+    try {
+        m_player->play(path.toStdString());
+    } catch (...) {
+        logLine(QStringLiteral("[SoundService] playTimerEnd failed: ") + currentExceptionText());
+    }
+}
+
+QCoro::Task<QString> SoundService::ensureExtracted()
+{
+    if (m_extractedPath && QFileInfo::exists(*m_extractedPath))
+        co_return *m_extractedPath;
+    if (m_tempFolder.isEmpty())
+        throw std::runtime_error("no temporary folder");
+    QPointer<SoundService> self(this);
+    const QString target = extractedFilePath();
+    const QString error = co_await QtConcurrent::run(&writeSoundCopy, target);
+    if (!error.isEmpty())
+        throw std::runtime_error(error.toStdString());
+    if (!self)
+        throw std::runtime_error("sound service destroyed");
+    m_extractedPath = target;
+    co_return target;
+}
+
+} // namespace zq

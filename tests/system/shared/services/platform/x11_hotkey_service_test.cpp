@@ -1,0 +1,140 @@
+#include "shared/services/platform/x11/x11_hotkey_service.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Presses keys through XTest on a connection of its own and releases whatever it still holds when it goes.
+class FakeKeyboard {
+public:
+    FakeKeyboard()
+        : m_display(XOpenDisplay(nullptr))
+    {
+        int event = 0, error = 0, major = 0, minor = 0;
+        if (m_display && !XTestQueryExtension(m_display, &event, &error, &major, &minor)) {
+            XCloseDisplay(m_display);
+            m_display = nullptr;
+        }
+    }
+    ~FakeKeyboard()
+    {
+        if (!m_display)
+            return;
+        releaseAll();
+        XCloseDisplay(m_display);
+    }
+    FakeKeyboard(const FakeKeyboard&) = delete;
+    FakeKeyboard& operator=(const FakeKeyboard&) = delete;
+
+    bool usable() const { return m_display != nullptr; }
+
+    void press(const std::vector<KeySym>& keysyms)
+    {
+        for (KeySym sym : keysyms) {
+            const KeyCode code = XKeysymToKeycode(m_display, sym);
+            ASSERT_NE(code, 0) << "no keycode for keysym " << sym;
+            XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+            m_held.push_back(code);
+        }
+        XSync(m_display, False);
+    }
+
+    void releaseAll()
+    {
+        for (auto it = m_held.rbegin(); it != m_held.rend(); ++it)
+            XTestFakeKeyEvent(m_display, *it, False, CurrentTime);
+        m_held.clear();
+        XSync(m_display, False);
+    }
+
+private:
+    Display* m_display = nullptr;
+    std::vector<KeyCode> m_held;
+};
+
+TEST(X11HotkeyService, XTestPressesReachTheirActionOnce)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    FakeKeyboard keyboard;
+    ASSERT_TRUE(keyboard.usable()) << "XTest not available";
+
+    zq::platform::X11HotkeyService service;
+    int hideAll = 0;
+    int timerToggle = 0;
+    service.setOnHideAll([&] { ++hideAll; });
+    service.setOnTimerToggle([&] { ++timerToggle; });
+    zq::test::LogCapture log;
+    ASSERT_TRUE(service.registerHotkeys()) << log.lines().join(QLatin1Char('\n')).toStdString();
+
+    struct Row {
+        const char* name;
+        std::vector<KeySym> keys;
+        int hideAll;
+        int timerToggle;
+    } rows[] = {
+        { "ctrl+shift+q", { XK_Control_L, XK_Shift_L, XK_q }, 1, 0 },
+        { "ctrl+shift+x", { XK_Control_L, XK_Shift_L, XK_x }, 0, 1 },
+        { "right-hand modifiers", { XK_Control_R, XK_Shift_R, XK_q }, 1, 0 },
+        { "extra alt", { XK_Control_L, XK_Shift_L, XK_Alt_L, XK_q }, 0, 0 },
+        { "shift missing", { XK_Control_L, XK_q }, 0, 0 },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        hideAll = 0;
+        timerToggle = 0;
+        // Start each press outside the 200 ms guard of the row before.
+        service.unregister();
+        ASSERT_TRUE(service.registerHotkeys());
+
+        QElapsedTimer held;
+        keyboard.press(r.keys);
+        held.start();
+        const int expected = r.hideAll + r.timerToggle;
+        // Hold at least 100 ms and until the action came; then on past several polls to see it not repeat.
+        EXPECT_EQ(zq::test::waitUntil([&] { return held.elapsed() >= 100 && hideAll + timerToggle >= expected; },
+                      5s),
+            true);
+        const qint64 firedAt = held.elapsed();
+        zq::test::waitUntil([&] { return held.elapsed() >= firedAt + 300; }, 5s);
+        keyboard.releaseAll();
+        zq::test::waitUntil([&] { return held.elapsed() >= firedAt + 450; }, 5s);
+        EXPECT_EQ(hideAll, r.hideAll);
+        EXPECT_EQ(timerToggle, r.timerToggle);
+    }
+    service.unregister();
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(X11HotkeyService, NoDisplayLogsOnceAndStaysOff)
+{
+    const QByteArray saved = qgetenv("DISPLAY");
+    qputenv("DISPLAY", ":9999");
+    zq::test::LogCapture log;
+    {
+        zq::platform::X11HotkeyService service;
+        EXPECT_FALSE(service.registerHotkeys());
+        EXPECT_FALSE(service.registerHotkeys());
+    }
+    if (saved.isNull())
+        qunsetenv("DISPLAY");
+    else
+        qputenv("DISPLAY", saved);
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("[X11HotkeyService] FFI init failed: ")))
+        << log.lines()[0].toStdString();
+}
+
+} // namespace

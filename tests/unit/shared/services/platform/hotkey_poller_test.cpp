@@ -1,0 +1,328 @@
+#include "core/models/hotkey_binding.h"
+#include "shared/services/platform/common/hotkey_poller.h"
+#include "shared/services/platform/common/polling_hotkey_service.h"
+#include "shared/services/platform/x11/x11_hotkey_service.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using zq::platform::HotkeyCombo;
+using zq::platform::HotkeyModifier;
+using zq::platform::HotkeyPoller;
+using zq::platform::KeyStateSource;
+using zq::platform::ResolvedBinding;
+
+constexpr int keyQ = 81;
+constexpr int keyX = 88;
+
+struct FakeKeys : KeyStateSource {
+    bool ctrl = false;
+    bool shift = false;
+    bool alt = false;
+    std::set<int> down;
+    int refreshes = 0;
+
+    void refresh() override { ++refreshes; }
+    bool isModifierDown(HotkeyModifier m) override
+    {
+        return m == HotkeyModifier::Ctrl ? ctrl : m == HotkeyModifier::Shift ? shift : alt;
+    }
+    bool isKeyDown(int code) override { return down.count(code) > 0; }
+
+    void hold(bool c, bool s, bool a, int key)
+    {
+        ctrl = c;
+        shift = s;
+        alt = a;
+        down = { key };
+    }
+    void releaseAll() { hold(false, false, false, -1); }
+};
+
+class PollerTest : public ::testing::Test {
+protected:
+    PollerTest()
+        : poller([this] { return now; })
+    {
+        poller.setSlot(0, ResolvedBinding { keyQ, true, true, false });
+        poller.setSlot(1, ResolvedBinding { keyX, true, true, false });
+        poller.setCallback(0, [this] { fired.push_back("hideAll"); });
+        poller.setCallback(1, [this] { fired.push_back("timerToggle"); });
+    }
+
+    // One poll at the given clock reading.
+    void pollAt(std::chrono::milliseconds t)
+    {
+        now = t;
+        poller.poll(keys);
+    }
+
+    std::chrono::milliseconds now { 100000 };
+    FakeKeys keys;
+    HotkeyPoller poller;
+    std::vector<std::string> fired;
+};
+
+TEST_F(PollerTest, FiresOnceOnTheEdgeWhileHeld)
+{
+    keys.hold(true, true, false, keyQ);
+    for (int i = 0; i < 20; ++i)
+        pollAt(100000ms + i * 50ms);
+    EXPECT_EQ(fired, std::vector<std::string> { "hideAll" });
+    EXPECT_EQ(keys.refreshes, 20);
+}
+
+TEST_F(PollerTest, ModifiersMustMatchExactly)
+{
+    struct Row {
+        const char* name;
+        bool ctrl, shift, alt;
+        int key;
+        std::vector<std::string> expected;
+    } rows[] = {
+        { "exact", true, true, false, keyQ, { "hideAll" } },
+        { "extra alt", true, true, true, keyQ, {} },
+        { "shift missing", true, false, false, keyQ, {} },
+        { "no modifier", false, false, false, keyQ, {} },
+        { "other slot", true, true, false, keyX, { "timerToggle" } },
+        { "unbound key", true, true, false, 65, {} },
+    };
+    for (const auto& r : rows) {
+        fired.clear();
+        poller.forgetHeldAndFireTimes();
+        keys.hold(r.ctrl, r.shift, r.alt, r.key);
+        pollAt(100000ms);
+        pollAt(100050ms);
+        EXPECT_EQ(fired, r.expected) << r.name;
+    }
+}
+
+TEST_F(PollerTest, NotAgainWithin200Ms)
+{
+    keys.hold(true, true, false, keyQ);
+    pollAt(100000ms);
+    ASSERT_EQ(fired.size(), 1u);
+
+    keys.releaseAll();
+    pollAt(100050ms);
+    keys.hold(true, true, false, keyQ);
+    pollAt(100100ms); // 100 ms after the firing: too soon
+    // That press stays spent however long it is held.
+    for (int i = 1; i <= 20; ++i)
+        pollAt(100100ms + i * 50ms);
+    EXPECT_EQ(fired.size(), 1u);
+
+    keys.releaseAll();
+    pollAt(101200ms);
+    keys.hold(true, true, false, keyQ);
+    pollAt(101250ms);
+    EXPECT_EQ(fired.size(), 2u);
+}
+
+TEST_F(PollerTest, PressExactly200MsLaterFires)
+{
+    keys.hold(true, true, false, keyQ);
+    pollAt(100000ms);
+    keys.releaseAll();
+    pollAt(100100ms);
+    keys.hold(true, true, false, keyQ);
+    pollAt(100199ms);
+    EXPECT_EQ(fired.size(), 1u);
+    keys.releaseAll();
+    pollAt(100199ms);
+    keys.hold(true, true, false, keyQ);
+    pollAt(100200ms);
+    EXPECT_EQ(fired.size(), 2u);
+}
+
+TEST_F(PollerTest, ReleasingAModifierRearms)
+{
+    keys.hold(true, true, false, keyQ);
+    pollAt(100000ms);
+    keys.shift = false; // Q still down
+    pollAt(100250ms);
+    keys.shift = true;
+    pollAt(100300ms);
+    EXPECT_EQ(fired, (std::vector<std::string> { "hideAll", "hideAll" }));
+}
+
+TEST_F(PollerTest, ClockSteppingBackDoesNotBlock)
+{
+    keys.hold(true, true, false, keyQ);
+    pollAt(100000ms);
+    keys.releaseAll();
+    pollAt(100050ms);
+    keys.hold(true, true, false, keyQ);
+    pollAt(40000ms); // a clock that jumped a minute back
+    EXPECT_EQ(fired.size(), 2u);
+}
+
+TEST(HotkeyPollerClock, DefaultClockIsMonotonic)
+{
+    static_assert(std::chrono::steady_clock::is_steady);
+    const auto a = HotkeyPoller::monotonicNow();
+    const auto b = HotkeyPoller::monotonicNow();
+    EXPECT_LE(a, b);
+    const auto steady = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    EXPECT_LE(std::chrono::abs(steady - b), 1000ms);
+}
+
+// The service rules above the native calls, with a scripted binding result, key table and timer.
+class ScriptedHotkeyService : public zq::platform::PollingHotkeyService {
+public:
+    explicit ScriptedHotkeyService(HotkeyPoller::Clock clock)
+        : PollingHotkeyService("[TestHotkeyService]", [this](const std::string& l) { lines.push_back(l); },
+              std::move(clock))
+    {
+    }
+
+    void tick() { pollNow(); }
+
+    bool bindSucceeds = true;
+    int bindCalls = 0;
+    std::vector<std::string> lines;
+    std::optional<std::chrono::milliseconds> timerPeriod;
+    FakeKeys keys;
+
+protected:
+    bool bindKeyState(std::string& error) override
+    {
+        ++bindCalls;
+        if (!bindSucceeds)
+            error = "no key state";
+        return bindSucceeds;
+    }
+    std::optional<int> keyCodeFor(const std::string& name) const override
+    {
+        if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z')
+            return name[0] - 'a' + 65;
+        return std::nullopt;
+    }
+    KeyStateSource& keyState() override { return keys; }
+    void startPollTimer(std::chrono::milliseconds period) override { timerPeriod = period; }
+    void stopPollTimer() override { timerPeriod.reset(); }
+};
+
+class HotkeyServiceTest : public ::testing::Test {
+protected:
+    HotkeyServiceTest()
+        : service([this] { return now; })
+    {
+        service.setOnHideAll([this] { ++hideAll; });
+        service.setOnTimerToggle([this] { ++timerToggle; });
+    }
+
+    void tickAt(std::chrono::milliseconds t)
+    {
+        now = t;
+        service.tick();
+    }
+
+    std::chrono::milliseconds now { 5000 };
+    ScriptedHotkeyService service;
+    int hideAll = 0;
+    int timerToggle = 0;
+};
+
+TEST_F(HotkeyServiceTest, RegisterArmsDefaultsAndPollsEvery50Ms)
+{
+    ASSERT_TRUE(service.registerHotkeys());
+    EXPECT_EQ(service.timerPeriod, 50ms);
+    EXPECT_EQ(service.poller().slot(0), (ResolvedBinding { keyQ, true, true, false }));
+    EXPECT_EQ(service.poller().slot(1), (ResolvedBinding { keyX, true, true, false }));
+
+    service.keys.hold(true, true, false, keyX);
+    tickAt(5000ms);
+    tickAt(5050ms);
+    EXPECT_EQ(hideAll, 0);
+    EXPECT_EQ(timerToggle, 1);
+    EXPECT_TRUE(service.lines.empty());
+}
+
+TEST_F(HotkeyServiceTest, FailedBindingLogsOnceAndStaysOff)
+{
+    service.bindSucceeds = false;
+    EXPECT_FALSE(service.registerHotkeys());
+    EXPECT_FALSE(service.registerHotkeys());
+    EXPECT_EQ(service.lines, std::vector<std::string> { "[TestHotkeyService] FFI init failed: no key state" });
+    EXPECT_EQ(service.bindCalls, 1);
+    EXPECT_FALSE(service.timerPeriod);
+    service.keys.hold(true, true, false, keyQ);
+    tickAt(5000ms);
+    EXPECT_EQ(hideAll, 0);
+}
+
+TEST_F(HotkeyServiceTest, UpdateBindingsArmsKnownKeysAndEmptiesTheRest)
+{
+    service.updateBindings({ { "hideAll", HotkeyCombo { true, false, true, "h" } },
+        { "timerToggle", HotkeyCombo { true, true, false, "f13" } } });
+    EXPECT_EQ(service.poller().slot(0), (ResolvedBinding { 72, true, false, true }));
+    EXPECT_FALSE(service.poller().slot(1));
+    EXPECT_EQ(service.lines, std::vector<std::string> { "[TestHotkeyService] Unknown key: f13" });
+
+    service.updateBindings({ { "timerToggle", HotkeyCombo { false, true, false, "t" } } });
+    EXPECT_FALSE(service.poller().slot(0));
+    EXPECT_EQ(service.poller().slot(1), (ResolvedBinding { 84, false, true, false }));
+
+    // Armed slots are kept by register; only an all-empty service gets the defaults.
+    ASSERT_TRUE(service.registerHotkeys());
+    EXPECT_FALSE(service.poller().slot(0));
+    service.updateBindings({});
+    ASSERT_TRUE(service.registerHotkeys());
+    EXPECT_EQ(service.poller().slot(0), (ResolvedBinding { keyQ, true, true, false }));
+}
+
+TEST_F(HotkeyServiceTest, UnregisterStopsAndForgetsFireTimes)
+{
+    ASSERT_TRUE(service.registerHotkeys());
+    service.keys.hold(true, true, false, keyQ);
+    tickAt(5000ms);
+    ASSERT_EQ(hideAll, 1);
+
+    service.unregister();
+    EXPECT_FALSE(service.timerPeriod);
+    ASSERT_TRUE(service.registerHotkeys());
+    tickAt(5050ms); // still held, but held keys and the guard were forgotten
+    EXPECT_EQ(hideAll, 2);
+}
+
+TEST_F(HotkeyServiceTest, RearmingKeepsTheGuard)
+{
+    ASSERT_TRUE(service.registerHotkeys());
+    service.keys.hold(true, true, false, keyQ);
+    tickAt(5000ms);
+    service.updateBindings({ { "hideAll", HotkeyCombo { true, true, false, "q" } } });
+    tickAt(5050ms);
+    EXPECT_EQ(hideAll, 1);
+}
+
+TEST(X11HotkeyKeys, KeyNamesMapToKeysyms)
+{
+    struct Row {
+        const char* name;
+        int keysym;
+    } rows[] = {
+        { "a", XK_a }, { "z", XK_z }, { "0", XK_0 }, { "9", XK_9 }, { "f1", XK_F1 }, { "f12", XK_F12 },
+        { "space", XK_space }, { "tab", XK_Tab }, { "enter", XK_Return }, { "delete", XK_Delete },
+        { "insert", XK_Insert }, { "home", XK_Home }, { "end", XK_End }, { "pageup", XK_Prior },
+        { "pagedown", XK_Next },
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(zq::platform::X11HotkeyService::keysymFor(r.name), r.keysym) << r.name;
+    for (const QString& name : zq::HotkeyBinding::keyNames())
+        EXPECT_TRUE(zq::platform::X11HotkeyService::keysymFor(name.toStdString())) << name.toStdString();
+    EXPECT_FALSE(zq::platform::X11HotkeyService::keysymFor("f13"));
+    EXPECT_FALSE(zq::platform::X11HotkeyService::keysymFor("Q"));
+}
+
+} // namespace
