@@ -151,7 +151,6 @@ ChessBoardWidget::ChessBoardWidget(QWidget* parent)
 {
     if (!zq::hasModifierStateProvider())
         zq::setModifierStateProvider(&toolkitModifierKeys);
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setBoardSize(m_size);
 }
 
@@ -179,6 +178,7 @@ void ChessBoardWidget::setBoardSize(double side)
 {
     if (!std::isfinite(side) || side < 0)
         side = 0;
+    side = std::min(side, double(QWIDGETSIZE_MAX));
     m_size = side;
     setFixedSize(int(std::ceil(side)), int(std::ceil(side)));
     update();
