@@ -1,0 +1,22 @@
+#include "core/models/highlight_color.h"
+
+#include <array>
+
+namespace zq {
+
+namespace {
+    constexpr std::array<const char*, 4> names { "green", "red", "blue", "yellow" };
+}
+
+QString highlightColorName(HighlightColor color) { return QLatin1String(names[std::size_t(color)]); }
+
+std::optional<HighlightColor> highlightColorFromName(const QString& name)
+{
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (name == QLatin1String(names[i]))
+            return HighlightColor(i);
+    }
+    return std::nullopt;
+}
+
+} // namespace zq
