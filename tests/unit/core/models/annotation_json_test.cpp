@@ -1,11 +1,11 @@
 #include "core/models/annotation_json_error.h"
 #include "core/models/diagram_card.h"
 
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 
 // Readable QString values in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 using nlohmann::ordered_json;
