@@ -21,8 +21,7 @@ QString tr(const QString& key, const QString& lang);
 QString fillPlaceholders(const QString& text, std::initializer_list<TrValue> values);
 
 /// `tr` followed by `fillPlaceholders`: tr("duration_min_sec", "en", 2, 30) is "2 min 30s".
-template <typename... Values>
-QString tr(const QString& key, const QString& lang, const Values&... values)
+template <typename... Values> QString tr(const QString& key, const QString& lang, const Values&... values)
 {
     auto toValue = [](const auto& v) -> TrValue {
         using T = std::decay_t<decltype(v)>;

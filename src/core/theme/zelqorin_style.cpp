@@ -13,6 +13,7 @@ namespace {
     constexpr int FieldPaddingX = 12;
     constexpr int FieldPaddingY = 10;
     constexpr int ArrowWidth = 28;
+    constexpr int IconSize = 18;
 
     bool isPlainCombo(const QStyleOption* option)
     {
@@ -86,6 +87,13 @@ QSize ZelqorinStyle::sizeFromContents(
         return QSize(contentsSize.width() + FieldPaddingX + ArrowWidth, textHeight + 2 * FieldPaddingY);
     }
     return QProxyStyle::sizeFromContents(type, option, contentsSize, widget);
+}
+
+int ZelqorinStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
+{
+    if (metric == PM_ButtonIconSize || metric == PM_SmallIconSize)
+        return IconSize;
+    return QProxyStyle::pixelMetric(metric, option, widget);
 }
 
 } // namespace zq::ui

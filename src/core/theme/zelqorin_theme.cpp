@@ -86,9 +86,7 @@ ThemeData ZelqorinTheme::buildTheme(ThemeBrightness brightness)
     t.iconColor = c.onSurface;
 
     QPalette p;
-    const auto all = [&p](QPalette::ColorRole role, const QColor& color) {
-        p.setColor(QPalette::All, role, color);
-    };
+    const auto all = [&p](QPalette::ColorRole role, const QColor& color) { p.setColor(QPalette::All, role, color); };
     all(QPalette::Window, c.pageBackground);
     all(QPalette::WindowText, c.onSurface);
     all(QPalette::Base, c.inputFill);

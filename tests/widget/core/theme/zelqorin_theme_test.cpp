@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -194,26 +195,22 @@ TEST(ZelqorinTheme, RendersSampleLegiblyInBothBrightnesses)
         // Page background around the card, surface inside it, input fill inside a field.
         EXPECT_EQ(image.pixel(2, image.height() - 3) | 0xFF000000u, c.pageBackground.rgb()) << name;
         const QRect cardInner = s.card->contentsRect().adjusted(12, 4, -12, -4);
-        EXPECT_GT(countColour(image, area(s.card, QRect(cardInner.topLeft(), QSize(cardInner.width(), 3))),
-                      c.surface),
-            0)
+        EXPECT_GT(
+            countColour(image, area(s.card, QRect(cardInner.topLeft(), QSize(cardInner.width(), 3))), c.surface), 0)
             << name;
         const QRect editRect = s.edit->rect();
-        EXPECT_GT(countColour(image, area(s.edit, QRect(editRect.center() + QPoint(40, 0), QSize(20, 2))),
-                      c.inputFill),
-            0)
+        EXPECT_GT(
+            countColour(image, area(s.edit, QRect(editRect.center() + QPoint(40, 0), QSize(20, 2))), c.inputFill), 0)
             << name;
         // The drop-down field is filled like a text field and outlined in the border colour.
-        EXPECT_GT(countColour(image, area(s.combo, QRect(QPoint(s.combo->width() / 2, 4), QSize(20, 2))), c.inputFill),
-            0)
+        EXPECT_GT(
+            countColour(image, area(s.combo, QRect(QPoint(s.combo->width() / 2, 4), QSize(20, 2))), c.inputFill), 0)
             << name;
-        EXPECT_GT(countColour(image, area(s.combo, QRect(QPoint(20, 0), QSize(s.combo->width() - 40, 1))), c.border),
-            0)
+        EXPECT_GT(countColour(image, area(s.combo, QRect(QPoint(20, 0), QSize(s.combo->width() - 40, 1))), c.border), 0)
             << name;
         // Filled button: accent body.
-        EXPECT_GT(countColour(image, area(s.filled, QRect(QPoint(3, s.filled->height() / 2), QSize(4, 1))),
-                      c.accent),
-            0)
+        EXPECT_GT(
+            countColour(image, area(s.filled, QRect(QPoint(3, s.filled->height() / 2), QSize(4, 1))), c.accent), 0)
             << name;
         // Selected tab label drawn in the light accent, the others in the muted colour.
         EXPECT_GT(countColour(image, area(s.tabs, s.tabs->tabRect(0)), c.lightAccent), 0) << name;
@@ -253,6 +250,7 @@ TEST(ZelqorinTheme, SwitchingThemesKeepsOneStyle)
     EXPECT_EQ(app.findChildren<zq::ui::ZelqorinStyle*>(), styles);
     EXPECT_EQ(QApplication::palette().color(QPalette::Window).rgba(), 0xFFDDD9D2u);
     EXPECT_EQ(QApplication::font().family(), QStringLiteral("Roboto"));
+    EXPECT_EQ(QApplication::style()->pixelMetric(QStyle::PM_ButtonIconSize), 18);
     app.setStyleSheet(QString());
 }
 
