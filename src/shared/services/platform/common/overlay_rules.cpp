@@ -84,15 +84,14 @@ bool intersectsAny(const NativeRect& rect, const std::vector<NativeRect>& monito
     const std::int64_t top = std::min(rect.top, rect.bottom);
     const std::int64_t right = std::max(std::max(rect.left, rect.right), saturatingAdd(left, 1));
     const std::int64_t bottom = std::max(std::max(rect.top, rect.bottom), saturatingAdd(top, 1));
-    return std::any_of(monitors.begin(), monitors.end(), [&](const NativeRect& m) {
-        return left < m.right && m.left < right && top < m.bottom && m.top < bottom;
-    });
+    return std::any_of(monitors.begin(), monitors.end(),
+        [&](const NativeRect& m) { return left < m.right && m.left < right && top < m.bottom && m.top < bottom; });
 }
 
 std::int64_t clampX11Position(std::int64_t value)
 {
-    return std::clamp<std::int64_t>(value, std::numeric_limits<std::int16_t>::min(),
-        std::numeric_limits<std::int16_t>::max());
+    return std::clamp<std::int64_t>(
+        value, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max());
 }
 
 std::int64_t clampX11Extent(std::int64_t value)

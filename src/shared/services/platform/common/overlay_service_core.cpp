@@ -111,7 +111,8 @@ void OverlayServiceCore::updateDrag()
         }
         const NativePoint cursor = nativeCursorPos();
         using overlay_rules::saturatingSub;
-        nativeMoveWindow(m_drag.handle, { saturatingSub(cursor.x, m_drag.offsetX), saturatingSub(cursor.y, m_drag.offsetY) },
+        nativeMoveWindow(m_drag.handle,
+            { saturatingSub(cursor.x, m_drag.offsetX), saturatingSub(cursor.y, m_drag.offsetY) },
             { m_drag.width, m_drag.height });
     } catch (...) {
         logCurrentError("updateDrag");

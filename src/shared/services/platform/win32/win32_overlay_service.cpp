@@ -93,15 +93,14 @@ namespace {
             if (!module) {
                 module = LoadLibraryW(fileName);
                 if (!module)
-                    throw std::runtime_error(std::string("cannot open ") + displayName + " (error "
-                        + std::to_string(GetLastError()) + ")");
+                    throw std::runtime_error(
+                        std::string("cannot open ") + displayName + " (error " + std::to_string(GetLastError()) + ")");
             }
             return module;
         }
     };
 
-    template <typename Fn>
-    struct EntryPoint {
+    template <typename Fn> struct EntryPoint {
         const char* name;
         Fn fn = nullptr;
 
@@ -110,8 +109,8 @@ namespace {
             if (!fn) {
                 const FARPROC proc = GetProcAddress(library.open(), name);
                 if (!proc)
-                    throw std::runtime_error(std::string("entry point ") + name + " not found in "
-                        + library.displayName);
+                    throw std::runtime_error(
+                        std::string("entry point ") + name + " not found in " + library.displayName);
                 fn = std::bit_cast<Fn>(proc);
             }
             return fn;
@@ -119,11 +118,7 @@ namespace {
     };
 
     // Native structures live for one call and are released by their owner on every path out of it.
-    template <typename T>
-    std::unique_ptr<T> zeroed()
-    {
-        return std::make_unique<T>();
-    }
+    template <typename T> std::unique_ptr<T> zeroed() { return std::make_unique<T>(); }
 
 } // namespace
 

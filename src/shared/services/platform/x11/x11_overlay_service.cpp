@@ -75,8 +75,8 @@ namespace {
                 return;
             std::array<char, 256> text {};
             XGetErrorText(m_display, g_trap.errorCode, text.data(), static_cast<int>(text.size()));
-            throw std::runtime_error(std::string(step) + ": " + text.data() + " (request "
-                + std::to_string(g_trap.requestCode) + ")");
+            throw std::runtime_error(
+                std::string(step) + ": " + text.data() + " (request " + std::to_string(g_trap.requestCode) + ")");
         }
 
     private:
@@ -113,8 +113,8 @@ namespace {
         Property p;
         unsigned long after = 0;
         unsigned char* raw = nullptr;
-        const int status = XGetWindowProperty(display, window, name, 0, 1L << 16, False, type, &p.type, &p.format,
-            &p.count, &after, &raw);
+        const int status = XGetWindowProperty(
+            display, window, name, 0, 1L << 16, False, type, &p.type, &p.format, &p.count, &after, &raw);
         p.data.reset(raw);
         if (status != Success || p.type == 0 || (type != AnyPropertyType && p.type != type))
             return std::nullopt;
@@ -237,7 +237,8 @@ X11OverlayService::Connection& X11OverlayService::connection()
     if (!m_connection) {
         Display* display = XOpenDisplay(m_displayName.empty() ? nullptr : m_displayName.c_str());
         if (!display)
-            throw std::runtime_error("cannot open X display " + std::string(XDisplayName(m_displayName.empty() ? nullptr : m_displayName.c_str())));
+            throw std::runtime_error("cannot open X display "
+                + std::string(XDisplayName(m_displayName.empty() ? nullptr : m_displayName.c_str())));
         m_connection = std::make_unique<Connection>(display);
     }
     return *m_connection;
@@ -299,8 +300,8 @@ void X11OverlayService::nativeApplyOverlayStyle(NativeHandle handle)
         reinterpret_cast<unsigned char*>(motif.data()), static_cast<int>(motif.size()));
 
     long type = static_cast<long>(c.netWmWindowTypeUtility);
-    XChangeProperty(c.display, window, c.netWmWindowType, XA_ATOM, 32, PropModeReplace,
-        reinterpret_cast<unsigned char*>(&type), 1);
+    XChangeProperty(
+        c.display, window, c.netWmWindowType, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
     trap.check("setting the window hints");
 
     XWindowAttributes attributes {};
@@ -342,11 +343,13 @@ NativeRect X11OverlayService::nativeWindowRect(NativeHandle handle)
     unsigned int height = 0;
     unsigned int border = 0;
     unsigned int depth = 0;
-    require(XGetGeometry(c.display, window, &rootReturn, &x, &y, &width, &height, &border, &depth) != 0, trap, "reading the window geometry");
+    require(XGetGeometry(c.display, window, &rootReturn, &x, &y, &width, &height, &border, &depth) != 0, trap,
+        "reading the window geometry");
     Window child = 0;
     int rootX = 0;
     int rootY = 0;
-    require(XTranslateCoordinates(c.display, window, rootReturn, 0, 0, &rootX, &rootY, &child) != 0, trap, "translating the window position");
+    require(XTranslateCoordinates(c.display, window, rootReturn, 0, 0, &rootX, &rootY, &child) != 0, trap,
+        "translating the window position");
     const Extents e = c.frameExtents(window);
     trap.check("reading the window frame");
     const std::int64_t b = border;
@@ -417,7 +420,8 @@ bool X11OverlayService::nativeRectOnMonitor(const NativeRect& rect)
     unsigned int height = 0;
     unsigned int border = 0;
     unsigned int depth = 0;
-    require(XGetGeometry(c.display, c.root(), &rootReturn, &x, &y, &width, &height, &border, &depth) != 0, trap, "reading the screen size");
+    require(XGetGeometry(c.display, c.root(), &rootReturn, &x, &y, &width, &height, &border, &depth) != 0, trap,
+        "reading the screen size");
     const std::vector<NativeRect> screens { { 0, 0, std::int64_t(width), std::int64_t(height) } };
     return overlay_rules::intersectsAny(rect, screens);
 }

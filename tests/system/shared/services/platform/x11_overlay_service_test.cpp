@@ -124,7 +124,10 @@ struct XConnection {
     }
 };
 
-OverlayRect shifted(OverlayRect r, double dx, double dy) { return { r.left + dx, r.top + dy, r.right + dx, r.bottom + dy }; }
+OverlayRect shifted(OverlayRect r, double dx, double dy)
+{
+    return { r.left + dx, r.top + dy, r.right + dx, r.bottom + dy };
+}
 OverlayRect sized(OverlayRect r, double w, double h) { return { r.left, r.top, r.left + w, r.top + h }; }
 
 std::string text(const std::optional<OverlayRect>& r)

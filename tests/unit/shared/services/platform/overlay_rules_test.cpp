@@ -44,8 +44,8 @@ TEST(OverlayRules, RoundsHalvesAwayFromZeroAndSaturates)
 
 TEST(OverlayRules, RoundingRejectsNonFiniteValues)
 {
-    for (const double v : { std::nan(""), std::numeric_limits<double>::infinity(),
-             -std::numeric_limits<double>::infinity() }) {
+    for (const double v :
+        { std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity() }) {
         SCOPED_TRACE(v);
         try {
             roundHalfAwayFromZero(v);

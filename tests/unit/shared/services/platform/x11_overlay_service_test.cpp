@@ -23,8 +23,8 @@ TEST(X11OverlayServiceWithoutDisplay, EveryOperationLogsAndAnswersNeutrally)
     ASSERT_EQ(lines.size(), operations.size()) << lines.join('\n').toStdString();
     for (qsizetype i = 0; i < lines.size(); ++i) {
         SCOPED_TRACE(operations[i].toStdString());
-        EXPECT_TRUE(lines[i].startsWith(QStringLiteral("[X11OverlayService] %1 error: cannot open X display :65000")
-                .arg(operations[i])))
+        EXPECT_TRUE(lines[i].startsWith(
+            QStringLiteral("[X11OverlayService] %1 error: cannot open X display :65000").arg(operations[i])))
             << lines[i].toStdString();
     }
 }
