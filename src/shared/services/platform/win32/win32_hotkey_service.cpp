@@ -1,6 +1,6 @@
 #include "shared/services/platform/win32/win32_hotkey_service.h"
 
-#include "shared/services/platform/common/hotkey_sound_log.h"
+#include "shared/services/platform/common/platform_log.h"
 
 #include <windows.h>
 
@@ -49,7 +49,7 @@ namespace {
 }
 
 Win32HotkeyService::Win32HotkeyService(HotkeyPoller::Clock clock)
-    : PollingHotkeyService("[Win32HotkeyService]", &hotkeySoundLogLine, std::move(clock))
+    : PollingHotkeyService("[Win32HotkeyService]", &platformLog, std::move(clock))
 {
 }
 

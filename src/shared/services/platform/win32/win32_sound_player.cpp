@@ -1,6 +1,6 @@
 #include "shared/services/platform/win32/win32_sound_player.h"
 
-#include "shared/services/platform/common/hotkey_sound_log.h"
+#include "shared/services/platform/common/platform_log.h"
 
 #include <windows.h>
 
@@ -43,13 +43,13 @@ bool Win32SoundPlayer::prepare()
     if (!m_winmm)
         m_winmm = LoadLibraryW(L"winmm.dll");
     if (!m_winmm) {
-        hotkeySoundLogLine(
+        platformLog(
             "[SoundService] FFI init failed: LoadLibraryW(winmm.dll) failed, error " + std::to_string(GetLastError()));
         return false;
     }
     const FARPROC proc = GetProcAddress(static_cast<HMODULE>(m_winmm), "PlaySoundW");
     if (!proc) {
-        hotkeySoundLogLine(
+        platformLog(
             "[SoundService] FFI init failed: GetProcAddress(PlaySoundW) failed, error " + std::to_string(GetLastError()));
         return false;
     }
