@@ -3,6 +3,7 @@
 //
 //   check_content <assets-folder>               every problem on its own line; exit 1 when there is one
 //   check_content --self-test <assets-folder>   the checker's own rule tables and planted faults
+#include "core/utils/fen_utils.h"
 #include "features/knowledge_base/presentation/kb_text_rules.h"
 
 #include <QCoreApplication>
@@ -44,42 +45,27 @@ struct Content {
     QStringList loadErrors;
 };
 
-// Strict form of a FEN's piece placement: eight ranks of eight squares, no two digits in a row, one king
-// per side and no pawn on the first or last rank; further fields, when present, start with the side to move.
+// A card's FEN must read as a board and also be a sensible position: one king per side, no pawn on the
+// first or last rank, and further fields, when present, start with the side to move.
 bool strictFen(const QString& fen)
 {
+    if (!zq::looksLikeFen(fen))
+        return false;
     const QStringList fields = fen.split(' ', Qt::SkipEmptyParts);
-    if (fields.isEmpty() || fields.size() > 6)
+    if (fields.size() > 6)
         return false;
     if (fields.size() > 1 && fields[1] != "w" && fields[1] != "b")
         return false;
-    const QStringList ranks = fields[0].split('/');
-    if (ranks.size() != 8)
-        return false;
+    const zq::Board board = zq::parseFen(fen);
     int whiteKings = 0;
     int blackKings = 0;
     for (int r = 0; r < 8; ++r) {
-        int squares = 0;
-        bool lastWasDigit = false;
-        for (const QChar c : ranks[r]) {
-            if (c >= '1' && c <= '8') {
-                if (lastWasDigit)
-                    return false;
-                squares += c.unicode() - '0';
-                lastWasDigit = true;
-                continue;
-            }
-            if (!QStringLiteral("pnbrqkPNBRQK").contains(c))
-                return false;
+        for (const QChar c : board[r]) {
             if ((c == 'p' || c == 'P') && (r == 0 || r == 7))
                 return false;
             whiteKings += c == 'K';
             blackKings += c == 'k';
-            ++squares;
-            lastWasDigit = false;
         }
-        if (squares != 8)
-            return false;
     }
     return whiteKings == 1 && blackKings == 1;
 }
