@@ -17,7 +17,6 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -93,28 +92,31 @@ MultiWindowHost::~MultiWindowHost()
     m_mainHandler = {};
     shutdown();
     for (auto& [id, child] : m_children) {
-        if (child.process)
-            QObject::disconnect(child.process, nullptr, this, nullptr);
         if (child.peer) {
             QObject::disconnect(child.peer, nullptr, this, nullptr);
             child.peer->socket()->flush();
         }
     }
     // Blocking here is acceptable: the main window is gone and the application is ending.
+    // Also the processes of windows already dropped whose process has not ended yet.
+    const auto processes = findChildren<QProcess*>(Qt::FindDirectChildrenOnly);
+    for (QProcess* process : processes)
+        QObject::disconnect(process, nullptr, this, nullptr);
     QDeadlineTimer deadline(closeGrace);
-    for (auto& [id, child] : m_children) {
-        if (!child.process || child.process->state() == QProcess::NotRunning)
+    for (QProcess* process : processes) {
+        if (process->state() == QProcess::NotRunning)
             continue;
-        if (!child.process->waitForFinished(int(std::max<qint64>(1, deadline.remainingTime())))) {
-            child.process->kill();
-            child.process->waitForFinished(1000);
+        if (!process->waitForFinished(int(std::max<qint64>(1, deadline.remainingTime())))) {
+            process->kill();
+            process->waitForFinished(1000);
         }
     }
 }
 
 bool MultiWindowHost::start()
 {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // Without XDG_RUNTIME_DIR the temporary folder serves: the folder made inside it is ours alone.
+    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (base.isEmpty() || !QDir(base).exists())
         base = QDir::tempPath();
     // mkdtemp: a fresh folder only we can enter, so nobody can swap the socket under us.
@@ -308,8 +310,9 @@ QCoro::Task<QCborValue> MultiWindowHost::createWindow(QCborValue argument)
     if (!self)
         throw MultiWindowError(QStringLiteral("the multi-window host is gone"));
     if (!failure.isNull()) {
+        // While shutting down, the grace period applies to this child like to every other.
         auto it = m_children.find(id);
-        if (it != m_children.end() && it->second.process)
+        if (!m_shuttingDown && it != m_children.end() && it->second.process)
             it->second.process->kill();
         dropChild(id, failure);
         throw MultiWindowError(QStringLiteral("window %1 did not start: %2").arg(id).arg(failure));
