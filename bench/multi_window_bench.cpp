@@ -21,8 +21,7 @@ namespace {
 
 constexpr int kRuns = 20;
 
-template <typename T>
-std::optional<T> run(QCoro::Task<T> task, int timeoutMs = 15000)
+template <typename T> std::optional<T> run(QCoro::Task<T> task, int timeoutMs = 15000)
 {
     std::optional<T> value;
     bool done = false;
@@ -93,7 +92,8 @@ Figures summarize(std::vector<double> samples)
 
 QString startText()
 {
-    return QStringLiteral(R"({"type":"timer","state":{},"frame":{"left":200.0,"top":100.0,"width":600.0,"height":200.0},"bornConfigured":true})");
+    return QStringLiteral(
+        R"({"type":"timer","state":{},"frame":{"left":200.0,"top":100.0,"width":600.0,"height":200.0},"bornConfigured":true})");
 }
 
 void BM_CreateToReady(benchmark::State& state)

@@ -48,9 +48,8 @@ void startSubWindowProgram(const zq::mw::SubWindowContext& context)
         : QStringLiteral("message");
     const zq::mw::MultiWindowClient client = context.client;
     const int windowId = context.windowId;
-    client.setMethodHandler([client, windowId](QString method, QCborValue, int) {
-        return obeyMainWindow(client, windowId, method);
-    });
+    client.setMethodHandler(
+        [client, windowId](QString method, QCborValue, int) { return obeyMainWindow(client, windowId, method); });
     zq::spawn(announceSubWindow(client, windowId, kind), QStringLiteral("[Zelqorin]"), QStringLiteral("Sub-window"));
 }
 

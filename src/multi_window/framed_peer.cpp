@@ -161,8 +161,8 @@ void FramedPeer::handleFrame(const QCborMap& frame)
             sendReply(id, {}, QStringLiteral("no handler for calls on this connection"));
             return;
         }
-        auto running = answer(QPointer<FramedPeer>(this), m_handler, id, channel.toString(), method.toString(),
-            frame.value(kArgument));
+        auto running = answer(
+            QPointer<FramedPeer>(this), m_handler, id, channel.toString(), method.toString(), frame.value(kArgument));
         Q_UNUSED(running);
         return;
     }

@@ -35,8 +35,8 @@ public:
     void setCallHandler(CallHandler handler);
 
     /// Sends a call; throws MultiWindowError on an error reply, a time-out or a lost connection.
-    QCoro::Task<QCborValue> call(QString channel, QString method, QCborValue argument,
-        std::chrono::milliseconds timeout = defaultCallTimeout);
+    QCoro::Task<QCborValue> call(
+        QString channel, QString method, QCborValue argument, std::chrono::milliseconds timeout = defaultCallTimeout);
 
     /// Closes the connection once the reply to the call being answered now has been written.
     void closeAfterReply() { m_closeAfterReply = true; }

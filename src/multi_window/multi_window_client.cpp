@@ -21,7 +21,8 @@ namespace {
 
     QCoro::Task<WindowController> create(std::shared_ptr<MultiWindowTransport> transport, QCborMap argument)
     {
-        const QCborValue answer = co_await transport->invoke(Channel::Control, QStringLiteral("createWindow"), argument);
+        const QCborValue answer
+            = co_await transport->invoke(Channel::Control, QStringLiteral("createWindow"), argument);
         if (!fitsWindowId(answer))
             throw MultiWindowError(QStringLiteral("createWindow answered no window id"));
         co_return WindowController(transport, int(answer.toInteger()));

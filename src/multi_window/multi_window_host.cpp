@@ -338,8 +338,7 @@ QCoro::Task<QCborValue> MultiWindowHost::control(int callerId, QString method, Q
     const QCborMap map = argument.toMap();
     if (method == QLatin1String("setTitle") || method == QLatin1String("setFrame")) {
         target = windowIdOf(map.value(QStringLiteral("windowId")));
-    } else if (method == QLatin1String("show") || method == QLatin1String("hide")
-        || method == QLatin1String("close")) {
+    } else if (method == QLatin1String("show") || method == QLatin1String("hide") || method == QLatin1String("close")) {
         target = windowIdOf(argument);
     } else {
         throw MultiWindowError(QStringLiteral("unknown control call \"%1\"").arg(method));
@@ -347,7 +346,8 @@ QCoro::Task<QCborValue> MultiWindowHost::control(int callerId, QString method, Q
     if (!target)
         throw MultiWindowError(QStringLiteral("\"%1\" needs a window id").arg(method));
     if (callerId != 0 && callerId != *target) {
-        logLine(kTag + QStringLiteral("Refused \"%1\" from window %2 for window %3").arg(method).arg(callerId).arg(*target));
+        logLine(kTag
+            + QStringLiteral("Refused \"%1\" from window %2 for window %3").arg(method).arg(callerId).arg(*target));
         throw MultiWindowError(QStringLiteral("window %1 may not control window %2").arg(callerId).arg(*target));
     }
     if (method == QLatin1String("setTitle") && !map.value(QStringLiteral("title")).isString())
@@ -470,7 +470,8 @@ QCoro::Task<QCborValue> MultiWindowHost::onUnauthenticatedCall(
     child.peer = peer;
     peer->setProperty("zqBound", true);
     peer->setCallHandler([this, id](QString ch, QString m, QCborValue a) { return onChildCall(id, ch, m, a); });
-    connect(peer, &FramedPeer::disconnected, this, [this, id] { dropChild(id, QStringLiteral("its connection closed")); });
+    connect(
+        peer, &FramedPeer::disconnected, this, [this, id] { dropChild(id, QStringLiteral("its connection closed")); });
     co_return child.geometry;
 }
 

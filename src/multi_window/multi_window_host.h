@@ -77,8 +77,8 @@ public:
     void shutdown();
 
     /// One call as it arrives from window `callerId` (0 = main window, in-process).
-    QCoro::Task<QCborValue> handleCall(int callerId, MultiWindowTransport::Channel channel, QString method,
-        QCborValue argument);
+    QCoro::Task<QCborValue> handleCall(
+        int callerId, MultiWindowTransport::Channel channel, QString method, QCborValue argument);
 
     /// Receiver of messages for window 0 (set through the in-process transport).
     void setMainMessageHandler(MultiWindowTransport::IncomingHandler handler) { m_mainHandler = std::move(handler); }

@@ -22,8 +22,8 @@ public:
 
     /// Waits for the answer at most `timeout`; throws MultiWindowError on an error or a time-out
     /// ("<what> timed out").
-    static QCoro::Task<QCborValue> wait(std::shared_ptr<ReplyWaiter> waiter, std::chrono::milliseconds timeout,
-        QString what);
+    static QCoro::Task<QCborValue> wait(
+        std::shared_ptr<ReplyWaiter> waiter, std::chrono::milliseconds timeout, QString what);
 
 Q_SIGNALS:
     void settled();

@@ -34,12 +34,18 @@ QCoro::Task<QCborValue> SocketMultiWindowTransport::invoke(Channel channel, QStr
 {
     if (!m_peer)
         return failed(QStringLiteral("not connected to the multi-window host"));
-    return m_peer->call(channel == Channel::Control ? QStringLiteral("control") : QStringLiteral("message"), method,
-        argument);
+    return m_peer->call(
+        channel == Channel::Control ? QStringLiteral("control") : QStringLiteral("message"), method, argument);
 }
 
-void SocketMultiWindowTransport::setIncomingHandler(IncomingHandler handler) { m_handlers->message = std::move(handler); }
+void SocketMultiWindowTransport::setIncomingHandler(IncomingHandler handler)
+{
+    m_handlers->message = std::move(handler);
+}
 
-void SocketMultiWindowTransport::setControlHandler(IncomingHandler handler) { m_handlers->control = std::move(handler); }
+void SocketMultiWindowTransport::setControlHandler(IncomingHandler handler)
+{
+    m_handlers->control = std::move(handler);
+}
 
 } // namespace zq::mw

@@ -66,8 +66,8 @@ int SubWindowRuntime::exec(const QStringList& arguments, SubWindowProgram progra
 {
     QApplication::setQuitOnLastWindowClosed(false);
     SubWindowRuntime runtime;
-    QObject::connect(&runtime, &SubWindowRuntime::finished, qApp, [] { QCoreApplication::exit(0); },
-        Qt::QueuedConnection);
+    QObject::connect(
+        &runtime, &SubWindowRuntime::finished, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     auto starting = runStart(&runtime, SubWindowArguments::parse(arguments), std::move(program));
     Q_UNUSED(starting);
     return QApplication::exec();
@@ -106,8 +106,7 @@ QCoro::Task<> SubWindowRuntime::start(SubWindowArguments arguments, SubWindowPro
     }
     m_peer = new FramedPeer(socket, this);
     m_transport = std::make_shared<SocketMultiWindowTransport>(m_peer);
-    m_transport->setControlHandler(
-        [this](QString method, QCborValue argument) { return onControl(method, argument); });
+    m_transport->setControlHandler([this](QString method, QCborValue argument) { return onControl(method, argument); });
     connect(m_peer, &FramedPeer::disconnected, this, &SubWindowRuntime::finished);
 
     QCborMap hello;
@@ -135,8 +134,9 @@ void SubWindowRuntime::makeWindow(const QCborMap& geometry)
     if (geometry.value(QStringLiteral("frameless")).toBool())
         flags |= Qt::FramelessWindowHint;
     m_window = std::make_unique<QWidget>(nullptr, flags);
-    m_window->setGeometry(rounded(geometry.value(QStringLiteral("left"))), rounded(geometry.value(QStringLiteral("top"))),
-        rounded(geometry.value(QStringLiteral("width"))), rounded(geometry.value(QStringLiteral("height"))));
+    m_window->setGeometry(rounded(geometry.value(QStringLiteral("left"))),
+        rounded(geometry.value(QStringLiteral("top"))), rounded(geometry.value(QStringLiteral("width"))),
+        rounded(geometry.value(QStringLiteral("height"))));
     // Creates the native window now, unmapped, so it can be found and styled before it is shown.
     m_window->winId();
 }

@@ -42,9 +42,6 @@ QCoro::Task<> WindowController::show() const { return controlCall(m_transport, Q
 
 QCoro::Task<> WindowController::hide() const { return controlCall(m_transport, QStringLiteral("hide"), m_windowId); }
 
-QCoro::Task<> WindowController::close() const
-{
-    return controlCall(m_transport, QStringLiteral("close"), m_windowId);
-}
+QCoro::Task<> WindowController::close() const { return controlCall(m_transport, QStringLiteral("close"), m_windowId); }
 
 } // namespace zq::mw

@@ -148,8 +148,7 @@ protected:
         mainWindow.setWindowTitle(QStringLiteral("Main"));
         host->setMainWindow(&mainWindow);
         client.emplace(host->inProcessTransport());
-        client->setMethodHandler(
-            [this](QString m, QCborValue a, int from) { return collect(&received, m, a, from); });
+        client->setMethodHandler([this](QString m, QCborValue a, int from) { return collect(&received, m, a, from); });
     }
 
     void TearDown() override
@@ -185,7 +184,9 @@ protected:
 
     QString uniqueTitle(const char* tag) const
     {
-        return QStringLiteral("zq-mw-system %1 %2 \u2014 \u00c9").arg(QCoreApplication::applicationPid()).arg(QLatin1String(tag));
+        return QStringLiteral("zq-mw-system %1 %2 \u2014 \u00c9")
+            .arg(QCoreApplication::applicationPid())
+            .arg(QLatin1String(tag));
     }
 
     QWidget mainWindow;
@@ -220,8 +221,9 @@ TEST_F(MultiWindowHostSystemTest, ChildWindowIsFoundMovedMeasuredShownAndHidden)
         native = x11.find(title);
         return native && native->viewable && native->x == 300 && native->y == 200 && native->width == 420
             && native->height == 240;
-    })) << "at " << (native ? native->x : -1) << "," << (native ? native->y : -1) << " size "
-        << (native ? native->width : -1) << "x" << (native ? native->height : -1);
+    })) << "at "
+        << (native ? native->x : -1) << "," << (native ? native->y : -1) << " size " << (native ? native->width : -1)
+        << "x" << (native ? native->height : -1);
 
     zq::test::await(window.hide());
     ASSERT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && !native->viewable; }));
@@ -240,8 +242,10 @@ TEST_F(MultiWindowHostSystemTest, MessagesGoBothWaysWithAPayload)
 {
     const int first = create(QStringLiteral("message"));
     const int second = create(QStringLiteral("chrono"));
-    ASSERT_TRUE(zq::test::waitUntil(
-        [&] { return receivedFrom(QStringLiteral("overlayReady"), first) && receivedFrom(QStringLiteral("overlayReady"), second); }));
+    ASSERT_TRUE(zq::test::waitUntil([&] {
+        return receivedFrom(QStringLiteral("overlayReady"), first)
+            && receivedFrom(QStringLiteral("overlayReady"), second);
+    }));
     const QString payload(2048, QLatin1Char('x'));
     EXPECT_TRUE(zq::test::await(client->invokeMethod(second, QStringLiteral("updateState"), payload)).isNull());
     EXPECT_THROW(zq::test::await(client->invokeMethod(99, QStringLiteral("updateState"), payload)), MultiWindowError);
@@ -268,7 +272,8 @@ TEST_F(MultiWindowHostSystemTest, ClosingTheMainWindowEndsEveryChild)
     const qint64 pidB = host->processId(b).value_or(0);
     mainWindow.show();
     mainWindow.close();
-    EXPECT_TRUE(zq::test::waitUntil([&] { return !processAlive(pidA) && !processAlive(pidB); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(
+        zq::test::waitUntil([&] { return !processAlive(pidA) && !processAlive(pidB); }, std::chrono::seconds(5)));
 }
 
 TEST_F(MultiWindowHostSystemTest, SubWindowWithFallbackIdZeroCannotRenameTheMainWindow)
@@ -324,14 +329,17 @@ TEST(MultiWindowHostKill, KillingTheHostProcessLeavesNoChild)
         { QStringLiteral("--gtest_filter=MultiWindowHostHelper.HostThatStartsOneChild") });
     qint64 childPid = 0;
     QByteArray output;
-    ASSERT_TRUE(zq::test::waitUntil([&] {
-        output += helper.readAllStandardOutput();
-        const qsizetype at = output.indexOf("CHILD ");
-        if (at < 0 || output.indexOf('\n', at) < 0)
-            return false;
-        childPid = output.mid(at + 6, output.indexOf('\n', at) - at - 6).toLongLong();
-        return true;
-    }, std::chrono::seconds(20))) << output.constData();
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] {
+            output += helper.readAllStandardOutput();
+            const qsizetype at = output.indexOf("CHILD ");
+            if (at < 0 || output.indexOf('\n', at) < 0)
+                return false;
+            childPid = output.mid(at + 6, output.indexOf('\n', at) - at - 6).toLongLong();
+            return true;
+        },
+        std::chrono::seconds(20)))
+        << output.constData();
     ASSERT_GT(childPid, 0);
     ASSERT_TRUE(processAlive(childPid));
     helper.kill();

@@ -33,8 +33,8 @@ TEST(FrameReader, KeepsKeyOrderAndWholeNumbersApartFromReals)
     reader.append(FrameReader::encode(sample()));
     const auto frame = reader.next();
     ASSERT_TRUE(frame.has_value());
-    EXPECT_EQ(frame->keys(), (QList<QCborValue> { QStringLiteral("z"), QStringLiteral("a"), QStringLiteral("m"),
-                                 QStringLiteral("list") }));
+    EXPECT_EQ(frame->keys(),
+        (QList<QCborValue> { QStringLiteral("z"), QStringLiteral("a"), QStringLiteral("m"), QStringLiteral("list") }));
     EXPECT_TRUE(frame->value(QStringLiteral("z")).isInteger());
     EXPECT_TRUE(frame->value(QStringLiteral("a")).isDouble());
     EXPECT_EQ(frame->value(QStringLiteral("m")).toString(), QStringLiteral("Zelqorin \u2014 Timer"));

@@ -173,8 +173,7 @@ TEST_F(MultiWindowClientTest, IncomingMessageReachesTheOneHandlerWithItsSender)
 {
     Received first;
     Received second;
-    client.setMethodHandler(
-        [&first](QString m, QCborValue a, int from) { return record(&first, m, a, from); });
+    client.setMethodHandler([&first](QString m, QCborValue a, int from) { return record(&first, m, a, from); });
     // A copy of the client shares the handler slot: the later handler replaces the earlier.
     MultiWindowClient copy = client;
     copy.setMethodHandler([&second](QString m, QCborValue a, int from) { return record(&second, m, a, from); });

@@ -75,8 +75,7 @@ protected:
         mainWindow.setGeometry(40, 50, 440, 720);
         host->setMainWindow(&mainWindow);
         client.emplace(host->inProcessTransport());
-        client->setMethodHandler(
-            [this](QString m, QCborValue a, int from) { return collect(&received, m, a, from); });
+        client->setMethodHandler([this](QString m, QCborValue a, int from) { return collect(&received, m, a, from); });
     }
 
     QString script(const QString& name, const QByteArray& body)
@@ -165,7 +164,8 @@ TEST_F(MultiWindowHostTest, MalformedOrUnknownCallsAreAnsweredWithErrors)
     } rows[] = {
         { "setTitle without title", Channel::Control, "setTitle", map({ { "windowId", 0 } }) },
         { "setFrame with a text edge", Channel::Control, "setFrame",
-            map({ { "windowId", 0 }, { "left", QStringLiteral("1") }, { "top", 1 }, { "width", 1 }, { "height", 1 } }) },
+            map({ { "windowId", 0 }, { "left", QStringLiteral("1") }, { "top", 1 }, { "width", 1 },
+                { "height", 1 } }) },
         { "show with a text id", Channel::Control, "show", QStringLiteral("0") },
         { "show of an unknown window", Channel::Control, "show", 9 },
         { "close of a negative id", Channel::Control, "close", -1 },
@@ -181,8 +181,8 @@ TEST_F(MultiWindowHostTest, MalformedOrUnknownCallsAreAnsweredWithErrors)
         SCOPED_TRACE(row.name);
         QElapsedTimer clock;
         clock.start();
-        EXPECT_FALSE(expectError(client->transport()->invoke(row.channel, QLatin1String(row.method), row.argument))
-                         .isEmpty());
+        EXPECT_FALSE(
+            expectError(client->transport()->invoke(row.channel, QLatin1String(row.method), row.argument)).isEmpty());
         EXPECT_LT(clock.elapsed(), 1000);
     }
     EXPECT_EQ(mainWindow.windowTitle(), QStringLiteral("Main"));
@@ -202,7 +202,8 @@ TEST_F(MultiWindowHostTest, CreateWindowFailsWhenTheChildNeverComesUpAndIdsAreNo
     host->setExecutable(script(QStringLiteral("exits.sh"), "exit 3"));
     EXPECT_THROW(zq::test::await(client->createWindow(QStringLiteral("{}"), options())), MultiWindowError);
 
-    host->setExecutable(script(QStringLiteral("silent.sh"), "echo $$ > \"$(dirname \"$0\")/silent.pid\"\nexec sleep 30"));
+    host->setExecutable(
+        script(QStringLiteral("silent.sh"), "echo $$ > \"$(dirname \"$0\")/silent.pid\"\nexec sleep 30"));
     host->setCreateTimeout(std::chrono::milliseconds(300));
     try {
         zq::test::await(client->createWindow(QStringLiteral("{}"), options()));
@@ -220,8 +221,8 @@ TEST_F(MultiWindowHostTest, CreateWindowFailsWhenTheChildNeverComesUpAndIdsAreNo
 TEST_F(MultiWindowHostTest, ConnectionsWithABadTokenOrAForeignPidAreRefused)
 {
     // A child that only leaks its token to a file, so this process can try it from the wrong pid.
-    host->setExecutable(script(QStringLiteral("leak.sh"),
-        "printf %s \"$ZQ_MW_TOKEN\" > \"$(dirname \"$0\")/token\"\nexec sleep 30"));
+    host->setExecutable(
+        script(QStringLiteral("leak.sh"), "printf %s \"$ZQ_MW_TOKEN\" > \"$(dirname \"$0\")/token\"\nexec sleep 30"));
     host->setCreateTimeout(std::chrono::milliseconds(1500));
     std::optional<QString> createError;
     bool created = false;
@@ -250,8 +251,7 @@ TEST_F(MultiWindowHostTest, ConnectionsWithABadTokenOrAForeignPidAreRefused)
         QCborMap hello;
         hello.insert(QStringLiteral("token"), row.token);
         hello.insert(QStringLiteral("windowId"), 1);
-        const QString error
-            = expectError(peer.call(QStringLiteral("control"), QLatin1String(row.method), hello));
+        const QString error = expectError(peer.call(QStringLiteral("control"), QLatin1String(row.method), hello));
         EXPECT_TRUE(error.contains(QLatin1String("refused"))) << error.toStdString();
         EXPECT_TRUE(error.contains(QLatin1String(row.reason))) << error.toStdString();
         EXPECT_TRUE(zq::test::waitUntil([&] { return !peer.isConnected(); })) << "a refused peer is disconnected";
@@ -263,8 +263,8 @@ TEST_F(MultiWindowHostTest, ConnectionsWithABadTokenOrAForeignPidAreRefused)
 
 TEST_F(MultiWindowHostTest, ShutdownKillsAChildThatDoesNotCloseWithinTheGrace)
 {
-    host->setExecutable(script(QStringLiteral("stubborn.sh"),
-        "trap '' TERM\necho $$ > \"$(dirname \"$0\")/stubborn.pid\"\nexec sleep 30"));
+    host->setExecutable(script(
+        QStringLiteral("stubborn.sh"), "trap '' TERM\necho $$ > \"$(dirname \"$0\")/stubborn.pid\"\nexec sleep 30"));
     std::optional<QString> createError;
     bool created = false;
     zq::spawn(createInto(*client, options(), &createError, &created), QStringLiteral("[Test]"));
