@@ -1,0 +1,72 @@
+#pragma once
+
+#include "multi_window/frame_reader.h"
+#include "multi_window/reply_waiter.h"
+
+#include <QCborValue>
+#include <QLocalSocket>
+#include <QObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace zq::mw {
+
+/// One end of a host/sub-window connection: calls in both directions over framed CBOR maps, each answered
+/// by one reply with the same id. Every call gets an answer: the other side's value or error, a time-out,
+/// or an error when the connection drops.
+class FramedPeer : public QObject {
+    Q_OBJECT
+public:
+    /// Answers an incoming call; a thrown exception becomes an error reply with its text.
+    using CallHandler = std::function<QCoro::Task<QCborValue>(QString channel, QString method, QCborValue argument)>;
+
+    static constexpr std::chrono::milliseconds defaultCallTimeout { 10000 };
+
+    /// Takes ownership of a connected socket.
+    explicit FramedPeer(QLocalSocket* socket, QObject* parent = nullptr);
+    ~FramedPeer() override;
+
+    void setCallHandler(CallHandler handler);
+
+    /// Sends a call; throws MultiWindowError on an error reply, a time-out or a lost connection.
+    QCoro::Task<QCborValue> call(
+        QString channel, QString method, QCborValue argument, std::chrono::milliseconds timeout = defaultCallTimeout);
+
+    /// Closes the connection once the reply to the call being answered now has been written.
+    void closeAfterReply() { m_closeAfterReply = true; }
+
+    /// Writes what is queued, then disconnects.
+    void close();
+
+    bool isConnected() const;
+    QLocalSocket* socket() const { return m_socket; }
+
+Q_SIGNALS:
+    /// The connection ended (closed by either side or broken by a protocol error).
+    void disconnected();
+
+private:
+    void onReadyRead();
+    void onDisconnected();
+    void handleFrame(const QCborMap& frame);
+    void sendReply(qint64 id, const QCborValue& value, const QString& error);
+    void failPending(const QString& error);
+    static QCoro::Task<> answer(QPointer<FramedPeer> self, CallHandler handler, qint64 id, QString channel,
+        QString method, QCborValue argument);
+
+    QLocalSocket* m_socket;
+    FrameReader m_reader;
+    CallHandler m_handler;
+    qint64 m_nextId = 1;
+    std::map<qint64, std::shared_ptr<ReplyWaiter>> m_pending;
+    bool m_closeAfterReply = false;
+    bool m_gone = false;
+};
+
+} // namespace zq::mw

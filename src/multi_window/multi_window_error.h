@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace zq::mw {
+
+/// A failed channel call: an error answer of the host or of the other window, a refusal, a time-out,
+/// a lost connection or a malformed answer.
+class MultiWindowError : public std::runtime_error {
+public:
+    explicit MultiWindowError(const QString& message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
+};
+
+} // namespace zq::mw

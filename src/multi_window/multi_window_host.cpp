@@ -1,0 +1,495 @@
+#include "multi_window/multi_window_host.h"
+
+#include "core/utils/log.h"
+#include "core/utils/spawn.h"
+#include "multi_window/framed_peer.h"
+#include "multi_window/in_process_multi_window_transport.h"
+#include "multi_window/multi_window_error.h"
+#include "multi_window/peer_credentials.h"
+
+#include <QCborArray>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <cmath>
+
+namespace zq::mw {
+
+const char* const MultiWindowHost::serverEnvVar = "ZQ_MW_SERVER";
+const char* const MultiWindowHost::tokenEnvVar = "ZQ_MW_TOKEN";
+const char* const MultiWindowHost::parentPidEnvVar = "ZQ_MW_PARENT_PID";
+
+namespace {
+    const QString kTag = QStringLiteral("[MultiWindowHost] ");
+    const QString kControl = QStringLiteral("control");
+    const QString kMessage = QStringLiteral("message");
+    constexpr std::chrono::milliseconds kHelloTimeout { 5000 };
+
+    bool isNumber(const QCborValue& v) { return (v.isInteger() || v.isDouble()) && std::isfinite(v.toDouble()); }
+
+    std::optional<int> windowIdOf(const QCborValue& v)
+    {
+        if (!v.isInteger() || v.toInteger() < 0 || v.toInteger() > std::numeric_limits<int>::max())
+            return std::nullopt;
+        return int(v.toInteger());
+    }
+
+    QString newToken()
+    {
+        quint32 words[8];
+        QRandomGenerator::system()->fillRange(words);
+        return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(words), sizeof(words)).toHex());
+    }
+
+    bool sameToken(const QString& a, const QString& b)
+    {
+        if (a.size() != b.size() || a.isEmpty())
+            return false;
+        ushort diff = 0;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            diff |= a.at(i).unicode() ^ b.at(i).unicode();
+        return diff == 0;
+    }
+
+    MultiWindowError refusal(FramedPeer* peer, const QString& why)
+    {
+        logLine(kTag + QStringLiteral("Refused connection: ") + why);
+        if (peer)
+            peer->closeAfterReply();
+        return MultiWindowError(QStringLiteral("connection refused: ") + why);
+    }
+
+    QCoro::Task<> askToClose(QPointer<FramedPeer> peer, int windowId)
+    {
+        if (!peer)
+            co_return;
+        try {
+            co_await peer->call(kControl, QStringLiteral("close"), windowId, MultiWindowHost::closeGrace);
+        } catch (...) {
+            // It is killed after the grace period whatever it answered.
+        }
+    }
+}
+
+MultiWindowHost::MultiWindowHost(QObject* parent)
+    : QObject(parent)
+    , m_executable(QCoreApplication::applicationFilePath())
+{
+}
+
+MultiWindowHost::~MultiWindowHost()
+{
+    m_mainHandler = {};
+    shutdown();
+    for (auto& [id, child] : m_children) {
+        if (child.peer) {
+            QObject::disconnect(child.peer, nullptr, this, nullptr);
+            child.peer->socket()->flush();
+        }
+    }
+    // Blocking here is acceptable: the main window is gone and the application is ending.
+    // Also the processes of windows already dropped whose process has not ended yet.
+    const auto processes = findChildren<QProcess*>(Qt::FindDirectChildrenOnly);
+    for (QProcess* process : processes)
+        QObject::disconnect(process, nullptr, this, nullptr);
+    QDeadlineTimer deadline(closeGrace);
+    for (QProcess* process : processes) {
+        if (process->state() == QProcess::NotRunning)
+            continue;
+        if (!process->waitForFinished(int(std::max<qint64>(1, deadline.remainingTime())))) {
+            process->kill();
+            process->waitForFinished(1000);
+        }
+    }
+}
+
+bool MultiWindowHost::start()
+{
+    // Without XDG_RUNTIME_DIR the temporary folder serves: the folder made inside it is ours alone.
+    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (base.isEmpty() || !QDir(base).exists())
+        base = QDir::tempPath();
+    // mkdtemp: a fresh folder only we can enter, so nobody can swap the socket under us.
+    m_folder = std::make_unique<QTemporaryDir>(base + QStringLiteral("/zelqorin-mw-XXXXXX"));
+    if (!m_folder->isValid()) {
+        logLine(kTag + QStringLiteral("Cannot create the socket folder: ") + m_folder->errorString());
+        return false;
+    }
+    QFile::setPermissions(m_folder->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &MultiWindowHost::onNewConnection);
+    if (!m_server->listen(m_folder->filePath(QStringLiteral("host.sock")))) {
+        logLine(kTag + QStringLiteral("Cannot listen: ") + m_server->errorString());
+        return false;
+    }
+    return true;
+}
+
+void MultiWindowHost::setMainWindow(QWidget* window)
+{
+    if (m_mainWindow)
+        m_mainWindow->removeEventFilter(this);
+    m_mainWindow = window;
+    if (window) {
+        window->installEventFilter(this);
+        connect(window, &QObject::destroyed, this, &MultiWindowHost::shutdown);
+    }
+}
+
+bool MultiWindowHost::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_mainWindow && event->type() == QEvent::Close) {
+        // The close may still be refused by the window itself: decide once it has been handled.
+        QTimer::singleShot(0, this, [this] {
+            if (!m_mainWindow || !m_mainWindow->isVisible())
+                shutdown();
+        });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+std::shared_ptr<MultiWindowTransport> MultiWindowHost::inProcessTransport()
+{
+    return std::make_shared<InProcessMultiWindowTransport>(this);
+}
+
+QString MultiWindowHost::serverName() const { return m_server ? m_server->fullServerName() : QString(); }
+
+QList<int> MultiWindowHost::subWindowIds() const
+{
+    QList<int> ids;
+    for (const auto& [id, child] : m_children)
+        if (child.ready && !child.closing)
+            ids.append(id);
+    return ids;
+}
+
+std::optional<qint64> MultiWindowHost::processId(int windowId) const
+{
+    auto it = m_children.find(windowId);
+    if (it == m_children.end() || !it->second.process || it->second.process->state() == QProcess::NotRunning)
+        return std::nullopt;
+    return it->second.process->processId();
+}
+
+void MultiWindowHost::shutdown()
+{
+    if (m_shuttingDown)
+        return;
+    m_shuttingDown = true;
+    if (m_server)
+        m_server->close();
+    for (auto& [id, child] : m_children) {
+        child.closing = true;
+        if (child.readyWaiter)
+            child.readyWaiter->fail(QStringLiteral("the host is shutting down"));
+        askToClose(child.peer, id);
+        killAfterGrace(id);
+    }
+}
+
+void MultiWindowHost::killAfterGrace(int windowId)
+{
+    auto it = m_children.find(windowId);
+    if (it == m_children.end() || !it->second.process)
+        return;
+    QPointer<QProcess> process = it->second.process;
+    QTimer::singleShot(closeGrace, process, [process] {
+        if (process && process->state() != QProcess::NotRunning)
+            process->kill();
+    });
+}
+
+void MultiWindowHost::dropChild(int windowId, const QString& reason)
+{
+    auto it = m_children.find(windowId);
+    if (it == m_children.end())
+        return;
+    Child child = it->second;
+    m_children.erase(it);
+    if (child.readyWaiter)
+        child.readyWaiter->fail(reason);
+    if (child.peer) {
+        QObject::disconnect(child.peer, nullptr, this, nullptr);
+        child.peer->close();
+        child.peer->deleteLater();
+    }
+    if (child.process && child.process->state() != QProcess::NotRunning) {
+        QPointer<QProcess> process = child.process;
+        QTimer::singleShot(closeGrace, process, [process] {
+            if (process && process->state() != QProcess::NotRunning)
+                process->kill();
+        });
+    }
+    if (!child.closing)
+        logLine(kTag + QStringLiteral("Window %1 is gone: %2").arg(windowId).arg(reason));
+    if (child.ready)
+        Q_EMIT subWindowGone(windowId);
+}
+
+QCoro::Task<QCborValue> MultiWindowHost::handleCall(
+    int callerId, MultiWindowTransport::Channel channel, QString method, QCborValue argument)
+{
+    if (channel == MultiWindowTransport::Channel::Control)
+        return control(callerId, method, argument);
+    return relay(callerId, method, argument);
+}
+
+QCoro::Task<QCborValue> MultiWindowHost::createWindow(QCborValue argument)
+{
+    const QCborMap map = argument.toMap();
+    const QCborValue startText = map.value(QStringLiteral("arguments"));
+    if (!argument.isMap() || !startText.isString())
+        throw MultiWindowError(QStringLiteral("createWindow needs the start text under \"arguments\""));
+    QCborMap geometry;
+    for (const QString& key :
+        { QStringLiteral("left"), QStringLiteral("top"), QStringLiteral("width"), QStringLiteral("height") }) {
+        const QCborValue v = map.value(key);
+        if (!isNumber(v))
+            throw MultiWindowError(QStringLiteral("createWindow needs a number under \"%1\"").arg(key));
+        geometry.insert(key, v.toDouble());
+    }
+    const QCborValue frameless = map.value(QStringLiteral("frameless"));
+    if (!frameless.isUndefined() && !frameless.isBool())
+        throw MultiWindowError(QStringLiteral("createWindow needs a boolean under \"frameless\""));
+    geometry.insert(QStringLiteral("frameless"), frameless.toBool(false));
+    if (m_shuttingDown || !m_server || !m_server->isListening())
+        throw MultiWindowError(QStringLiteral("the multi-window host is not running"));
+
+    const int id = m_nextId++;
+    geometry.insert(QStringLiteral("windowId"), id);
+    Child child;
+    child.token = newToken();
+    child.geometry = geometry;
+    child.readyWaiter = std::make_shared<ReplyWaiter>();
+    auto* process = new QProcess(this);
+    child.process = process;
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(serverEnvVar), m_server->fullServerName());
+    env.insert(QString::fromLatin1(tokenEnvVar), child.token);
+    env.insert(QString::fromLatin1(parentPidEnvVar), QString::number(QCoreApplication::applicationPid()));
+    process->setProcessEnvironment(env);
+    process->setProgram(m_executable);
+    process->setArguments({ QStringLiteral("multi_window"), QString::number(id), startText.toString() });
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    connect(process, &QProcess::finished, this, [this, id](int code, QProcess::ExitStatus status) {
+        dropChild(id,
+            status == QProcess::CrashExit ? QStringLiteral("the process crashed")
+                                          : QStringLiteral("the process exited with code %1").arg(code));
+    });
+    connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    connect(process, &QProcess::errorOccurred, this, [this, id, process](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        dropChild(id, QStringLiteral("the process could not start: ") + process->errorString());
+        process->deleteLater();
+    });
+    auto waiter = child.readyWaiter;
+    m_children.emplace(id, child);
+    process->start();
+
+    QPointer<MultiWindowHost> self(this);
+    QString failure;
+    try {
+        co_await ReplyWaiter::wait(waiter, m_createTimeout, QStringLiteral("waiting for the window"));
+    } catch (const std::exception& e) {
+        failure = errorText(e);
+    }
+    if (!self)
+        throw MultiWindowError(QStringLiteral("the multi-window host is gone"));
+    if (!failure.isNull()) {
+        // While shutting down, the grace period applies to this child like to every other.
+        auto it = m_children.find(id);
+        if (!m_shuttingDown && it != m_children.end() && it->second.process)
+            it->second.process->kill();
+        dropChild(id, failure);
+        throw MultiWindowError(QStringLiteral("window %1 did not start: %2").arg(id).arg(failure));
+    }
+    co_return QCborValue(id);
+}
+
+QCoro::Task<QCborValue> MultiWindowHost::control(int callerId, QString method, QCborValue argument)
+{
+    if (method == QLatin1String("createWindow")) {
+        if (callerId != 0)
+            throw MultiWindowError(QStringLiteral("only the main window may create windows"));
+        co_return co_await createWindow(argument);
+    }
+    if (method == QLatin1String("getAllSubWindowIds")) {
+        QCborArray ids;
+        for (int id : subWindowIds())
+            ids.append(id);
+        co_return ids;
+    }
+
+    std::optional<int> target;
+    const QCborMap map = argument.toMap();
+    if (method == QLatin1String("setTitle") || method == QLatin1String("setFrame")) {
+        target = windowIdOf(map.value(QStringLiteral("windowId")));
+    } else if (method == QLatin1String("show") || method == QLatin1String("hide") || method == QLatin1String("close")) {
+        target = windowIdOf(argument);
+    } else {
+        throw MultiWindowError(QStringLiteral("unknown control call \"%1\"").arg(method));
+    }
+    if (!target)
+        throw MultiWindowError(QStringLiteral("\"%1\" needs a window id").arg(method));
+    if (callerId != 0 && callerId != *target) {
+        logLine(kTag
+            + QStringLiteral("Refused \"%1\" from window %2 for window %3").arg(method).arg(callerId).arg(*target));
+        throw MultiWindowError(QStringLiteral("window %1 may not control window %2").arg(callerId).arg(*target));
+    }
+    if (method == QLatin1String("setTitle") && !map.value(QStringLiteral("title")).isString())
+        throw MultiWindowError(QStringLiteral("setTitle needs a text under \"title\""));
+    if (method == QLatin1String("setFrame")) {
+        for (const char* key : { "left", "top", "width", "height" })
+            if (!isNumber(map.value(QLatin1String(key))))
+                throw MultiWindowError(QStringLiteral("setFrame needs a number under \"%1\"").arg(QLatin1String(key)));
+    }
+
+    if (*target == 0)
+        co_return applyToMainWindow(method, argument);
+
+    auto it = m_children.find(*target);
+    if (it == m_children.end() || !it->second.peer || it->second.closing)
+        throw MultiWindowError(QStringLiteral("there is no window %1").arg(*target));
+    if (method == QLatin1String("close")) {
+        it->second.closing = true;
+        killAfterGrace(*target);
+    }
+    co_return co_await forward(*target, kControl, method, argument);
+}
+
+QCoro::Task<QCborValue> MultiWindowHost::relay(int fromWindowId, QString method, QCborValue argument)
+{
+    const std::optional<int> target = windowIdOf(argument.toMap().value(QStringLiteral("targetWindowId")));
+    if (!target)
+        throw MultiWindowError(QStringLiteral("message \"%1\" has no integer targetWindowId").arg(method));
+    QCborValue arguments = argument.toMap().value(QStringLiteral("arguments"));
+    if (arguments.isUndefined())
+        arguments = QCborValue(nullptr);
+    QCborMap delivered;
+    delivered.insert(QStringLiteral("fromWindowId"), fromWindowId);
+    delivered.insert(QStringLiteral("arguments"), arguments);
+
+    if (*target == 0) {
+        auto handler = m_mainHandler;
+        if (!handler)
+            throw MultiWindowError(QStringLiteral("window 0 has no message handler"));
+        co_return co_await handler(method, delivered);
+    }
+    auto it = m_children.find(*target);
+    if (it == m_children.end() || !it->second.peer || it->second.closing)
+        throw MultiWindowError(QStringLiteral("there is no window %1").arg(*target));
+    co_return co_await forward(*target, kMessage, method, delivered);
+}
+
+QCoro::Task<QCborValue> MultiWindowHost::forward(int windowId, QString channel, QString method, QCborValue argument)
+{
+    auto it = m_children.find(windowId);
+    if (it == m_children.end() || !it->second.peer)
+        throw MultiWindowError(QStringLiteral("there is no window %1").arg(windowId));
+    QPointer<FramedPeer> peer = it->second.peer;
+    co_return co_await peer->call(channel, method, argument);
+}
+
+QCborValue MultiWindowHost::applyToMainWindow(const QString& method, const QCborValue& argument)
+{
+    if (!m_mainWindow)
+        throw MultiWindowError(QStringLiteral("the main window is not available"));
+    const QCborMap map = argument.toMap();
+    if (method == QLatin1String("setTitle")) {
+        m_mainWindow->setWindowTitle(map.value(QStringLiteral("title")).toString());
+    } else if (method == QLatin1String("setFrame")) {
+        m_mainWindow->setGeometry(int(std::lround(map.value(QStringLiteral("left")).toDouble())),
+            int(std::lround(map.value(QStringLiteral("top")).toDouble())),
+            int(std::lround(map.value(QStringLiteral("width")).toDouble())),
+            int(std::lround(map.value(QStringLiteral("height")).toDouble())));
+    } else if (method == QLatin1String("show")) {
+        m_mainWindow->show();
+    } else if (method == QLatin1String("hide")) {
+        m_mainWindow->hide();
+    } else if (method == QLatin1String("close")) {
+        m_mainWindow->close();
+    }
+    return QCborValue(nullptr);
+}
+
+void MultiWindowHost::onNewConnection()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        const auto credentials = PeerCredentials::of(socket->socketDescriptor());
+        const qint64 pid = credentials ? credentials->pid : -1;
+        const bool sameUser = credentials && credentials->uid == PeerCredentials::currentUid();
+        auto* peer = new FramedPeer(socket, this);
+        QPointer<FramedPeer> guard(peer);
+        peer->setCallHandler([this, guard, pid, sameUser](QString channel, QString method, QCborValue argument) {
+            return onUnauthenticatedCall(guard, pid, sameUser, channel, method, argument);
+        });
+        connect(peer, &FramedPeer::disconnected, peer, &QObject::deleteLater);
+        QTimer::singleShot(kHelloTimeout, peer, [peer] {
+            if (!peer->property("zqBound").toBool())
+                peer->close();
+        });
+    }
+}
+
+QCoro::Task<QCborValue> MultiWindowHost::onUnauthenticatedCall(
+    QPointer<FramedPeer> peer, qint64 peerPid, bool sameUser, QString channel, QString method, QCborValue argument)
+{
+    if (!peer)
+        throw MultiWindowError(QStringLiteral("connection closed"));
+    if (channel != kControl || method != QLatin1String("hello"))
+        throw refusal(peer, QStringLiteral("the first call must be \"hello\""));
+    if (!sameUser)
+        throw refusal(peer, QStringLiteral("the peer is not our user"));
+    const QString token = argument.toMap().value(QStringLiteral("token")).toString();
+    auto it = m_children.begin();
+    for (; it != m_children.end(); ++it)
+        if (!it->second.peer && !it->second.token.isEmpty() && sameToken(it->second.token, token))
+            break;
+    if (it == m_children.end())
+        throw refusal(peer, QStringLiteral("unknown token from pid %1").arg(peerPid));
+    const int id = it->first;
+    Child& child = it->second;
+    if (!child.process || child.process->processId() != peerPid)
+        throw refusal(peer, QStringLiteral("pid %1 is not the process started for window %2").arg(peerPid).arg(id));
+
+    child.token.clear();
+    child.peer = peer;
+    peer->setProperty("zqBound", true);
+    peer->setCallHandler([this, id](QString ch, QString m, QCborValue a) { return onChildCall(id, ch, m, a); });
+    connect(
+        peer, &FramedPeer::disconnected, this, [this, id] { dropChild(id, QStringLiteral("its connection closed")); });
+    co_return child.geometry;
+}
+
+QCoro::Task<QCborValue> MultiWindowHost::onChildCall(int windowId, QString channel, QString method, QCborValue argument)
+{
+    if (channel == kControl && method == QLatin1String("ready")) {
+        auto it = m_children.find(windowId);
+        if (it != m_children.end() && !it->second.ready && !it->second.closing) {
+            it->second.ready = true;
+            it->second.readyWaiter->settle(windowId);
+        }
+        co_return QCborValue(nullptr);
+    }
+    if (channel == kControl)
+        co_return co_await control(windowId, method, argument);
+    if (channel == kMessage)
+        co_return co_await relay(windowId, method, argument);
+    throw MultiWindowError(QStringLiteral("unknown channel \"%1\"").arg(channel));
+}
+
+} // namespace zq::mw

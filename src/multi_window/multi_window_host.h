@@ -1,0 +1,127 @@
+#pragma once
+
+#include "multi_window/multi_window_transport.h"
+#include "multi_window/reply_waiter.h"
+
+#include <QCborMap>
+#include <QCborValue>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+
+class QLocalServer;
+class QProcess;
+class QTemporaryDir;
+class QWidget;
+
+namespace zq::mw {
+
+class FramedPeer;
+
+/// The native side of the multi-window facility, living in the main process. It starts every sub-window
+/// as a child process of the same executable ("multi_window", id, start text; no shell), serves the
+/// control and message channels over a local socket in a private 0700 folder, and applies window
+/// commands inside the target's own process (window 0, the main window, in this process).
+///
+/// Every child connects back with a one-time token from its environment; the connection must come from
+/// our user and from a process this host started, and it is bound to that child's id: a child may
+/// control only its own window, and the sender id of its messages is taken from the connection.
+/// A refused call gets an error answer, never silence.
+class MultiWindowHost : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds defaultCreateTimeout { 10000 };
+    static constexpr std::chrono::milliseconds closeGrace { 1500 };
+
+    /// Environment variables a child reads: socket path, token, and the host's pid.
+    static const char* const serverEnvVar;
+    static const char* const tokenEnvVar;
+    static const char* const parentPidEnvVar;
+
+    explicit MultiWindowHost(QObject* parent = nullptr);
+    /// Asks the remaining children to close, waits at most 1.5 s, then kills what is left.
+    ~MultiWindowHost() override;
+
+    /// Creates the private folder and listens; false (and one log line) when that fails.
+    bool start();
+
+    /// The program a child runs; QCoreApplication::applicationFilePath() unless set (tests set the
+    /// built executable).
+    void setExecutable(const QString& path) { m_executable = path; }
+    void setCreateTimeout(std::chrono::milliseconds timeout) { m_createTimeout = timeout; }
+
+    /// Window 0: its title, frame, show, hide and close are applied here; when it closes, every child
+    /// is asked to close and killed after 1.5 s.
+    void setMainWindow(QWidget* window);
+
+    /// A transport for the main window's MultiWindowClient (caller id 0).
+    std::shared_ptr<MultiWindowTransport> inProcessTransport();
+
+    /// Full path of the listening socket.
+    QString serverName() const;
+
+    /// Ids of the sub-windows that are open (ready and not closing), ascending.
+    QList<int> subWindowIds() const;
+    /// The pid of a sub-window's process, while it runs.
+    std::optional<qint64> processId(int windowId) const;
+
+    /// Asks every child to close and kills the ones still running 1.5 s later. Idempotent.
+    void shutdown();
+
+    /// One call as it arrives from window `callerId` (0 = main window, in-process).
+    QCoro::Task<QCborValue> handleCall(
+        int callerId, MultiWindowTransport::Channel channel, QString method, QCborValue argument);
+
+    /// Receiver of messages for window 0 (set through the in-process transport).
+    void setMainMessageHandler(MultiWindowTransport::IncomingHandler handler) { m_mainHandler = std::move(handler); }
+
+Q_SIGNALS:
+    /// A sub-window that was open is gone: closed, exited, crashed or disconnected.
+    void subWindowGone(int windowId);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Child {
+        QPointer<QProcess> process;
+        QPointer<FramedPeer> peer;
+        QString token;
+        QCborMap geometry;
+        std::shared_ptr<ReplyWaiter> readyWaiter;
+        bool ready = false;
+        bool closing = false;
+    };
+
+    void onNewConnection();
+    void dropChild(int windowId, const QString& reason);
+    void killAfterGrace(int windowId);
+    QCoro::Task<QCborValue> createWindow(QCborValue argument);
+    QCoro::Task<QCborValue> control(int callerId, QString method, QCborValue argument);
+    QCoro::Task<QCborValue> relay(int fromWindowId, QString method, QCborValue argument);
+    QCoro::Task<QCborValue> forward(int windowId, QString channel, QString method, QCborValue argument);
+    QCborValue applyToMainWindow(const QString& method, const QCborValue& argument);
+    QCoro::Task<QCborValue> onUnauthenticatedCall(
+        QPointer<FramedPeer> peer, qint64 peerPid, bool sameUser, QString channel, QString method, QCborValue argument);
+    QCoro::Task<QCborValue> onChildCall(int windowId, QString channel, QString method, QCborValue argument);
+
+    QString m_executable;
+    std::chrono::milliseconds m_createTimeout = defaultCreateTimeout;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QLocalServer* m_server = nullptr;
+    QPointer<QWidget> m_mainWindow;
+    MultiWindowTransport::IncomingHandler m_mainHandler;
+    std::map<int, Child> m_children;
+    int m_nextId = 1;
+    bool m_shuttingDown = false;
+};
+
+} // namespace zq::mw

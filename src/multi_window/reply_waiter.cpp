@@ -1,0 +1,39 @@
+#include "multi_window/reply_waiter.h"
+
+#include "multi_window/multi_window_error.h"
+
+#include <qcoro/qcorosignal.h>
+
+namespace zq::mw {
+
+void ReplyWaiter::settle(QCborValue value)
+{
+    if (m_settled)
+        return;
+    m_settled = true;
+    m_value = std::move(value);
+    Q_EMIT settled();
+}
+
+void ReplyWaiter::fail(QString error)
+{
+    if (m_settled)
+        return;
+    m_settled = true;
+    m_error = error.isEmpty() ? QStringLiteral("unknown error") : std::move(error);
+    Q_EMIT settled();
+}
+
+QCoro::Task<QCborValue> ReplyWaiter::wait(
+    std::shared_ptr<ReplyWaiter> waiter, std::chrono::milliseconds timeout, QString what)
+{
+    if (!waiter->m_settled)
+        co_await qCoro(waiter.get(), &ReplyWaiter::settled, timeout);
+    if (!waiter->m_settled)
+        throw MultiWindowError(what + QStringLiteral(" timed out"));
+    if (!waiter->m_error.isNull())
+        throw MultiWindowError(waiter->m_error);
+    co_return waiter->m_value;
+}
+
+} // namespace zq::mw

@@ -1,0 +1,51 @@
+#include "multi_window/socket_multi_window_transport.h"
+
+#include "multi_window/framed_peer.h"
+#include "multi_window/multi_window_error.h"
+
+namespace zq::mw {
+
+namespace {
+    QCoro::Task<QCborValue> failed(QString error)
+    {
+        throw MultiWindowError(error);
+        co_return QCborValue();
+    }
+}
+
+SocketMultiWindowTransport::SocketMultiWindowTransport(FramedPeer* peer)
+    : m_peer(peer)
+    , m_handlers(std::make_shared<Handlers>())
+{
+    // The peer may outlive this transport: the handler holds the shared slots, not `this`.
+    std::weak_ptr<Handlers> shared = m_handlers;
+    m_peer->setCallHandler([shared](QString channel, QString method, QCborValue argument) {
+        auto handlers = shared.lock();
+        IncomingHandler handler;
+        if (handlers)
+            handler = channel == QLatin1String("control") ? handlers->control : handlers->message;
+        if (!handler)
+            return failed(QStringLiteral("this window has no handler for \"%1\"").arg(method));
+        return handler(method, argument);
+    });
+}
+
+QCoro::Task<QCborValue> SocketMultiWindowTransport::invoke(Channel channel, QString method, QCborValue argument)
+{
+    if (!m_peer)
+        return failed(QStringLiteral("not connected to the multi-window host"));
+    return m_peer->call(
+        channel == Channel::Control ? QStringLiteral("control") : QStringLiteral("message"), method, argument);
+}
+
+void SocketMultiWindowTransport::setIncomingHandler(IncomingHandler handler)
+{
+    m_handlers->message = std::move(handler);
+}
+
+void SocketMultiWindowTransport::setControlHandler(IncomingHandler handler)
+{
+    m_handlers->control = std::move(handler);
+}
+
+} // namespace zq::mw

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "multi_window/multi_window_transport.h"
+
+#include <QPointer>
+
+#include <memory>
+
+namespace zq::mw {
+
+class FramedPeer;
+
+/// A sub-window's transport: calls travel over its authenticated connection to the host. Incoming
+/// control calls (the host applying "setTitle", "setFrame", "show", "hide", "close" to this window) go to
+/// the control handler that the sub-window runtime installs; incoming messages go to the client's handler.
+class SocketMultiWindowTransport : public MultiWindowTransport {
+public:
+    explicit SocketMultiWindowTransport(FramedPeer* peer);
+
+    QCoro::Task<QCborValue> invoke(Channel channel, QString method, QCborValue argument) override;
+    void setIncomingHandler(IncomingHandler handler) override;
+    void setControlHandler(IncomingHandler handler);
+
+private:
+    struct Handlers {
+        IncomingHandler message;
+        IncomingHandler control;
+    };
+    QPointer<FramedPeer> m_peer;
+    std::shared_ptr<Handlers> m_handlers;
+};
+
+} // namespace zq::mw

@@ -1,0 +1,171 @@
+#include "multi_window/sub_window_runtime.h"
+
+#include "core/utils/log.h"
+#include "multi_window/framed_peer.h"
+#include "multi_window/multi_window_error.h"
+#include "multi_window/multi_window_host.h"
+#include "multi_window/socket_multi_window_transport.h"
+
+#include <QApplication>
+#include <QCborMap>
+#include <QLocalSocket>
+#include <QTimer>
+#include <QWidget>
+
+#include <qcoro/qcorolocalsocket.h>
+
+#include <cmath>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+#endif
+
+namespace zq::mw {
+
+namespace {
+    QCoro::Task<QCborValue> answered(QCborValue value) { co_return value; }
+    QCoro::Task<QCborValue> refused(QString error)
+    {
+        throw MultiWindowError(error);
+        co_return QCborValue();
+    }
+    int rounded(const QCborValue& v) { return int(std::lround(v.toDouble())); }
+
+    QCoro::Task<> runStart(SubWindowRuntime* runtime, SubWindowArguments arguments, SubWindowProgram program)
+    {
+        QPointer<SubWindowRuntime> guard(runtime);
+        QString failure;
+        try {
+            co_await runtime->start(std::move(arguments), std::move(program));
+        } catch (...) {
+            failure = currentExceptionText();
+        }
+        if (!failure.isNull()) {
+            logLine(QStringLiteral("[Zelqorin] Sub-window start error: ") + failure);
+            QCoreApplication::exit(1);
+        }
+    }
+}
+
+void SubWindowRuntime::bindLifetimeToParent()
+{
+#ifdef Q_OS_LINUX
+    const QByteArray expected = qgetenv(MultiWindowHost::parentPidEnvVar);
+    if (expected.isEmpty())
+        return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The parent may have died before the line above; then nobody would ever send the signal.
+    if (qint64(getppid()) != expected.toLongLong())
+        _exit(1);
+#endif
+}
+
+int SubWindowRuntime::exec(const QStringList& arguments, SubWindowProgram program)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    SubWindowRuntime runtime;
+    QObject::connect(
+        &runtime, &SubWindowRuntime::finished, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    auto starting = runStart(&runtime, SubWindowArguments::parse(arguments), std::move(program));
+    Q_UNUSED(starting);
+    return QApplication::exec();
+}
+
+SubWindowRuntime::SubWindowRuntime(QObject* parent)
+    : QObject(parent)
+{
+}
+
+SubWindowRuntime::~SubWindowRuntime() = default;
+
+MultiWindowClient SubWindowRuntime::client() const { return MultiWindowClient(m_transport); }
+
+QCoro::Task<> SubWindowRuntime::start(SubWindowArguments arguments, SubWindowProgram program)
+{
+    const QString server = qEnvironmentVariable(MultiWindowHost::serverEnvVar);
+    const QString token = qEnvironmentVariable(MultiWindowHost::tokenEnvVar);
+    // Nothing this process starts should inherit the token.
+    qunsetenv(MultiWindowHost::tokenEnvVar);
+    if (server.isEmpty() || token.isEmpty())
+        throw MultiWindowError(QStringLiteral("no multi-window host in the environment"));
+
+    auto* socket = new QLocalSocket;
+    socket->connectToServer(server);
+    QPointer<SubWindowRuntime> self(this);
+    const bool connected = co_await qCoro(socket).waitForConnected(connectTimeout);
+    if (!self) {
+        delete socket;
+        co_return;
+    }
+    if (!connected) {
+        const QString error = socket->errorString();
+        delete socket;
+        throw MultiWindowError(QStringLiteral("cannot connect to the multi-window host: ") + error);
+    }
+    m_peer = new FramedPeer(socket, this);
+    m_transport = std::make_shared<SocketMultiWindowTransport>(m_peer);
+    m_transport->setControlHandler([this](QString method, QCborValue argument) { return onControl(method, argument); });
+    connect(m_peer, &FramedPeer::disconnected, this, &SubWindowRuntime::finished);
+
+    QCborMap hello;
+    hello.insert(QStringLiteral("token"), token);
+    hello.insert(QStringLiteral("windowId"), arguments.windowId);
+    const QCborValue geometry = co_await m_peer->call(QStringLiteral("control"), QStringLiteral("hello"), hello);
+    if (!self)
+        co_return;
+    if (!geometry.isMap() || !geometry.toMap().value(QStringLiteral("windowId")).isInteger())
+        throw MultiWindowError(QStringLiteral("the host answered hello without a window"));
+    m_hostWindowId = int(geometry.toMap().value(QStringLiteral("windowId")).toInteger());
+    makeWindow(geometry.toMap());
+
+    if (program) {
+        const SubWindowContext context { client(), arguments.windowId, std::move(arguments.startObject),
+            m_window.get() };
+        program(context);
+    }
+    co_await m_peer->call(QStringLiteral("control"), QStringLiteral("ready"), QCborValue(nullptr));
+}
+
+void SubWindowRuntime::makeWindow(const QCborMap& geometry)
+{
+    Qt::WindowFlags flags = Qt::Window;
+    if (geometry.value(QStringLiteral("frameless")).toBool())
+        flags |= Qt::FramelessWindowHint;
+    m_window = std::make_unique<QWidget>(nullptr, flags);
+    m_window->setGeometry(rounded(geometry.value(QStringLiteral("left"))),
+        rounded(geometry.value(QStringLiteral("top"))), rounded(geometry.value(QStringLiteral("width"))),
+        rounded(geometry.value(QStringLiteral("height"))));
+    // Creates the native window now, unmapped, so it can be found and styled before it is shown.
+    m_window->winId();
+}
+
+QCoro::Task<QCborValue> SubWindowRuntime::onControl(QString method, QCborValue argument)
+{
+    if (!m_window)
+        return refused(QStringLiteral("the window does not exist yet"));
+    const QCborMap map = argument.toMap();
+    if (method == QLatin1String("setTitle")) {
+        m_window->setWindowTitle(map.value(QStringLiteral("title")).toString());
+    } else if (method == QLatin1String("setFrame")) {
+        m_window->setGeometry(rounded(map.value(QStringLiteral("left"))), rounded(map.value(QStringLiteral("top"))),
+            rounded(map.value(QStringLiteral("width"))), rounded(map.value(QStringLiteral("height"))));
+    } else if (method == QLatin1String("show")) {
+        m_window->show();
+    } else if (method == QLatin1String("hide")) {
+        m_window->hide();
+    } else if (method == QLatin1String("close")) {
+        m_window->hide();
+        // Disconnect once the reply is on its way; the process ends with the connection.
+        QTimer::singleShot(0, this, [this] {
+            if (m_peer)
+                m_peer->close();
+        });
+    } else {
+        return refused(QStringLiteral("unknown window command \"%1\"").arg(method));
+    }
+    return answered(QCborValue(nullptr));
+}
+
+} // namespace zq::mw

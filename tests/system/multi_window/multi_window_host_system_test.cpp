@@ -1,0 +1,350 @@
+// Real child processes of the built program under Xvfb + openbox: windows are found from this process by
+// their exact _NET_WM_NAME, the way both sides of the program find them.
+#include "multi_window/multi_window_client.h"
+#include "multi_window/multi_window_error.h"
+#include "multi_window/multi_window_host.h"
+
+#include "test_support.h"
+
+#include <QCborArray>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+// After gtest and Qt: Xlib defines macros such as None and Bool.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <csignal>
+#include <optional>
+
+namespace {
+
+using zq::mw::MultiWindowClient;
+using zq::mw::MultiWindowError;
+using zq::mw::MultiWindowHost;
+
+bool processAlive(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close < 0 || text.mid(close + 2, 1) != "Z";
+}
+
+struct NativeWindow {
+    Window id = 0;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool viewable = false;
+};
+
+/// Looks through the whole window tree (openbox reparents managed windows) for one exact UTF-8 title.
+class X11Lookup {
+public:
+    X11Lookup()
+        : m_display(XOpenDisplay(nullptr))
+    {
+    }
+    ~X11Lookup()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    bool isOpen() const { return m_display != nullptr; }
+
+    std::optional<NativeWindow> find(const QString& title)
+    {
+        const Window w = search(DefaultRootWindow(m_display), title.toUtf8());
+        if (!w)
+            return std::nullopt;
+        XWindowAttributes attributes {};
+        if (!XGetWindowAttributes(m_display, w, &attributes))
+            return std::nullopt;
+        NativeWindow result;
+        result.id = w;
+        result.width = attributes.width;
+        result.height = attributes.height;
+        result.viewable = attributes.map_state == IsViewable;
+        Window child = 0;
+        XTranslateCoordinates(m_display, w, DefaultRootWindow(m_display), 0, 0, &result.x, &result.y, &child);
+        return result;
+    }
+
+private:
+    QByteArray nameOf(Window w)
+    {
+        const Atom netWmName = XInternAtom(m_display, "_NET_WM_NAME", False);
+        const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        QByteArray name;
+        if (XGetWindowProperty(m_display, w, netWmName, 0, 1024, False, utf8, &type, &format, &count, &after, &data)
+                == Success
+            && data) {
+            if (type == utf8 && format == 8)
+                name = QByteArray(reinterpret_cast<const char*>(data), int(count));
+            XFree(data);
+        }
+        return name;
+    }
+
+    Window search(Window w, const QByteArray& title)
+    {
+        if (nameOf(w) == title)
+            return w;
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(m_display, w, &root, &parent, &children, &count))
+            return 0;
+        Window found = 0;
+        for (unsigned int i = 0; i < count && !found; ++i)
+            found = search(children[i], title);
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    Display* m_display;
+};
+
+struct Message {
+    QString method;
+    QCborValue arguments;
+    int from;
+};
+
+QCoro::Task<QCborValue> collect(QList<Message>* into, QString method, QCborValue arguments, int from)
+{
+    into->append({ method, arguments, from });
+    co_return QCborValue(nullptr);
+}
+
+class MultiWindowHostSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "needs an X display (run under xvfb-run with scripts/with-wm)";
+        // This process draws offscreen; its children must use the X server.
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        host = std::make_unique<MultiWindowHost>();
+        host->setExecutable(zq::test::executablePath());
+        ASSERT_TRUE(host->start());
+        mainWindow.setWindowTitle(QStringLiteral("Main"));
+        host->setMainWindow(&mainWindow);
+        client.emplace(host->inProcessTransport());
+        client->setMethodHandler([this](QString m, QCborValue a, int from) { return collect(&received, m, a, from); });
+    }
+
+    void TearDown() override
+    {
+        host.reset();
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+
+    static QCborMap frame(double left, double top, double width, double height)
+    {
+        QCborMap options;
+        options.insert(QStringLiteral("left"), left);
+        options.insert(QStringLiteral("top"), top);
+        options.insert(QStringLiteral("width"), width);
+        options.insert(QStringLiteral("height"), height);
+        options.insert(QStringLiteral("frameless"), true);
+        return options;
+    }
+
+    int create(const QString& kind)
+    {
+        const QString start = QStringLiteral(R"({"type":"%1","state":{},"frame":{},"bornConfigured":true})").arg(kind);
+        return zq::test::await(client->createWindow(start, frame(100, 100, 400, 200))).windowId();
+    }
+
+    bool receivedFrom(const QString& method, int from) const
+    {
+        for (const auto& m : received)
+            if (m.method == method && m.from == from)
+                return true;
+        return false;
+    }
+
+    QString uniqueTitle(const char* tag) const
+    {
+        return QStringLiteral("zq-mw-system %1 %2 \u2014 \u00c9")
+            .arg(QCoreApplication::applicationPid())
+            .arg(QLatin1String(tag));
+    }
+
+    QWidget mainWindow;
+    std::unique_ptr<MultiWindowHost> host;
+    std::optional<MultiWindowClient> client;
+    QList<Message> received;
+};
+
+TEST_F(MultiWindowHostSystemTest, ChildWindowIsFoundMovedMeasuredShownAndHidden)
+{
+    X11Lookup x11;
+    ASSERT_TRUE(x11.isOpen());
+    const int id = create(QStringLiteral("timer"));
+    EXPECT_EQ(id, 1);
+    EXPECT_EQ(zq::test::await(client->getAllSubWindowIds()), QList<int> { 1 });
+
+    // Child to main: the sub-window reports ready, with the sender id taken from its connection.
+    ASSERT_TRUE(zq::test::waitUntil([&] { return receivedFrom(QStringLiteral("overlayReady"), id); }));
+    EXPECT_EQ(received.last().arguments, QCborValue(QStringLiteral("timer")));
+
+    const auto window = client->controller(id);
+    const QString title = uniqueTitle("A");
+    zq::test::await(window.setTitle(title));
+    std::optional<NativeWindow> native;
+    ASSERT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)).has_value(); }));
+    EXPECT_FALSE(native->viewable) << "a new sub-window stays hidden until shown";
+
+    zq::test::await(window.setFrame(zq::OverlayFrame::fromLTWH(300, 200, 420, 240)));
+    // Main to child: the sub-window obeys a "show" message by showing its own window.
+    zq::test::await(client->invokeMethod(id, QStringLiteral("show")));
+    ASSERT_TRUE(zq::test::waitUntil([&] {
+        native = x11.find(title);
+        return native && native->viewable && native->x == 300 && native->y == 200 && native->width == 420
+            && native->height == 240;
+    })) << "at "
+        << (native ? native->x : -1) << "," << (native ? native->y : -1) << " size " << (native ? native->width : -1)
+        << "x" << (native ? native->height : -1);
+
+    zq::test::await(window.hide());
+    ASSERT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && !native->viewable; }));
+    zq::test::await(window.show());
+    ASSERT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && native->viewable; }));
+
+    const qint64 pid = host->processId(id).value_or(0);
+    zq::test::await(window.close());
+    EXPECT_TRUE(zq::test::await(client->getAllSubWindowIds()).isEmpty());
+    EXPECT_TRUE(zq::test::waitUntil([&] { return !processAlive(pid); }));
+    EXPECT_THROW(zq::test::await(window.show()), MultiWindowError);
+    EXPECT_EQ(create(QStringLiteral("message")), 2) << "ids are never reused";
+}
+
+TEST_F(MultiWindowHostSystemTest, MessagesGoBothWaysWithAPayload)
+{
+    const int first = create(QStringLiteral("message"));
+    const int second = create(QStringLiteral("chrono"));
+    ASSERT_TRUE(zq::test::waitUntil([&] {
+        return receivedFrom(QStringLiteral("overlayReady"), first)
+            && receivedFrom(QStringLiteral("overlayReady"), second);
+    }));
+    const QString payload(2048, QLatin1Char('x'));
+    EXPECT_TRUE(zq::test::await(client->invokeMethod(second, QStringLiteral("updateState"), payload)).isNull());
+    EXPECT_THROW(zq::test::await(client->invokeMethod(99, QStringLiteral("updateState"), payload)), MultiWindowError);
+}
+
+TEST_F(MultiWindowHostSystemTest, CrashedChildIsDropped)
+{
+    const int id = create(QStringLiteral("timer"));
+    QSignalSpy gone(host.get(), &MultiWindowHost::subWindowGone);
+    const qint64 pid = host->processId(id).value_or(0);
+    ASSERT_GT(pid, 0);
+    ::kill(pid_t(pid), SIGKILL);
+    ASSERT_TRUE(zq::test::waitUntil([&] { return gone.count() == 1; }));
+    EXPECT_EQ(gone.first().first().toInt(), id);
+    EXPECT_TRUE(zq::test::await(client->getAllSubWindowIds()).isEmpty());
+    EXPECT_THROW(zq::test::await(client->invokeMethod(id, QStringLiteral("show"))), MultiWindowError);
+}
+
+TEST_F(MultiWindowHostSystemTest, ClosingTheMainWindowEndsEveryChild)
+{
+    const int a = create(QStringLiteral("timer"));
+    const int b = create(QStringLiteral("base"));
+    const qint64 pidA = host->processId(a).value_or(0);
+    const qint64 pidB = host->processId(b).value_or(0);
+    mainWindow.show();
+    mainWindow.close();
+    EXPECT_TRUE(
+        zq::test::waitUntil([&] { return !processAlive(pidA) && !processAlive(pidB); }, std::chrono::seconds(5)));
+}
+
+TEST_F(MultiWindowHostSystemTest, SubWindowWithFallbackIdZeroCannotRenameTheMainWindow)
+{
+    // The program is started as the host would, but reads "x7" as its id: it falls back to 0 and then
+    // titles "its own" window 0, which is the main window.
+    QTemporaryDir dir;
+    const QString script = dir.filePath(QStringLiteral("fallback.sh"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nexec \"" + zq::test::executablePath().toLocal8Bit() + "\" multi_window x7 \"$3\"\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    host->setExecutable(script);
+
+    const int id = create(QStringLiteral("timer"));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return receivedFrom(QStringLiteral("overlayReady"), id); }));
+    EXPECT_EQ(mainWindow.windowTitle(), QStringLiteral("Main"));
+}
+
+// Helper process for the next test: a main process of its own that starts one child and waits to be killed.
+TEST(MultiWindowHostHelper, HostThatStartsOneChild)
+{
+    if (qEnvironmentVariableIsEmpty("ZQ_MW_TEST_HOST_HELPER"))
+        GTEST_SKIP() << "runs only as a helper process";
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    MultiWindowHost host;
+    host.setExecutable(zq::test::executablePath());
+    ASSERT_TRUE(host.start());
+    MultiWindowClient client(host.inProcessTransport());
+    QCborMap options;
+    options.insert(QStringLiteral("left"), 10.0);
+    options.insert(QStringLiteral("top"), 10.0);
+    options.insert(QStringLiteral("width"), 300.0);
+    options.insert(QStringLiteral("height"), 100.0);
+    options.insert(QStringLiteral("frameless"), true);
+    const int id = zq::test::await(client.createWindow(QStringLiteral("{}"), options)).windowId();
+    std::printf("CHILD %lld\n", static_cast<long long>(host.processId(id).value_or(0)));
+    std::fflush(stdout);
+    zq::test::waitUntil([] { return false; }, std::chrono::seconds(60));
+}
+
+TEST(MultiWindowHostKill, KillingTheHostProcessLeavesNoChild)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs an X display";
+    QProcess helper;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZQ_MW_TEST_HOST_HELPER"), QStringLiteral("1"));
+    helper.setProcessEnvironment(env);
+    helper.setProcessChannelMode(QProcess::SeparateChannels);
+    helper.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--gtest_filter=MultiWindowHostHelper.HostThatStartsOneChild") });
+    qint64 childPid = 0;
+    QByteArray output;
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] {
+            output += helper.readAllStandardOutput();
+            const qsizetype at = output.indexOf("CHILD ");
+            if (at < 0 || output.indexOf('\n', at) < 0)
+                return false;
+            childPid = output.mid(at + 6, output.indexOf('\n', at) - at - 6).toLongLong();
+            return true;
+        },
+        std::chrono::seconds(20)))
+        << output.constData();
+    ASSERT_GT(childPid, 0);
+    ASSERT_TRUE(processAlive(childPid));
+    helper.kill();
+    helper.waitForFinished(5000);
+    EXPECT_TRUE(zq::test::waitUntil([&] { return !processAlive(childPid); }, std::chrono::seconds(5)));
+}
+
+} // namespace

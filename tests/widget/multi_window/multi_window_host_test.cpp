@@ -1,0 +1,359 @@
+// The host's refusals and error answers, with stand-in child processes (shell scripts, or this test
+// program acting as a sub-window).
+#include "core/utils/spawn.h"
+#include "multi_window/framed_peer.h"
+#include "multi_window/multi_window_client.h"
+#include "multi_window/multi_window_error.h"
+#include "multi_window/multi_window_host.h"
+#include "multi_window/sub_window_runtime.h"
+
+#include "test_support.h"
+
+#include <QCborArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using zq::mw::FramedPeer;
+using zq::mw::MultiWindowClient;
+using zq::mw::MultiWindowError;
+using zq::mw::MultiWindowHost;
+using Channel = zq::mw::MultiWindowTransport::Channel;
+
+const char* const kChildHelperEnv = "ZQ_MW_TEST_FALLBACK_CHILD";
+
+bool processAlive(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close < 0 || text.mid(close + 2, 1) != "Z";
+}
+
+struct Message {
+    QString method;
+    QCborValue arguments;
+    int from;
+};
+
+QCoro::Task<QCborValue> collect(QList<Message>* into, QString method, QCborValue arguments, int from)
+{
+    into->append({ method, arguments, from });
+    co_return QCborValue(nullptr);
+}
+
+QCoro::Task<> createInto(MultiWindowClient client, QCborMap options, std::optional<QString>* error, bool* done)
+{
+    try {
+        co_await client.createWindow(QStringLiteral("{}"), options);
+    } catch (const std::exception& e) {
+        *error = QString::fromUtf8(e.what());
+    }
+    *done = true;
+}
+
+class MultiWindowHostTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(scripts.isValid());
+        host = std::make_unique<MultiWindowHost>();
+        ASSERT_TRUE(host->start());
+        mainWindow.setWindowTitle(QStringLiteral("Main"));
+        mainWindow.setGeometry(40, 50, 440, 720);
+        host->setMainWindow(&mainWindow);
+        client.emplace(host->inProcessTransport());
+        client->setMethodHandler([this](QString m, QCborValue a, int from) { return collect(&received, m, a, from); });
+    }
+
+    QString script(const QString& name, const QByteArray& body)
+    {
+        const QString path = scripts.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n" + body + "\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+
+    static QCborMap options()
+    {
+        QCborMap o;
+        o.insert(QStringLiteral("left"), 200.0);
+        o.insert(QStringLiteral("top"), 100.0);
+        o.insert(QStringLiteral("width"), 600.0);
+        o.insert(QStringLiteral("height"), 200.0);
+        o.insert(QStringLiteral("frameless"), true);
+        return o;
+    }
+
+    QString expectError(QCoro::Task<QCborValue> task)
+    {
+        try {
+            zq::test::await(std::move(task));
+        } catch (const MultiWindowError& e) {
+            return QString::fromUtf8(e.what());
+        }
+        ADD_FAILURE() << "the call did not fail";
+        return {};
+    }
+
+    QTemporaryDir scripts;
+    QWidget mainWindow;
+    std::unique_ptr<MultiWindowHost> host;
+    std::optional<MultiWindowClient> client;
+    QList<Message> received;
+};
+
+TEST_F(MultiWindowHostTest, SocketLivesInAFolderOnlyOurUserCanEnter)
+{
+    const QFileInfo socket(host->serverName());
+    ASSERT_TRUE(socket.exists());
+    const auto groupOrOther = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+        | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFileInfo(socket.absolutePath()).permissions() & groupOrOther, QFile::Permissions());
+    EXPECT_EQ(socket.permissions() & groupOrOther, QFile::Permissions());
+    EXPECT_TRUE(QFileInfo(socket.absolutePath()).permissions() & QFile::ExeOwner);
+}
+
+TEST_F(MultiWindowHostTest, WindowZeroCommandsApplyToTheMainWindow)
+{
+    const auto main = client->controller(0);
+    zq::test::await(main.setTitle(QStringLiteral("Zelqorin")));
+    EXPECT_EQ(mainWindow.windowTitle(), QStringLiteral("Zelqorin"));
+    zq::test::await(main.setFrame(zq::OverlayFrame::fromLTWH(30, 60, 500, 400)));
+    EXPECT_EQ(mainWindow.geometry(), QRect(30, 60, 500, 400));
+    zq::test::await(main.show());
+    EXPECT_TRUE(mainWindow.isVisible());
+    zq::test::await(main.hide());
+    EXPECT_FALSE(mainWindow.isVisible());
+    EXPECT_TRUE(zq::test::await(client->getAllSubWindowIds()).isEmpty());
+
+    zq::test::await(client->invokeMethod(0, QStringLiteral("ping"), 3));
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received[0].from, 0);
+    EXPECT_EQ(received[0].arguments, QCborValue(3));
+}
+
+TEST_F(MultiWindowHostTest, MalformedOrUnknownCallsAreAnsweredWithErrors)
+{
+    auto map = [](std::initializer_list<std::pair<const char*, QCborValue>> entries) {
+        QCborMap m;
+        for (const auto& [k, v] : entries)
+            m.insert(QLatin1String(k), v);
+        return QCborValue(m);
+    };
+    const struct {
+        const char* name;
+        Channel channel;
+        const char* method;
+        QCborValue argument;
+    } rows[] = {
+        { "setTitle without title", Channel::Control, "setTitle", map({ { "windowId", 0 } }) },
+        { "setFrame with a text edge", Channel::Control, "setFrame",
+            map({ { "windowId", 0 }, { "left", QStringLiteral("1") }, { "top", 1 }, { "width", 1 },
+                { "height", 1 } }) },
+        { "show with a text id", Channel::Control, "show", QStringLiteral("0") },
+        { "show of an unknown window", Channel::Control, "show", 9 },
+        { "close of a negative id", Channel::Control, "close", -1 },
+        { "unknown control call", Channel::Control, "fly", 0 },
+        { "createWindow without start text", Channel::Control, "createWindow", map({ { "left", 1.0 } }) },
+        { "createWindow without height", Channel::Control, "createWindow",
+            map({ { "arguments", QStringLiteral("{}") }, { "left", 1.0 }, { "top", 1.0 }, { "width", 1.0 } }) },
+        { "message to an unknown window", Channel::Message, "updateState",
+            map({ { "targetWindowId", 9 }, { "arguments", QStringLiteral("{}") } }) },
+        { "message without target", Channel::Message, "updateState", map({ { "arguments", 1 } }) },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(
+            expectError(client->transport()->invoke(row.channel, QLatin1String(row.method), row.argument)).isEmpty());
+        EXPECT_LT(clock.elapsed(), 1000);
+    }
+    EXPECT_EQ(mainWindow.windowTitle(), QStringLiteral("Main"));
+
+    client->setMethodHandler({});
+    EXPECT_FALSE(expectError(client->invokeMethod(0, QStringLiteral("ping"))).isEmpty());
+}
+
+TEST_F(MultiWindowHostTest, CreateWindowFailsWhenTheChildNeverComesUpAndIdsAreNotReused)
+{
+    host->setExecutable(scripts.filePath(QStringLiteral("missing-program")));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(zq::test::await(client->createWindow(QStringLiteral("{}"), options())), MultiWindowError);
+    EXPECT_LT(clock.elapsed(), 2000) << "a program that cannot start fails at once";
+
+    host->setExecutable(script(QStringLiteral("exits.sh"), "exit 3"));
+    EXPECT_THROW(zq::test::await(client->createWindow(QStringLiteral("{}"), options())), MultiWindowError);
+
+    host->setExecutable(
+        script(QStringLiteral("silent.sh"), "echo $$ > \"$(dirname \"$0\")/silent.pid\"\nexec sleep 30"));
+    host->setCreateTimeout(std::chrono::milliseconds(300));
+    try {
+        zq::test::await(client->createWindow(QStringLiteral("{}"), options()));
+        ADD_FAILURE() << "expected a time-out";
+    } catch (const MultiWindowError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("window 3 did not start"))) << e.what();
+    }
+    QFile pidFile(scripts.filePath(QStringLiteral("silent.pid")));
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const qint64 pid = pidFile.readAll().trimmed().toLongLong();
+    EXPECT_TRUE(zq::test::waitUntil([&] { return !processAlive(pid); })) << "a child that timed out is killed";
+    EXPECT_TRUE(zq::test::await(client->getAllSubWindowIds()).isEmpty());
+}
+
+TEST_F(MultiWindowHostTest, ConnectionsWithABadTokenOrAForeignPidAreRefused)
+{
+    // A child that only leaks its token to a file, so this process can try it from the wrong pid.
+    host->setExecutable(
+        script(QStringLiteral("leak.sh"), "printf %s \"$ZQ_MW_TOKEN\" > \"$(dirname \"$0\")/token\"\nexec sleep 30"));
+    host->setCreateTimeout(std::chrono::milliseconds(1500));
+    std::optional<QString> createError;
+    bool created = false;
+    zq::spawn(createInto(*client, options(), &createError, &created), QStringLiteral("[Test]"));
+    QFile tokenFile(scripts.filePath(QStringLiteral("token")));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return tokenFile.exists() && tokenFile.size() > 0; }));
+    ASSERT_TRUE(tokenFile.open(QIODevice::ReadOnly));
+    const QString leaked = QString::fromLatin1(tokenFile.readAll());
+
+    const struct {
+        const char* name;
+        const char* method;
+        QString token;
+        const char* reason;
+    } rows[] = {
+        { "wrong token", "hello", QStringLiteral("0123456789abcdef"), "unknown token" },
+        { "right token, foreign pid", "hello", leaked, "is not the process started" },
+        { "no hello first", "ready", leaked, "must be \"hello\"" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto* socket = new QLocalSocket;
+        socket->connectToServer(host->serverName());
+        ASSERT_TRUE(socket->waitForConnected(2000));
+        FramedPeer peer(socket);
+        QCborMap hello;
+        hello.insert(QStringLiteral("token"), row.token);
+        hello.insert(QStringLiteral("windowId"), 1);
+        const QString error = expectError(peer.call(QStringLiteral("control"), QLatin1String(row.method), hello));
+        EXPECT_TRUE(error.contains(QLatin1String("refused"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String(row.reason))) << error.toStdString();
+        EXPECT_TRUE(zq::test::waitUntil([&] { return !peer.isConnected(); })) << "a refused peer is disconnected";
+    }
+    ASSERT_TRUE(zq::test::waitUntil([&] { return created; }));
+    ASSERT_TRUE(createError.has_value());
+    EXPECT_TRUE(zq::test::await(client->getAllSubWindowIds()).isEmpty());
+}
+
+TEST_F(MultiWindowHostTest, ShutdownKillsAChildThatDoesNotCloseWithinTheGrace)
+{
+    host->setExecutable(script(
+        QStringLiteral("stubborn.sh"), "trap '' TERM\necho $$ > \"$(dirname \"$0\")/stubborn.pid\"\nexec sleep 30"));
+    std::optional<QString> createError;
+    bool created = false;
+    zq::spawn(createInto(*client, options(), &createError, &created), QStringLiteral("[Test]"));
+    QFile pidFile(scripts.filePath(QStringLiteral("stubborn.pid")));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return pidFile.exists() && pidFile.size() > 0; }));
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const qint64 pid = pidFile.readAll().trimmed().toLongLong();
+
+    mainWindow.show();
+    QElapsedTimer clock;
+    clock.start();
+    mainWindow.close();
+    ASSERT_TRUE(zq::test::waitUntil([&] { return created; }));
+    EXPECT_TRUE(createError.has_value()) << "the pending creation is answered, not left hanging";
+    EXPECT_TRUE(zq::test::waitUntil([&] { return !processAlive(pid); }, std::chrono::seconds(8)));
+    EXPECT_GE(clock.elapsed(), 1400) << "killed only after the grace period";
+}
+
+// This test program as a sub-window whose id fell back to 0: it tries to drive window 0.
+QCoro::Task<> tryToDriveWindowZero(MultiWindowClient client, int windowId)
+{
+    QCborArray outcomes;
+    const auto target = client.controller(windowId);
+    for (int step = 0; step < 5; ++step) {
+        bool refused = false;
+        try {
+            switch (step) {
+            case 0:
+                co_await target.setFrame(zq::OverlayFrame::fromLTWH(0, 0, 100, 100));
+                break;
+            case 1:
+                co_await target.setTitle(QStringLiteral("Hijacked"));
+                break;
+            case 2:
+                co_await target.hide();
+                break;
+            case 3:
+                co_await target.close();
+                break;
+            case 4:
+                co_await client.createWindow(QStringLiteral("{}"), QCborMap());
+                break;
+            }
+        } catch (const MultiWindowError&) {
+            refused = true;
+        }
+        outcomes.append(refused ? QStringLiteral("refused") : QStringLiteral("done"));
+    }
+    co_await client.invokeMethod(0, QStringLiteral("outcomes"), outcomes);
+}
+
+TEST(MultiWindowHostChildHelper, FallbackChild)
+{
+    if (qEnvironmentVariableIsEmpty(kChildHelperEnv))
+        GTEST_SKIP() << "runs only as a child of the next test";
+    QStringList arguments = QCoreApplication::arguments();
+    arguments = arguments.mid(arguments.indexOf(QStringLiteral("multi_window")));
+    zq::mw::SubWindowRuntime runtime;
+    bool finished = false;
+    QObject::connect(&runtime, &zq::mw::SubWindowRuntime::finished, [&] { finished = true; });
+    zq::spawn(runtime.start(zq::mw::SubWindowArguments::parse(arguments),
+                  [](const zq::mw::SubWindowContext& context) {
+                      zq::spawn(tryToDriveWindowZero(context.client, context.windowId), QStringLiteral("[Test]"));
+                  }),
+        QStringLiteral("[Test]"));
+    zq::test::waitUntil([&] { return finished; }, std::chrono::seconds(30));
+}
+
+TEST_F(MultiWindowHostTest, SubWindowWithFallbackIdZeroCannotDriveTheMainWindow)
+{
+    qputenv(kChildHelperEnv, "1");
+    host->setExecutable(script(QStringLiteral("fallback.sh"),
+        "exec \"" + QCoreApplication::applicationFilePath().toLocal8Bit()
+            + "\" --gtest_filter=MultiWindowHostChildHelper.FallbackChild multi_window x7 \"$3\""));
+    mainWindow.show();
+    const QRect before = mainWindow.geometry();
+    const int id = zq::test::await(client->createWindow(QStringLiteral("{}"), options())).windowId();
+    ASSERT_TRUE(zq::test::waitUntil([&] { return !received.isEmpty(); }));
+    qunsetenv(kChildHelperEnv);
+
+    EXPECT_EQ(received[0].method, QStringLiteral("outcomes"));
+    EXPECT_EQ(received[0].from, id) << "the sender is known by its connection, not by what it believes";
+    EXPECT_EQ(received[0].arguments.toArray(),
+        (QCborArray { QStringLiteral("refused"), QStringLiteral("refused"), QStringLiteral("refused"),
+            QStringLiteral("refused"), QStringLiteral("refused") }));
+    EXPECT_EQ(mainWindow.windowTitle(), QStringLiteral("Main"));
+    EXPECT_EQ(mainWindow.geometry(), before);
+    EXPECT_TRUE(mainWindow.isVisible());
+    EXPECT_EQ(zq::test::await(client->getAllSubWindowIds()), QList<int> { id });
+}
+
+} // namespace
