@@ -48,7 +48,7 @@ ColumnMap recordColumns(const R& record, bool nullToAbsent)
                 SqlValue v = sql::bind(record.*(fd.member));
                 if (nullToAbsent && isNull(v))
                     return;
-                out.push_back({ QString::fromLatin1(fd.sqlName), std::move(v) });
+                out.push_back({ QLatin1String(fd.sqlName), std::move(v) });
             };
             (add(f), ...);
         },
@@ -66,7 +66,7 @@ ColumnMap companionColumns(const C& companion)
             auto add = [&](const auto& fd) {
                 const auto& slot = companion.*(fd.member);
                 if (slot.present())
-                    out.push_back({ QString::fromLatin1(fd.sqlName), sql::bind(slot.value()) });
+                    out.push_back({ QLatin1String(fd.sqlName), sql::bind(slot.value()) });
             };
             (add(f), ...);
         },

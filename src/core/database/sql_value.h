@@ -14,7 +14,7 @@ inline bool isNull(const SqlValue& v) { return std::holds_alternative<std::monos
 
 /// One entry of a record's or companion's column map: SQL column name and the value to bind.
 struct ColumnValue {
-    QString name;
+    QLatin1String name;
     SqlValue value;
 };
 

@@ -61,7 +61,7 @@ public:
     qint64 insert(const C& companion) const
     {
         const ColumnMap values = companion.toColumns();
-        validate(values, companion.toString(), true);
+        check(values, companion, true);
         return insertColumns(values);
     }
 
@@ -69,9 +69,9 @@ public:
     void insertOnConflictUpdate(const C& insert, const std::vector<const Column*>& target, const C& update) const
     {
         const ColumnMap values = insert.toColumns();
-        validate(values, insert.toString(), true);
+        check(values, insert, true);
         const ColumnMap changes = update.toColumns();
-        validate(changes, update.toString(), false);
+        check(changes, update, false);
         upsertColumns(values, target, changes);
     }
 
@@ -79,7 +79,7 @@ public:
     void insertOnConflictUpdate(const C& companion, const std::vector<const Column*>& target) const
     {
         const ColumnMap values = companion.toColumns();
-        validate(values, companion.toString(), true);
+        check(values, companion, true);
         upsertColumns(values, target, values);
     }
 
@@ -88,7 +88,7 @@ public:
     int update(const C& changes, const QString& where, const std::vector<SqlValue>& binds) const
     {
         const ColumnMap values = changes.toColumns();
-        validate(values, changes.toString(), false);
+        check(values, changes, false);
         return updateColumns(values, where, binds);
     }
 
@@ -101,7 +101,7 @@ public:
     /// writes NULL). Answers whether a row was written.
     bool replace(const R& record) const
     {
-        validate(record.toColumns(true), record.toString(), true);
+        check(record.toColumns(true), record, true);
         const ColumnMap all = record.toColumns(false);
         ColumnMap values;
         QStringList where;
@@ -109,7 +109,7 @@ public:
         for (const auto& v : all) {
             const bool isKey = std::any_of(primaryKey().begin(), primaryKey().end(), [&](const Column* c) { return c->name() == v.name; });
             if (isKey) {
-                where << quoteIdentifier(v.name) + QLatin1String(" = ?");
+                where << quoteIdentifier(QString(v.name)) + QLatin1String(" = ?");
                 keys.push_back(v.value);
             } else {
                 values.push_back(v);
@@ -146,6 +146,16 @@ public:
 
 protected:
     using TableInfo::TableInfo;
+
+private:
+    // The text form is built only for the error.
+    template <typename Insertable>
+    void check(const ColumnMap& values, const Insertable& record, bool inserting) const
+    {
+        const QStringList failed = failures(values, inserting);
+        if (!failed.isEmpty())
+            raiseInvalid(record.toString(), failed);
+    }
 };
 
 } // namespace zq::db

@@ -72,68 +72,107 @@ QString TableInfo::addColumnStatement(const Column& column) const
         + QLatin1Char(';');
 }
 
-void TableInfo::validate(const ColumnMap& values, const QString& recordText, bool inserting) const
+QStringList TableInfo::failures(const ColumnMap& values, bool inserting) const
 {
-    QStringList failures;
+    QStringList failed;
     for (const Column* c : m_columns) {
         const auto it = std::find_if(values.begin(), values.end(), [c](const ColumnValue& v) { return v.name == c->name(); });
         if (it != values.end()) {
             if (isNull(it->value) && !c->isNullable())
-                failures << c->memberName() + QLatin1String(": must not be null");
+                failed << c->memberName() + QLatin1String(": must not be null");
         } else if (inserting && c->isRequiredOnInsert()) {
-            failures << c->memberName() + QLatin1String(": is required but missing");
+            failed << c->memberName() + QLatin1String(": is required but missing");
         }
     }
-    if (failures.isEmpty())
-        return;
-    const QString message = QLatin1String("Invalid data: ") + recordText + QLatin1String("\n  ")
-        + failures.join(QLatin1String("\n  "));
+    return failed;
+}
+
+void TableInfo::raiseInvalid(const QString& recordText, const QStringList& failures)
+{
+    const QString message = QLatin1String("Invalid data: ") + recordText + QLatin1String("\n  ") + failures.join(QLatin1String("\n  "));
     throw InvalidDataError(message.toStdString());
+}
+
+void TableInfo::validate(const ColumnMap& values, const QString& recordText, bool inserting) const
+{
+    const QStringList failed = failures(values, inserting);
+    if (!failed.isEmpty())
+        raiseInvalid(recordText, failed);
+}
+
+quint64 TableInfo::maskOf(const ColumnMap& values) const
+{
+    quint64 mask = 0;
+    for (const auto& v : values) {
+        size_t index = 15; // a name outside the column list: the rowid
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            if (m_columns[i]->name() == v.name) {
+                index = i;
+                break;
+            }
+        mask |= quint64(1) << index;
+    }
+    return mask;
 }
 
 Connection& TableInfo::connection() const { return m_database->connection(); }
 
-qint64 TableInfo::insertColumns(const ColumnMap& values, const QString& tail) const
+qint64 TableInfo::insertColumns(const ColumnMap& values) const
 {
-    QString sql = QLatin1String("INSERT INTO ") + quoteIdentifier(m_sqlName);
-    std::vector<SqlValue> binds;
-    if (values.empty()) {
-        sql += QLatin1String(" DEFAULT VALUES");
-    } else {
-        QStringList names;
-        for (const auto& v : values) {
-            names << quoteIdentifier(v.name);
-            binds.push_back(v.value);
+    const quint64 shape = (quint64(1) << 62) | maskOf(values);
+    QString& sql = m_statements[shape];
+    if (sql.isEmpty()) {
+        sql = QLatin1String("INSERT INTO ") + quoteIdentifier(m_sqlName);
+        if (values.empty()) {
+            sql += QLatin1String(" DEFAULT VALUES");
+        } else {
+            QStringList names;
+            for (const auto& v : values)
+                names << quoteIdentifier(QString(v.name));
+            sql += QLatin1String(" (") + names.join(QLatin1String(", ")) + QLatin1String(") VALUES (") + placeholders(values.size())
+                + QLatin1Char(')');
         }
-        sql += QLatin1String(" (") + names.join(QLatin1String(", ")) + QLatin1String(") VALUES (")
-            + placeholders(values.size()) + QLatin1Char(')');
     }
+    std::vector<SqlValue> binds;
+    binds.reserve(values.size());
+    for (const auto& v : values)
+        binds.push_back(v.value);
     Connection& conn = connection();
-    conn.execute(sql + tail, binds);
+    conn.execute(sql, binds);
     return conn.lastInsertRowid();
 }
 
 void TableInfo::upsertColumns(const ColumnMap& insert, const std::vector<const Column*>& target, const ColumnMap& update) const
 {
-    QStringList names;
-    std::vector<SqlValue> binds;
-    for (const auto& v : insert) {
-        names << quoteIdentifier(v.name);
-        binds.push_back(v.value);
-    }
-    QString sql = QLatin1String("INSERT INTO ") + quoteIdentifier(m_sqlName) + QLatin1String(" (") + names.join(QLatin1String(", "))
-        + QLatin1String(") VALUES (") + placeholders(insert.size()) + QLatin1String(") ON CONFLICT (") + quotedList(target)
-        + QLatin1String(") DO ");
-    if (update.empty()) {
-        sql += QLatin1String("NOTHING");
-    } else {
-        QStringList sets;
-        for (const auto& v : update) {
-            sets << quoteIdentifier(v.name) + QLatin1String(" = ?");
-            binds.push_back(v.value);
+    quint64 targetMask = 0;
+    for (const Column* c : target)
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            if (m_columns[i] == c)
+                targetMask |= quint64(1) << i;
+    const quint64 shape = (quint64(2) << 62) | (targetMask << 32) | (maskOf(update) << 16) | maskOf(insert);
+    QString& sql = m_statements[shape];
+    if (sql.isEmpty()) {
+        QStringList names;
+        for (const auto& v : insert)
+            names << quoteIdentifier(QString(v.name));
+        sql = QLatin1String("INSERT INTO ") + quoteIdentifier(m_sqlName) + QLatin1String(" (") + names.join(QLatin1String(", "))
+            + QLatin1String(") VALUES (") + placeholders(insert.size()) + QLatin1String(") ON CONFLICT (") + quotedList(target)
+            + QLatin1String(") DO ");
+        if (update.empty()) {
+            sql += QLatin1String("NOTHING");
+        } else {
+            QStringList sets;
+            for (const auto& v : update)
+                sets << quoteIdentifier(QString(v.name)) + QLatin1String(" = ?");
+            sql += QLatin1String("UPDATE SET ") + sets.join(QLatin1String(", "));
         }
-        sql += QLatin1String("UPDATE SET ") + sets.join(QLatin1String(", "));
     }
+    std::vector<SqlValue> binds;
+    binds.reserve(insert.size() + update.size());
+    for (const auto& v : insert)
+        binds.push_back(v.value);
+    for (const auto& v : update)
+        binds.push_back(v.value);
     connection().execute(sql, binds);
 }
 
@@ -144,7 +183,7 @@ int TableInfo::updateColumns(const ColumnMap& values, const QString& where, cons
     QStringList sets;
     std::vector<SqlValue> all;
     for (const auto& v : values) {
-        sets << quoteIdentifier(v.name) + QLatin1String(" = ?");
+        sets << quoteIdentifier(QString(v.name)) + QLatin1String(" = ?");
         all.push_back(v.value);
     }
     all.insert(all.end(), binds.begin(), binds.end());

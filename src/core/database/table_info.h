@@ -3,7 +3,9 @@
 #include "core/database/column.h"
 #include "core/database/sql_value.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -40,6 +42,9 @@ public:
     /// Checks a column map before a write: a NOT NULL column given NULL, and (when inserting) a required
     /// column that is missing. Throws InvalidDataError naming every failing column by member name.
     void validate(const ColumnMap& values, const QString& recordText, bool inserting) const;
+    /// The failing columns of that check, each as "member: reason", in column order.
+    QStringList failures(const ColumnMap& values, bool inserting) const;
+    [[noreturn]] static void raiseInvalid(const QString& recordText, const QStringList& failures);
 
     AppDatabase& database() const { return *m_database; }
 
@@ -52,13 +57,17 @@ protected:
     Connection& connection() const;
 
     // Statement helpers over column maps, shared by the typed descriptors.
-    qint64 insertColumns(const ColumnMap& values, const QString& tail = {}) const;
+    qint64 insertColumns(const ColumnMap& values) const;
     void upsertColumns(const ColumnMap& insert, const std::vector<const Column*>& target, const ColumnMap& update) const;
     int updateColumns(const ColumnMap& values, const QString& where, const std::vector<SqlValue>& binds) const;
     QString selectText(const QString& where, const QString& orderBy, int limit) const;
 
 private:
+    quint64 maskOf(const ColumnMap& values) const;
+
     AppDatabase* m_database;
+    // Statement texts by shape (kind and column masks); used on the worker only.
+    mutable QHash<quint64, QString> m_statements;
     QString m_sqlName;
     QString m_alias;
     std::vector<const Column*> m_columns;
