@@ -20,11 +20,9 @@ std::map<std::string, double> g_rates; // best rows per second by benchmark name
 
 QString keyOf(int i) { return QStringLiteral("benchKey%1").arg(i); }
 
-void record(benchmark::State& state, const std::string& name)
+void record(benchmark::State& state)
 {
     state.counters["rows/s"] = benchmark::Counter(kRows, benchmark::Counter::kIsIterationInvariantRate);
-    state.SetItemsProcessed(state.iterations() * kRows);
-    (void)name;
 }
 
 void noteRate(const std::string& name, double seconds)
@@ -62,7 +60,7 @@ void BM_OurLayerInsert(benchmark::State& state)
         insertOurs(store.db);
         noteRate("ours insert", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    record(state, "ours insert");
+    record(state);
 }
 
 void BM_OurLayerRead(benchmark::State& state)
@@ -82,7 +80,7 @@ void BM_OurLayerRead(benchmark::State& state)
         benchmark::DoNotOptimize(total);
         noteRate("ours read", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    record(state, "ours read");
+    record(state);
 }
 
 // --- raw sqlite3 ----------------------------------------------------------------------------
@@ -131,7 +129,7 @@ void BM_RawSqliteInsert(benchmark::State& state)
         insertRaw(store.db);
         noteRate("raw insert", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    record(state, "raw insert");
+    record(state);
 }
 
 void BM_RawSqliteRead(benchmark::State& state)
@@ -154,7 +152,7 @@ void BM_RawSqliteRead(benchmark::State& state)
         noteRate("raw read", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     sqlite3_finalize(st);
-    record(state, "raw read");
+    record(state);
 }
 
 BENCHMARK(BM_OurLayerInsert)->Unit(benchmark::kMillisecond)->UseRealTime();
