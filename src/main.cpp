@@ -1,4 +1,6 @@
 #include "core/constants/app_constants.h"
+#include "core/database/app_database.h"
+#include "core/providers/provider_registry.h"
 #include "core/utils/log.h"
 #include "core/utils/spawn.h"
 #include "multi_window/multi_window_client.h"
@@ -8,6 +10,8 @@
 
 #include <QApplication>
 #include <QWidget>
+
+#include <qcoro/qcorofuture.h>
 
 namespace {
 
@@ -53,6 +57,12 @@ void startSubWindowProgram(const zq::mw::SubWindowContext& context)
     zq::spawn(announceSubWindow(client, windowId, kind), QStringLiteral("[Zelqorin]"), QStringLiteral("Sub-window"));
 }
 
+// The file opens (and is created or upgraded) with its first statement, on the database worker.
+QCoro::Task<> openDatabase(zq::db::AppDatabase* database)
+{
+    co_await database->run([](zq::db::AppDatabase& db) { return db.settingsDao.getValue(QStringLiteral("isDarkMode")); });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -71,9 +81,13 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zelqorin"));
+    auto& registry = zq::ProviderRegistry::instance();
+    zq::spawn(openDatabase(&registry.get<zq::db::AppDatabase>()), QStringLiteral("[Zelqorin]"));
     QWidget window;
     window.setWindowTitle(QStringLiteral("Zelqorin"));
     window.resize(440, 720);
     window.show();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    registry.dispose();
+    return code;
 }

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/database/sql_row.h"
+#include "core/database/sql_value.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+struct sqlite3_stmt;
+
+namespace SQLite {
+class Database;
+}
+
+namespace zq::db {
+
+/// The one SQLite connection of a database object. Lives on, and is used only from, the database worker.
+/// Prepared statements are kept per SQL text and reused; errors are thrown as SQLite::Exception.
+class Connection {
+public:
+    /// Opens (creating when missing) the file at `path`.
+    explicit Connection(const QString& path);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    /// Runs one statement that returns no rows; answers the number of rows it changed.
+    int execute(const QString& sql, const std::vector<SqlValue>& binds = {});
+    /// Runs one statement and collects its rows.
+    std::vector<SqlRow> query(const QString& sql, const std::vector<SqlValue>& binds = {});
+    /// First column of the first row, or NULL when there is no row.
+    SqlValue scalar(const QString& sql, const std::vector<SqlValue>& binds = {});
+
+    qint64 lastInsertRowid() const;
+    /// True between BEGIN and COMMIT/ROLLBACK.
+    bool inTransaction() const;
+
+    SQLite::Database& database() { return *m_db; }
+
+private:
+    struct Cached;
+    class Lease;
+    std::shared_ptr<Cached> compile(const QString& sql);
+    std::unique_ptr<Lease> prepare(const QString& sql, const std::vector<SqlValue>& binds);
+    bool step(sqlite3_stmt* statement);
+
+    std::unique_ptr<SQLite::Database> m_db;
+    QHash<QString, std::shared_ptr<Cached>> m_cache;
+};
+
+} // namespace zq::db

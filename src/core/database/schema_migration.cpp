@@ -1,0 +1,134 @@
+#include "core/database/schema_migration.h"
+
+#include "core/database/app_database.h"
+#include "core/database/connection.h"
+
+namespace zq::db {
+
+namespace {
+
+    class Steps {
+    public:
+        Steps(AppDatabase& db, Connection& conn)
+            : m_db(db)
+            , m_conn(conn)
+        {
+        }
+
+        void create(const TableInfo& table) { m_conn.execute(table.createStatement()); }
+
+        void addColumn(const TableInfo& table, const Column& column)
+        {
+            const auto rows = m_conn.query(QLatin1String("PRAGMA table_info(") + quoteIdentifier(table.sqlName()) + QLatin1Char(')'));
+            for (const auto& row : rows)
+                if (const SqlValue* name = row.find(QLatin1String("name")); name && sql::toText(*name) == column.name())
+                    return;
+            m_conn.execute(table.addColumnStatement(column));
+        }
+
+        void empty(const TableInfo& table) { m_conn.execute(QLatin1String("DELETE FROM ") + quoteIdentifier(table.sqlName())); }
+
+        void insertStyleIfMissing(const QString& target)
+        {
+            if (m_db.styleConfigs.selectOne(m_db.styleConfigs.target, target))
+                return;
+            m_db.styleConfigs.insert(StyleConfigsCompanion::insert(
+                target, QStringLiteral("Roboto"), 44.0, QStringLiteral("#E8E4DD"), 0.75));
+        }
+
+        void insertSettingIfMissing(const QString& key, const QString& value)
+        {
+            if (m_db.appSettingsTable.selectOne(m_db.appSettingsTable.key, key))
+                return;
+            m_db.appSettingsTable.insert(AppSettingsTableCompanion::insert(key, value));
+        }
+
+        void createAll()
+        {
+            for (const TableInfo* table : m_db.allSchemaEntities())
+                create(*table);
+            insertStyleIfMissing(QStringLiteral("message"));
+            insertStyleIfMissing(QStringLiteral("timer"));
+            insertStyleIfMissing(QStringLiteral("chrono"));
+            insertSettingIfMissing(QStringLiteral("isDarkMode"), QStringLiteral("true"));
+            insertSettingIfMissing(QStringLiteral("kbLanguage"), QStringLiteral("fr"));
+        }
+
+        void upgrade(qint64 from)
+        {
+            auto& db = m_db;
+            if (from < 2)
+                addColumn(db.styleConfigs, db.styleConfigs.opacity);
+            if (from < 3)
+                insertStyleIfMissing(QStringLiteral("chrono"));
+            if (from < 4) {
+                create(db.players);
+                create(db.playerTranslations);
+                create(db.playerAliases);
+                insertSettingIfMissing(QStringLiteral("kbLanguage"), QStringLiteral("fr"));
+            }
+            if (from < 5)
+                emptyPlayers();
+            if (from < 6) {
+                if (from > 3)
+                    addColumn(db.players, db.players.wikipediaUrls);
+                emptyPlayers();
+            }
+            if (from < 7) {
+                create(db.tournaments);
+                create(db.tournamentTranslations);
+                create(db.tournamentAliases);
+            }
+            if (from < 8) {
+                empty(db.tournamentTranslations);
+                empty(db.tournamentAliases);
+                empty(db.tournaments);
+            }
+            if (from < 9) {
+                if (from > 3) {
+                    addColumn(db.players, db.players.isCustom);
+                    addColumn(db.players, db.players.gender);
+                }
+                if (from > 6)
+                    addColumn(db.tournaments, db.tournaments.isCustom);
+            }
+            if (from < 10) {
+                create(db.diagramCategories);
+                create(db.diagrams);
+            }
+            if (from < 11)
+                create(db.favorites);
+        }
+
+    private:
+        void emptyPlayers()
+        {
+            empty(m_db.playerTranslations);
+            empty(m_db.playerAliases);
+            empty(m_db.players);
+        }
+
+        AppDatabase& m_db;
+        Connection& m_conn;
+    };
+
+}
+
+void SchemaMigration::apply(AppDatabase& database, Connection& connection)
+{
+    const qint64 stored = sql::toInteger(connection.scalar(QStringLiteral("PRAGMA user_version")));
+    if (stored < AppDatabase::schemaVersion) {
+        database.inTransaction([&] {
+            Steps steps(database, connection);
+            if (stored == 0)
+                steps.createAll();
+            else
+                steps.upgrade(stored);
+            connection.execute(QStringLiteral("PRAGMA user_version = ") + QString::number(AppDatabase::schemaVersion));
+        });
+    }
+    // A file above the current version runs no step and keeps its version.
+    connection.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+}
+
+} // namespace zq::db
