@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 
 // After gtest and Qt: Xlib defines macros such as None and Bool.
@@ -64,6 +66,10 @@ public:
 
     std::optional<NativeWindow> find(const QString& title)
     {
+        // Other tests on the same display create and destroy windows while the tree is walked; a window
+        // that vanishes mid-walk must not end this process through Xlib's default error handler.
+        const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        const auto restore = qScopeGuard([previous] { XSetErrorHandler(previous); });
         const Window w = search(DefaultRootWindow(m_display), title.toUtf8());
         if (!w)
             return std::nullopt;
