@@ -27,7 +27,8 @@ StyleRepositoryImpl::StyleRepositoryImpl(ProviderRegistry& registry)
 QCoro::Task<std::optional<OverlayStyle>> StyleRepositoryImpl::loadStyle(QString target)
 {
     // Futures are made outside the await: GCC 12 mishandles capturing temporaries inside co_await.
-    auto read = m_database().run([target = std::move(target)](db::AppDatabase& d) { return d.styleDao.getStyleFor(target); });
+    auto read
+        = m_database().run([target = std::move(target)](db::AppDatabase& d) { return d.styleDao.getStyleFor(target); });
     auto row = co_await read;
     if (!row)
         co_return std::nullopt;
@@ -38,7 +39,8 @@ QCoro::Task<> StyleRepositoryImpl::saveStyle(QString target, OverlayStyle style)
 {
     auto companion = db::StyleConfigsCompanion::insert(
         std::move(target), std::move(style.fontFamily), style.fontSize, std::move(style.color), style.opacity);
-    auto written = m_database().run([companion = std::move(companion)](db::AppDatabase& d) { d.styleDao.upsertStyle(companion); });
+    auto written = m_database().run(
+        [companion = std::move(companion)](db::AppDatabase& d) { d.styleDao.upsertStyle(companion); });
     co_await written;
 }
 

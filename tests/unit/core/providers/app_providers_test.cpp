@@ -128,8 +128,9 @@ TEST_F(SectionCollapseTest, ToggleFlipsAKeyAndATwiceToggledKeyIsStoredFalse)
     EXPECT_EQ(zq::SectionCollapseNotifier::encode(notifier.state()),
         QStringLiteral(R"({"message":true,"settings_timer":false})"));
     EXPECT_EQ(spy.count(), 3);
-    EXPECT_TRUE(zq::test::waitUntil([&] { return stored() == QStringLiteral(R"({"message":true,"settings_timer":false})"); }))
-        << stored().value_or(QStringLiteral("<none>")).toStdString();
+    EXPECT_TRUE(zq::test::waitUntil([&] {
+        return stored() == QStringLiteral(R"({"message":true,"settings_timer":false})");
+    })) << stored().value_or(QStringLiteral("<none>")).toStdString();
 }
 
 TEST_F(SectionCollapseTest, HydrateTakesANonEmptyMapAsItIs)
@@ -212,7 +213,8 @@ TEST_F(SectionCollapseTest, AFailedWriteIsLoggedAndTheToggleStays)
     auto& notifier = registry.get<zq::SectionCollapseNotifier>();
     notifier.toggle(QStringLiteral("diagram"));
     ASSERT_TRUE(zq::test::waitUntil([&] { return !log.lines().isEmpty(); }));
-    EXPECT_TRUE(log.lines().at(0).startsWith(QStringLiteral("[SectionCollapse] Persist error: "))) << log.lines().at(0).toStdString();
+    EXPECT_TRUE(log.lines().at(0).startsWith(QStringLiteral("[SectionCollapse] Persist error: ")))
+        << log.lines().at(0).toStdString();
     EXPECT_EQ(log.lines().size(), 1);
     EXPECT_EQ(notifier.state().value(QStringLiteral("diagram")), true);
 }

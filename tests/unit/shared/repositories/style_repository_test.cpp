@@ -18,7 +18,12 @@ std::string describe(const std::optional<OverlayStyle>& style)
 {
     if (!style)
         return "none";
-    return QStringLiteral("%1 %2 %3 %4").arg(style->fontFamily).arg(style->fontSize).arg(style->color).arg(style->opacity).toStdString();
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(style->fontFamily)
+        .arg(style->fontSize)
+        .arg(style->color)
+        .arg(style->opacity)
+        .toStdString();
 }
 
 TEST(OverlayStyle, DefaultsBelongToBaseAndDiagramOnly)
@@ -46,7 +51,10 @@ protected:
     AppDatabase db { folder.path() };
     zq::StyleRepositoryImpl repository { db };
 
-    std::optional<OverlayStyle> load(const char* target) { return await(repository.loadStyle(QString::fromLatin1(target))); }
+    std::optional<OverlayStyle> load(const char* target)
+    {
+        return await(repository.loadStyle(QString::fromLatin1(target)));
+    }
 };
 
 TEST_F(StyleRepositoryTest, ANewStoreHoldsOnlyTheThreeCreatedKinds)
@@ -78,7 +86,8 @@ TEST_F(StyleRepositoryTest, SavedStylesReadBackFieldForFieldByExactTarget)
     const OverlayStyle second { QStringLiteral("Noto Sans"), 31.5, QStringLiteral("#0A0b0C"), 0.0 };
     await(repository.saveStyle(QStringLiteral("base"), first));
     EXPECT_EQ(load("base"), first) << describe(load("base"));
-    const qint64 firstId = zq::test::result(db.run([](AppDatabase& d) { return d.styleDao.getStyleFor(QStringLiteral("base"))->id; }));
+    const qint64 firstId
+        = zq::test::result(db.run([](AppDatabase& d) { return d.styleDao.getStyleFor(QStringLiteral("base"))->id; }));
 
     await(repository.saveStyle(QStringLiteral("base"), second));
 
@@ -113,7 +122,8 @@ TEST_F(StyleRepositoryTest, StoreErrorsReachTheCaller)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // the data folder cannot be made
     blocker.close();
     EXPECT_ANY_THROW(load("base"));
-    EXPECT_ANY_THROW(await(repository.saveStyle(QStringLiteral("base"), *OverlayStyle::defaultFor(QStringLiteral("base")))));
+    EXPECT_ANY_THROW(
+        await(repository.saveStyle(QStringLiteral("base"), *OverlayStyle::defaultFor(QStringLiteral("base")))));
 }
 
 TEST(StyleRepositoryProvider, FollowsTheRegistrysCurrentDatabase)
@@ -122,7 +132,8 @@ TEST(StyleRepositoryProvider, FollowsTheRegistrysCurrentDatabase)
     zq::test::TempSupportFolder second;
     QString current = first.path();
     zq::ProviderRegistry registry;
-    registry.override<AppDatabase>([&current](zq::ProviderRegistry&) { return std::make_unique<AppDatabase>(current); });
+    registry.override<AppDatabase>(
+        [&current](zq::ProviderRegistry&) { return std::make_unique<AppDatabase>(current); });
     auto& repository = registry.get<zq::StyleRepository>();
 
     const OverlayStyle style { QStringLiteral("Roboto"), 50.0, QStringLiteral("#123456"), 0.5 };

@@ -50,11 +50,13 @@ protected:
     AppDatabase& db() { return registry.get<AppDatabase>(); }
     std::optional<QString> setting(const QString& action)
     {
-        return result(db().run([key = HotkeyBindingsNotifier::settingKey(action)](AppDatabase& d) { return d.settingsDao.getValue(key); }));
+        return result(db().run([key = HotkeyBindingsNotifier::settingKey(action)](
+                                   AppDatabase& d) { return d.settingsDao.getValue(key); }));
     }
     void store(const QString& action, const QString& value)
     {
-        result(db().run([key = HotkeyBindingsNotifier::settingKey(action), value](AppDatabase& d) { d.settingsDao.setValue(key, value); }));
+        result(db().run([key = HotkeyBindingsNotifier::settingKey(action), value](
+                            AppDatabase& d) { d.settingsDao.setValue(key, value); }));
     }
 
     zq::test::TempSupportFolder folder;
@@ -87,14 +89,17 @@ TEST_F(HotkeyBindingsTest, LoadReadsTheStoredFormsAndArmsTheService)
     const Row rows[] = {
         { "nothing stored gives both defaults", std::nullopt, std::nullopt, ctrlShiftQ, ctrlShiftX,
             { { "hideAll", comboQ }, { "timerToggle", comboX } } },
-        { "one stored, one default", QStringLiteral("ctrl+alt+h"), std::nullopt, HotkeyBinding(true, false, true, QStringLiteral("h")),
-            ctrlShiftX, { { "hideAll", { true, false, true, "h" } }, { "timerToggle", comboX } } },
+        { "one stored, one default", QStringLiteral("ctrl+alt+h"), std::nullopt,
+            HotkeyBinding(true, false, true, QStringLiteral("h")), ctrlShiftX,
+            { { "hideAll", { true, false, true, "h" } }, { "timerToggle", comboX } } },
         { "empty text counts as not stored", QString(""), QStringLiteral(" Shift+Ctrl+F5 "), ctrlShiftQ,
-            HotkeyBinding(true, true, false, QStringLiteral("f5")), { { "hideAll", comboQ }, { "timerToggle", { true, true, false, "f5" } } } },
+            HotkeyBinding(true, true, false, QStringLiteral("f5")),
+            { { "hideAll", comboQ }, { "timerToggle", { true, true, false, "f5" } } } },
         { "a text without key leaves the action without shortcut", QStringLiteral("ctrl+"), QStringLiteral("alt+0"),
-            std::nullopt, HotkeyBinding(false, false, true, QStringLiteral("0")), { { "timerToggle", { false, false, true, "0" } } } },
-        { "blanks only leave the action without shortcut", QStringLiteral("ctrl+shift+q"), QStringLiteral("   "), ctrlShiftQ,
-            std::nullopt, { { "hideAll", comboQ } } },
+            std::nullopt, HotkeyBinding(false, false, true, QStringLiteral("0")),
+            { { "timerToggle", { false, false, true, "0" } } } },
+        { "blanks only leave the action without shortcut", QStringLiteral("ctrl+shift+q"), QStringLiteral("   "),
+            ctrlShiftQ, std::nullopt, { { "hideAll", comboQ } } },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -114,7 +119,8 @@ TEST_F(HotkeyBindingsTest, LoadReadsTheStoredFormsAndArmsTheService)
 
         EXPECT_EQ(notifier.state().size(), 2);
         EXPECT_EQ(notifier.state().value(hideAll), row.hideAll) << describe(notifier.state().value(hideAll));
-        EXPECT_EQ(notifier.state().value(timerToggle), row.timerToggle) << describe(notifier.state().value(timerToggle));
+        EXPECT_EQ(notifier.state().value(timerToggle), row.timerToggle)
+            << describe(notifier.state().value(timerToggle));
         EXPECT_EQ(service->updateCount(), updatesBefore + 1);
         EXPECT_EQ(service->bindings(), row.armed);
         // Loading never rewrites what is stored, and logs nothing.
@@ -134,7 +140,8 @@ TEST_F(HotkeyBindingsTest, ANewBindingIsArmedAtOnceStoredAndReadBack)
     // State and service change inside the call, before the write has run.
     EXPECT_EQ(notifier.state().value(hideAll), recorded);
     EXPECT_EQ(spy.count(), 1);
-    EXPECT_EQ(service->bindings(), (Combos { { "hideAll", { true, false, true, "pagedown" } }, { "timerToggle", comboX } }));
+    EXPECT_EQ(
+        service->bindings(), (Combos { { "hideAll", { true, false, true, "pagedown" } }, { "timerToggle", comboX } }));
     await(std::move(task));
     EXPECT_EQ(setting(hideAll), QStringLiteral("ctrl+alt+pagedown"));
     EXPECT_EQ(setting(timerToggle), std::nullopt);
@@ -185,7 +192,8 @@ TEST_F(HotkeyBindingsTest, AStoreFailureIsLoggedAndTheNewBindingStays)
 
     EXPECT_NO_THROW(await(notifier.updateBinding(hideAll, recorded)));
     ASSERT_EQ(log.lines().size(), 1);
-    EXPECT_TRUE(log.lines().at(0).startsWith(QStringLiteral("[Hotkeys] Failed to persist binding: "))) << log.lines().at(0).toStdString();
+    EXPECT_TRUE(log.lines().at(0).startsWith(QStringLiteral("[Hotkeys] Failed to persist binding: ")))
+        << log.lines().at(0).toStdString();
     EXPECT_EQ(notifier.state().value(hideAll), recorded);
     EXPECT_EQ(service->bindings().at("hideAll"), (HotkeyCombo { false, true, false, "f9" }));
 }
@@ -199,7 +207,8 @@ TEST_F(HotkeyBindingsTest, WithoutAServiceTheBindingIsLoggedAndStillStored)
 
     await(notifier.updateBinding(hideAll, ctrlShiftX));
     ASSERT_EQ(log.lines().size(), 1);
-    EXPECT_TRUE(log.lines().at(0).startsWith(QStringLiteral("[HotkeyBindings] Failed to apply bindings: "))) << log.lines().at(0).toStdString();
+    EXPECT_TRUE(log.lines().at(0).startsWith(QStringLiteral("[HotkeyBindings] Failed to apply bindings: ")))
+        << log.lines().at(0).toStdString();
     EXPECT_EQ(notifier.state().value(hideAll), ctrlShiftX);
     EXPECT_EQ(setting(hideAll), QStringLiteral("ctrl+shift+x"));
 }
