@@ -214,6 +214,8 @@ void OverlayApp::buildOverlayLook()
     m_fadeController->setEasingCurve(easeOut);
     connect(m_fadeController, &QVariantAnimation::valueChanged, this,
         [this](const QVariant& value) { m_fadeEffect->setOpacity(value.toDouble()); });
+    // A zero-length fade (tests) may finish without reporting its last value.
+    connect(m_fadeController, &QVariantAnimation::finished, this, [this] { m_fadeEffect->setOpacity(1.0); });
 
     m_content = new QWidget(this);
     auto* layout = new QVBoxLayout(m_content);
