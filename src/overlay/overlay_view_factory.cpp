@@ -1,7 +1,9 @@
 #include "overlay/overlay_view_factory.h"
 
 #include "overlay/placeholder_overlay.h"
+#include "overlay/widgets/base_overlay.h"
 #include "overlay/widgets/chrono_overlay.h"
+#include "overlay/widgets/diagram_overlay.h"
 #include "overlay/widgets/message_overlay.h"
 #include "overlay/widgets/timer_overlay.h"
 
@@ -15,7 +17,10 @@ std::unique_ptr<OverlayView> createOverlayView(const QString& kind)
         return std::make_unique<TimerOverlay>();
     if (kind == QLatin1String("chrono"))
         return std::make_unique<ChronoOverlay>();
-    // "base" -> BaseOverlay and "diagram" -> DiagramOverlay go here once those views exist.
+    if (kind == QLatin1String("base"))
+        return std::make_unique<BaseOverlay>();
+    if (kind == QLatin1String("diagram"))
+        return std::make_unique<DiagramOverlay>();
     return std::make_unique<PlaceholderOverlay>(kind);
 }
 

@@ -9,6 +9,8 @@
 #include "overlay/overlay_resize_grip.h"
 #include "overlay/placeholder_overlay.h"
 #include "overlay/widgets/message_overlay.h"
+#include "overlay/widgets/base_overlay.h"
+#include "overlay/widgets/diagram_overlay.h"
 #include "overlay/widgets/timer_overlay.h"
 #include "shared/services/platform/fake/fake_overlay_service.h"
 
@@ -418,6 +420,10 @@ TEST_F(OverlayAppTest, KindDecidesTheView)
             [](zq::ui::OverlayView* v) { return dynamic_cast<zq::ui::MessageOverlay*>(v) != nullptr; } },
         { "timer", { { "type", "timer" } }, QStringLiteral("timer"),
             [](zq::ui::OverlayView* v) { return dynamic_cast<zq::ui::TimerOverlay*>(v) != nullptr; } },
+        { "base", { { "type", "base" } }, QStringLiteral("base"),
+            [](zq::ui::OverlayView* v) { return dynamic_cast<zq::ui::BaseOverlay*>(v) != nullptr; } },
+        { "diagram", { { "type", "diagram" } }, QStringLiteral("diagram"),
+            [](zq::ui::OverlayView* v) { return dynamic_cast<zq::ui::DiagramOverlay*>(v) != nullptr; } },
         { "unknown", { { "type", "weather" } }, QStringLiteral("weather"),
             [](zq::ui::OverlayView* v) {
                 auto* p = dynamic_cast<zq::ui::PlaceholderOverlay*>(v);
