@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+#include <time.h>
+
 namespace {
 
 constexpr int kPlayers = 10000;
@@ -52,27 +54,56 @@ QString queryOf(int n)
     }
 }
 
+// CPU time of the calling thread: on a loaded machine the wall time also counts the waits for a core.
+double threadCpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+struct Samples {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+};
+
 double medianMs(std::vector<double> samples)
 {
     std::sort(samples.begin(), samples.end());
-    return (samples[samples.size() / 2 - 1] + samples[samples.size() / 2]) / 2.0;
+    const size_t mid = samples.size() / 2;
+    return samples.size() % 2 ? samples[mid] : (samples[mid - 1] + samples[mid]) / 2.0;
 }
 
-std::vector<double> timeQueries(zq::db::AppDatabase& db, std::function<size_t(zq::db::AppDatabase&, const QString&)> query,
-    size_t* found)
+Samples timeQueries(zq::db::AppDatabase& db, std::function<size_t(zq::db::AppDatabase&, const QString&)> query, size_t* found)
 {
     return db
         .run([query, found](zq::db::AppDatabase& d) {
-            std::vector<double> samples;
+            Samples samples;
             for (int n = 0; n < kQueries; ++n) {
                 const QString q = queryOf(n);
+                const double cpuStart = threadCpuMs();
                 const auto start = std::chrono::steady_clock::now();
                 *found += query(d, q);
-                samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+                samples.wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+                samples.cpu.push_back(threadCpuMs() - cpuStart);
             }
             return samples;
         })
         .result();
+}
+
+const char* const kKinds[] = { "full name", "last-name prefix", "misspelt last name", "shared first name" };
+
+void print(const char* name, const Samples& s, size_t found, const char* what)
+{
+    std::printf("%-36s %8.3f ms %8.3f ms %8.3f ms   %zu %s\n", name, medianMs(s.wall), medianMs(s.cpu),
+        *std::max_element(s.wall.begin(), s.wall.end()), found, what);
+    for (int kind = 0; kind < 4; ++kind) {
+        std::vector<double> wall;
+        for (size_t n = size_t(kind); n < s.wall.size(); n += 4)
+            wall.push_back(s.wall[n]);
+        std::printf("    %-32s %8.3f ms\n", kKinds[kind], medianMs(wall));
+    }
 }
 
 } // namespace
@@ -104,14 +135,13 @@ int main(int argc, char** argv)
     timeQueries(db, fuzzy, &warm);
     size_t fuzzyFound = 0;
     size_t plainFound = 0;
-    const std::vector<double> fuzzyMs = timeQueries(db, fuzzy, &fuzzyFound);
-    const std::vector<double> plainMs = timeQueries(db, plain, &plainFound);
+    const Samples fuzzyMs = timeQueries(db, fuzzy, &fuzzyFound);
+    const Samples plainMs = timeQueries(db, plain, &plainFound);
 
-    std::printf("\n%d players x 3 aliases, %d queries (median per query, target < 2 ms)\n", kPlayers, kQueries);
-    std::printf("%-34s %9.3f ms  (max %7.3f ms, %zu players found)\n", "ranked alias search (searchByAlias)",
-        medianMs(fuzzyMs), *std::max_element(fuzzyMs.begin(), fuzzyMs.end()), fuzzyFound);
-    std::printf("%-34s %9.3f ms  (max %7.3f ms, %zu alias rows)\n", "plain LIKE '%q%' LIMIT 60", medianMs(plainMs),
-        *std::max_element(plainMs.begin(), plainMs.end()), plainFound);
+    std::printf("\n%d players x 3 aliases, %d queries, per query (target: median under 2 ms)\n", kPlayers, kQueries);
+    std::printf("%-36s %11s %11s %11s\n", "", "median wall", "median cpu", "max wall");
+    print("ranked alias search (searchByAlias)", fuzzyMs, fuzzyFound, "players found");
+    print("plain LIKE '%q%' LIMIT 60", plainMs, plainFound, "alias rows");
     db.close().waitForFinished();
     return 0;
 }
