@@ -26,7 +26,8 @@ constexpr int kSyllableCount = int(std::size(kSyllables));
 
 QString lastNameOf(int i)
 {
-    QString name = QString::fromLatin1(kSyllables[i % kSyllableCount]) + QString::fromLatin1(kSyllables[(i / kSyllableCount) % kSyllableCount])
+    QString name = QString::fromLatin1(kSyllables[i % kSyllableCount])
+        + QString::fromLatin1(kSyllables[(i / kSyllableCount) % kSyllableCount])
         + QString::fromLatin1(kSyllables[(i / (kSyllableCount * kSyllableCount)) % kSyllableCount]);
     name[0] = name[0].toUpper();
     return name;
@@ -74,7 +75,8 @@ double medianMs(std::vector<double> samples)
     return samples.size() % 2 ? samples[mid] : (samples[mid - 1] + samples[mid]) / 2.0;
 }
 
-Samples timeQueries(zq::db::AppDatabase& db, std::function<size_t(zq::db::AppDatabase&, const QString&)> query, size_t* found)
+Samples timeQueries(
+    zq::db::AppDatabase& db, std::function<size_t(zq::db::AppDatabase&, const QString&)> query, size_t* found)
 {
     return db
         .run([query, found](zq::db::AppDatabase& d) {
@@ -84,7 +86,8 @@ Samples timeQueries(zq::db::AppDatabase& db, std::function<size_t(zq::db::AppDat
                 const double cpuStart = threadCpuMs();
                 const auto start = std::chrono::steady_clock::now();
                 *found += query(d, q);
-                samples.wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+                samples.wall.push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
                 samples.cpu.push_back(threadCpuMs() - cpuStart);
             }
             return samples;
@@ -118,14 +121,18 @@ int main(int argc, char** argv)
               const QString id = QStringLiteral("p%1").arg(i);
               const QString first = firstNameOf(i);
               const QString last = lastNameOf(i);
-              d.playerDao.upsertPlayer({ .playerId = id, .lastName = last, .firstName = first, .fullName = first + QLatin1Char(' ') + last });
-              for (const QString& alias : { first + QLatin1Char(' ') + last, last + QLatin1String(", ") + first, first.left(1) + QLatin1String(". ") + last })
+              d.playerDao.upsertPlayer({ .playerId = id,
+                  .lastName = last,
+                  .firstName = first,
+                  .fullName = first + QLatin1Char(' ') + last });
+              for (const QString& alias : { first + QLatin1Char(' ') + last, last + QLatin1String(", ") + first,
+                       first.left(1) + QLatin1String(". ") + last })
                   d.playerDao.insertAlias({ .playerId = id, .alias = alias });
           }
-      })
-        .waitForFinished();
+      }).waitForFinished();
 
-    const QString likeSql = QStringLiteral("SELECT \"id\", \"player_id\", \"alias\" FROM \"player_aliases\" WHERE \"alias\" LIKE ? LIMIT 60");
+    const QString likeSql = QStringLiteral(
+        "SELECT \"id\", \"player_id\", \"alias\" FROM \"player_aliases\" WHERE \"alias\" LIKE ? LIMIT 60");
     auto fuzzy = [](zq::db::AppDatabase& d, const QString& q) { return d.playerDao.searchByAlias(q).size(); };
     auto plain = [likeSql](zq::db::AppDatabase& d, const QString& q) {
         return d.connection().query(likeSql, { QLatin1Char('%') + q + QLatin1Char('%') }).size();

@@ -33,9 +33,9 @@ QList<AliasCandidate> AliasSearch::fetchCandidates(const TableInfo& aliases, con
     if (s.isEmpty())
         return {};
     // No ESCAPE clause: after the sanitising, "\" is an ordinary character of a LIKE pattern.
-    const QString sql = QLatin1String("SELECT ") + id.quoted() + QLatin1String(", ") + owner.quoted() + QLatin1String(", ")
-        + alias.quoted() + QLatin1String(" FROM ") + quoteIdentifier(aliases.sqlName()) + QLatin1String(" WHERE ")
-        + alias.quoted() + QLatin1String(" LIKE ? LIMIT ?");
+    const QString sql = QLatin1String("SELECT ") + id.quoted() + QLatin1String(", ") + owner.quoted()
+        + QLatin1String(", ") + alias.quoted() + QLatin1String(" FROM ") + quoteIdentifier(aliases.sqlName())
+        + QLatin1String(" WHERE ") + alias.quoted() + QLatin1String(" LIKE ? LIMIT ?");
     Connection& connection = aliases.database().connection();
 
     QList<AliasCandidate> candidates;

@@ -43,15 +43,16 @@ public:
     /// The rows of `table` whose `key` column is one of `ids`, in the order of `ids`; an id without a row
     /// is skipped. One statement; none for an empty list.
     template <typename T>
-    static std::vector<typename T::Record> rowsInOrder(const T& table, const Column& key,
-        QString T::Record::*keyField, const QStringList& ids)
+    static std::vector<typename T::Record> rowsInOrder(
+        const T& table, const Column& key, QString T::Record::*keyField, const QStringList& ids)
     {
         std::vector<typename T::Record> out;
         if (ids.isEmpty())
             return out;
         std::vector<SqlValue> binds(ids.begin(), ids.end());
         QHash<QString, typename T::Record> byId;
-        for (auto& row : table.select(key.quoted() + QLatin1String(" IN (") + placeholders(ids.size()) + QLatin1Char(')'), binds))
+        for (auto& row :
+            table.select(key.quoted() + QLatin1String(" IN (") + placeholders(ids.size()) + QLatin1Char(')'), binds))
             byId.insert(row.*keyField, std::move(row));
         out.reserve(size_t(ids.size()));
         for (const QString& id : ids) {

@@ -17,7 +17,8 @@ qint64 FavoriteDao::insertFavorite(const FavoritesCompanion& companion) const { 
 int FavoriteDao::deleteByRef(const QString& kind, const QString& refKey) const
 {
     const auto& table = favorites();
-    return table.deleteRows(table.kind.quoted() + QLatin1String(" = ? AND ") + table.refKey.quoted() + QLatin1String(" = ?"),
+    return table.deleteRows(
+        table.kind.quoted() + QLatin1String(" = ? AND ") + table.refKey.quoted() + QLatin1String(" = ?"),
         { kind, refKey });
 }
 

@@ -29,8 +29,8 @@ std::optional<Player> PlayerDao::getPlayer(const QString& playerId) const
 
 qint64 PlayerDao::countPlayers() const
 {
-    return sql::toInteger(m_database.connection().scalar(
-        QLatin1String("SELECT COUNT(*) FROM ") + quoteIdentifier(players().sqlName())));
+    return sql::toInteger(
+        m_database.connection().scalar(QLatin1String("SELECT COUNT(*) FROM ") + quoteIdentifier(players().sqlName())));
 }
 
 void PlayerDao::upsertPlayer(const PlayersCompanion& companion) const
@@ -42,7 +42,8 @@ void PlayerDao::upsertPlayer(const PlayersCompanion& companion) const
 std::optional<PlayerTranslation> PlayerDao::getTranslation(const QString& playerId, const QString& lang) const
 {
     const auto& table = playerTranslations();
-    auto rows = table.select(table.playerId.quoted() + QLatin1String(" = ? AND ") + table.lang.quoted() + QLatin1String(" = ?"),
+    auto rows = table.select(
+        table.playerId.quoted() + QLatin1String(" = ? AND ") + table.lang.quoted() + QLatin1String(" = ?"),
         { playerId, lang }, {}, 2);
     if (rows.size() > 1)
         throw std::runtime_error("Expected at most one row from player_translations");
@@ -130,7 +131,8 @@ std::optional<Player> PlayerDao::getPlayerByExactName(const QString& name) const
 std::vector<Player> PlayerDao::searchByAlias(const QString& query) const
 {
     const auto& a = playerAliases();
-    const QStringList ids = AliasSearch::rankedIds(query, AliasSearch::fetchCandidates(a, a.id, a.playerId, a.alias, query));
+    const QStringList ids
+        = AliasSearch::rankedIds(query, AliasSearch::fetchCandidates(a, a.id, a.playerId, a.alias, query));
     const auto& p = players();
     return AliasSearch::rowsInOrder(p, p.playerId, &Player::playerId, ids);
 }

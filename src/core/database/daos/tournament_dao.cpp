@@ -33,7 +33,8 @@ void TournamentDao::upsertTournament(const TournamentsCompanion& companion) cons
     table.insertOnConflictUpdate(companion, { &table.tournamentId });
 }
 
-std::optional<TournamentTranslation> TournamentDao::getTranslation(const QString& tournamentId, const QString& lang) const
+std::optional<TournamentTranslation> TournamentDao::getTranslation(
+    const QString& tournamentId, const QString& lang) const
 {
     const auto& table = tournamentTranslations();
     auto rows = table.select(

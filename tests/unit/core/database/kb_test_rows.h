@@ -12,11 +12,14 @@
 namespace zq::test {
 
 /// A shipped (or custom) player with the required columns and its aliases.
-inline void addPlayer(zq::db::AppDatabase& d, const QString& id, const QString& fullName, const QStringList& aliases = {},
-    bool custom = false)
+inline void addPlayer(zq::db::AppDatabase& d, const QString& id, const QString& fullName,
+    const QStringList& aliases = {}, bool custom = false)
 {
-    d.playerDao.upsertPlayer(zq::db::PlayersCompanion { .playerId = id, .lastName = fullName.section(' ', -1),
-        .firstName = fullName.section(' ', 0, 0), .fullName = fullName, .isCustom = custom });
+    d.playerDao.upsertPlayer(zq::db::PlayersCompanion { .playerId = id,
+        .lastName = fullName.section(' ', -1),
+        .firstName = fullName.section(' ', 0, 0),
+        .fullName = fullName,
+        .isCustom = custom });
     for (const QString& alias : aliases)
         d.playerDao.insertAlias(zq::db::PlayerAliasesCompanion { .playerId = id, .alias = alias });
 }
@@ -24,8 +27,13 @@ inline void addPlayer(zq::db::AppDatabase& d, const QString& id, const QString& 
 inline void addTournament(zq::db::AppDatabase& d, const QString& id, const QString& type, qint64 year,
     const QStringList& aliases = {}, bool custom = false)
 {
-    d.tournamentDao.upsertTournament(zq::db::TournamentsCompanion { .tournamentId = id, .name = id, .type = type,
-        .year = year, .location = QStringLiteral("Somewhere"), .winnerName = QStringLiteral("Someone"), .isCustom = custom });
+    d.tournamentDao.upsertTournament(zq::db::TournamentsCompanion { .tournamentId = id,
+        .name = id,
+        .type = type,
+        .year = year,
+        .location = QStringLiteral("Somewhere"),
+        .winnerName = QStringLiteral("Someone"),
+        .isCustom = custom });
     for (const QString& alias : aliases)
         d.tournamentDao.insertAlias(zq::db::TournamentAliasesCompanion { .tournamentId = id, .alias = alias });
 }

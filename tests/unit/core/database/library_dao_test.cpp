@@ -16,15 +16,10 @@ protected:
     zq::test::TempSupportFolder folder;
     AppDatabase db { folder.path() };
 
-    template <typename F>
-    auto onWorker(F fn)
-    {
-        return result(db.run(std::move(fn)));
-    }
+    template <typename F> auto onWorker(F fn) { return result(db.run(std::move(fn))); }
 };
 
-template <typename R>
-std::vector<qint64> idsOf(const std::vector<R>& rows)
+template <typename R> std::vector<qint64> idsOf(const std::vector<R>& rows)
 {
     std::vector<qint64> ids;
     for (const auto& r : rows)
@@ -110,9 +105,11 @@ TEST_F(LibraryDaoTest, EqualSortOrdersGiveTheSameRowsInSomeOrder)
         const qint64 cat = d.diagramDao.insertCategory(DiagramCategoriesCompanion::insert(QStringLiteral("Mixed")));
         for (const char* text : { "x", "y", "z" }) {
             d.phraseDao.insertPhrase(PhrasesCompanion::insert(QString::fromUtf8(text), 5, 2));
-            d.diagramDao.insertDiagram(DiagramsCompanion::insert(cat, QString::fromUtf8(text), QStringLiteral("8/8/8/8/8/8/8/8 w - - 0 1"), {}, {}, {}, {}, {}, 2));
+            d.diagramDao.insertDiagram(DiagramsCompanion::insert(
+                cat, QString::fromUtf8(text), QStringLiteral("8/8/8/8/8/8/8/8 w - - 0 1"), {}, {}, {}, {}, {}, 2));
         }
-        d.diagramDao.insertDiagram(DiagramsCompanion::insert(cat, QStringLiteral("first"), QStringLiteral("8/8/8/8/8/8/8/8 w - - 0 1"), {}, {}, {}, {}, {}, 0));
+        d.diagramDao.insertDiagram(DiagramsCompanion::insert(
+            cat, QStringLiteral("first"), QStringLiteral("8/8/8/8/8/8/8/8 w - - 0 1"), {}, {}, {}, {}, {}, 0));
         return std::make_pair(d.phraseDao.getPhrasesForCategory(5), d.diagramDao.getDiagramsForCategory(cat));
     });
     std::set<QString> contents;
@@ -140,10 +137,12 @@ TEST_F(LibraryDaoTest, DeletingACategoryLeavesItsRowsUnlessTheCallerDeletesBothI
     const auto counts = result(db.transaction([](AppDatabase& d) {
         const qint64 cat = d.diagramDao.insertCategory(DiagramCategoriesCompanion::insert(QStringLiteral("Both")));
         for (int i = 0; i < 3; ++i)
-            d.diagramDao.insertDiagram(DiagramsCompanion::insert(cat, QStringLiteral("d%1").arg(i), QStringLiteral("8/8/8/8/8/8/8/8 w - - 0 1")));
+            d.diagramDao.insertDiagram(DiagramsCompanion::insert(
+                cat, QStringLiteral("d%1").arg(i), QStringLiteral("8/8/8/8/8/8/8/8 w - - 0 1")));
         const int rows = d.diagramDao.deleteDiagramsForCategory(cat);
         const int categories = d.diagramDao.deleteCategoryById(cat);
-        return std::make_tuple(rows, categories, d.diagramDao.deleteCategoryById(cat), d.diagramDao.getDiagramsForCategory(cat).size());
+        return std::make_tuple(
+            rows, categories, d.diagramDao.deleteCategoryById(cat), d.diagramDao.getDiagramsForCategory(cat).size());
     }));
     EXPECT_EQ(counts, std::make_tuple(3, 1, 0, size_t(0)));
 }
@@ -151,7 +150,8 @@ TEST_F(LibraryDaoTest, DeletingACategoryLeavesItsRowsUnlessTheCallerDeletesBothI
 TEST_F(LibraryDaoTest, PhraseCategoryNamesAreUniqueDiagramCategoryNamesMayRepeat)
 {
     onWorker([](AppDatabase& d) { d.phraseDao.insertCategory(CategoriesCompanion::insert(QStringLiteral("Same"))); });
-    const std::string error = zq::test::errorOf(db.run([](AppDatabase& d) { d.phraseDao.insertCategory(CategoriesCompanion::insert(QStringLiteral("Same"))); }));
+    const std::string error = zq::test::errorOf(db.run(
+        [](AppDatabase& d) { d.phraseDao.insertCategory(CategoriesCompanion::insert(QStringLiteral("Same"))); }));
     EXPECT_NE(error.find("UNIQUE"), std::string::npos) << error;
 
     const auto names = onWorker([](AppDatabase& d) {
@@ -160,7 +160,9 @@ TEST_F(LibraryDaoTest, PhraseCategoryNamesAreUniqueDiagramCategoryNamesMayRepeat
         return d.diagramDao.getAllCategories().size();
     });
     EXPECT_EQ(names, 2u);
-    EXPECT_THROW(onWorker([](AppDatabase& d) { d.phraseDao.insertPhrase(PhrasesCompanion { .content = QStringLiteral("no category") }); }),
+    EXPECT_THROW(onWorker([](AppDatabase& d) {
+        d.phraseDao.insertPhrase(PhrasesCompanion { .content = QStringLiteral("no category") });
+    }),
         InvalidDataError);
 }
 
@@ -168,9 +170,12 @@ TEST_F(LibraryDaoTest, RewritesWriteEveryColumnAndAnswerWhetherTheRowExists)
 {
     const auto [renamed, written, modified, stale, lookups] = onWorker([](AppDatabase& d) {
         const qint64 cat = d.phraseDao.insertCategory(CategoriesCompanion::insert(QStringLiteral("Old"), 4));
-        const bool renamed = d.phraseDao.updateCategory(d.phraseDao.getAllCategories().front().copyWith(QStringLiteral("New")));
-        const qint64 dcat = d.diagramDao.insertCategory(DiagramCategoriesCompanion::insert(QStringLiteral("Ref"), 0, QStringLiteral("classics")));
-        const qint64 id = d.diagramDao.insertDiagram(DiagramsCompanion::insert(dcat, QStringLiteral("Built-in"), QStringLiteral("8/8/8/8/8/8/8/8 w - - 0 1"), {}, {}, {}, {}, QStringLiteral("ref-1")));
+        const bool renamed
+            = d.phraseDao.updateCategory(d.phraseDao.getAllCategories().front().copyWith(QStringLiteral("New")));
+        const qint64 dcat = d.diagramDao.insertCategory(
+            DiagramCategoriesCompanion::insert(QStringLiteral("Ref"), 0, QStringLiteral("classics")));
+        const qint64 id = d.diagramDao.insertDiagram(DiagramsCompanion::insert(dcat, QStringLiteral("Built-in"),
+            QStringLiteral("8/8/8/8/8/8/8/8 w - - 0 1"), {}, {}, {}, {}, QStringLiteral("ref-1")));
         Diagram diagram = *d.diagramDao.getDiagramById(id);
         diagram = diagram.copyWith({ .fen = QStringLiteral("k7/8/8/8/8/8/8/7K w - - 0 1"), .isModified = true });
         diagram.builtinId = std::nullopt;
@@ -180,7 +185,8 @@ TEST_F(LibraryDaoTest, RewritesWriteEveryColumnAndAnswerWhetherTheRowExists)
         const bool stale = d.diagramDao.updateDiagram(diagram);
         return std::make_tuple(renamed, written, modified, stale,
             std::make_tuple(d.phraseDao.getAllCategories().front(), cat, d.diagramDao.getDiagramById(id).has_value(),
-                d.phraseDao.getPhraseById(999).has_value(), d.phraseDao.deletePhraseById(999), d.diagramDao.deleteDiagramById(id)));
+                d.phraseDao.getPhraseById(999).has_value(), d.phraseDao.deletePhraseById(999),
+                d.diagramDao.deleteDiagramById(id)));
     });
     EXPECT_TRUE(renamed);
     EXPECT_TRUE(written);
@@ -247,7 +253,8 @@ TEST_F(LibraryDaoTest, TitleSearchAnswersAtMostTenRows)
     const auto found = onWorker([](AppDatabase& d) {
         const qint64 cat = d.diagramDao.insertCategory(DiagramCategoriesCompanion::insert(QStringLiteral("Many")));
         for (int i = 0; i < 15; ++i)
-            d.diagramDao.insertDiagram(DiagramsCompanion::insert(cat, QStringLiteral("Mate in %1").arg(i), QStringLiteral("8/8/8/8/8/8/8/8 w - - 0 1")));
+            d.diagramDao.insertDiagram(DiagramsCompanion::insert(
+                cat, QStringLiteral("Mate in %1").arg(i), QStringLiteral("8/8/8/8/8/8/8/8 w - - 0 1")));
         return d.diagramDao.searchByTitle(QStringLiteral("mate"));
     });
     EXPECT_EQ(found.size(), 10u);
@@ -261,15 +268,18 @@ TEST_F(LibraryDaoTest, FavouritesComeBySortOrderThenIdAndGoByReference)
         auto pin = [&](const char* kind, const char* ref) {
             const auto all = dao.getAll();
             const qint64 order = all.empty() ? 0 : all.back().sortOrder + 1;
-            return dao.insertFavorite(FavoritesCompanion::insert(QString::fromUtf8(kind), QString::fromUtf8(ref), QStringLiteral("label"), order));
+            return dao.insertFavorite(FavoritesCompanion::insert(
+                QString::fromUtf8(kind), QString::fromUtf8(ref), QStringLiteral("label"), order));
         };
         pin("phrase", "1");
         pin("player", "p-1");
         pin("diagram", "7");
         const auto numbered = dao.getAll();
         // Equal sort orders: ascending id.
-        const qint64 a = dao.insertFavorite(FavoritesCompanion::insert(QStringLiteral("player"), QStringLiteral("p-2"), QStringLiteral("x"), 1));
-        const qint64 b = dao.insertFavorite(FavoritesCompanion::insert(QStringLiteral("player"), QStringLiteral("p-2"), QStringLiteral("y"), 1));
+        const qint64 a = dao.insertFavorite(
+            FavoritesCompanion::insert(QStringLiteral("player"), QStringLiteral("p-2"), QStringLiteral("x"), 1));
+        const qint64 b = dao.insertFavorite(
+            FavoritesCompanion::insert(QStringLiteral("player"), QStringLiteral("p-2"), QStringLiteral("y"), 1));
         std::vector<qint64> tied;
         for (const auto& f : dao.getAll())
             if (f.sortOrder == 1)

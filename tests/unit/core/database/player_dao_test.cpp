@@ -17,11 +17,7 @@ protected:
     zq::test::TempSupportFolder folder;
     AppDatabase db { folder.path() };
 
-    template <typename F>
-    auto onWorker(F fn)
-    {
-        return result(db.run(std::move(fn)));
-    }
+    template <typename F> auto onWorker(F fn) { return result(db.run(std::move(fn))); }
 
     QStringList search(const QString& query)
     {
@@ -124,7 +120,8 @@ TEST_F(PlayerDaoTest, AliasSearchAnswersAtMostTwentyPlayers)
 {
     const auto found = onWorker([](AppDatabase& d) {
         for (int i = 0; i < 25; ++i)
-            addPlayer(d, QStringLiteral("p%1").arg(i), QStringLiteral("Ivan Petrov%1").arg(i), { QStringLiteral("Petrov") });
+            addPlayer(
+                d, QStringLiteral("p%1").arg(i), QStringLiteral("Ivan Petrov%1").arg(i), { QStringLiteral("Petrov") });
         return d.playerDao.searchByAlias(QStringLiteral("petrov"));
     });
     EXPECT_EQ(found.size(), 20u);
@@ -171,7 +168,9 @@ TEST_F(PlayerDaoTest, ExactNameLookupFoldsFullUnicodeCaseOnBothSides)
 TEST_F(PlayerDaoTest, UnicodeLowerFunctionIsAvailableToStatements)
 {
     const auto values = onWorker([](AppDatabase& d) {
-        auto lower = [&](const SqlValue& v) { return d.connection().scalar(QStringLiteral("SELECT unicode_lower(?)"), { v }); };
+        auto lower = [&](const SqlValue& v) {
+            return d.connection().scalar(QStringLiteral("SELECT unicode_lower(?)"), { v });
+        };
         return std::make_tuple(lower(QString::fromUtf8("ÉLAN Ωmega")), lower(SqlValue()), lower(qint64(42)));
     });
     EXPECT_EQ(std::get<0>(values), SqlValue(QString::fromUtf8("élan ωmega")));
@@ -186,7 +185,8 @@ void seedShippedAndCustom(AppDatabase& d)
     addPlayer(d, "c1", "Custom One", { "C One" }, true);
     for (const char* id : { "s1", "s2", "c1" })
         for (const char* lang : { "en", "fr" })
-            d.playerDao.upsertTranslation({ .playerId = QString::fromUtf8(id), .lang = QString::fromUtf8(lang), .bio = QStringLiteral("bio") });
+            d.playerDao.upsertTranslation(
+                { .playerId = QString::fromUtf8(id), .lang = QString::fromUtf8(lang), .bio = QStringLiteral("bio") });
     d.playerDao.upsertTranslation({ .playerId = "c1", .lang = "de" });
 }
 
@@ -213,7 +213,8 @@ TEST_F(PlayerDaoTest, PurgeOfShippedRowsKeepsCustomPlayersAndTheirChildren)
                 d.playerDao.upsertTranslation({ .playerId = "s1", .lang = "en" });
             }
             d.playerDao.deleteBundledPlayers();
-            return std::make_tuple(columnSet(d, "SELECT player_id FROM players"), columnSet(d, "SELECT alias FROM player_aliases"),
+            return std::make_tuple(columnSet(d, "SELECT player_id FROM players"),
+                columnSet(d, "SELECT alias FROM player_aliases"),
                 columnSet(d, "SELECT player_id || ':' || lang FROM player_translations"));
         }));
         EXPECT_EQ(players, c.players);
@@ -232,7 +233,8 @@ TEST_F(PlayerDaoTest, TranslationPurgeAndShippedTranslationTest)
         const bool xx = dao.hasBundledTranslationsForLang("xx");
         const int purged = dao.deleteBundledTranslations();
         const int again = dao.deleteBundledTranslations();
-        return std::make_tuple(en, de, xx, purged, again, columnSet(d, "SELECT player_id || ':' || lang FROM player_translations"),
+        return std::make_tuple(en, de, xx, purged, again,
+            columnSet(d, "SELECT player_id || ':' || lang FROM player_translations"),
             dao.hasBundledTranslationsForLang("en"), dao.countPlayers());
     });
     EXPECT_TRUE(hasEn);
@@ -249,11 +251,25 @@ TEST_F(PlayerDaoTest, UpsertsUpdateInPlaceWithExactlyThePresentSlots)
 {
     const auto [player, count, translation, translations] = onWorker([](AppDatabase& d) {
         const auto& dao = d.playerDao;
-        dao.upsertPlayer({ .playerId = "p", .lastName = "Tolvek", .firstName = "Mira", .fullName = "Mira Tolvek",
-            .peakRating = 2700, .wikipediaUrls = QStringLiteral("{\"en\":\"x\"}"), .gender = QStringLiteral("f") });
-        dao.upsertPlayer({ .playerId = "p", .lastName = "Tolvek", .firstName = "Mira", .fullName = "Mira Tolvek-Ray", .peakRating = 2750 });
-        dao.upsertTranslation({ .playerId = "p", .lang = "en", .bio = QStringLiteral("first"), .style = QStringLiteral("sharp"), .tags = "a" });
-        dao.upsertTranslation({ .playerId = "p", .lang = "en", .bio = QStringLiteral("second"), .contributions = std::nullopt });
+        dao.upsertPlayer({ .playerId = "p",
+            .lastName = "Tolvek",
+            .firstName = "Mira",
+            .fullName = "Mira Tolvek",
+            .peakRating = 2700,
+            .wikipediaUrls = QStringLiteral("{\"en\":\"x\"}"),
+            .gender = QStringLiteral("f") });
+        dao.upsertPlayer({ .playerId = "p",
+            .lastName = "Tolvek",
+            .firstName = "Mira",
+            .fullName = "Mira Tolvek-Ray",
+            .peakRating = 2750 });
+        dao.upsertTranslation({ .playerId = "p",
+            .lang = "en",
+            .bio = QStringLiteral("first"),
+            .style = QStringLiteral("sharp"),
+            .tags = "a" });
+        dao.upsertTranslation(
+            { .playerId = "p", .lang = "en", .bio = QStringLiteral("second"), .contributions = std::nullopt });
         return std::make_tuple(*dao.getPlayer("p"), dao.countPlayers(), *dao.getTranslation("p", "en"),
             columnSet(d, "SELECT id FROM player_translations").size());
     });
@@ -272,7 +288,9 @@ TEST_F(PlayerDaoTest, UpsertsUpdateInPlaceWithExactlyThePresentSlots)
 TEST_F(PlayerDaoTest, BadWritesFailAndWriteNothing)
 {
     onWorker([](AppDatabase& d) { addPlayer(d, "p", "Mira Tolvek"); });
-    EXPECT_THROW(onWorker([](AppDatabase& d) { d.playerDao.upsertTranslation({ .playerId = "p", .bio = QStringLiteral("x") }); }),
+    EXPECT_THROW(onWorker([](AppDatabase& d) {
+        d.playerDao.upsertTranslation({ .playerId = "p", .bio = QStringLiteral("x") });
+    }),
         InvalidDataError);
     EXPECT_THROW(onWorker([](AppDatabase& d) { d.playerDao.upsertTranslation({ .lang = "en" }); }), InvalidDataError);
     EXPECT_THROW(onWorker([](AppDatabase& d) { d.playerDao.insertAlias({ .playerId = "ghost", .alias = "Ghost" }); }),
@@ -281,8 +299,8 @@ TEST_F(PlayerDaoTest, BadWritesFailAndWriteNothing)
         InvalidDataError);
     const auto [translations, aliases, players, missing, deleted] = onWorker([](AppDatabase& d) {
         return std::make_tuple(columnSet(d, "SELECT id FROM player_translations").size(),
-            columnSet(d, "SELECT id FROM player_aliases").size(), d.playerDao.countPlayers(), d.playerDao.getPlayer("q").has_value(),
-            d.playerDao.deleteAliasesForPlayer("nobody"));
+            columnSet(d, "SELECT id FROM player_aliases").size(), d.playerDao.countPlayers(),
+            d.playerDao.getPlayer("q").has_value(), d.playerDao.deleteAliasesForPlayer("nobody"));
     });
     EXPECT_EQ(translations, 0u);
     EXPECT_EQ(aliases, 0u);

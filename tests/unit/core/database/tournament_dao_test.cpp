@@ -17,11 +17,7 @@ protected:
     zq::test::TempSupportFolder folder;
     AppDatabase db { folder.path() };
 
-    template <typename F>
-    auto onWorker(F fn)
-    {
-        return result(db.run(std::move(fn)));
-    }
+    template <typename F> auto onWorker(F fn) { return result(db.run(std::move(fn))); }
 };
 
 TEST_F(TournamentDaoTest, NeighboursAreTheNearestOtherYearOfTheSameType)
@@ -54,7 +50,8 @@ TEST_F(TournamentDaoTest, NeighboursAreTheNearestOtherYearOfTheSameType)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto [previous, next] = onWorker([year = c.year, type = c.type](AppDatabase& d) {
-            return std::make_pair(d.tournamentDao.getPreviousTournament(year, type), d.tournamentDao.getNextTournament(year, type));
+            return std::make_pair(
+                d.tournamentDao.getPreviousTournament(year, type), d.tournamentDao.getNextTournament(year, type));
         });
         EXPECT_EQ(previous.has_value(), !c.previous.empty());
         if (previous) {
@@ -74,7 +71,8 @@ void seedShippedAndCustom(AppDatabase& d)
     addTournament(d, "c1", "wc", 1995, { "Custom One" }, true);
     for (const char* id : { "s1", "s2", "c1" })
         for (const char* lang : { "en", "fr" })
-            d.tournamentDao.upsertTranslation({ .tournamentId = QString::fromUtf8(id), .lang = QString::fromUtf8(lang) });
+            d.tournamentDao.upsertTranslation(
+                { .tournamentId = QString::fromUtf8(id), .lang = QString::fromUtf8(lang) });
     d.tournamentDao.upsertTranslation({ .tournamentId = "c1", .lang = "de" });
 }
 
@@ -131,7 +129,11 @@ TEST_F(TournamentDaoTest, UpsertsUpdateInPlace)
     const auto [count, tournament, translation, translations] = onWorker([](AppDatabase& d) {
         const auto& dao = d.tournamentDao;
         addTournament(d, "t", "wc", 1990);
-        dao.upsertTournament({ .tournamentId = "t", .name = "Renamed", .type = "wc", .year = 1991, .location = "Elsewhere",
+        dao.upsertTournament({ .tournamentId = "t",
+            .name = "Renamed",
+            .type = "wc",
+            .year = 1991,
+            .location = "Elsewhere",
             .winnerName = "Another" });
         dao.upsertTranslation({ .tournamentId = "t", .lang = "en", .summary = QStringLiteral("one"), .tags = "x" });
         dao.upsertTranslation({ .tournamentId = "t", .lang = "en", .notableFacts = QStringLiteral("two") });
@@ -145,8 +147,10 @@ TEST_F(TournamentDaoTest, UpsertsUpdateInPlace)
     EXPECT_EQ(translation.summary, QStringLiteral("one"));
     EXPECT_EQ(translation.notableFacts, QStringLiteral("two"));
     EXPECT_EQ(translation.tags, QStringLiteral("x"));
-    EXPECT_THROW(onWorker([](AppDatabase& d) { d.tournamentDao.upsertTranslation({ .tournamentId = "t" }); }), InvalidDataError);
-    EXPECT_THROW(onWorker([](AppDatabase& d) { d.tournamentDao.insertAlias({ .tournamentId = "ghost", .alias = "G" }); }),
+    EXPECT_THROW(
+        onWorker([](AppDatabase& d) { d.tournamentDao.upsertTranslation({ .tournamentId = "t" }); }), InvalidDataError);
+    EXPECT_THROW(
+        onWorker([](AppDatabase& d) { d.tournamentDao.insertAlias({ .tournamentId = "ghost", .alias = "G" }); }),
         std::exception);
     EXPECT_EQ(onWorker([](AppDatabase& d) { return d.tournamentDao.deleteAliasesForTournament("t"); }), 0);
 }
