@@ -35,8 +35,8 @@ qint64 DiagramDao::insertCategory(const DiagramCategoriesCompanion& companion) c
 
 std::vector<Diagram> DiagramDao::searchByTitle(const QString& query) const
 {
-    // "%" is dropped, as the library always did; "_" and the escape character itself are escaped so a title
-    // search never turns into a wildcard match.
+    // "%" is dropped; "_" and the escape character itself are escaped, so the rest of the query matches
+    // literally instead of as a one-character wildcard.
     QString literal;
     literal.reserve(query.size());
     for (const QChar c : query) {
