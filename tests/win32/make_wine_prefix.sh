@@ -15,7 +15,9 @@ if [ ! -f "$prefix/system.reg" ]; then
     rm -rf "$prefix"
     mkdir -p "$prefix"
 fi
-"$server" -p </dev/null >"$log" 2>&1
+# Kept for five minutes without clients (the cleanup test stops it sooner), so an interrupted run leaves
+# nothing behind for long.
+"$server" -p300 </dev/null >"$log" 2>&1
 # Without wine32 the 32-bit part of the set-up reports c0000135 for syswow64; the 64-bit prefix is fine.
 "$wine" wineboot --init </dev/null >>"$log" 2>&1
 test -f "$prefix/system.reg"
