@@ -47,19 +47,15 @@ OverlayRect ltwh(double left, double top, double width, double height)
 
 constexpr DWORD overlappedStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
-// Styled while hidden and then shown without activation, the window has neither caption nor application
-// flag when it is mapped, so the X11 driver leaves it unmanaged: no window manager moves it behind the
-// service's back and every frame read back is the one the service set.
+// A popup without system menu is left unmanaged by Wine's X11 driver (an override-redirect window), as an
+// overlay on Windows has no window manager: nothing moves it behind the service's back, and every frame read
+// back is the one the service set. Its caption-less style also keeps the sizes free of the system's limits.
 class StyledOverlay {
 public:
     explicit StyledOverlay(Win32OverlayService& service, RECT frame = { 200, 150, 600, 450 })
-        : m_window(timerTitleWide, overlappedStyle, 0, frame, false)
+        : m_window(timerTitleWide, WS_POPUP | WS_CLIPCHILDREN, 0, frame, true)
     {
-        ok = m_window.hwnd() && service.preConfigureOverlay(timerTitle);
-        if (ok) {
-            ShowWindow(m_window.hwnd(), SW_SHOWNOACTIVATE);
-            ok = pumpUntil([this] { return IsWindowVisible(m_window.hwnd()) != 0; }, std::chrono::milliseconds(5000));
-        }
+        ok = m_window.hwnd() && IsWindowVisible(m_window.hwnd()) && service.preConfigureOverlay(timerTitle);
     }
 
     TestWindow& window() { return m_window; }

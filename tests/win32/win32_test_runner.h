@@ -64,11 +64,10 @@ template <typename T> std::string describe(const T& value)
 #define ZQ_W32_CONCAT2(a, b) a##b
 #define ZQ_W32_CONCAT(a, b) ZQ_W32_CONCAT2(a, b)
 
-#define ZQ_W32_CASE_IMPL(name, explicitOnly)                                                                          \
+#define ZQ_W32_CASE_IMPL(name, explicitOnly)                                                                           \
     static void ZQ_W32_CONCAT(zqCase_, name)();                                                                        \
-    static const ::zq::win32test::Registration ZQ_W32_CONCAT(zqRegistration_, name) {                                 \
-        #name, &ZQ_W32_CONCAT(zqCase_, name), explicitOnly                                                             \
-    };                                                                                                                 \
+    static const ::zq::win32test::Registration ZQ_W32_CONCAT(                                                          \
+        zqRegistration_, name) { #name, &ZQ_W32_CONCAT(zqCase_, name), explicitOnly };                                 \
     static void ZQ_W32_CONCAT(zqCase_, name)()
 
 #define ZQ_W32_CASE(name) ZQ_W32_CASE_IMPL(name, false)
@@ -77,7 +76,7 @@ template <typename T> std::string describe(const T& value)
 #define ZQ_CHECK(condition)                                                                                            \
     do {                                                                                                               \
         if (!(condition))                                                                                              \
-            ::zq::win32test::recordFailure(__FILE__, __LINE__, "CHECK(" #condition ")");                              \
+            ::zq::win32test::recordFailure(__FILE__, __LINE__, "CHECK(" #condition ")");                               \
     } while (false)
 
 #define ZQ_CHECK_EQ(actual, expected)                                                                                  \
@@ -93,7 +92,7 @@ template <typename T> std::string describe(const T& value)
 #define ZQ_REQUIRE(condition)                                                                                          \
     do {                                                                                                               \
         if (!(condition)) {                                                                                            \
-            ::zq::win32test::recordFailure(__FILE__, __LINE__, "REQUIRE(" #condition ")");                            \
+            ::zq::win32test::recordFailure(__FILE__, __LINE__, "REQUIRE(" #condition ")");                             \
             throw ::zq::win32test::RequirementFailed {};                                                               \
         }                                                                                                              \
     } while (false)

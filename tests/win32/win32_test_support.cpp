@@ -33,7 +33,8 @@ bool pumpPolls(std::size_t count)
 {
     const std::size_t target = dispatchedTimerMessages() + count;
     // Generous: a 50 ms timer on a loaded machine can run late, never this late.
-    return pumpUntil([&] { return dispatchedTimerMessages() >= target; }, std::chrono::milliseconds(5000 + 200 * count));
+    return pumpUntil(
+        [&] { return dispatchedTimerMessages() >= target; }, std::chrono::milliseconds(5000 + 200 * count));
 }
 
 namespace {
@@ -68,8 +69,8 @@ namespace {
 TestWindow::TestWindow(const std::wstring& title, DWORD style, DWORD exStyle, RECT frame, bool show)
 {
     registerClassOnce();
-    m_hwnd = CreateWindowExW(exStyle, className, title.c_str(), style, frame.left, frame.top,
-        frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    m_hwnd = CreateWindowExW(exStyle, className, title.c_str(), style, frame.left, frame.top, frame.right - frame.left,
+        frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (m_hwnd && show) {
         ShowWindow(m_hwnd, SW_SHOWNOACTIVATE);
         pumpUntil([this] { return IsWindowVisible(m_hwnd) != 0; }, std::chrono::milliseconds(5000));
