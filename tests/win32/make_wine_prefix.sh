@@ -14,11 +14,14 @@ log="$prefix.log"
 if [ ! -f "$prefix/system.reg" ]; then
     rm -rf "$prefix"
     mkdir -p "$prefix"
+    # Without wine32 the 32-bit part of the set-up reports c0000135 for syswow64; the 64-bit prefix is fine.
+    "$wine" wineboot --init </dev/null >"$log" 2>&1
+    # The server writes the registry files when it exits.
+    "$server" -w
+    test -f "$prefix/system.reg"
 fi
 # Kept for five minutes without clients (the cleanup test stops it sooner), so an interrupted run leaves
 # nothing behind for long.
-"$server" -p300 </dev/null >"$log" 2>&1
-# Without wine32 the 32-bit part of the set-up reports c0000135 for syswow64; the 64-bit prefix is fine.
+"$server" -p300 </dev/null >>"$log" 2>&1
 "$wine" wineboot --init </dev/null >>"$log" 2>&1
-test -f "$prefix/system.reg"
 echo "wine prefix ready: $prefix"
