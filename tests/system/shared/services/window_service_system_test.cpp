@@ -141,8 +141,8 @@ TEST_F(WindowServiceSystemTest, ShowCreatesARealWindowAndHideTakesItsFrame)
     std::optional<OverlayFrame> native;
     ASSERT_TRUE(zq::test::waitUntil([&] { return (native = nativeFrame(timer)).has_value(); }))
         << "found by its title through the X11 overlay service";
-    EXPECT_EQ(native->width(), 500);
-    EXPECT_EQ(native->height(), 220);
+    EXPECT_EQ(*native, OverlayFrame::fromLTWH(200, 580, 500, 220)) << "created at the timer's default frame; at "
+                                                                 << native->toLogText().toStdString();
     ASSERT_TRUE(zq::test::waitUntil([&] { return mapState.viewable(title) == true; }));
 
     ASSERT_TRUE(zq::test::await(service->hide(timer), 30s));
