@@ -42,9 +42,14 @@ public:
     {
         if (!m_display)
             return std::nullopt;
+        // Windows of a dying child vanish during the walk; Xlib's default handler would end this process.
+        const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         const Window w = search(DefaultRootWindow(m_display), title.toUtf8());
         XWindowAttributes attributes {};
-        if (!w || !XGetWindowAttributes(m_display, w, &attributes))
+        const bool read = w && XGetWindowAttributes(m_display, w, &attributes);
+        XSync(m_display, False);
+        XSetErrorHandler(previous);
+        if (!read)
             return std::nullopt;
         return attributes.map_state == IsViewable;
     }
@@ -138,11 +143,12 @@ TEST_F(WindowServiceSystemTest, ShowCreatesARealWindowAndHideTakesItsFrame)
     EXPECT_EQ(ready, QStringList { timer });
     EXPECT_EQ(host->subWindowIds(), QList<int> { 1 });
 
+    // Found by its title through the X11 overlay service, at the timer's default frame once the window
+    // manager has placed it.
     std::optional<OverlayFrame> native;
-    ASSERT_TRUE(zq::test::waitUntil([&] { return (native = nativeFrame(timer)).has_value(); }))
-        << "found by its title through the X11 overlay service";
-    EXPECT_EQ(*native, OverlayFrame::fromLTWH(200, 580, 500, 220)) << "created at the timer's default frame; at "
-                                                                 << native->toLogText().toStdString();
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] { return (native = nativeFrame(timer)) == OverlayFrame::fromLTWH(200, 580, 500, 220); }))
+        << (native ? native->toLogText().toStdString() : std::string("not found"));
     ASSERT_TRUE(zq::test::waitUntil([&] { return mapState.viewable(title) == true; }));
 
     ASSERT_TRUE(zq::test::await(service->hide(timer), 30s));
