@@ -5,6 +5,7 @@
 #include "multi_window/multi_window_host.h"
 
 #include "test_support.h"
+#include "x11_test_display.h"
 
 #include <QCborMap>
 #include <QDir>
@@ -33,51 +34,15 @@ QString artifactDir()
     return dir.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(dir);
 }
 
-struct NativeWindow {
-    Window id = 0;
-    QRect rect;
-    bool viewable = false;
-};
-
-/// Finds a client window by its exact _NET_WM_NAME anywhere in the tree (openbox reparents it) and reads
-/// the properties the window manager acts on.
-class X11Window {
+/// Reads the properties the window manager acts on, for windows found by title.
+class X11Window : public zq::test::X11TestDisplay {
 public:
-    X11Window()
-        : m_display(XOpenDisplay(nullptr))
-    {
-        // Windows of other processes come and go while the tree is walked; a vanished one is no failure.
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    }
-    ~X11Window()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-    bool isOpen() const { return m_display != nullptr; }
-
-    std::optional<NativeWindow> find(const QString& title)
-    {
-        const Window w = search(DefaultRootWindow(m_display), title.toUtf8());
-        if (!w)
-            return std::nullopt;
-        XWindowAttributes attributes {};
-        if (!XGetWindowAttributes(m_display, w, &attributes))
-            return std::nullopt;
-        int x = 0;
-        int y = 0;
-        Window child = 0;
-        XTranslateCoordinates(m_display, w, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
-        return NativeWindow { w, QRect(x, y, attributes.width, attributes.height), attributes.map_state == IsViewable };
-    }
-
     /// The atoms of a list property (_NET_WM_STATE, _NET_WM_WINDOW_TYPE) by name.
     QStringList atoms(Window w, const char* property)
     {
         QStringList names;
-        const auto data = read(w, property, XA_ATOM);
-        for (const long a : data) {
-            char* name = XGetAtomName(m_display, Atom(a));
+        for (const long a : property32(w, property, XA_ATOM)) {
+            char* name = XGetAtomName(display(), Atom(a));
             if (name) {
                 names << QString::fromLatin1(name);
                 XFree(name);
@@ -86,71 +51,11 @@ public:
         return names;
     }
 
-    std::vector<long> cardinals(Window w, const char* property) { return read(w, property, XA_CARDINAL); }
+    std::vector<long> cardinals(Window w, const char* property) { return property32(w, property, XA_CARDINAL); }
     std::vector<long> motifHints(Window w)
     {
-        return read(w, "_MOTIF_WM_HINTS", XInternAtom(m_display, "_MOTIF_WM_HINTS", False));
+        return property32(w, "_MOTIF_WM_HINTS", XInternAtom(display(), "_MOTIF_WM_HINTS", False));
     }
-
-private:
-    std::vector<long> read(Window w, const char* property, Atom type)
-    {
-        Atom actual = 0;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        std::vector<long> values;
-        if (XGetWindowProperty(m_display, w, XInternAtom(m_display, property, False), 0, 64, False, type, &actual,
-                &format, &count, &after, &data)
-                == Success
-            && data) {
-            if (format == 32)
-                values.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
-            XFree(data);
-        }
-        return values;
-    }
-
-    QByteArray nameOf(Window w)
-    {
-        const Atom netWmName = XInternAtom(m_display, "_NET_WM_NAME", False);
-        const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        QByteArray name;
-        if (XGetWindowProperty(m_display, w, netWmName, 0, 1024, False, utf8, &type, &format, &count, &after, &data)
-                == Success
-            && data) {
-            if (type == utf8 && format == 8)
-                name = QByteArray(reinterpret_cast<const char*>(data), int(count));
-            XFree(data);
-        }
-        return name;
-    }
-
-    Window search(Window w, const QByteArray& title)
-    {
-        if (nameOf(w) == title)
-            return w;
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(m_display, w, &root, &parent, &children, &count))
-            return 0;
-        Window found = 0;
-        for (unsigned int i = 0; i < count && !found; ++i)
-            found = search(children[i], title);
-        if (children)
-            XFree(children);
-        return found;
-    }
-
-    Display* m_display;
 };
 
 QCoro::Task<QCborValue> collect(QList<std::pair<QString, int>>* into, QString method, int from)
@@ -238,7 +143,7 @@ TEST_F(OverlayAppSystemTest, TimerOverlayIsStyledShownAndDrawsItsPayload)
     ASSERT_TRUE(zq::test::waitUntil([&] { return receivedFrom(QStringLiteral("overlayReady"), id); }, 20s));
 
     const QString title = zq::AppConstants::overlayTitle(QStringLiteral("timer"));
-    std::optional<NativeWindow> native;
+    std::optional<zq::test::X11WindowInfo> native;
     ASSERT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && native->viewable; }, 10s))
         << "the overlay shows itself once styled";
     EXPECT_EQ(native->rect, QRect(200, 150, 420, 200)) << "created at its frame, not moved";

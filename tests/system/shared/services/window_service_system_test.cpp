@@ -8,6 +8,7 @@
 #include "shared/services/window_service.h"
 
 #include "test_support.h"
+#include "x11_test_display.h"
 
 #include <QWidget>
 
@@ -26,85 +27,33 @@ using namespace std::chrono_literals;
 using zq::OverlayFrame;
 
 /// Whether the client window with this exact _NET_WM_NAME is mapped and viewable (openbox reparents it).
-class MapState {
+/// Whether a titled window is mapped, and how many top-level windows the screen has.
+class MapState : public zq::test::X11TestDisplay {
 public:
-    MapState()
-        : m_display(XOpenDisplay(nullptr))
-    {
-    }
-    ~MapState()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-
     std::optional<bool> viewable(const QString& title)
     {
-        if (!m_display)
+        const auto window = find(title);
+        if (!window)
             return std::nullopt;
-        // Windows of a dying child vanish during the walk; Xlib's default handler would end this process.
-        const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        const Window w = search(DefaultRootWindow(m_display), title.toUtf8());
-        XWindowAttributes attributes {};
-        const bool read = w && XGetWindowAttributes(m_display, w, &attributes);
-        XSync(m_display, False);
-        XSetErrorHandler(previous);
-        if (!read)
-            return std::nullopt;
-        return attributes.map_state == IsViewable;
+        return window->viewable;
     }
 
     /// Top-level windows under the root (openbox frames included).
     int topLevelCount()
     {
-        if (!m_display)
+        if (!isOpen())
             return 0;
         Window root = 0;
         Window parent = 0;
         Window* children = nullptr;
         unsigned int n = 0;
-        XSync(m_display, False);
-        if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &n))
+        XSync(display(), False);
+        if (!XQueryTree(display(), DefaultRootWindow(display()), &root, &parent, &children, &n))
             return 0;
         if (children)
             XFree(children);
         return int(n);
     }
-
-private:
-    Window search(Window w, const QByteArray& title)
-    {
-        const Atom netWmName = XInternAtom(m_display, "_NET_WM_NAME", False);
-        const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        bool match = false;
-        if (XGetWindowProperty(m_display, w, netWmName, 0, 1024, False, utf8, &type, &format, &count, &after, &data)
-                == Success
-            && data) {
-            match = type == utf8 && format == 8 && QByteArray(reinterpret_cast<const char*>(data), int(count)) == title;
-            XFree(data);
-        }
-        if (match)
-            return w;
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int n = 0;
-        if (!XQueryTree(m_display, w, &root, &parent, &children, &n))
-            return 0;
-        Window found = 0;
-        for (unsigned int i = 0; i < n && !found; ++i)
-            found = search(children[i], title);
-        if (children)
-            XFree(children);
-        return found;
-    }
-
-    Display* m_display;
 };
 
 class WindowServiceSystemTest : public ::testing::Test {
