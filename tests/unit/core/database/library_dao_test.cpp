@@ -11,13 +11,7 @@ using zq::test::result;
 
 namespace {
 
-class LibraryDaoTest : public ::testing::Test {
-protected:
-    zq::test::TempSupportFolder folder;
-    AppDatabase db { folder.path() };
-
-    template <typename F> auto onWorker(F fn) { return result(db.run(std::move(fn))); }
-};
+class LibraryDaoTest : public zq::test::DatabaseTest { };
 
 template <typename R> std::vector<qint64> idsOf(const std::vector<R>& rows)
 {

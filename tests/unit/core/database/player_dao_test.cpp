@@ -12,13 +12,8 @@ using zq::test::result;
 
 namespace {
 
-class PlayerDaoTest : public ::testing::Test {
+class PlayerDaoTest : public zq::test::DatabaseTest {
 protected:
-    zq::test::TempSupportFolder folder;
-    AppDatabase db { folder.path() };
-
-    template <typename F> auto onWorker(F fn) { return result(db.run(std::move(fn))); }
-
     QStringList search(const QString& query)
     {
         return onWorker([query](AppDatabase& d) {

@@ -12,13 +12,7 @@ using zq::test::result;
 
 namespace {
 
-class TournamentDaoTest : public ::testing::Test {
-protected:
-    zq::test::TempSupportFolder folder;
-    AppDatabase db { folder.path() };
-
-    template <typename F> auto onWorker(F fn) { return result(db.run(std::move(fn))); }
-};
+class TournamentDaoTest : public zq::test::DatabaseTest { };
 
 TEST_F(TournamentDaoTest, NeighboursAreTheNearestOtherYearOfTheSameType)
 {
