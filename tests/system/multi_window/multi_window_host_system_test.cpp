@@ -218,7 +218,9 @@ TEST_F(MultiWindowHostSystemTest, ChildWindowIsFoundMovedMeasuredShownAndHidden)
     zq::test::await(window.setTitle(title));
     std::optional<NativeWindow> native;
     ASSERT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)).has_value(); }));
-    EXPECT_FALSE(native->viewable) << "a new sub-window stays hidden until shown";
+    // The overlay program shows its own window once styled; hidden again, "show" below must bring it back.
+    zq::test::await(window.hide());
+    ASSERT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && !native->viewable; }));
 
     zq::test::await(window.setFrame(zq::OverlayFrame::fromLTWH(300, 200, 420, 240)));
     // Main to child: the sub-window obeys a "show" message by showing its own window.

@@ -54,6 +54,23 @@ public:
         return attributes.map_state == IsViewable;
     }
 
+    /// Top-level windows under the root (openbox frames included).
+    int topLevelCount()
+    {
+        if (!m_display)
+            return 0;
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int n = 0;
+        XSync(m_display, False);
+        if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &n))
+            return 0;
+        if (children)
+            XFree(children);
+        return int(n);
+    }
+
 private:
     Window search(Window w, const QByteArray& title)
     {
@@ -98,6 +115,7 @@ protected:
             GTEST_SKIP() << "needs an X display (run under xvfb-run with scripts/with-wm)";
         // This process draws offscreen; its children must use the X server.
         qputenv("QT_QPA_PLATFORM", "xcb");
+        topLevelsBefore = mapState.topLevelCount();
         host = std::make_unique<zq::mw::MultiWindowHost>();
         host->setExecutable(zq::test::executablePath());
         ASSERT_TRUE(host->start());
@@ -113,6 +131,8 @@ protected:
     {
         service.reset();
         host.reset();
+        // The next test on this display walks the window tree: let the window manager drop our windows first.
+        zq::test::waitUntil([&] { return mapState.topLevelCount() <= topLevelsBefore; }, 5s);
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
 
@@ -129,6 +149,7 @@ protected:
     zq::platform::X11OverlayService x11;
     std::unique_ptr<zq::WindowService> service;
     MapState mapState;
+    int topLevelsBefore = 0;
     QStringList ready;
     QStringList hidden;
     QList<std::pair<QString, OverlayFrame>> frames;
@@ -175,6 +196,10 @@ TEST_F(WindowServiceSystemTest, ACrashedOverlayIsReplacedOnTheNextShow)
     ASSERT_TRUE(zq::test::waitUntil([&] { return !service->windowId(timer).has_value(); }, 20s));
     EXPECT_EQ(hidden, QStringList { timer }) << "a shown overlay that died counts as hidden";
     EXPECT_FALSE(service->isReady(timer));
+    // The X server hands the next child the dead one's id range; until the window manager has dropped the
+    // dead window, it may take the new one for it and never map it.
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] { return !mapState.viewable(title).has_value() && mapState.topLevelCount() <= topLevelsBefore; }, 10s));
 
     ASSERT_TRUE(zq::test::await(service->show(timer), 30s));
     EXPECT_EQ(service->windowId(timer), 2);
