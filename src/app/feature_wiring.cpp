@@ -1,13 +1,32 @@
 #include "app/feature_directory.h"
 
 #include "core/providers/provider_registry.h"
+#include "features/chrono/presentation/chrono_notifier.h"
+#include "features/chrono/presentation/time_mode_notifier.h"
+#include "features/message/presentation/message_notifier.h"
+#include "features/timer/presentation/timer_notifier.h"
 
 namespace zq {
 
 void registerFeatures(ProviderRegistry& registry, FeatureDirectory& directory)
 {
-    Q_UNUSED(registry);
-    Q_UNUSED(directory);
+    directory.setOverlayFeature(QStringLiteral("message"), [&registry] { return &registry.get<MessageNotifier>(); });
+    directory.setOverlayFeature(QStringLiteral("timer"), [&registry] { return &registry.get<TimerNotifier>(); });
+    directory.setOverlayFeature(QStringLiteral("chrono"), [&registry] { return &registry.get<ChronoNotifier>(); });
+
+    // The shortcut acts on the countdown in either time mode, never on the stopwatch.
+    directory.timerToggle = [&registry] {
+        auto& timer = registry.get<TimerNotifier>();
+        if (timer.state().status == TimerStatus::running)
+            timer.pause();
+        else
+            timer.start();
+    };
+    // Only a stored "chrono" changes the mode at start; "timer" is already the mode, anything else is ignored.
+    directory.hydrateTimeMode = [&registry](QString mode) {
+        if (timeModeFromName(mode) == TimeMode::chrono)
+            registry.get<TimeModeNotifier>().hydrateMode(TimeMode::chrono);
+    };
 }
 
 } // namespace zq

@@ -1,0 +1,44 @@
+#include "features/chrono/domain/chrono_state.h"
+
+#include "core/utils/time_format.h"
+
+#include <algorithm>
+
+namespace zq {
+
+ChronoState ChronoState::copyWith(const Changes& changes) const
+{
+    ChronoState next = *this;
+    next.elapsedSeconds = int(std::clamp<qint64>(changes.elapsedSeconds.value_or(elapsedSeconds), 0, maxSeconds));
+    if (changes.status)
+        next.status = *changes.status;
+    if (changes.isOverlayVisible)
+        next.isOverlayVisible = *changes.isOverlayVisible;
+    if (changes.fontFamily)
+        next.fontFamily = *changes.fontFamily;
+    if (changes.fontSize)
+        next.fontSize = *changes.fontSize;
+    if (changes.color)
+        next.color = *changes.color;
+    if (changes.opacity)
+        next.opacity = *changes.opacity;
+    return next;
+}
+
+QString ChronoState::formattedTime() const { return formatMmSs(elapsedSeconds); }
+
+nlohmann::ordered_json ChronoState::toOverlayPayload() const
+{
+    nlohmann::ordered_json payload = nlohmann::ordered_json::object();
+    payload["elapsedSeconds"] = elapsedSeconds;
+    payload["status"] = chronoStatusName(status).toStdString();
+    payload["fontFamily"] = fontFamily.toStdString();
+    payload["fontSize"] = fontSize;
+    payload["color"] = color.toStdString();
+    payload["opacity"] = opacity;
+    return payload;
+}
+
+OverlayStyle ChronoState::defaultStyle() { return { QStringLiteral("Roboto"), 44.0, QStringLiteral("#E8E4DD"), 0.75 }; }
+
+} // namespace zq

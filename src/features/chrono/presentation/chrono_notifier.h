@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/overlay_feature.h"
+#include "features/chrono/domain/chrono_state.h"
+#include "features/common/overlay_control.h"
+#include "features/common/second_ticker.h"
+#include "features/common/style_control.h"
+
+#include <QObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+namespace zq {
+
+class ProviderRegistry;
+
+/// The stopwatch: owns the ChronoState, counts up once a second on a SecondTicker to at most 5999, shows
+/// and feeds the "chrono" overlay and keeps its style (style target "chrono"). Independent of the
+/// countdown: both can run at once. Main thread only; no command fails. Log tag "[ChronoNotifier]".
+class ChronoNotifier final : public QObject, public OverlayFeature {
+    Q_OBJECT
+public:
+    /// Starts the style load without waiting.
+    explicit ChronoNotifier(ProviderRegistry& registry, QObject* parent = nullptr);
+    ~ChronoNotifier() override;
+
+    static std::unique_ptr<ChronoNotifier> create(ProviderRegistry& registry);
+
+    const ChronoState& state() const { return m_state; }
+
+    /// Unless running: from idle the reading starts at 0, from paused it stays; a new tick schedule.
+    void start();
+    /// Only while running: the ticks stop, paused.
+    void pause();
+    /// In every status: the ticks stop, idle at 0; the payload is sent even when nothing changed.
+    void reset();
+
+    bool isOverlayVisible() const override { return m_state.isOverlayVisible; }
+    QCoro::Task<> toggleOverlay() override;
+    void resyncOverlay() override;
+    void markOverlayHidden() override;
+
+    void updateOpacity(double opacity);
+    void updateColor(QString color);
+    void updateFontSize(double size);
+    void resetStyle();
+
+    static QString tag() { return QStringLiteral("[ChronoNotifier]"); }
+
+Q_SIGNALS:
+    void stateChanged(const zq::ChronoState& state);
+
+private:
+    void setState(const ChronoState& next);
+    void tick();
+
+    ChronoState m_state;
+    SecondTicker m_ticker;
+    OverlayControl m_overlay;
+    StyleControl m_style;
+};
+
+} // namespace zq

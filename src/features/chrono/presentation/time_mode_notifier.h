@@ -1,0 +1,49 @@
+#pragma once
+
+#include "features/chrono/domain/time_mode.h"
+
+#include <QObject>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+namespace zq {
+
+class ProviderRegistry;
+
+/// Which clock the time panel shows, stored as "timeMode". Starts as TimeMode::timer; start-up applies a
+/// stored "chrono" through hydrateMode. Leaving a mode hides that clock's overlay when it is shown, without
+/// waiting and without stopping the clock. Log tag "[TimeModeNotifier]".
+class TimeModeNotifier final : public QObject {
+    Q_OBJECT
+public:
+    /// The countdown, the stopwatch and the database are taken from `registry` at each use.
+    explicit TimeModeNotifier(ProviderRegistry& registry, QObject* parent = nullptr);
+
+    static std::unique_ptr<TimeModeNotifier> create(ProviderRegistry& registry);
+
+    TimeMode state() const { return m_mode; }
+
+    /// Nothing for the present mode. Otherwise hides the overlay of the clock being left when it is shown
+    /// (its toggle is started, not awaited), switches, and stores the new mode (the write is not awaited;
+    /// a failure is logged "[TimeModeNotifier] Persist error: …" and the mode stays switched).
+    void setMode(TimeMode mode);
+    /// Sets the mode without storing it and without touching an overlay.
+    void hydrateMode(TimeMode mode = TimeMode::chrono);
+
+    static QString settingKey() { return QStringLiteral("timeMode"); }
+    static QString tag() { return QStringLiteral("[TimeModeNotifier]"); }
+
+Q_SIGNALS:
+    void stateChanged(zq::TimeMode mode);
+
+private:
+    void setState(TimeMode mode);
+    QCoro::Task<> persist(QString name);
+
+    ProviderRegistry& m_registry;
+    TimeMode m_mode = TimeMode::timer;
+};
+
+} // namespace zq

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "shared/repositories/overlay_style.h"
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+namespace zq {
+
+/// The free text of the "message" overlay and that overlay's style. Immutable by convention: changes go
+/// through copyWith. The text is never stored.
+struct MessageState {
+    QString text;
+    /// Whether the main window counts the "message" overlay as shown.
+    bool isOverlayVisible = false;
+    QString fontFamily = QStringLiteral("Roboto");
+    double fontSize = 44.0;
+    QString color = QStringLiteral("#E8E4DD");
+    double opacity = 0.75;
+
+    /// The fields to change; a missing one keeps its value.
+    struct Changes {
+        std::optional<QString> text {};
+        std::optional<bool> isOverlayVisible {};
+        std::optional<QString> fontFamily {};
+        std::optional<double> fontSize {};
+        std::optional<QString> color {};
+        std::optional<double> opacity {};
+    };
+
+    MessageState copyWith(const Changes& changes) const;
+
+    /// The "message" payload: "text", "fontFamily", "fontSize" (real), "color", "opacity" (real), in this order.
+    nlohmann::ordered_json toOverlayPayload() const;
+
+    OverlayStyle style() const { return { fontFamily, fontSize, color, opacity }; }
+    /// "Roboto", 44.0, "#E8E4DD", 0.75.
+    static OverlayStyle defaultStyle();
+
+    friend bool operator==(const MessageState&, const MessageState&) = default;
+};
+
+} // namespace zq

@@ -1,0 +1,64 @@
+#include "features/timer/domain/timer_state.h"
+
+#include <algorithm>
+
+namespace zq {
+
+TimerState TimerState::copyWith(const Changes& changes) const
+{
+    TimerState next = *this;
+    const qint64 duration = std::clamp<qint64>(changes.durationSeconds.value_or(durationSeconds), 0, maxSeconds);
+    next.durationSeconds = int(duration);
+    next.remainingSeconds = int(std::clamp<qint64>(changes.remainingSeconds.value_or(remainingSeconds), 0, duration));
+    if (changes.status)
+        next.status = *changes.status;
+    if (changes.isOverlayVisible)
+        next.isOverlayVisible = *changes.isOverlayVisible;
+    if (changes.fontFamily)
+        next.fontFamily = *changes.fontFamily;
+    if (changes.fontSize)
+        next.fontSize = *changes.fontSize;
+    if (changes.color)
+        next.color = *changes.color;
+    if (changes.opacity)
+        next.opacity = *changes.opacity;
+    if (changes.presets)
+        next.presets = *changes.presets;
+    if (changes.extendSeconds)
+        next.extendSeconds = *changes.extendSeconds;
+    if (changes.soundEnabled)
+        next.soundEnabled = *changes.soundEnabled;
+    return next;
+}
+
+nlohmann::ordered_json TimerState::toOverlayPayload() const
+{
+    nlohmann::ordered_json payload = nlohmann::ordered_json::object();
+    payload["remainingSeconds"] = remainingSeconds;
+    payload["durationSeconds"] = durationSeconds;
+    payload["status"] = timerStatusName(status).toStdString();
+    payload["fontFamily"] = fontFamily.toStdString();
+    payload["fontSize"] = fontSize;
+    payload["color"] = color.toStdString();
+    payload["opacity"] = opacity;
+    return payload;
+}
+
+OverlayStyle TimerState::defaultStyle()
+{
+    return { QStringLiteral("Roboto"), 44.0, QStringLiteral("#E8E4DD"), 0.75 };
+}
+
+QString TimerState::formatPresetLabel(qint64 seconds)
+{
+    const qint64 s = std::max<qint64>(seconds, 0);
+    const qint64 m = s / 60;
+    const qint64 r = s % 60;
+    if (m == 0)
+        return QString::number(r) + QLatin1Char('s');
+    if (r == 0)
+        return QString::number(m) + QStringLiteral(" min");
+    return QString::number(m) + QLatin1Char(':') + QStringLiteral("%1").arg(r, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace zq
