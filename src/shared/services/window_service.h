@@ -1,0 +1,152 @@
+#pragma once
+
+#include "core/models/overlay_frame.h"
+#include "multi_window/multi_window_client.h"
+#include "shared/services/window_service_clock.h"
+
+#include <QCborValue>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace zq::platform {
+class PlatformOverlayService;
+}
+
+namespace zq::mw {
+class MultiWindowHost;
+}
+
+namespace zq {
+
+/// The main window's registry and driver of the sub-windows: creates an overlay kind's window on its first
+/// show, shows and hides it, places it at its last known frame, sends it the state to display, keeps the
+/// frames of the overlay windows, opens the board editor, and receives every report a sub-window sends to
+/// the main window. Main thread only; nothing here throws except openEditor (see there).
+///
+/// A window belongs to its kind from the moment createWindow answers its id. Reports ("overlayReady",
+/// "overlayHidden", the editor's results) count only when they come from the window the service holds
+/// for that kind (or the recorded editor); a window that is given up (its first show timed out, its title
+/// could not be set) is closed and forgotten, so the next show of its kind makes a new one.
+class WindowService : public QObject {
+    Q_OBJECT
+public:
+    using FrameChangedCallback = std::function<void(QString kind, zq::OverlayFrame frame)>;
+    using KindCallback = std::function<void(QString kind)>;
+    using EditorResultCallback = std::function<void(nlohmann::ordered_json result)>;
+
+    static constexpr std::chrono::milliseconds readyTimeout { 10000 };
+    static constexpr std::chrono::milliseconds editorCloseWait { 2000 };
+    static constexpr std::chrono::milliseconds editorPollInterval { 50 };
+    static constexpr std::chrono::milliseconds editorSettlePause { 150 };
+
+    /// The main window's service, made on first use with the client given to setMainClient, the process's
+    /// platformOverlayService and the system clock. Without a main client every channel call fails (and is
+    /// logged where it is used).
+    static WindowService& instance();
+    /// The main window's client (over the host's in-process transport); call before the first instance().
+    static void setMainClient(mw::MultiWindowClient client);
+
+    /// For tests and for instance(). `overlayService` is not owned and may be null (then no native frame
+    /// is ever read); an empty clock means the system clock.
+    WindowService(mw::MultiWindowClient client, platform::PlatformOverlayService* overlayService,
+        std::shared_ptr<WindowServiceClock> clock = {}, QObject* parent = nullptr);
+    ~WindowService() override;
+
+    /// True when this call has just shown the overlay; false when the kind already counts as shown, when
+    /// creating its window or setting its title fails, when the window has not reported ready within 10 s,
+    /// or when sending "setFrame"/"show" could not show it.
+    QCoro::Task<bool> show(QString kind);
+    /// Takes the native frame of a shown overlay, then sends "hide". False only when sending "hide" failed;
+    /// true at once, with nothing sent, for a kind that is not shown.
+    QCoro::Task<bool> hide(QString kind);
+    /// Sends the payload as JSON text in "updateState", only when the kind's window has reported ready
+    /// (shown or hidden); otherwise the payload is dropped.
+    QCoro::Task<> sendState(QString kind, nlohmann::ordered_json payload);
+    /// Closes an open editor (waiting up to 2 s for it to go, then 150 ms), makes `onResult` the receiver of
+    /// editor results and opens a new editor on `initialState` (an object, or none) with "lang" = `lang`.
+    /// A failure to create or title the new editor throws to the caller (MultiWindowError).
+    QCoro::Task<> openEditor(std::optional<nlohmann::ordered_json> initialState, QString lang,
+        EditorResultCallback onResult);
+
+    /// Stores both callbacks and installs the main window's one message handler on the client.
+    void setupMethodHandler(KindCallback onOverlayHidden, KindCallback onOverlayReady);
+    /// Stores frames read from the settings, in order: an unconfigured one is dropped with a log line; a kind
+    /// that already has a frame keeps it.
+    void hydrateFrames(const std::vector<std::pair<QString, zq::OverlayFrame>>& frames);
+    /// Takes the native frame of every kind that has a window, in the order the kinds got their windows.
+    void saveAllFrames();
+
+    void setOnFrameChanged(FrameChangedCallback callback) { m_onFrameChanged = std::move(callback); }
+
+    /// The host's report that a sub-window is gone (closed, exited, crashed): its kind is forgotten so the
+    /// next show makes a new window (and a shown kind is reported hidden); a gone editor is forgotten.
+    void subWindowGone(int windowId);
+    /// Connects the host's subWindowGone signal to subWindowGone().
+    void watchHost(mw::MultiWindowHost* host);
+
+    /// The one message handler's dispatch (what setupMethodHandler installs); answers null.
+    QCoro::Task<QCborValue> handleMessage(QString method, QCborValue argument, int fromWindowId);
+
+    std::optional<int> windowId(const QString& kind) const;
+    std::optional<zq::OverlayFrame> frame(const QString& kind) const;
+    bool isReady(const QString& kind) const { return m_ready.contains(kind); }
+    bool isShown(const QString& kind) const { return m_shown.contains(kind); }
+    bool isCreating(const QString& kind) const { return m_creating.contains(kind); }
+    std::optional<int> editorWindowId() const { return m_editorWindowId; }
+
+    static zq::OverlayFrame defaultFrame(const QString& kind);
+    /// The platform's untouched default window (10,10 1280x720 at one of the scales 1.0..2.5, each value
+    /// within 2 px) rather than a place the user chose; never true for a frame with a value that is not a number.
+    static bool isUnconfiguredFrame(const zq::OverlayFrame& frame);
+
+private:
+    struct ShowWaiter;
+    struct PendingShow;
+
+    QCoro::Task<bool> createAndWait(QString kind);
+    QCoro::Task<bool> waitFor(std::shared_ptr<ShowWaiter> waiter);
+    std::shared_ptr<ShowWaiter> addWaiter(const QString& kind, std::optional<int> creatingWindowId);
+    void giveUpCreation(const QString& kind, int windowId);
+    void settlePending(const QString& kind, bool answer);
+    QCoro::Task<bool> doShow(QString kind);
+    void saveCurrentFrame(const QString& kind);
+    void storeFrame(const QString& kind, const zq::OverlayFrame& frame);
+    void setWindowId(const QString& kind, int windowId);
+    void forgetWindow(const QString& kind);
+    QCoro::Task<> pause(std::chrono::milliseconds delay);
+
+    QCoro::Task<> onOverlayReadyReport(QString kind, int fromWindowId);
+    void onOverlayHiddenReport(const QString& argument, int fromWindowId);
+    void onEditorReport(const QString& method, const QCborValue& argument, int fromWindowId);
+
+    mw::MultiWindowClient m_client;
+    platform::PlatformOverlayService* m_overlayService;
+    std::shared_ptr<WindowServiceClock> m_clock;
+    /// In the order the kinds got their ids.
+    std::vector<std::pair<QString, int>> m_windowIds;
+    QHash<QString, zq::OverlayFrame> m_frames;
+    FrameChangedCallback m_onFrameChanged;
+    QSet<QString> m_ready;
+    QSet<QString> m_shown;
+    QSet<QString> m_creating;
+    QHash<QString, std::shared_ptr<PendingShow>> m_pendingShows;
+    KindCallback m_onOverlayHidden;
+    KindCallback m_onOverlayReady;
+    EditorResultCallback m_onEditorResult;
+    std::optional<int> m_editorWindowId;
+};
+
+} // namespace zq

@@ -1,0 +1,255 @@
+#include "window_service_fixture.h"
+
+#include <QCborArray>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class WindowServiceEditorTest : public zq::test::WindowServiceFixture {
+protected:
+    QList<nlohmann::ordered_json> results;
+
+    zq::WindowService::EditorResultCallback collectInto(QList<nlohmann::ordered_json>* into)
+    {
+        return [into](nlohmann::ordered_json result) { into->append(std::move(result)); };
+    }
+
+    /// Opens an editor with nothing open before; answers its id.
+    int openFirst(QList<nlohmann::ordered_json>* into)
+    {
+        const int id = nextWindowId;
+        runClocked(service->openEditor(std::nullopt, QStringLiteral("fr"), collectInto(into)));
+        return id;
+    }
+
+    QStringList controlOrder() const
+    {
+        QStringList names;
+        for (const auto& call : fake->calls())
+            if (call.channel == zq::test::Channel::Control)
+                names << call.method;
+        return names;
+    }
+};
+
+TEST_F(WindowServiceEditorTest, OpensTheEditorWithItsStartObject)
+{
+    nlohmann::ordered_json diagram = nlohmann::ordered_json::object();
+    diagram["id"] = 12;
+    diagram["fen"] = "8/8/8/8/8/8/8/K6k w - - 0 1";
+    diagram["lang"] = "de";
+    runClocked(service->openEditor(diagram, QStringLiteral("es"), collectInto(&results)));
+
+    const auto creates = fake->callsOf(QStringLiteral("createWindow"));
+    ASSERT_EQ(creates.size(), 1);
+    const QCborMap sent = creates.first().argument.toMap();
+    EXPECT_EQ(sent.value(QStringLiteral("arguments")).toString(),
+        QStringLiteral(R"({"type":"editor","state":{"id":12,"fen":"8/8/8/8/8/8/8/K6k w - - 0 1","lang":"es"},)"
+                       R"("frame":{"left":100.0,"top":100.0,"width":820.0,"height":620.0}})"));
+    EXPECT_EQ(sent.value(QStringLiteral("left")), QCborValue(100.0));
+    EXPECT_EQ(sent.value(QStringLiteral("top")), QCborValue(100.0));
+    EXPECT_EQ(sent.value(QStringLiteral("width")), QCborValue(820.0));
+    EXPECT_EQ(sent.value(QStringLiteral("height")), QCborValue(620.0));
+    EXPECT_EQ(sent.value(QStringLiteral("frameless")), QCborValue(true));
+    const auto titles = fake->callsOf(QStringLiteral("setTitle"));
+    ASSERT_EQ(titles.size(), 1);
+    EXPECT_EQ(titles.first().argument.toMap().value(QStringLiteral("title")).toString(), title("editor"));
+    EXPECT_EQ(service->editorWindowId(), 1);
+    EXPECT_FALSE(service->windowId(QStringLiteral("editor")).has_value()) << "the editor is no overlay kind";
+    EXPECT_TRUE(clock->requestedDelays().isEmpty()) << "nothing to close, no waiting";
+
+    fake->clearCalls();
+    runClocked(service->openEditor(std::nullopt, QStringLiteral("en"), collectInto(&results)));
+    EXPECT_TRUE(fake->callsOf(QStringLiteral("createWindow"))
+                    .first()
+                    .argument.toMap()
+                    .value(QStringLiteral("arguments"))
+                    .toString()
+                    .startsWith(QStringLiteral(R"({"type":"editor","state":{"lang":"en"},"frame":)")));
+}
+
+TEST_F(WindowServiceEditorTest, Reports)
+{
+    const struct {
+        const char* name;
+        const char* method;
+        QCborValue argument;
+        int results;
+        bool editorStays;
+        const char* logLine;
+    } rows[] = {
+        { "result", "editorResult", QStringLiteral(R"({"title":"T","fen":"f","id":3})"), 1, false, nullptr },
+        { "save extra", "editorSaveExtra", QStringLiteral(R"({"title":"T","fen":"f"})"), 1, true, nullptr },
+        { "cancelled", "editorCancelled", QStringLiteral(""), 0, false, nullptr },
+        { "result that does not decode", "editorResult", QStringLiteral("{oops"), 0, false,
+            "[WindowService] editorResult parse error: " },
+        { "result that is no object", "editorResult", QStringLiteral("[1]"), 0, false,
+            "[WindowService] editorResult parse error: not a JSON object" },
+        { "extra that does not decode", "editorSaveExtra", QStringLiteral("nope"), 0, true,
+            "[WindowService] editorSaveExtra parse error: " },
+        { "result that is no text", "editorResult", QCborValue(4), 0, false, nullptr },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        results.clear();
+        const int id = openFirst(&results);
+        log.clear();
+        deliver(QString::fromLatin1(row.method), row.argument, id);
+        ASSERT_EQ(results.size(), row.results);
+        if (row.results) {
+            EXPECT_EQ(QString::fromStdString(results.first().dump()), row.argument.toString());
+        }
+        EXPECT_EQ(service->editorWindowId().has_value(), row.editorStays);
+        if (row.logLine) {
+            ASSERT_EQ(log.lines().size(), 1);
+            EXPECT_TRUE(log.lines().first().startsWith(QString::fromLatin1(row.logLine))) << log.lines().first().toStdString();
+        } else {
+            EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char(10)).toStdString();
+        }
+    }
+}
+
+TEST_F(WindowServiceEditorTest, ReopenClosesTheOldEditorAndPollsUntilItIsGone)
+{
+    const int old = openFirst(&results);
+    int reads = 0;
+    fake->setResponder([&](const zq::mw::FakeMultiWindowTransport::Call& call) -> std::optional<QCborValue> {
+        if (call.method == QLatin1String("createWindow"))
+            return QCborValue(nextWindowId++);
+        if (call.method == QLatin1String("getAllSubWindowIds"))
+            return ++reads <= 3 ? QCborArray { 5, old } : QCborArray { 5 };
+        return std::nullopt;
+    });
+    fake->clearCalls();
+    const auto started = clock->now();
+    runClocked(service->openEditor(std::nullopt, QStringLiteral("fr"), collectInto(&results)));
+
+    EXPECT_EQ(controlOrder(),
+        (QStringList { QStringLiteral("close"), QStringLiteral("getAllSubWindowIds"),
+            QStringLiteral("getAllSubWindowIds"), QStringLiteral("getAllSubWindowIds"),
+            QStringLiteral("getAllSubWindowIds"), QStringLiteral("createWindow"), QStringLiteral("setTitle") }));
+    EXPECT_EQ(fake->callsOf(QStringLiteral("close")).first().argument, QCborValue(old));
+    EXPECT_EQ(clock->requestedDelays(), (QList<std::chrono::milliseconds> { 50ms, 50ms, 50ms, 150ms }));
+    EXPECT_EQ(clock->now() - started, 300ms);
+    EXPECT_EQ(service->editorWindowId(), old + 1);
+}
+
+TEST_F(WindowServiceEditorTest, ReopenWaitsAtMostTwoSecondsThenPauses)
+{
+    const struct {
+        const char* name;
+        bool readFails;
+        int reads;
+        std::chrono::milliseconds elapsed;
+    } rows[] = {
+        { "old editor never goes", false, 40, 2150ms },
+        { "reading the ids fails", true, 1, 150ms },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        const int old = openFirst(&results);
+        if (row.readFails)
+            fake->setError(QStringLiteral("getAllSubWindowIds"), QStringLiteral("host gone"));
+        else
+            fake->setAnswer(QStringLiteral("getAllSubWindowIds"), QCborArray { old });
+        fake->clearCalls();
+        const auto started = clock->now();
+        // The close fails too: it is neither awaited nor reported.
+        fake->setError(QStringLiteral("close"), QStringLiteral("already closing"));
+        log.clear();
+        runClocked(service->openEditor(std::nullopt, QStringLiteral("fr"), collectInto(&results)));
+        EXPECT_EQ(fake->callsOf(QStringLiteral("getAllSubWindowIds")).size(), row.reads);
+        EXPECT_EQ(clock->now() - started, row.elapsed);
+        EXPECT_EQ(clock->requestedDelays().last(), 150ms);
+        EXPECT_EQ(fake->callsOf(QStringLiteral("createWindow")).size(), 1);
+        EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char(10)).toStdString();
+        fake->setAnswer(QStringLiteral("close"), QCborValue(nullptr));
+        fake->setAnswer(QStringLiteral("getAllSubWindowIds"), QCborValue(nullptr));
+    }
+}
+
+TEST_F(WindowServiceEditorTest, SaveExtraKeepsTheEditorSoTheNextOpenClosesIt)
+{
+    const int first = openFirst(&results);
+    deliver(QStringLiteral("editorSaveExtra"), QStringLiteral(R"({"title":"A"})"), first);
+    fake->clearCalls();
+    runClocked(service->openEditor(std::nullopt, QStringLiteral("fr"), collectInto(&results)));
+    EXPECT_EQ(fake->callsOf(QStringLiteral("close")).size(), 1);
+
+    const int second = *service->editorWindowId();
+    deliver(QStringLiteral("editorResult"), QStringLiteral(R"({"title":"B"})"), second);
+    fake->clearCalls();
+    runClocked(service->openEditor(std::nullopt, QStringLiteral("fr"), collectInto(&results)));
+    EXPECT_TRUE(fake->callsOf(QStringLiteral("close")).isEmpty()) << "after editorResult nothing is left open";
+}
+
+TEST_F(WindowServiceEditorTest, ALateResultOfAClosedEditorNeverReachesTheNewCallback)
+{
+    QList<nlohmann::ordered_json> oldResults;
+    QList<nlohmann::ordered_json> newResults;
+    const int old = openFirst(&oldResults);
+
+    // The old editor keeps talking while the new one is being opened, and after.
+    fake->setAnswer(QStringLiteral("getAllSubWindowIds"), QCborArray { old });
+    auto reopening = service->openEditor(std::nullopt, QStringLiteral("fr"), collectInto(&newResults));
+    deliver(QStringLiteral("editorSaveExtra"), QStringLiteral(R"({"title":"late"})"), old);
+    runClocked(std::move(reopening));
+    const int current = *service->editorWindowId();
+    ASSERT_NE(current, old);
+    deliver(QStringLiteral("editorResult"), QStringLiteral(R"({"title":"late","id":1})"), old);
+    deliver(QStringLiteral("editorResult"), QStringLiteral(R"({"title":"overlay"})"), 77);
+    EXPECT_TRUE(oldResults.isEmpty());
+    EXPECT_TRUE(newResults.isEmpty());
+    EXPECT_EQ(service->editorWindowId(), current) << "reports of other windows change nothing";
+    EXPECT_TRUE(log.contains(QStringLiteral("Ignoring editorResult from window %1").arg(old)));
+
+    deliver(QStringLiteral("editorResult"), QStringLiteral(R"({"title":"mine"})"), current);
+    ASSERT_EQ(newResults.size(), 1);
+    EXPECT_EQ(newResults.first()["title"], "mine");
+}
+
+TEST_F(WindowServiceEditorTest, CreationFailuresPassToTheCaller)
+{
+    const struct {
+        const char* name;
+        const char* failingMethod;
+        bool closesWindow;
+    } rows[] = {
+        { "createWindow", "createWindow", false },
+        { "setTitle", "setTitle", true },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        fake->clearCalls();
+        createFails = QLatin1String(row.failingMethod) == QLatin1String("createWindow");
+        fake->setError(QString::fromLatin1(row.failingMethod), QStringLiteral("refused"));
+        const int id = nextWindowId;
+        EXPECT_THROW(runClocked(service->openEditor(std::nullopt, QStringLiteral("fr"), collectInto(&results))),
+            zq::mw::MultiWindowError);
+        EXPECT_FALSE(service->editorWindowId().has_value());
+        EXPECT_EQ(fake->callsOf(QStringLiteral("close")).size(), row.closesWindow ? 1 : 0);
+        if (row.closesWindow) {
+            EXPECT_EQ(fake->callsOf(QStringLiteral("close")).first().argument, QCborValue(id));
+            deliver(QStringLiteral("editorResult"), QStringLiteral(R"({"title":"x"})"), id);
+            EXPECT_TRUE(results.isEmpty());
+        }
+        createFails = false;
+        fake->setAnswer(QString::fromLatin1(row.failingMethod), QCborValue(nullptr));
+    }
+}
+
+TEST_F(WindowServiceEditorTest, AGoneEditorIsForgotten)
+{
+    const int id = openFirst(&results);
+    service->subWindowGone(id);
+    EXPECT_FALSE(service->editorWindowId().has_value());
+    fake->clearCalls();
+    runClocked(service->openEditor(std::nullopt, QStringLiteral("fr"), collectInto(&results)));
+    EXPECT_TRUE(fake->callsOf(QStringLiteral("close")).isEmpty());
+}
+
+} // namespace

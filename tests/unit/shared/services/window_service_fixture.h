@@ -1,0 +1,206 @@
+#pragma once
+
+// A window service over the fake transport, the fake overlay service and a fake clock, with a gate that can
+// hold chosen channel calls open so tests can deliver reports while the service waits.
+#include "core/constants/app_constants.h"
+#include "core/utils/frame_codec.h"
+#include "multi_window/fake_multi_window_transport.h"
+#include "multi_window/multi_window_client.h"
+#include "multi_window/multi_window_error.h"
+#include "shared/services/fake_window_service_clock.h"
+#include "shared/services/platform/fake/fake_overlay_service.h"
+#include "shared/services/window_service.h"
+
+#include "test_support.h"
+
+#include <QCborMap>
+#include <QFuture>
+#include <QHash>
+#include <QPromise>
+
+#include <gtest/gtest.h>
+#include <qcoro/qcorofuture.h>
+
+#include <memory>
+#include <optional>
+
+namespace zq::test {
+
+using Channel = zq::mw::MultiWindowTransport::Channel;
+
+/// Forwards to the fake transport; a held method waits until released, then goes through.
+class GatedTransport final : public zq::mw::MultiWindowTransport {
+public:
+    explicit GatedTransport(std::shared_ptr<zq::mw::FakeMultiWindowTransport> inner)
+        : m_inner(std::move(inner))
+    {
+    }
+
+    QCoro::Task<QCborValue> invoke(Channel channel, QString method, QCborValue argument) override
+    {
+        return gated(channel, method, argument);
+    }
+    void setIncomingHandler(IncomingHandler handler) override { m_inner->setIncomingHandler(std::move(handler)); }
+
+    void hold(const QString& method)
+    {
+        auto gate = std::make_shared<QPromise<void>>();
+        gate->start();
+        m_gates.insert(method, gate);
+    }
+    void release(const QString& method)
+    {
+        if (const auto gate = m_gates.take(method))
+            gate->finish();
+    }
+    int waiting() const { return m_waiting; }
+
+private:
+    QCoro::Task<QCborValue> gated(Channel channel, QString method, QCborValue argument)
+    {
+        if (const auto gate = m_gates.value(method)) {
+            QFuture<void> open = gate->future();
+            ++m_waiting;
+            co_await open;
+            --m_waiting;
+        }
+        co_return co_await m_inner->invoke(channel, method, argument);
+    }
+
+    std::shared_ptr<zq::mw::FakeMultiWindowTransport> m_inner;
+    QHash<QString, std::shared_ptr<QPromise<void>>> m_gates;
+    int m_waiting = 0;
+};
+
+/// One message sent to a window: its name, target and argument.
+struct SentMessage {
+    QString method;
+    int target = -1;
+    QCborValue argument;
+};
+
+class WindowServiceFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fake->setResponder([this](const zq::mw::FakeMultiWindowTransport::Call& call) -> std::optional<QCborValue> {
+            if (call.method == QLatin1String("createWindow") && !createFails)
+                return QCborValue(nextWindowId++);
+            return std::nullopt;
+        });
+        service = std::make_unique<zq::WindowService>(zq::mw::MultiWindowClient(gate), &overlays, clock);
+        service->setupMethodHandler([this](QString kind) { hiddenKinds << kind; },
+            [this](QString kind) { readyKinds << kind; });
+        service->setOnFrameChanged(
+            [this](QString kind, zq::OverlayFrame frame) { frameChanges.append({ kind, frame }); });
+    }
+
+    static QString title(const char* kind) { return zq::AppConstants::overlayTitle(QString::fromLatin1(kind)); }
+
+    /// Messages sent to windows, in order (control calls are left out).
+    QList<SentMessage> messages() const
+    {
+        QList<SentMessage> result;
+        for (const auto& call : fake->calls()) {
+            if (call.channel != Channel::Message)
+                continue;
+            const QCborMap map = call.argument.toMap();
+            result.append({ call.method, int(map.value(QStringLiteral("targetWindowId")).toInteger(-1)),
+                map.value(QStringLiteral("arguments")) });
+        }
+        return result;
+    }
+    QStringList messageNames() const
+    {
+        QStringList names;
+        for (const auto& m : messages())
+            names << m.method;
+        return names;
+    }
+    QStringList controlCalls(const QString& method) const
+    {
+        QStringList result;
+        for (const auto& call : fake->callsOf(method))
+            if (call.channel == Channel::Control)
+                result << call.argument.toDiagnosticNotation();
+        return result;
+    }
+
+    void deliver(const QString& method, const QCborValue& argument, int from)
+    {
+        zq::test::await(fake->deliver(method, argument, from));
+    }
+
+    /// Shows `kind` through creation and its ready report; answers show's answer.
+    bool showReady(const QString& kind)
+    {
+        const int id = nextWindowId;
+        auto task = service->show(kind);
+        deliver(QStringLiteral("overlayReady"), kind, id);
+        return zq::test::await(std::move(task));
+    }
+
+    /// Finishes a task that waits on the fake clock: keeps advancing to the next callback until it ends.
+    template <typename T>
+    T runClocked(QCoro::Task<T> task)
+    {
+        std::optional<T> value;
+        std::exception_ptr error;
+        bool finished = false;
+        auto wrapper = [](QCoro::Task<T> t, std::optional<T>* v, std::exception_ptr* e, bool* f) -> QCoro::Task<> {
+            try {
+                v->emplace(co_await std::move(t));
+            } catch (...) {
+                *e = std::current_exception();
+            }
+            *f = true;
+        }(std::move(task), &value, &error, &finished);
+        drive(finished);
+        if (error)
+            std::rethrow_exception(error);
+        return std::move(*value);
+    }
+    void runClocked(QCoro::Task<> task)
+    {
+        std::exception_ptr error;
+        bool finished = false;
+        auto wrapper = [](QCoro::Task<> t, std::exception_ptr* e, bool* f) -> QCoro::Task<> {
+            try {
+                co_await std::move(t);
+            } catch (...) {
+                *e = std::current_exception();
+            }
+            *f = true;
+        }(std::move(task), &error, &finished);
+        drive(finished);
+        if (error)
+            std::rethrow_exception(error);
+    }
+
+    std::shared_ptr<zq::mw::FakeMultiWindowTransport> fake = std::make_shared<zq::mw::FakeMultiWindowTransport>();
+    std::shared_ptr<GatedTransport> gate = std::make_shared<GatedTransport>(fake);
+    zq::platform::FakeOverlayService overlays;
+    std::shared_ptr<zq::FakeWindowServiceClock> clock = std::make_shared<zq::FakeWindowServiceClock>();
+    zq::test::LogCapture log;
+    std::unique_ptr<zq::WindowService> service;
+    int nextWindowId = 1;
+    bool createFails = false;
+    QStringList readyKinds;
+    QStringList hiddenKinds;
+    QList<std::pair<QString, zq::OverlayFrame>> frameChanges;
+
+private:
+    void drive(const bool& finished)
+    {
+        for (int step = 0; step < 1000 && !finished; ++step) {
+            // Let the task reach its next wait (futures resume through the event loop), then move time.
+            zq::test::waitUntil([&] { return finished || clock->pendingCount() > 0; }, std::chrono::seconds(5));
+            if (finished)
+                break;
+            clock->advanceToNext();
+        }
+        ASSERT_TRUE(zq::test::waitUntil([&] { return finished; }));
+    }
+};
+
+} // namespace zq::test
