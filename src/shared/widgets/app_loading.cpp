@@ -40,8 +40,8 @@ void AppLoading::paintEvent(QPaintEvent* event)
     const qreal inset = kStroke / 2;
     const QRectF ring(
         (width() - ringSize) / 2.0 + inset, (height() - ringSize) / 2.0 + inset, ringSize - kStroke, ringSize - kStroke);
-    // The arc turns once per cycle while its length swells and shrinks between 30 and 270 degrees.
-    const qreal span = 30 + 240 * (0.5 - 0.5 * std::cos(2 * M_PI * m_phase));
+    // The arc turns twice per cycle while its length swells and shrinks between 30 and 270 degrees.
+    const qreal span = 150 + 120 * std::sin(2 * M_PI * m_phase);
     const qreal start = 90 - 360 * m_phase * 2;
     painter.drawArc(ring, int(start * 16), int(-span * 16));
 }

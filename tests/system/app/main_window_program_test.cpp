@@ -133,6 +133,9 @@ TEST(MainWindowProgram, ShortcutsReachTheirActionsAndClosingTheMainWindowEndsEve
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
 
+    // This process draws offscreen; the overlay processes it starts are real X clients.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", "xcb");
     zq::platform::platformOverlayService = std::make_unique<zq::platform::X11OverlayService>();
     zq::platform::setPlatformHotkeyService(std::make_unique<zq::platform::X11HotkeyService>());
 
@@ -193,6 +196,7 @@ TEST(MainWindowProgram, ShortcutsReachTheirActionsAndClosingTheMainWindowEndsEve
         EXPECT_TRUE(program.host().subWindowIds().isEmpty());
     }
     registry.dispose();
+    qputenv("QT_QPA_PLATFORM", platform);
     zq::platform::setPlatformHotkeyService(nullptr);
     zq::platform::platformOverlayService.reset();
 }

@@ -234,6 +234,15 @@ void saveShot(const QImage& image, const char* name)
 constexpr QRgb kPageBackground = 0xFF06070A;
 constexpr QRgb kErrorRed = 0xFFEF4444;
 constexpr QRgb kGold = 0xFFB8965A;
+// The dark theme's page and bar surfaces, which the empty main page shows.
+constexpr QRgb kMainPage = 0xFF0C0E14;
+constexpr QRgb kTitleBar = 0xFF11141A;
+
+bool showsEmptyMainPage(const QImage& page)
+{
+    return !page.isNull() && page.pixel(page.width() / 2, page.height() / 2) == kMainPage && page.pixel(5, 5) == kTitleBar
+        && countNear(page, kGold) == 0 && countNear(page, kErrorRed) == 0;
+}
 
 class ZelqorinExecutable : public ::testing::Test {
 protected:
@@ -286,7 +295,7 @@ protected:
         return m_stderr;
     }
 
-    /// The page as the screen shows it, once the window has painted something other than `unlike`.
+    /// The page as the screen shows it.
     QImage shotOfWindow()
     {
         const auto rect = desktop.geometry(window);
@@ -313,13 +322,10 @@ TEST_F(ZelqorinExecutable, FirstStartCreatesTheDatabaseAndShowsTheMainWindow)
     EXPECT_NEAR(rect->center().y(), 540, 2);
     EXPECT_EQ(desktop.minimumSize(window), QSize(380, 640));
 
-    // The empty main page: the theme's surface, not the loading page's near-black, fills the window.
+    // The empty main page with its title bar area, in the dark theme.
     QImage page;
-    ASSERT_TRUE(zq::test::waitUntil([&] {
-        page = shotOfWindow();
-        return !page.isNull() && page.pixel(page.width() / 2, page.height() / 2) != kPageBackground
-            && countNear(page, kGold) == 0;
-    }, 10s)) << stderr().toStdString();
+    ASSERT_TRUE(zq::test::waitUntil([&] { return showsEmptyMainPage(page = shotOfWindow()); }, 10s))
+        << stderr().toStdString();
     saveShot(page, "main_page.png");
 
     closeAndWait();
@@ -389,11 +395,8 @@ TEST_F(ZelqorinExecutable, ADatabaseThatCannotOpenShowsTheErrorPageAndRetryRecov
     ASSERT_TRUE(rect);
     desktop.click(rect->topLeft() + retry.center());
 
-    ASSERT_TRUE(zq::test::waitUntil([&] {
-        page = shotOfWindow();
-        return !page.isNull() && countNear(page, kErrorRed) == 0 && countNear(page, kGold) == 0
-            && page.pixel(page.width() / 2, page.height() / 2) != kPageBackground;
-    }, 10s)) << "still on the error page; stderr: " << stderr().toStdString();
+    ASSERT_TRUE(zq::test::waitUntil([&] { return showsEmptyMainPage(page = shotOfWindow()); }, 10s))
+        << "still on the error page; stderr: " << stderr().toStdString();
     saveShot(page, "after_retry.png");
     EXPECT_TRUE(QFileInfo(home.databaseFile()).isFile());
     closeAndWait();
