@@ -61,7 +61,7 @@ protected:
     }
 };
 
-int runChild(int argc, char** argv, const QString& appSupport)
+int runChild(int argc, char** argv, const QString& appSupport, qint64 enteredAt)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zelqorin"));
@@ -89,8 +89,8 @@ int runChild(int argc, char** argv, const QString& appSupport)
         });
         QObject::connect(&poll, &QTimer::timeout, [&] {
             if (paints.firstPaint && recordAt) {
-                std::printf("COLD %lld %lld\n", static_cast<long long>(*paints.firstPaint),
-                    static_cast<long long>(*recordAt));
+                std::printf("COLD %lld %lld %lld\n", static_cast<long long>(enteredAt),
+                    static_cast<long long>(*paints.firstPaint), static_cast<long long>(*recordAt));
                 std::fflush(stdout);
                 code = 0;
                 QApplication::quit();
@@ -123,6 +123,7 @@ Figures summarize(std::vector<double> samples)
 }
 
 struct Sample {
+    double entryMs = 0;
     double firstPageMs = 0;
     double recordAfterPageMs = 0;
     double recordMs = 0;
@@ -137,11 +138,12 @@ std::optional<Sample> launchOnce(const QString& appSupport)
     if (!child.waitForFinished(30000))
         return std::nullopt;
     const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
-    if (child.exitCode() != 0 || parts.size() != 3 || parts[0] != "COLD")
+    if (child.exitCode() != 0 || parts.size() != 4 || parts[0] != "COLD")
         return std::nullopt;
-    const double paint = (parts[1].toLongLong() - launchedAt) / 1e6;
-    const double record = (parts[2].toLongLong() - launchedAt) / 1e6;
-    return Sample { paint, record - paint, record };
+    const double entry = (parts[1].toLongLong() - launchedAt) / 1e6;
+    const double paint = (parts[2].toLongLong() - launchedAt) / 1e6;
+    const double record = (parts[3].toLongLong() - launchedAt) / 1e6;
+    return Sample { entry, paint, record - paint, record };
 }
 
 void populate(const QString& appSupport)
@@ -186,6 +188,7 @@ void runScenario(benchmark::State& state, const char* name, bool populated)
     std::vector<double> pages;
     std::vector<double> records;
     std::vector<double> totals;
+    std::vector<double> entries;
     QTemporaryDir shared;
     if (populated)
         populate(shared.path());
@@ -207,18 +210,21 @@ void runScenario(benchmark::State& state, const char* name, bool populated)
         pages.push_back(sample->firstPageMs);
         records.push_back(sample->recordAfterPageMs);
         totals.push_back(sample->recordMs);
+        entries.push_back(sample->entryMs);
     }
     const Figures page = summarize(pages);
     const Figures record = summarize(records);
     const Figures total = summarize(totals);
+    const Figures entry = summarize(entries);
     state.counters["first_page_median_ms"] = page.median;
     state.counters["first_page_max_ms"] = page.max;
     state.counters["record_after_page_median_ms"] = record.median;
     state.counters["record_after_page_max_ms"] = record.max;
     std::printf("%s database, %zu runs: first painted page median %.1f ms, max %.1f ms (target < 300 ms); "
                 "start-up record loaded after it: median %.1f ms, max %.1f ms (target < 150 ms more); "
-                "record from launch median %.1f ms, max %.1f ms\n",
-        name, pages.size(), page.median, page.max, record.median, record.max, total.median, total.max);
+                "record from launch median %.1f ms, max %.1f ms; process launch to main() (inside the first-page figure) median %.1f ms, max %.1f ms\n",
+        name, pages.size(), page.median, page.max, record.median, record.max, total.median, total.max, entry.median,
+        entry.max);
 }
 
 void BM_ColdStartFreshDatabase(benchmark::State& state) { runScenario(state, "fresh", false); }
@@ -231,10 +237,11 @@ BENCHMARK(BM_ColdStartPopulatedDatabase)->Iterations(kRuns)->UseManualTime()->Un
 
 int main(int argc, char** argv)
 {
+    const qint64 enteredAt = nowNs();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
     if (argc == 3 && qstrcmp(argv[1], kChildFlag) == 0)
-        return runChild(argc, argv, QString::fromLocal8Bit(argv[2]));
+        return runChild(argc, argv, QString::fromLocal8Bit(argv[2]), enteredAt);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

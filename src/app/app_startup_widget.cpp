@@ -42,11 +42,9 @@ AppStartupWidget::AppStartupWidget(ProviderRegistry& registry, WindowService& wi
     , m_features(registry.get<FeatureDirectory>())
     , m_pages(new QStackedLayout(this))
     , m_loadingPage(new ui::AppLoading(this))
-    , m_errorPage(new ui::AppError(QString(), [this] { retry(); }, this))
 {
     m_pages->setContentsMargins(0, 0, 0, 0);
     m_pages->addWidget(m_loadingPage);
-    m_pages->addWidget(m_errorPage);
     m_pages->setCurrentWidget(m_loadingPage);
 
     connect(&m_provider, &AppStartupProvider::stateChanged, this, &AppStartupWidget::onProviderState);
@@ -77,7 +75,7 @@ AppStartupWidget::~AppStartupWidget()
 AppStartupWidget::Page AppStartupWidget::page() const
 {
     QWidget* current = m_pages->currentWidget();
-    if (current == m_errorPage)
+    if (current && current == m_errorPage)
         return Page::Error;
     if (current && current == m_mainPage)
         return Page::Main;
@@ -94,6 +92,11 @@ void AppStartupWidget::onProviderState()
         showPage(Page::Loading);
         break;
     case AppStartupProvider::Status::Failed:
+        // Made on first need: its icon font would otherwise load before the first page can paint.
+        if (!m_errorPage) {
+            m_errorPage = new ui::AppError(QString(), [this] { retry(); }, this);
+            m_pages->addWidget(m_errorPage);
+        }
         m_errorPage->setMessage(QStringLiteral("Startup error:\n") + m_provider.error());
         showPage(Page::Error);
         break;

@@ -51,6 +51,7 @@ public:
     ~AppStartupWidget() override;
 
     Page page() const;
+    /// Null until the first failure.
     ui::AppError* errorPage() const { return m_errorPage; }
     QWidget* mainPage() const { return m_mainPage; }
 
@@ -101,7 +102,7 @@ private:
 
     QStackedLayout* m_pages;
     ui::AppLoading* m_loadingPage;
-    ui::AppError* m_errorPage;
+    ui::AppError* m_errorPage = nullptr;
     QWidget* m_mainPage = nullptr;
 
     bool m_initialized = false;
