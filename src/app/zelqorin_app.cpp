@@ -59,7 +59,10 @@ void ZelqorinApp::applyTheme(bool dark, bool animated)
     fade->setDuration(int(themeFade.count()));
     fade->setStartValue(1.0);
     fade->setEndValue(0.0);
-    connect(fade, &QPropertyAnimation::finished, shot, &QObject::deleteLater);
+    connect(fade, &QPropertyAnimation::finished, shot, [shot] {
+        shot->hide();
+        shot->deleteLater();
+    });
     fade->start();
 }
 
