@@ -158,7 +158,8 @@ void populate(const QString& appSupport)
                     QStringLiteral("%1.0,%2.0,500.0,220.0").arg(100 + 40 * i).arg(100 + 30 * i));
             d.settingsDao.setValue(QStringLiteral("timeMode"), QStringLiteral("chrono"));
             d.settingsDao.setValue(QStringLiteral("libraryMode"), QStringLiteral("diagrams"));
-            d.settingsDao.setValue(QStringLiteral("sectionCollapsed"), QStringLiteral(R"({"message":true,"time":false})"));
+            d.settingsDao.setValue(
+                QStringLiteral("sectionCollapsed"), QStringLiteral(R"({"message":true,"time":false})"));
             d.settingsDao.setValue(QStringLiteral("hotkey_hideAll"), QStringLiteral("ctrl+shift+h"));
             for (int cat = 0; cat < 20; ++cat) {
                 c.execute(QStringLiteral("INSERT INTO categories (name, sort_order) VALUES (?, ?)"),
@@ -166,7 +167,9 @@ void populate(const QString& appSupport)
                 const qint64 id = std::get<qint64>(c.scalar(QStringLiteral("SELECT last_insert_rowid()")));
                 for (int p = 0; p < 250; ++p)
                     c.execute(QStringLiteral("INSERT INTO phrases (content, category_id, sort_order) VALUES (?, ?, ?)"),
-                        { QStringLiteral("Phrase %1 of category %2, long enough to look like a real one").arg(p).arg(cat),
+                        { QStringLiteral("Phrase %1 of category %2, long enough to look like a real one")
+                                .arg(p)
+                                .arg(cat),
                             id, qint64(p) });
             }
             for (int cat = 0; cat < 10; ++cat) {
@@ -174,7 +177,8 @@ void populate(const QString& appSupport)
                     { QStringLiteral("Diagrams %1").arg(cat), qint64(cat) });
                 const qint64 id = std::get<qint64>(c.scalar(QStringLiteral("SELECT last_insert_rowid()")));
                 for (int g = 0; g < 50; ++g)
-                    c.execute(QStringLiteral("INSERT INTO diagrams (category_id, title, fen, sort_order) VALUES (?, ?, ?, ?)"),
+                    c.execute(QStringLiteral(
+                                  "INSERT INTO diagrams (category_id, title, fen, sort_order) VALUES (?, ?, ?, ?)"),
                         { id, QStringLiteral("Diagram %1").arg(g),
                             QStringLiteral("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR"), qint64(g) });
             }
@@ -222,7 +226,8 @@ void runScenario(benchmark::State& state, const char* name, bool populated)
     state.counters["record_after_page_max_ms"] = record.max;
     std::printf("%s database, %zu runs: first painted page median %.1f ms, max %.1f ms (target < 300 ms); "
                 "start-up record loaded after it: median %.1f ms, max %.1f ms (target < 150 ms more); "
-                "record from launch median %.1f ms, max %.1f ms; process launch to main() (inside the first-page figure) median %.1f ms, max %.1f ms\n",
+                "record from launch median %.1f ms, max %.1f ms; process launch to main() (inside the first-page "
+                "figure) median %.1f ms, max %.1f ms\n",
         name, pages.size(), page.median, page.max, record.median, record.max, total.median, total.max, entry.median,
         entry.max);
 }

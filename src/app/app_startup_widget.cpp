@@ -94,7 +94,8 @@ void AppStartupWidget::onProviderState()
     case AppStartupProvider::Status::Failed:
         // Made on first need: its icon font would otherwise load before the first page can paint.
         if (!m_errorPage) {
-            m_errorPage = new ui::AppError(QString(), [this] { retry(); }, this);
+            m_errorPage = new ui::AppError(
+                QString(), [this] { retry(); }, this);
             m_pages->addWidget(m_errorPage);
         }
         m_errorPage->setMessage(QStringLiteral("Startup error:\n") + m_provider.error());

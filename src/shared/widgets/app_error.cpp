@@ -69,11 +69,11 @@ AppError::AppError(QString message, std::function<void()> onRetry, QWidget* pare
     m_retry->setIcon(glyphIcon(kRefresh, Qt::white, 18, devicePixelRatioF()));
     m_retry->setIconSize(QSize(18, 18));
     m_retry->setCursor(Qt::PointingHandCursor);
-    m_retry->setStyleSheet(QStringLiteral(
-        "QPushButton { background-color: #B8965A; color: #FFFFFF; border: none; border-radius: 19px;"
-        " min-height: 20px; padding: 9px 24px; font-size: 14px; font-weight: 500; }"
-        "QPushButton:hover { background-color: #C6A46A; }"
-        "QPushButton:pressed { background-color: #A5854C; }"));
+    m_retry->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: #B8965A; color: #FFFFFF; border: none; border-radius: 19px;"
+                       " min-height: 20px; padding: 9px 24px; font-size: 14px; font-weight: 500; }"
+                       "QPushButton:hover { background-color: #C6A46A; }"
+                       "QPushButton:pressed { background-color: #A5854C; }"));
     auto* raised = new QGraphicsDropShadowEffect(m_retry);
     raised->setBlurRadius(8);
     raised->setOffset(0, 2);

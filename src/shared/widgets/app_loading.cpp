@@ -38,8 +38,8 @@ void AppLoading::paintEvent(QPaintEvent* event)
     pen.setCapStyle(Qt::SquareCap);
     painter.setPen(pen);
     const qreal inset = kStroke / 2;
-    const QRectF ring(
-        (width() - ringSize) / 2.0 + inset, (height() - ringSize) / 2.0 + inset, ringSize - kStroke, ringSize - kStroke);
+    const QRectF ring((width() - ringSize) / 2.0 + inset, (height() - ringSize) / 2.0 + inset, ringSize - kStroke,
+        ringSize - kStroke);
     // The arc turns twice per cycle while its length swells and shrinks between 30 and 270 degrees.
     const qreal span = 150 + 120 * std::sin(2 * M_PI * m_phase);
     const qreal start = 90 - 360 * m_phase * 2;

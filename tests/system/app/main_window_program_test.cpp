@@ -176,15 +176,15 @@ TEST(MainWindowProgram, ShortcutsReachTheirActionsAndClosingTheMainWindowEndsEve
         EXPECT_GE(message.resyncs, 1) << "the ready report reached the feature";
 
         auto& hidden = registry.get<zq::HiddenOverlaysNotifier>();
-        EXPECT_TRUE(pressUntil(keyboard, { XK_Control_L, XK_Shift_L, XK_q },
-            [&] { return !message.visible && !message.busy && !startup->isHideAllRunning(); }))
-            << "Ctrl+Shift+Q hides the visible overlay";
+        EXPECT_TRUE(pressUntil(keyboard, { XK_Control_L, XK_Shift_L, XK_q }, [&] {
+            return !message.visible && !message.busy && !startup->isHideAllRunning();
+        })) << "Ctrl+Shift+Q hides the visible overlay";
         EXPECT_EQ(hidden.state(), QSet<QString> { QStringLiteral("message") });
         EXPECT_FALSE(zq::WindowService::instance().isShown(QStringLiteral("message")));
 
-        EXPECT_TRUE(pressUntil(keyboard, { XK_Control_L, XK_Shift_L, XK_q },
-            [&] { return message.visible && !startup->isHideAllRunning(); }))
-            << "the next press brings it back";
+        EXPECT_TRUE(pressUntil(keyboard, { XK_Control_L, XK_Shift_L, XK_q }, [&] {
+            return message.visible && !startup->isHideAllRunning();
+        })) << "the next press brings it back";
         EXPECT_TRUE(hidden.state().isEmpty());
 
         EXPECT_TRUE(pressUntil(keyboard, { XK_Control_L, XK_Shift_L, XK_x }, [&] { return timerToggles > 0; }));

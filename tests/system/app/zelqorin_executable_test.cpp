@@ -240,8 +240,8 @@ constexpr QRgb kTitleBar = 0xFF11141A;
 
 bool showsEmptyMainPage(const QImage& page)
 {
-    return !page.isNull() && page.pixel(page.width() / 2, page.height() / 2) == kMainPage && page.pixel(5, 5) == kTitleBar
-        && countNear(page, kGold) == 0 && countNear(page, kErrorRed) == 0;
+    return !page.isNull() && page.pixel(page.width() / 2, page.height() / 2) == kMainPage
+        && page.pixel(5, 5) == kTitleBar && countNear(page, kGold) == 0 && countNear(page, kErrorRed) == 0;
 }
 
 class ZelqorinExecutable : public ::testing::Test {
@@ -264,8 +264,8 @@ protected:
         process->start(zq::test::executablePath(), {});
         ASSERT_TRUE(process->waitForStarted(10000)) << process->errorString().toStdString();
         window = 0;
-        ASSERT_TRUE(zq::test::waitUntil(
-            [&] { return (window = desktop.find("Zelqorin", process->processId())) != 0; }, 20s))
+        ASSERT_TRUE(
+            zq::test::waitUntil([&] { return (window = desktop.find("Zelqorin", process->processId())) != 0; }, 20s))
             << "no main window; stderr: " << stderr().toStdString();
     }
 
@@ -337,8 +337,8 @@ TEST_F(ZelqorinExecutable, FirstStartCreatesTheDatabaseAndShowsTheMainWindow)
         auto& c = d.connection();
         return QStringList {
             QString::number(std::get<qint64>(c.scalar(QStringLiteral("PRAGMA user_version")))),
-            std::get<QString>(c.scalar(
-                QStringLiteral("SELECT group_concat(target, ',') FROM (SELECT target FROM style_configs ORDER BY target)"))),
+            std::get<QString>(c.scalar(QStringLiteral(
+                "SELECT group_concat(target, ',') FROM (SELECT target FROM style_configs ORDER BY target)"))),
             d.settingsDao.getValue(QStringLiteral("isDarkMode")).value_or(QStringLiteral("-")),
             d.settingsDao.getValue(QStringLiteral("kbLanguage")).value_or(QStringLiteral("-")),
         };
@@ -382,10 +382,13 @@ TEST_F(ZelqorinExecutable, ADatabaseThatCannotOpenShowsTheErrorPageAndRetryRecov
 
     QImage page;
     QRect retry;
-    ASSERT_TRUE(zq::test::waitUntil([&] {
-        page = shotOfWindow();
-        return !page.isNull() && countNear(page, kErrorRed) > 50 && countNear(page, kGold, &retry) > 200;
-    }, 10s)) << stderr().toStdString();
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] {
+            page = shotOfWindow();
+            return !page.isNull() && countNear(page, kErrorRed) > 50 && countNear(page, kGold, &retry) > 200;
+        },
+        10s))
+        << stderr().toStdString();
     saveShot(page, "error_page.png");
     EXPECT_EQ(page.pixel(5, 5), kPageBackground);
     EXPECT_GT(retry.top(), page.height() / 2) << "the Retry button sits below the centre";

@@ -98,11 +98,12 @@ protected:
             [folder](zq::ProviderRegistry&) { return std::make_unique<zq::db::AppDatabase>(folder); });
         registry.override<zq::FeatureDirectory>([this](zq::ProviderRegistry&) { return makeDirectory(); });
 
-        transport->setResponder([this](const zq::mw::FakeMultiWindowTransport::Call& call) -> std::optional<QCborValue> {
-            if (call.method == QLatin1String("createWindow"))
-                return QCborValue(nextWindowId++);
-            return std::nullopt;
-        });
+        transport->setResponder(
+            [this](const zq::mw::FakeMultiWindowTransport::Call& call) -> std::optional<QCborValue> {
+                if (call.method == QLatin1String("createWindow"))
+                    return QCborValue(nextWindowId++);
+                return std::nullopt;
+            });
         windowService = std::make_unique<zq::WindowService>(zq::mw::MultiWindowClient(transport), overlays);
     }
 
@@ -154,7 +155,8 @@ protected:
     }
     void execute(const QString& sql)
     {
-        auto job = registry.get<zq::db::AppDatabase>().run([sql](zq::db::AppDatabase& d) { d.connection().execute(sql); });
+        auto job
+            = registry.get<zq::db::AppDatabase>().run([sql](zq::db::AppDatabase& d) { d.connection().execute(sql); });
         job.waitForFinished();
     }
 
@@ -217,7 +219,8 @@ TEST_F(StartupTest, StoredSettingsBecomeTheRecordAsStored)
     };
     const Row rows[] = {
         { "dark false", "isDarkMode", "false", [](const auto& r) { EXPECT_EQ(r.isDark, std::optional<bool>(false)); } },
-        { "dark other text", "isDarkMode", "TRUE", [](const auto& r) { EXPECT_EQ(r.isDark, std::optional<bool>(false)); } },
+        { "dark other text", "isDarkMode", "TRUE",
+            [](const auto& r) { EXPECT_EQ(r.isDark, std::optional<bool>(false)); } },
         { "time mode as stored", "timeMode", "chrono",
             [](const auto& r) { EXPECT_EQ(r.timeMode, std::optional<QString>(QStringLiteral("chrono"))); } },
         { "library mode as stored", "libraryMode", "diagrams",
@@ -264,7 +267,8 @@ TEST_F(StartupTest, SavedFramesAreKeptInKindOrderSkippedWhenUnreadableAndDropped
     EXPECT_EQ(record.overlayFrames[0].second, OverlayFrame::fromLTWH(200.5, 100, 600, 200));
     EXPECT_EQ(record.overlayFrames[1].first, QStringLiteral("diagram"));
     EXPECT_EQ(log.lines().filter(QStringLiteral("[Startup]")),
-        QStringList { QStringLiteral("[Startup] Dropping off-screen frame for \"timer\": 5000.0, 5000.0, 5500.0, 5220.0") });
+        QStringList {
+            QStringLiteral("[Startup] Dropping off-screen frame for \"timer\": 5000.0, 5000.0, 5500.0, 5220.0") });
 }
 
 TEST_F(StartupTest, StoredBindingsReachTheShortcutService)
@@ -369,7 +373,8 @@ TEST_F(StartupTest, ADatabaseThatCannotOpenShowsTheErrorPageAndRetryRecoversOnce
 
     // Still blocked: a second failure stays on the error page.
     view.errorPage()->retryButton()->click();
-    EXPECT_TRUE(waitUntil([&] { return registry.get<AppStartupProvider>().status() == AppStartupProvider::Status::Failed; }));
+    EXPECT_TRUE(
+        waitUntil([&] { return registry.get<AppStartupProvider>().status() == AppStartupProvider::Status::Failed; }));
     EXPECT_EQ(view.page(), AppStartupWidget::Page::Error);
 
     ASSERT_TRUE(QDir(blocker).removeRecursively());
@@ -392,7 +397,8 @@ TEST_F(StartupTest, OnlyAChangedFrameTextIsWrittenAndReadyAndHiddenReachTheFeatu
 
     overlays->addWindow(zq::AppConstants::overlayTitle(QStringLiteral("timer")).toStdString(), { 10, 20, 510, 240 });
     windowService->saveAllFrames();
-    EXPECT_TRUE(waitUntil([&] { return stored(QStringLiteral("overlayFrame_timer")) == QStringLiteral("10.0,20.0,500.0,220.0"); }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return stored(QStringLiteral("overlayFrame_timer")) == QStringLiteral("10.0,20.0,500.0,220.0"); }));
     ASSERT_TRUE(waitUntil([&] { return widget->lastPersistedFrames().contains(QStringLiteral("timer")); }));
 
     // The second tick finds the same frame: nothing is written (a write would be queued before this read).
@@ -404,7 +410,8 @@ TEST_F(StartupTest, OnlyAChangedFrameTextIsWrittenAndReadyAndHiddenReachTheFeatu
     await(transport->deliver(QStringLiteral("overlayHidden"),
         QStringLiteral(R"({"type":"timer","frame":{"left":40,"top":50,"width":500,"height":220}})"), 1));
     EXPECT_EQ(feature("timer").hiddenMarks, 1);
-    EXPECT_TRUE(waitUntil([&] { return stored(QStringLiteral("overlayFrame_timer")) == QStringLiteral("40.0,50.0,500.0,220.0"); }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return stored(QStringLiteral("overlayFrame_timer")) == QStringLiteral("40.0,50.0,500.0,220.0"); }));
     EXPECT_EQ(feature("message").hiddenMarks + feature("message").resyncs, 0);
 }
 
@@ -420,8 +427,11 @@ TEST_F(StartupTest, AFailedFrameWriteIsLoggedForgottenAndWrittenAtTheNextChange)
 
     execute(QStringLiteral("ALTER TABLE app_settings_away RENAME TO app_settings"));
     view.persistFrame(QStringLiteral("message"), frame);
-    EXPECT_TRUE(waitUntil([&] { return stored(QStringLiteral("overlayFrame_message")) == QStringLiteral("200.0,100.0,600.0,200.0"); }));
-    EXPECT_TRUE(waitUntil([&] { return view.lastPersistedFrames().value(QStringLiteral("message")) == QStringLiteral("200.0,100.0,600.0,200.0"); }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return stored(QStringLiteral("overlayFrame_message")) == QStringLiteral("200.0,100.0,600.0,200.0"); }));
+    EXPECT_TRUE(waitUntil([&] {
+        return view.lastPersistedFrames().value(QStringLiteral("message")) == QStringLiteral("200.0,100.0,600.0,200.0");
+    }));
 
     view.persistFrame(QStringLiteral("editor"), frame);
     EXPECT_FALSE(stored(QStringLiteral("overlayFrame_editor"))) << "the editor's frame is never stored";
@@ -512,7 +522,8 @@ TEST_F(StartupTest, AnEmptyDirectoryLeavesAnEmptyMainPageAndSkipsEverything)
     await(view.hideAll());
     view.timerToggle();
     EXPECT_TRUE(calls.isEmpty());
-    EXPECT_TRUE(log.lines().filter(QStringLiteral("error")).isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.lines().filter(QStringLiteral("error")).isEmpty())
+        << log.lines().join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

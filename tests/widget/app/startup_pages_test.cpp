@@ -27,7 +27,9 @@ QImage render(QWidget& widget, QSize size)
     widget.render(&image);
     const QString folder = qEnvironmentVariable("ZQ_SCREENSHOT_DIR");
     if (!folder.isEmpty())
-        image.save(QDir(folder).filePath(QString::fromLatin1(widget.metaObject()->className()).section(QLatin1Char(':'), -1) + QStringLiteral(".png")));
+        image.save(
+            QDir(folder).filePath(QString::fromLatin1(widget.metaObject()->className()).section(QLatin1Char(':'), -1)
+                + QStringLiteral(".png")));
     return image;
 }
 
@@ -58,8 +60,8 @@ TEST(StartupPages, TheLoadingPageIsNearBlackWithAGoldRingInItsCentre)
     EXPECT_EQ(image.pixel(439, 719), kBackground);
     QRect ring;
     EXPECT_GT(countNear(image, 0xFFB8965A, &ring), 20);
-    EXPECT_TRUE(QRect(220 - 18, 360 - 18, 36, 36).contains(ring)) << "ring at " << ring.x() << "," << ring.y() << " "
-                                                                   << ring.width() << "x" << ring.height();
+    EXPECT_TRUE(QRect(220 - 18, 360 - 18, 36, 36).contains(ring))
+        << "ring at " << ring.x() << "," << ring.y() << " " << ring.width() << "x" << ring.height();
 }
 
 TEST(StartupPages, TheErrorPageShowsIconMessageAndAGoldRetryThatRunsTheAction)

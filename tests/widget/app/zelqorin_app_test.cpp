@@ -45,8 +45,8 @@ TEST(ZelqorinApp, TheThemeFollowsTheDarkFlagAndAChangeFadesOutTheOldLookIn200Ms)
         EXPECT_TRUE(app.isDarkThemeApplied()) << "dark until the stored flag says otherwise";
         EXPECT_EQ(QApplication::palette().color(QPalette::Window),
             ZelqorinTheme::colors(ThemeBrightness::Dark).pageBackground);
-        ASSERT_TRUE(zq::test::waitUntil(
-            [&] { return app.startupWidget()->page() == zq::AppStartupWidget::Page::Main; }));
+        ASSERT_TRUE(
+            zq::test::waitUntil([&] { return app.startupWidget()->page() == zq::AppStartupWidget::Page::Main; }));
 
         QElapsedTimer clock;
         clock.start();
