@@ -271,6 +271,21 @@ TEST_F(StartupTest, SavedFramesAreKeptInKindOrderSkippedWhenUnreadableAndDropped
             QStringLiteral("[Startup] Dropping off-screen frame for \"timer\": 5000.0, 5000.0, 5500.0, 5220.0") });
 }
 
+TEST_F(StartupTest, TheUntouchedDefaultWindowPassesTheRecordAndIsDroppedByTheWindowService)
+{
+    store(QStringLiteral("overlayFrame_chrono"), QStringLiteral("10.0,10.0,1280.0,720.0"));
+    store(QStringLiteral("overlayFrame_message"), QStringLiteral("30.0,40.0,600.0,200.0"));
+    AppStartupWidget& view = startWidget();
+    ASSERT_EQ(view.page(), AppStartupWidget::Page::Main);
+    const auto& frames = registry.get<AppStartupProvider>().record()->overlayFrames;
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].first, QStringLiteral("message"));
+    EXPECT_EQ(frames[1].first, QStringLiteral("chrono"));
+    EXPECT_FALSE(windowService->frame(QStringLiteral("chrono")));
+    EXPECT_EQ(windowService->frame(QStringLiteral("message")), OverlayFrame::fromLTWH(30, 40, 600, 200));
+    EXPECT_EQ(log.lines().filter(QStringLiteral("[Startup]")).size(), 0);
+}
+
 TEST_F(StartupTest, StoredBindingsReachTheShortcutService)
 {
     store(QStringLiteral("hotkey_hideAll"), QStringLiteral("ctrl+alt+h"));
