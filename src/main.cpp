@@ -1,13 +1,12 @@
 #include "app/main_window_program.h"
-#include "core/constants/app_constants.h"
 #include "core/providers/provider_registry.h"
 #include "core/services/db_backup_service.h"
 #include "core/utils/log.h"
 #include "core/utils/spawn.h"
-#include "multi_window/multi_window_client.h"
 #include "multi_window/sub_window_arguments.h"
 #include "multi_window/sub_window_context.h"
 #include "multi_window/sub_window_runtime.h"
+#include "overlay/overlay_app.h"
 #include "shared/services/platform/common/platform_log.h"
 #include "shared/services/platform/platform_hotkey_service.h"
 #include "shared/services/platform/platform_overlay_service.h"
@@ -33,40 +32,8 @@ void logToolkitMessage(QtMsgType type, const QMessageLogContext&, const QString&
     zq::logLine(QStringLiteral("[OverlayError] ") + message);
 }
 
-QCoro::Task<> announceSubWindow(zq::mw::MultiWindowClient client, int windowId, QString kind)
-{
-    try {
-        co_await client.controller(windowId).setTitle(zq::AppConstants::overlayTitle(kind));
-    } catch (const std::exception& e) {
-        zq::logLine(QStringLiteral("[Zelqorin] Sub-window title error: ") + zq::errorText(e));
-    }
-    co_await client.invokeMethod(0, QStringLiteral("overlayReady"), kind);
-}
-
-QCoro::Task<QCborValue> obeyMainWindow(zq::mw::MultiWindowClient client, int windowId, QString method)
-{
-    if (method == QLatin1String("show"))
-        co_await client.controller(windowId).show();
-    else if (method == QLatin1String("hide"))
-        co_await client.controller(windowId).hide();
-    co_return QCborValue(nullptr);
-}
-
-// The sub-window's program. Until the overlay window program takes this place, a sub-window titles
-// itself after its kind, obeys "show" and "hide" and reports "overlayReady", so windows can be created,
-// placed and driven end to end.
-void startSubWindowProgram(const zq::mw::SubWindowContext& context)
-{
-    const auto& start = context.startObject;
-    const QString kind = start.contains("type") && start["type"].is_string()
-        ? QString::fromStdString(start["type"].get<std::string>())
-        : QStringLiteral("message");
-    const zq::mw::MultiWindowClient client = context.client;
-    const int windowId = context.windowId;
-    client.setMethodHandler(
-        [client, windowId](QString method, QCborValue, int) { return obeyMainWindow(client, windowId, method); });
-    zq::spawn(announceSubWindow(client, windowId, kind), QStringLiteral("[Zelqorin]"), QStringLiteral("Sub-window"));
-}
+// The sub-window's program: the overlay window (or the board editor's window).
+void startSubWindowProgram(const zq::mw::SubWindowContext& context) { zq::ui::OverlayApp::start(context); }
 
 // One overlay service and one shortcut service per window process, both binding nothing until first used.
 // Qt has no run-time font downloading to switch off: fonts come from the system and the resource only.

@@ -130,10 +130,16 @@ QCoro::Task<> SubWindowRuntime::start(SubWindowArguments arguments, SubWindowPro
 
 void SubWindowRuntime::makeWindow(const QCborMap& geometry)
 {
-    Qt::WindowFlags flags = Qt::Window;
-    if (geometry.value(QStringLiteral("frameless")).toBool())
-        flags |= Qt::FramelessWindowHint;
+    const bool frameless = geometry.value(QStringLiteral("frameless")).toBool();
+    // A frameless sub-window is an overlay: Qt rewrites the window type and _NET_WM_STATE at every map, so
+    // the tool type and "above" must be Qt's own flags to survive a hide and show.
+    const Qt::WindowFlags flags
+        = frameless ? Qt::Tool | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint : Qt::WindowFlags(Qt::Window);
     m_window = std::make_unique<QWidget>(nullptr, flags);
+    // Around the rounded corners the window is transparent; the visual is chosen when the native window
+    // is made, so this must come first.
+    if (frameless)
+        m_window->setAttribute(Qt::WA_TranslucentBackground);
     m_window->setGeometry(rounded(geometry.value(QStringLiteral("left"))),
         rounded(geometry.value(QStringLiteral("top"))), rounded(geometry.value(QStringLiteral("width"))),
         rounded(geometry.value(QStringLiteral("height"))));

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "core/database/daos/diagram_dao.h"
+#include "core/database/daos/favorite_dao.h"
+#include "core/database/daos/phrase_dao.h"
+#include "core/database/daos/player_dao.h"
 #include "core/database/daos/settings_dao.h"
 #include "core/database/daos/style_dao.h"
+#include "core/database/daos/tournament_dao.h"
 #include "core/database/database_error.h"
 #include "core/database/tables/app_settings_table.h"
 #include "core/database/tables/categories_table.h"
@@ -118,6 +123,11 @@ public:
     // Data-access objects.
     const StyleDao styleDao { *this };
     const SettingsDao settingsDao { *this };
+    const PhraseDao phraseDao { *this };
+    const DiagramDao diagramDao { *this };
+    const FavoriteDao favoriteDao { *this };
+    const PlayerDao playerDao { *this };
+    const TournamentDao tournamentDao { *this };
 
 private:
     struct Job {

@@ -36,9 +36,26 @@ private:
     std::shared_ptr<Cached> m_cached;
 };
 
+namespace {
+    void unicodeLower(sqlite3_context* context, int, sqlite3_value** args)
+    {
+        if (sqlite3_value_type(args[0]) == SQLITE_NULL) {
+            sqlite3_result_null(context);
+            return;
+        }
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+        const QByteArray lower = QString::fromUtf8(text, sqlite3_value_bytes(args[0])).toLower().toUtf8();
+        sqlite3_result_text(context, lower.constData(), static_cast<int>(lower.size()), SQLITE_TRANSIENT);
+    }
+}
+
 Connection::Connection(const QString& path)
     : m_db(std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE))
 {
+    const int rc = sqlite3_create_function_v2(m_db->getHandle(), unicodeLowerFunction, 1,
+        SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &unicodeLower, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw SQLite::Exception(m_db->getHandle(), rc);
 }
 
 Connection::~Connection()

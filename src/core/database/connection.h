@@ -19,6 +19,8 @@ namespace zq::db {
 
 /// The one SQLite connection of a database object. Lives on, and is used only from, the database worker.
 /// Prepared statements are kept per SQL text and reused; errors are thrown as SQLite::Exception.
+/// Besides SQLite's own functions, statements may call `unicode_lower(text)`: the full Unicode lower case
+/// of QString::toLower (SQLite's lower() folds A-Z only); NULL gives NULL.
 class Connection {
 public:
     /// Opens (creating when missing) the file at `path`.
@@ -33,6 +35,9 @@ public:
     std::vector<SqlRow> query(const QString& sql, const std::vector<SqlValue>& binds = {});
     /// First column of the first row, or NULL when there is no row.
     SqlValue scalar(const QString& sql, const std::vector<SqlValue>& binds = {});
+
+    /// The name under which the Unicode lower-case function is registered on every connection.
+    static constexpr const char* unicodeLowerFunction = "unicode_lower";
 
     qint64 lastInsertRowid() const;
     /// True between BEGIN and COMMIT/ROLLBACK.

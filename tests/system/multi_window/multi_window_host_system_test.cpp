@@ -5,6 +5,7 @@
 #include "multi_window/multi_window_host.h"
 
 #include "test_support.h"
+#include "x11_test_display.h"
 
 #include <QCborArray>
 #include <QElapsedTimer>
@@ -14,13 +15,10 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
 // After gtest and Qt: Xlib defines macros such as None and Bool.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 
 #include <csignal>
 #include <optional>
@@ -40,93 +38,6 @@ bool processAlive(qint64 pid)
     const qsizetype close = text.lastIndexOf(')');
     return close < 0 || text.mid(close + 2, 1) != "Z";
 }
-
-struct NativeWindow {
-    Window id = 0;
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool viewable = false;
-};
-
-/// Looks through the whole window tree (openbox reparents managed windows) for one exact UTF-8 title.
-class X11Lookup {
-public:
-    X11Lookup()
-        : m_display(XOpenDisplay(nullptr))
-    {
-    }
-    ~X11Lookup()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-    bool isOpen() const { return m_display != nullptr; }
-
-    std::optional<NativeWindow> find(const QString& title)
-    {
-        // Other tests on the same display create and destroy windows while the tree is walked; a window
-        // that vanishes mid-walk must not end this process through Xlib's default error handler.
-        const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        const auto restore = qScopeGuard([previous] { XSetErrorHandler(previous); });
-        const Window w = search(DefaultRootWindow(m_display), title.toUtf8());
-        if (!w)
-            return std::nullopt;
-        XWindowAttributes attributes {};
-        if (!XGetWindowAttributes(m_display, w, &attributes))
-            return std::nullopt;
-        NativeWindow result;
-        result.id = w;
-        result.width = attributes.width;
-        result.height = attributes.height;
-        result.viewable = attributes.map_state == IsViewable;
-        Window child = 0;
-        XTranslateCoordinates(m_display, w, DefaultRootWindow(m_display), 0, 0, &result.x, &result.y, &child);
-        return result;
-    }
-
-private:
-    QByteArray nameOf(Window w)
-    {
-        const Atom netWmName = XInternAtom(m_display, "_NET_WM_NAME", False);
-        const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        QByteArray name;
-        if (XGetWindowProperty(m_display, w, netWmName, 0, 1024, False, utf8, &type, &format, &count, &after, &data)
-                == Success
-            && data) {
-            if (type == utf8 && format == 8)
-                name = QByteArray(reinterpret_cast<const char*>(data), int(count));
-            XFree(data);
-        }
-        return name;
-    }
-
-    Window search(Window w, const QByteArray& title)
-    {
-        if (nameOf(w) == title)
-            return w;
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(m_display, w, &root, &parent, &children, &count))
-            return 0;
-        Window found = 0;
-        for (unsigned int i = 0; i < count && !found; ++i)
-            found = search(children[i], title);
-        if (children)
-            XFree(children);
-        return found;
-    }
-
-    Display* m_display;
-};
 
 struct Message {
     QString method;
@@ -203,7 +114,7 @@ protected:
 
 TEST_F(MultiWindowHostSystemTest, ChildWindowIsFoundMovedMeasuredShownAndHidden)
 {
-    X11Lookup x11;
+    zq::test::X11TestDisplay x11;
     ASSERT_TRUE(x11.isOpen());
     const int id = create(QStringLiteral("timer"));
     EXPECT_EQ(id, 1);
@@ -216,20 +127,21 @@ TEST_F(MultiWindowHostSystemTest, ChildWindowIsFoundMovedMeasuredShownAndHidden)
     const auto window = client->controller(id);
     const QString title = uniqueTitle("A");
     zq::test::await(window.setTitle(title));
-    std::optional<NativeWindow> native;
+    std::optional<zq::test::X11WindowInfo> native;
     ASSERT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)).has_value(); }));
-    EXPECT_FALSE(native->viewable) << "a new sub-window stays hidden until shown";
+    // The overlay program shows its own window once styled; hidden again, "show" below must bring it back.
+    zq::test::await(window.hide());
+    ASSERT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && !native->viewable; }));
 
     zq::test::await(window.setFrame(zq::OverlayFrame::fromLTWH(300, 200, 420, 240)));
     // Main to child: the sub-window obeys a "show" message by showing its own window.
     zq::test::await(client->invokeMethod(id, QStringLiteral("show")));
     ASSERT_TRUE(zq::test::waitUntil([&] {
         native = x11.find(title);
-        return native && native->viewable && native->x == 300 && native->y == 200 && native->width == 420
-            && native->height == 240;
+        return native && native->viewable && native->rect == QRect(300, 200, 420, 240);
     })) << "at "
-        << (native ? native->x : -1) << "," << (native ? native->y : -1) << " size " << (native ? native->width : -1)
-        << "x" << (native ? native->height : -1);
+        << (native ? native->rect.x() : -1) << "," << (native ? native->rect.y() : -1) << " size "
+        << (native ? native->rect.width() : -1) << "x" << (native ? native->rect.height() : -1);
 
     zq::test::await(window.hide());
     ASSERT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && !native->viewable; }));

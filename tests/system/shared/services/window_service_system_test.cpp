@@ -8,6 +8,7 @@
 #include "shared/services/window_service.h"
 
 #include "test_support.h"
+#include "x11_test_display.h"
 
 #include <QWidget>
 
@@ -26,68 +27,33 @@ using namespace std::chrono_literals;
 using zq::OverlayFrame;
 
 /// Whether the client window with this exact _NET_WM_NAME is mapped and viewable (openbox reparents it).
-class MapState {
+/// Whether a titled window is mapped, and how many top-level windows the screen has.
+class MapState : public zq::test::X11TestDisplay {
 public:
-    MapState()
-        : m_display(XOpenDisplay(nullptr))
-    {
-    }
-    ~MapState()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-
     std::optional<bool> viewable(const QString& title)
     {
-        if (!m_display)
+        const auto window = find(title);
+        if (!window)
             return std::nullopt;
-        // Windows of a dying child vanish during the walk; Xlib's default handler would end this process.
-        const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        const Window w = search(DefaultRootWindow(m_display), title.toUtf8());
-        XWindowAttributes attributes {};
-        const bool read = w && XGetWindowAttributes(m_display, w, &attributes);
-        XSync(m_display, False);
-        XSetErrorHandler(previous);
-        if (!read)
-            return std::nullopt;
-        return attributes.map_state == IsViewable;
+        return window->viewable;
     }
 
-private:
-    Window search(Window w, const QByteArray& title)
+    /// Top-level windows under the root (openbox frames included).
+    int topLevelCount()
     {
-        const Atom netWmName = XInternAtom(m_display, "_NET_WM_NAME", False);
-        const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        bool match = false;
-        if (XGetWindowProperty(m_display, w, netWmName, 0, 1024, False, utf8, &type, &format, &count, &after, &data)
-                == Success
-            && data) {
-            match = type == utf8 && format == 8 && QByteArray(reinterpret_cast<const char*>(data), int(count)) == title;
-            XFree(data);
-        }
-        if (match)
-            return w;
+        if (!isOpen())
+            return 0;
         Window root = 0;
         Window parent = 0;
         Window* children = nullptr;
         unsigned int n = 0;
-        if (!XQueryTree(m_display, w, &root, &parent, &children, &n))
+        XSync(display(), False);
+        if (!XQueryTree(display(), DefaultRootWindow(display()), &root, &parent, &children, &n))
             return 0;
-        Window found = 0;
-        for (unsigned int i = 0; i < n && !found; ++i)
-            found = search(children[i], title);
         if (children)
             XFree(children);
-        return found;
+        return int(n);
     }
-
-    Display* m_display;
 };
 
 class WindowServiceSystemTest : public ::testing::Test {
@@ -98,6 +64,7 @@ protected:
             GTEST_SKIP() << "needs an X display (run under xvfb-run with scripts/with-wm)";
         // This process draws offscreen; its children must use the X server.
         qputenv("QT_QPA_PLATFORM", "xcb");
+        topLevelsBefore = mapState.topLevelCount();
         host = std::make_unique<zq::mw::MultiWindowHost>();
         host->setExecutable(zq::test::executablePath());
         ASSERT_TRUE(host->start());
@@ -113,6 +80,8 @@ protected:
     {
         service.reset();
         host.reset();
+        // The next test on this display walks the window tree: let the window manager drop our windows first.
+        zq::test::waitUntil([&] { return mapState.topLevelCount() <= topLevelsBefore; }, 5s);
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
 
@@ -129,6 +98,7 @@ protected:
     zq::platform::X11OverlayService x11;
     std::unique_ptr<zq::WindowService> service;
     MapState mapState;
+    int topLevelsBefore = 0;
     QStringList ready;
     QStringList hidden;
     QList<std::pair<QString, OverlayFrame>> frames;
@@ -175,6 +145,10 @@ TEST_F(WindowServiceSystemTest, ACrashedOverlayIsReplacedOnTheNextShow)
     ASSERT_TRUE(zq::test::waitUntil([&] { return !service->windowId(timer).has_value(); }, 20s));
     EXPECT_EQ(hidden, QStringList { timer }) << "a shown overlay that died counts as hidden";
     EXPECT_FALSE(service->isReady(timer));
+    // The X server hands the next child the dead one's id range; until the window manager has dropped the
+    // dead window, it may take the new one for it and never map it.
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] { return !mapState.viewable(title).has_value() && mapState.topLevelCount() <= topLevelsBefore; }, 10s));
 
     ASSERT_TRUE(zq::test::await(service->show(timer), 30s));
     EXPECT_EQ(service->windowId(timer), 2);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "core/database/app_database.h"
 
 #include "test_support.h"
@@ -74,5 +76,18 @@ inline int countRows(const std::string& file, const std::string& sql)
     SQLite::Database db(file, SQLite::OPEN_READONLY);
     return db.execAndGet(sql).getInt();
 }
+
+/// A test on a fresh database in its own temporary support folder; `onWorker` runs a job and waits for it.
+class DatabaseTest : public ::testing::Test {
+protected:
+    TempSupportFolder folder;
+    zq::db::AppDatabase db { folder.path() };
+
+    template <typename F>
+    auto onWorker(F fn)
+    {
+        return result(db.run(std::move(fn)));
+    }
+};
 
 } // namespace zq::test

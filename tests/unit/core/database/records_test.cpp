@@ -9,17 +9,8 @@ using zq::test::result;
 
 namespace {
 
-class RecordsTest : public ::testing::Test {
+class RecordsTest : public zq::test::DatabaseTest {
 protected:
-    zq::test::TempSupportFolder folder;
-    AppDatabase db { folder.path() };
-
-    template <typename F>
-    auto onWorker(F fn)
-    {
-        return result(db.run(std::move(fn)));
-    }
-
     static PlayersCompanion player(const char* id)
     {
         return PlayersCompanion { .playerId = id, .lastName = "Last", .firstName = "First", .fullName = "First Last" };

@@ -7,17 +7,7 @@ using zq::test::result;
 
 namespace {
 
-class SchemaTest : public ::testing::Test {
-protected:
-    zq::test::TempSupportFolder folder;
-    AppDatabase db { folder.path() };
-
-    template <typename F>
-    auto onWorker(F fn)
-    {
-        return result(db.run(std::move(fn)));
-    }
-};
+class SchemaTest : public zq::test::DatabaseTest { };
 
 TEST(SchemaTexts, StatementsAreAssembledExactly)
 {

@@ -1,0 +1,142 @@
+#include "core/database/daos/player_dao.h"
+
+#include "core/database/app_database.h"
+#include "core/database/connection.h"
+#include "core/database/daos/alias_search.h"
+
+namespace zq::db {
+
+namespace {
+    // `column` passed through the Unicode lower-case function, compared with the lower-cased parameter.
+    QString lowerEquals(const Column& column)
+    {
+        const QLatin1String function(Connection::unicodeLowerFunction);
+        return function + QLatin1Char('(') + column.quoted() + QLatin1String(") = ") + function + QLatin1String("(?)");
+    }
+}
+
+const PlayersTable& PlayerDao::players() const { return m_database.players; }
+
+const PlayerTranslationsTable& PlayerDao::playerTranslations() const { return m_database.playerTranslations; }
+
+const PlayerAliasesTable& PlayerDao::playerAliases() const { return m_database.playerAliases; }
+
+std::optional<Player> PlayerDao::getPlayer(const QString& playerId) const
+{
+    const auto& table = players();
+    return table.selectOne(table.playerId, playerId);
+}
+
+qint64 PlayerDao::countPlayers() const
+{
+    return sql::toInteger(
+        m_database.connection().scalar(QLatin1String("SELECT COUNT(*) FROM ") + quoteIdentifier(players().sqlName())));
+}
+
+void PlayerDao::upsertPlayer(const PlayersCompanion& companion) const
+{
+    const auto& table = players();
+    table.insertOnConflictUpdate(companion, { &table.playerId });
+}
+
+std::optional<PlayerTranslation> PlayerDao::getTranslation(const QString& playerId, const QString& lang) const
+{
+    const auto& table = playerTranslations();
+    auto rows = table.select(
+        table.playerId.quoted() + QLatin1String(" = ? AND ") + table.lang.quoted() + QLatin1String(" = ?"),
+        { playerId, lang }, {}, 2);
+    if (rows.size() > 1)
+        throw std::runtime_error("Expected at most one row from player_translations");
+    if (rows.empty())
+        return std::nullopt;
+    return std::move(rows.front());
+}
+
+void PlayerDao::upsertTranslation(const PlayerTranslationsCompanion& companion) const
+{
+    QStringList missing;
+    if (!companion.playerId.present())
+        missing << QStringLiteral("playerId: is required but missing");
+    if (!companion.lang.present())
+        missing << QStringLiteral("lang: is required but missing");
+    if (!missing.isEmpty())
+        TableInfo::raiseInvalid(companion.toString(), missing);
+
+    const auto& table = playerTranslations();
+    if (const auto stored = getTranslation(companion.playerId.value(), companion.lang.value()))
+        table.updateWhere(companion, table.id, stored->id);
+    else
+        table.insert(companion);
+}
+
+bool PlayerDao::hasBundledTranslationsForLang(const QString& lang) const
+{
+    const auto& t = playerTranslations();
+    const auto& p = players();
+    const QString sql = QLatin1String("SELECT 1 FROM ") + quoteIdentifier(t.sqlName()) + QLatin1String(" INNER JOIN ")
+        + quoteIdentifier(p.sqlName()) + QLatin1String(" ON ") + p.playerId.qualified() + QLatin1String(" = ")
+        + t.playerId.qualified() + QLatin1String(" WHERE ") + t.lang.qualified() + QLatin1String(" = ? AND ")
+        + p.isCustom.qualified() + QLatin1String(" = 0 LIMIT 1");
+    return !m_database.connection().query(sql, { lang }).empty();
+}
+
+int PlayerDao::deleteAliasesForPlayer(const QString& playerId) const
+{
+    const auto& table = playerAliases();
+    return table.deleteWhere(table.playerId, playerId);
+}
+
+void PlayerDao::insertAlias(const PlayerAliasesCompanion& companion) const { playerAliases().insert(companion); }
+
+namespace {
+    // Rows of a shipped player: the owner id is not one of the custom players'. The custom ids are read
+    // inside the statement rather than bound one by one, so their number meets no variable limit.
+    QString shippedOwner(const PlayersTable& players, const Column& owner)
+    {
+        return owner.quoted() + QLatin1String(" NOT IN (SELECT ") + players.playerId.quoted() + QLatin1String(" FROM ")
+            + quoteIdentifier(players.sqlName()) + QLatin1String(" WHERE ") + players.isCustom.quoted()
+            + QLatin1String(" <> 0)");
+    }
+}
+
+void PlayerDao::deleteBundledPlayers() const
+{
+    // Children first: the foreign keys have no cascading action.
+    const auto& p = players();
+    playerAliases().deleteRows(shippedOwner(p, playerAliases().playerId));
+    playerTranslations().deleteRows(shippedOwner(p, playerTranslations().playerId));
+    p.deleteRows(shippedOwner(p, p.playerId));
+}
+
+int PlayerDao::deleteBundledTranslations() const
+{
+    return playerTranslations().deleteRows(shippedOwner(players(), playerTranslations().playerId));
+}
+
+std::optional<Player> PlayerDao::getPlayerByExactName(const QString& name) const
+{
+    const QString n = name.trimmed().toLower();
+    if (n.isEmpty())
+        return std::nullopt;
+    const auto& p = players();
+    if (auto rows = p.select(lowerEquals(p.fullName), { n }, {}, 1); !rows.empty())
+        return std::move(rows.front());
+    const auto& a = playerAliases();
+    const auto aliases = a.select(lowerEquals(a.alias), { n }, {}, 1);
+    if (aliases.empty())
+        return std::nullopt;
+    return getPlayer(aliases.front().playerId);
+}
+
+std::vector<Player> PlayerDao::searchByAlias(const QString& query) const
+{
+    const auto& a = playerAliases();
+    const QStringList ids
+        = AliasSearch::rankedIds(query, AliasSearch::fetchCandidates(a, a.id, a.playerId, a.alias, query));
+    const auto& p = players();
+    return AliasSearch::rowsInOrder(p, p.playerId, &Player::playerId, ids);
+}
+
+QString PlayerDao::sanitizeLike(const QString& text) { return AliasSearch::sanitizeLike(text); }
+
+} // namespace zq::db

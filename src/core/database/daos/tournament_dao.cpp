@@ -1,0 +1,144 @@
+#include "core/database/daos/tournament_dao.h"
+
+#include "core/database/app_database.h"
+#include "core/database/connection.h"
+#include "core/database/daos/alias_search.h"
+
+namespace zq::db {
+
+const TournamentsTable& TournamentDao::tournaments() const { return m_database.tournaments; }
+
+const TournamentTranslationsTable& TournamentDao::tournamentTranslations() const
+{
+    return m_database.tournamentTranslations;
+}
+
+const TournamentAliasesTable& TournamentDao::tournamentAliases() const { return m_database.tournamentAliases; }
+
+std::optional<Tournament> TournamentDao::getTournament(const QString& tournamentId) const
+{
+    const auto& table = tournaments();
+    return table.selectOne(table.tournamentId, tournamentId);
+}
+
+qint64 TournamentDao::countTournaments() const
+{
+    return sql::toInteger(m_database.connection().scalar(
+        QLatin1String("SELECT COUNT(*) FROM ") + quoteIdentifier(tournaments().sqlName())));
+}
+
+void TournamentDao::upsertTournament(const TournamentsCompanion& companion) const
+{
+    const auto& table = tournaments();
+    table.insertOnConflictUpdate(companion, { &table.tournamentId });
+}
+
+std::optional<TournamentTranslation> TournamentDao::getTranslation(
+    const QString& tournamentId, const QString& lang) const
+{
+    const auto& table = tournamentTranslations();
+    auto rows = table.select(
+        table.tournamentId.quoted() + QLatin1String(" = ? AND ") + table.lang.quoted() + QLatin1String(" = ?"),
+        { tournamentId, lang }, {}, 2);
+    if (rows.size() > 1)
+        throw std::runtime_error("Expected at most one row from tournament_translations");
+    if (rows.empty())
+        return std::nullopt;
+    return std::move(rows.front());
+}
+
+void TournamentDao::upsertTranslation(const TournamentTranslationsCompanion& companion) const
+{
+    QStringList missing;
+    if (!companion.tournamentId.present())
+        missing << QStringLiteral("tournamentId: is required but missing");
+    if (!companion.lang.present())
+        missing << QStringLiteral("lang: is required but missing");
+    if (!missing.isEmpty())
+        TableInfo::raiseInvalid(companion.toString(), missing);
+
+    const auto& table = tournamentTranslations();
+    if (const auto stored = getTranslation(companion.tournamentId.value(), companion.lang.value()))
+        table.updateWhere(companion, table.id, stored->id);
+    else
+        table.insert(companion);
+}
+
+bool TournamentDao::hasBundledTranslationsForLang(const QString& lang) const
+{
+    const auto& t = tournamentTranslations();
+    const auto& o = tournaments();
+    const QString sql = QLatin1String("SELECT 1 FROM ") + quoteIdentifier(t.sqlName()) + QLatin1String(" INNER JOIN ")
+        + quoteIdentifier(o.sqlName()) + QLatin1String(" ON ") + o.tournamentId.qualified() + QLatin1String(" = ")
+        + t.tournamentId.qualified() + QLatin1String(" WHERE ") + t.lang.qualified() + QLatin1String(" = ? AND ")
+        + o.isCustom.qualified() + QLatin1String(" = 0 LIMIT 1");
+    return !m_database.connection().query(sql, { lang }).empty();
+}
+
+int TournamentDao::deleteAliasesForTournament(const QString& tournamentId) const
+{
+    const auto& table = tournamentAliases();
+    return table.deleteWhere(table.tournamentId, tournamentId);
+}
+
+void TournamentDao::insertAlias(const TournamentAliasesCompanion& companion) const
+{
+    tournamentAliases().insert(companion);
+}
+
+namespace {
+    // Rows of a shipped tournament; the custom ids are read inside the statement (no variable limit).
+    QString shippedOwner(const TournamentsTable& tournaments, const Column& owner)
+    {
+        return owner.quoted() + QLatin1String(" NOT IN (SELECT ") + tournaments.tournamentId.quoted()
+            + QLatin1String(" FROM ") + quoteIdentifier(tournaments.sqlName()) + QLatin1String(" WHERE ")
+            + tournaments.isCustom.quoted() + QLatin1String(" <> 0)");
+    }
+}
+
+void TournamentDao::deleteBundledTournaments() const
+{
+    // Children first: the foreign keys have no cascading action.
+    const auto& o = tournaments();
+    tournamentAliases().deleteRows(shippedOwner(o, tournamentAliases().tournamentId));
+    tournamentTranslations().deleteRows(shippedOwner(o, tournamentTranslations().tournamentId));
+    o.deleteRows(shippedOwner(o, o.tournamentId));
+}
+
+int TournamentDao::deleteBundledTranslations() const
+{
+    return tournamentTranslations().deleteRows(shippedOwner(tournaments(), tournamentTranslations().tournamentId));
+}
+
+std::optional<Tournament> TournamentDao::neighbour(qint64 year, const QString& type, bool earlier) const
+{
+    const auto& table = tournaments();
+    const QString where = table.type.quoted() + QLatin1String(" = ? AND ") + table.year.quoted()
+        + (earlier ? QLatin1String(" < ?") : QLatin1String(" > ?"));
+    const QString order = table.year.quoted() + (earlier ? QLatin1String(" DESC") : QLatin1String(" ASC"));
+    auto rows = table.select(where, { type, year }, order, 1);
+    if (rows.empty())
+        return std::nullopt;
+    return std::move(rows.front());
+}
+
+std::optional<Tournament> TournamentDao::getPreviousTournament(qint64 year, const QString& type) const
+{
+    return neighbour(year, type, true);
+}
+
+std::optional<Tournament> TournamentDao::getNextTournament(qint64 year, const QString& type) const
+{
+    return neighbour(year, type, false);
+}
+
+std::vector<Tournament> TournamentDao::searchByAlias(const QString& query) const
+{
+    const auto& a = tournamentAliases();
+    const QStringList ids
+        = AliasSearch::rankedIds(query, AliasSearch::fetchCandidates(a, a.id, a.tournamentId, a.alias, query));
+    const auto& o = tournaments();
+    return AliasSearch::rowsInOrder(o, o.tournamentId, &Tournament::tournamentId, ids);
+}
+
+} // namespace zq::db

@@ -1,0 +1,89 @@
+#include "overlay/overlay_close_button.h"
+
+#include <QFontDatabase>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+
+namespace zq::ui {
+
+namespace {
+    const QString iconFamily = QStringLiteral("Material Icons");
+    constexpr char16_t closeGlyph = 0xE5CD;
+    constexpr int iconSize = 14;
+}
+
+OverlayCloseButton::OverlayCloseButton(QWidget* parent)
+    : QWidget(parent)
+    , m_animation(new QVariantAnimation(this))
+{
+    setFixedSize(side, side);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    setAccessibleName(QStringLiteral("Close"));
+    m_animation->setDuration(200);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_opacity = value.toDouble();
+        update();
+    });
+}
+
+void OverlayCloseButton::setShown(bool shown)
+{
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    setAttribute(Qt::WA_TransparentForMouseEvents, !shown);
+    if (!shown)
+        m_pressed = false;
+    m_animation->stop();
+    m_animation->setStartValue(m_opacity);
+    m_animation->setEndValue(shown ? 1.0 : 0.0);
+    m_animation->start();
+}
+
+void OverlayCloseButton::paintEvent(QPaintEvent*)
+{
+    if (m_opacity <= 0)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(m_opacity);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, qRound(0.12 * 255)));
+    painter.drawRoundedRect(QRectF(rect()), 6, 6);
+    const QColor iconColor(255, 255, 255, qRound(0.7 * 255));
+    if (QFontDatabase::hasFamily(iconFamily)) {
+        QFont font(iconFamily);
+        font.setPixelSize(iconSize);
+        painter.setFont(font);
+        painter.setPen(iconColor);
+        painter.drawText(rect(), Qt::AlignCenter, QString(QChar(closeGlyph)));
+    } else {
+        // The cross by hand when the icon font is missing.
+        const QRectF cross(QPointF(0, 0), QSizeF(iconSize * 0.6, iconSize * 0.6));
+        QRectF box = cross;
+        box.moveCenter(QRectF(rect()).center());
+        painter.setPen(QPen(iconColor, 2));
+        painter.drawLine(box.topLeft(), box.bottomRight());
+        painter.drawLine(box.topRight(), box.bottomLeft());
+    }
+}
+
+void OverlayCloseButton::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pressed = true;
+    event->accept();
+}
+
+void OverlayCloseButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    event->accept();
+    if (click && m_shown)
+        Q_EMIT clicked();
+}
+
+} // namespace zq::ui

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+namespace zq::ui {
+
+/// The three style keys that the message, timer and stopwatch payloads share.
+struct TextOverlayStyle {
+    QString fontFamily = QStringLiteral("Roboto");
+    /// Logical pixels; a finite value within 1..2000 (other numbers are brought into it, non-numbers give 40).
+    double fontSize = 40;
+    QColor color = QColor(0xE8, 0xE4, 0xDD);
+
+    /// "fontFamily" (text), "fontSize" (number) and "color" (colour text); a missing or wrongly typed key
+    /// keeps its default.
+    static TextOverlayStyle read(const nlohmann::ordered_json& payload);
+};
+
+} // namespace zq::ui

@@ -1,0 +1,33 @@
+#include "overlay/widgets/chrono_overlay.h"
+
+#include "core/utils/time_format.h"
+#include "overlay/text_overlay_style.h"
+#include "overlay/time_column.h"
+#include "overlay/widgets/overlay_common.h"
+
+#include <QPainter>
+
+namespace zq::ui {
+
+void ChronoOverlay::setPayload(const nlohmann::ordered_json& payload)
+{
+    m_payload = payload;
+    update();
+}
+
+void ChronoOverlay::paintEvent(QPaintEvent*)
+{
+    const TextOverlayStyle style = TextOverlayStyle::read(m_payload);
+    const qint64 elapsed = safeInt(member(m_payload, "elapsedSeconds"));
+    const QColor color = elapsed >= alertSeconds ? QColor::fromRgba(alertColor) : style.color;
+
+    TimeColumn column;
+    column.text = formatMmSs(elapsed);
+    column.font = resolveOverlayFont(style.fontFamily, color, style.fontSize).font;
+    column.color = color;
+    column.fontSize = style.fontSize;
+    QPainter painter(this);
+    column.paint(painter, rect());
+}
+
+} // namespace zq::ui

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "overlay/widgets/overlay_view.h"
+
+namespace zq::ui {
+
+/// The stopwatch: "MM:SS" of "elapsedSeconds", red (0xFFEF4444) from 5999 seconds on. Scaled down to fit,
+/// never up.
+class ChronoOverlay final : public OverlayView {
+public:
+    using OverlayView::OverlayView;
+
+    static constexpr QRgb alertColor = 0xFFEF4444;
+    static constexpr qint64 alertSeconds = 5999;
+
+    void setPayload(const nlohmann::ordered_json& payload) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    nlohmann::ordered_json m_payload = nlohmann::ordered_json::object();
+};
+
+} // namespace zq::ui

@@ -1,0 +1,38 @@
+#include "overlay/widgets/timer_overlay.h"
+
+#include "core/utils/time_format.h"
+#include "overlay/text_overlay_style.h"
+#include "overlay/time_column.h"
+#include "overlay/widgets/overlay_common.h"
+
+#include <QPainter>
+
+namespace zq::ui {
+
+void TimerOverlay::setPayload(const nlohmann::ordered_json& payload)
+{
+    m_payload = payload;
+    update();
+}
+
+void TimerOverlay::paintEvent(QPaintEvent*)
+{
+    const TextOverlayStyle style = TextOverlayStyle::read(m_payload);
+    const qint64 remaining = safeInt(member(m_payload, "remainingSeconds"));
+    const qint64 duration = safeInt(member(m_payload, "durationSeconds"));
+    const QString status = safeText(m_payload, "status", QStringLiteral("idle"));
+    const bool alert = status == QLatin1String("finished") || (remaining >= 1 && remaining <= 10);
+    const QColor color = alert ? QColor::fromRgba(alertColor) : style.color;
+
+    TimeColumn column;
+    column.text = formatMmSs(remaining);
+    column.font = resolveOverlayFont(style.fontFamily, color, style.fontSize).font;
+    column.color = color;
+    column.fontSize = style.fontSize;
+    if (duration > 0)
+        column.barFill = double(remaining) / double(duration);
+    QPainter painter(this);
+    column.paint(painter, rect());
+}
+
+} // namespace zq::ui

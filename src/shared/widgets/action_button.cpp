@@ -1,0 +1,47 @@
+#include "shared/widgets/action_button.h"
+
+#include "shared/widgets/control_colors.h"
+#include "shared/widgets/disabled_wrapper.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
+
+namespace zq::ui {
+
+namespace {
+
+    QString rgba(QColor c, qreal alpha)
+    {
+        return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
+    }
+
+} // namespace
+
+ActionButton::ActionButton(MaterialIcon icon, const QString& tooltip, std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent)
+    , m_onTap(std::move(onTap))
+{
+    const bool dark = ControlColors::currentIsDark();
+    const QColor accent = ControlColors::current().accent;
+    m_button = new QToolButton;
+    m_button->setFixedSize(34, 34);
+    m_button->setFont(MaterialIcons::font(18));
+    m_button->setText(QString(QChar(icon)));
+    m_button->setAccessibleName(tooltip);
+    m_button->setFocusPolicy(Qt::TabFocus);
+    m_button->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; border: none; border-radius: 8px; }"
+                                           "QToolButton:hover { background: %3; }")
+                                .arg(rgba(accent, dark ? 0.15 : 0.12), accent.name(), rgba(accent, dark ? 0.25 : 0.22)));
+    if (m_onTap) {
+        m_button->setCursor(Qt::PointingHandCursor);
+        connect(m_button, &QToolButton::clicked, this, [this] { m_onTap(); });
+    }
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(disabledWrapper(m_button, !m_onTap));
+    setToolTip(tooltip);
+    setAccessibleName(tooltip);
+    setFixedSize(34, 34);
+}
+
+} // namespace zq::ui

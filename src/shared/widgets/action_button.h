@@ -1,0 +1,28 @@
+#pragma once
+
+#include "shared/widgets/material_icons.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QToolButton;
+
+namespace zq::ui {
+
+/// The 34 by 34 accent icon button of card headers. Without `onTap` it is disabled: drawn at 30 %,
+/// deaf to clicks, arrow pointer; its tooltip (also its accessible name) still shows on hover.
+class ActionButton final : public QWidget {
+public:
+    ActionButton(MaterialIcon icon, const QString& tooltip, std::function<void()> onTap, QWidget* parent = nullptr);
+
+    bool isActive() const { return static_cast<bool>(m_onTap); }
+    /// The clickable square inside (for tests and focus chains).
+    QToolButton* button() const { return m_button; }
+
+private:
+    std::function<void()> m_onTap;
+    QToolButton* m_button = nullptr;
+};
+
+} // namespace zq::ui

@@ -1,0 +1,170 @@
+#include "shared/widgets/category_sidebar_view.h"
+
+#include "core/theme/zelqorin_theme.h"
+#include "shared/widgets/control_colors.h"
+#include "shared/widgets/material_icons.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStringListModel>
+#include <QStyleHints>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zq::ui {
+
+namespace {
+
+    constexpr int sidebarWidth = 112;
+    constexpr int rowHeight = 36;
+
+    /// One category row: rounded, highlighted when selected, the count after the name on the selected row.
+    class CategoryItem final : public QStyledItemDelegate {
+    public:
+        CategoryItem(std::optional<int> selectedRow, int count, QObject* parent)
+            : QStyledItemDelegate(parent)
+            , m_selectedRow(selectedRow)
+            , m_count(count)
+        {
+        }
+
+        QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+        {
+            return { sidebarWidth, rowHeight };
+        }
+
+        void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+        {
+            const ControlColors c = ControlColors::current();
+            const bool selected = m_selectedRow && *m_selectedRow == index.row();
+            const QRectF row = QRectF(option.rect).adjusted(4, 2, -4, -2);
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            if (selected) {
+                QPainterPath path;
+                path.addRoundedRect(row, 8, 8);
+                painter->fillPath(path, ZelqorinTheme::accentBgStrong());
+            }
+            QRectF text = row.adjusted(8, 0, -8, 0);
+            if (selected) {
+                QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+                mono.setPixelSize(11);
+                const QString number = QString::number(m_count);
+                const qreal width = QFontMetricsF(mono).horizontalAdvance(number);
+                painter->setFont(mono);
+                painter->setPen(c.mutedText);
+                painter->drawText(QRectF(text.right() - width, text.top(), width, text.height()),
+                    Qt::AlignVCenter | Qt::AlignRight, number);
+                text.setRight(text.right() - width - 4);
+            }
+            QFont f = option.font;
+            f.setPixelSize(13);
+            f.setWeight(selected ? QFont::DemiBold : QFont::Normal);
+            painter->setFont(f);
+            painter->setPen(selected ? c.lightAccent : c.secondaryText);
+            const QString name
+                = QFontMetricsF(f).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width());
+            painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft, name);
+            painter->restore();
+        }
+
+    private:
+        std::optional<int> m_selectedRow;
+        int m_count;
+    };
+
+} // namespace
+
+CategorySidebarView::CategorySidebarView(Fields fields, QWidget* parent)
+    : QFrame(parent)
+    , m_fields(std::move(fields))
+{
+    const ControlColors c = ControlColors::current();
+    setObjectName(QStringLiteral("zqCategorySidebar"));
+    setFixedWidth(sidebarWidth);
+    setStyleSheet(QStringLiteral("QFrame#zqCategorySidebar { background: %1; border: none; border-right: 1px solid %2; }"
+                                 "QListView { background: transparent; border: none; }")
+                      .arg(c.cardSurface.name(), c.cardBorder.name()));
+
+    m_model = new QStringListModel(m_fields.names, this);
+    m_list = new QListView;
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new CategoryItem(m_fields.selectedRow, m_fields.count, m_list));
+    m_list->setUniformItemSizes(true);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->viewport()->setCursor(Qt::PointingHandCursor);
+    m_list->viewport()->installEventFilter(this);
+    m_list->setAccessibleName(QStringLiteral("categories"));
+
+    m_longPress = new QTimer(this);
+    m_longPress->setSingleShot(true);
+    connect(m_longPress, &QTimer::timeout, this, [this] {
+        if (m_pressedRow < 0 || !m_fields.onLongPressRow)
+            return;
+        m_longPressFired = true;
+        m_fields.onLongPressRow(m_pressedRow);
+    });
+
+    m_addButton = new QToolButton;
+    m_addButton->setText(QString(QChar(MaterialIcons::add)));
+    m_addButton->setFont(MaterialIcons::font(20));
+    m_addButton->setCursor(Qt::PointingHandCursor);
+    m_addButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_addButton->setFixedHeight(36);
+    m_addButton->setStyleSheet(
+        QStringLiteral("QToolButton { color: %1; background: transparent; border: none; border-top: 1px solid %2; }")
+            .arg(c.accent.name(), c.cardBorder.name()));
+    connect(m_addButton, &QToolButton::clicked, this, [this] {
+        if (m_fields.onAdd)
+            m_fields.onAdd();
+    });
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 4, 1, 0);
+    column->setSpacing(0);
+    column->addWidget(m_list, 1);
+    column->addWidget(m_addButton);
+}
+
+bool CategorySidebarView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_list->viewport())
+        return QFrame::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        m_pressedRow = m_list->indexAt(mouse->position().toPoint()).row();
+        m_longPressFired = false;
+        if (m_pressedRow >= 0 && m_fields.onLongPressRow)
+            m_longPress->start(QGuiApplication::styleHints()->mousePressAndHoldInterval());
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        m_longPress->stop();
+        const int row = m_list->indexAt(mouse->position().toPoint()).row();
+        const bool click = !m_longPressFired && row >= 0 && row == m_pressedRow;
+        m_pressedRow = -1;
+        if (click && m_fields.onSelectRow)
+            m_fields.onSelectRow(row);
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick)
+        return true;
+    return false;
+}
+
+} // namespace zq::ui

@@ -1,0 +1,31 @@
+#include "shared/widgets/control_colors.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+namespace zq::ui {
+
+ControlColors ControlColors::of(bool dark)
+{
+    const QColor accent = QColor::fromRgba(0xFFB8965A);
+    const QColor lightAccent = QColor::fromRgba(0xFFD4B07A);
+    if (dark)
+        return { QColor::fromRgba(0xFF11141A), QColor::fromRgba(0xFF181C24), QColor::fromRgba(0xFF090B10),
+            QColor::fromRgba(0xFFE8E4DD), QColor::fromRgba(0xFF8A8680), QColor::fromRgba(0xFF484D58), accent,
+            lightAccent };
+    return { QColor::fromRgba(0xFFE5E1DA), QColor::fromRgba(0xFFDAD6CE), QColor::fromRgba(0xFFD8D4CC),
+        QColor::fromRgba(0xFF2A2420), QColor::fromRgba(0xFF6B6560), QColor::fromRgba(0xFF9A9590), accent,
+        lightAccent };
+}
+
+bool ControlColors::currentIsDark()
+{
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+ControlColors ControlColors::current()
+{
+    return of(currentIsDark());
+}
+
+} // namespace zq::ui

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QColor>
+
+namespace zq::ui {
+
+/// The colour roles the shared controls paint with, one set per theme brightness.
+struct ControlColors {
+    QColor cardSurface;
+    QColor cardBorder; ///< also dividers and separator lines
+    QColor popupSurface; ///< floating lists, idle shortcut chip
+    QColor primaryText;
+    QColor secondaryText;
+    QColor mutedText;
+    QColor accent;
+    QColor lightAccent;
+
+    static ControlColors of(bool dark);
+    /// The set of the theme now on the application, judged by the brightness of its window colour.
+    static ControlColors current();
+    static bool currentIsDark();
+};
+
+} // namespace zq::ui

@@ -1,0 +1,45 @@
+#include "shared/widgets/header_mode_label.h"
+
+#include "shared/widgets/control_colors.h"
+
+#include <QMouseEvent>
+
+namespace zq::ui {
+
+HeaderModeLabel::HeaderModeLabel(const QString& text, bool active, std::function<void()> onTap, QWidget* parent)
+    : QLabel(parent)
+    , m_active(active)
+    , m_onTap(std::move(onTap))
+{
+    setTextFormat(Qt::PlainText);
+    setText(text);
+    setCursor(Qt::PointingHandCursor);
+    QFont f = font();
+    f.setWeight(QFont::DemiBold);
+    setFont(f);
+    // A local sheet: the application's sheet would otherwise win over the palette.
+    setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: 600; }").arg(textColor().name()));
+}
+
+QColor HeaderModeLabel::textColor() const
+{
+    const ControlColors c = ControlColors::current();
+    return m_active ? c.accent : c.mutedText;
+}
+
+void HeaderModeLabel::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void HeaderModeLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    event->accept();
+    if (click && m_onTap)
+        m_onTap();
+}
+
+} // namespace zq::ui

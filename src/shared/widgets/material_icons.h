@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+namespace zq::ui {
+
+/// A glyph of the Material Design icon font, by its code point.
+using MaterialIcon = char16_t;
+
+/// The Material Design icon font of the system package, registered with the application on first use.
+class MaterialIcons {
+public:
+    static constexpr MaterialIcon add = 0xE145;
+    static constexpr MaterialIcon close = 0xE5CD;
+    static constexpr MaterialIcon search = 0xE8B6;
+    static constexpr MaterialIcon edit = 0xE3C9;
+    static constexpr MaterialIcon remove = 0xE15B;
+    static constexpr MaterialIcon deleteIcon = 0xE872;
+    static constexpr MaterialIcon refresh = 0xE5D5;
+    static constexpr MaterialIcon settings = 0xE8B8;
+
+    /// "Material Icons"; loads the font file once (a missing file is logged once, and glyphs then fall
+    /// back to whatever font Qt picks).
+    static QString family();
+    static QFont font(qreal pixelSize);
+    /// Draws the glyph centred in `rect` at `pixelSize`.
+    static void paint(QPainter& painter, const QRectF& rect, MaterialIcon icon, qreal pixelSize, const QColor& color);
+};
+
+} // namespace zq::ui

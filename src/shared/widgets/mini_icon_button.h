@@ -1,0 +1,33 @@
+#pragma once
+
+#include "shared/widgets/material_icons.h"
+
+#include <QColor>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QToolButton;
+
+namespace zq::ui {
+
+/// A small faintly filled square icon button of side `size`. Without `onTap` it is disabled like
+/// ActionButton; without `tooltip` it has none; without `color` the icon is in the accent colour.
+class MiniIconButton final : public QWidget {
+public:
+    MiniIconButton(MaterialIcon icon, std::function<void()> onTap, qreal size = 28, qreal iconSize = 16,
+        std::optional<QString> tooltip = std::nullopt, std::optional<QColor> color = std::nullopt,
+        QWidget* parent = nullptr);
+
+    bool isActive() const { return static_cast<bool>(m_onTap); }
+    QToolButton* button() const { return m_button; }
+    QColor iconColor() const { return m_color; }
+
+private:
+    std::function<void()> m_onTap;
+    QToolButton* m_button = nullptr;
+    QColor m_color;
+};
+
+} // namespace zq::ui

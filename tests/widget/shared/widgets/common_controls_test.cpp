@@ -1,0 +1,213 @@
+#include "core/theme/zelqorin_theme.h"
+#include "shared/widgets/action_button.h"
+#include "shared/widgets/category_sidebar.h"
+#include "shared/widgets/control_colors.h"
+#include "shared/widgets/header_mode_label.h"
+#include "shared/widgets/mini_icon_button.h"
+
+#include "test_support.h"
+
+#include <QDir>
+#include <QGraphicsOpacityEffect>
+#include <QImage>
+#include <QListView>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using zq::ui::ActionButton;
+using zq::ui::CategorySidebar;
+using zq::ui::CategorySidebarItem;
+using zq::ui::ControlColors;
+using zq::ui::HeaderModeLabel;
+using zq::ui::MaterialIcons;
+using zq::ui::MiniIconButton;
+
+QString artifactDir()
+{
+    const QByteArray dir = qgetenv("ZQ_ARTIFACT_DIR");
+    return dir.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(dir);
+}
+
+QImage grab(QWidget& w)
+{
+    QImage image(w.size(), QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    w.render(&image);
+    return image;
+}
+
+int pixelsNear(const QImage& image, QColor color, int tolerance = 6)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            if (std::abs(p.red() - color.red()) <= tolerance && std::abs(p.green() - color.green()) <= tolerance
+                && std::abs(p.blue() - color.blue()) <= tolerance)
+                ++n;
+        }
+    return n;
+}
+
+TEST(ActionButton, WithoutAnActionItIsDisabledFadedAndStillNamed)
+{
+    int taps = 0;
+    ActionButton enabled(MaterialIcons::add, QStringLiteral("Add"), [&] { ++taps; });
+    ActionButton disabled(MaterialIcons::add, QStringLiteral("Add"), nullptr);
+    enabled.show();
+    disabled.show();
+
+    QTest::mouseClick(enabled.button(), Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
+    EXPECT_TRUE(enabled.button()->isEnabled());
+    EXPECT_EQ(enabled.button()->cursor().shape(), Qt::PointingHandCursor);
+
+    EXPECT_FALSE(disabled.isActive());
+    EXPECT_FALSE(disabled.button()->isEnabled());
+    EXPECT_TRUE(disabled.button()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(disabled.button()->cursor().shape(), Qt::ArrowCursor);
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(disabled.button()->graphicsEffect());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_DOUBLE_EQ(effect->opacity(), 0.3);
+    // The tooltip sits on the outer control, which stays enabled, so it shows on hover.
+    EXPECT_TRUE(disabled.isEnabled());
+    EXPECT_EQ(disabled.toolTip(), QStringLiteral("Add"));
+    EXPECT_EQ(disabled.accessibleName(), QStringLiteral("Add"));
+    EXPECT_EQ(disabled.size(), QSize(34, 34));
+}
+
+TEST(MiniIconButton, TooltipAndColourAreOptional)
+{
+    MiniIconButton bare(MaterialIcons::edit, [] {}, 24, 14);
+    EXPECT_TRUE(bare.toolTip().isEmpty());
+    EXPECT_EQ(bare.iconColor(), ControlColors::current().accent);
+    EXPECT_EQ(bare.size(), QSize(24, 24));
+
+    MiniIconButton full(MaterialIcons::edit, nullptr, 28, 16, QStringLiteral("Rename"), QColor(Qt::red));
+    EXPECT_EQ(full.toolTip(), QStringLiteral("Rename"));
+    EXPECT_EQ(full.button()->accessibleName(), QStringLiteral("Rename"));
+    EXPECT_EQ(full.iconColor(), QColor(Qt::red));
+    EXPECT_FALSE(full.button()->isEnabled());
+}
+
+TEST(HeaderModeLabel, AccentWhenActiveGreyOtherwiseAndTapsEitherWay)
+{
+    const ControlColors c = ControlColors::current();
+    struct Row {
+        const char* name;
+        bool active;
+        QColor drawn;
+        QColor absent;
+    };
+    const Row rows[] = {
+        { "active", true, c.accent, c.mutedText },
+        { "inactive", false, c.mutedText, c.accent },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        int taps = 0;
+        HeaderModeLabel label(QStringLiteral("TIMER"), row.active, [&] { ++taps; });
+        QFont big = label.font();
+        big.setPixelSize(28);
+        label.setFont(big);
+        label.adjustSize();
+        label.show();
+        EXPECT_EQ(label.textColor(), row.drawn);
+        const QImage image = grab(label);
+        EXPECT_GT(pixelsNear(image, row.drawn), 10);
+        EXPECT_EQ(pixelsNear(image, row.absent), 0);
+        QTest::mouseClick(&label, Qt::LeftButton);
+        EXPECT_EQ(taps, 1);
+    }
+}
+
+struct SidebarFixture {
+    QList<qint64> selected;
+    int adds = 0;
+    QList<CategorySidebarItem<qint64>> longPressed;
+};
+
+TEST(CategorySidebar, ClicksSelectAlsoTheSelectedRowAndTheFootButtonAdds)
+{
+    SidebarFixture f;
+    CategorySidebar<qint64> sidebar({ { 7, QStringLiteral("Openings") }, { 9, QStringLiteral("Endgames") } }, 9, 0,
+        [&](const qint64& id) { f.selected.append(id); }, [&] { ++f.adds; });
+    sidebar.resize(112, 300);
+    sidebar.show();
+    EXPECT_EQ(sidebar.width(), 112);
+    EXPECT_EQ(sidebar.selectedRow(), 1);
+    QListView* list = sidebar.list();
+    for (int row : { 0, 1, 1 })
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+    EXPECT_EQ(f.selected, (QList<qint64> { 7, 9, 9 }));
+    QTest::mouseClick(sidebar.addButton(), Qt::LeftButton);
+    EXPECT_EQ(f.adds, 1);
+}
+
+TEST(CategorySidebar, SelectionFollowsIdEqualityAndNoneSelectsNothing)
+{
+    struct Row {
+        const char* name;
+        std::optional<qint64> selectedId;
+        std::optional<int> row;
+    };
+    const Row rows[] = {
+        { "matching id", 9, 1 },
+        { "no selection", std::nullopt, std::nullopt },
+        { "unknown id", 42, std::nullopt },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CategorySidebar<qint64> sidebar({ { 7, QStringLiteral("A") }, { 9, QStringLiteral("B") } }, row.selectedId, 3,
+            [](const qint64&) {}, [] {});
+        EXPECT_EQ(sidebar.selectedRow(), row.row);
+    }
+}
+
+TEST(CategorySidebar, ALongPressCallsItsCallbackAndNoSelect)
+{
+    SidebarFixture f;
+    CategorySidebar<qint64> sidebar({ { 7, QStringLiteral("Openings") } }, std::nullopt, 0,
+        [&](const qint64& id) { f.selected.append(id); }, [] {},
+        [&](const CategorySidebarItem<qint64>& item) { f.longPressed.append(item); });
+    sidebar.resize(112, 200);
+    sidebar.show();
+    QListView* list = sidebar.list();
+    const QPoint at = list->visualRect(list->model()->index(0, 0)).center();
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(zq::test::waitUntil([&] { return !f.longPressed.isEmpty(); }));
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(f.longPressed.size(), 1);
+    EXPECT_EQ(f.longPressed.first().id, 7);
+    EXPECT_TRUE(f.selected.isEmpty());
+}
+
+TEST(CategorySidebar, RendersTheSelectedRowHighlighted)
+{
+    CategorySidebar<qint64> sidebar({ { 1, QStringLiteral("Openings") }, { 2, QStringLiteral("Middlegame plans") },
+                                        { 3, QStringLiteral("A very long category name that elides") },
+                                        { 4, QStringLiteral("Endgames") } },
+        2, 0, [](const qint64&) {}, [] {});
+    sidebar.resize(112, 260);
+    sidebar.show();
+    const QImage image = grab(sidebar);
+    EXPECT_TRUE(image.save(QDir(artifactDir()).filePath(QStringLiteral("category_sidebar.png"))));
+    const QRect selected = sidebar.list()->visualRect(sidebar.list()->model()->index(1, 0));
+    const QPoint inRow = sidebar.list()->viewport()->mapTo(&sidebar, selected.topLeft() + QPoint(10, selected.height() / 2));
+    const QColor surface = ControlColors::current().cardSurface;
+    QColor expected = surface;
+    const QColor accent = zq::ui::ZelqorinTheme::accentBgStrong();
+    const double a = accent.alphaF();
+    expected.setRgbF(surface.redF() * (1 - a) + accent.redF() * a, surface.greenF() * (1 - a) + accent.greenF() * a,
+        surface.blueF() * (1 - a) + accent.blueF() * a);
+    const QColor got = image.pixelColor(inRow);
+    EXPECT_NEAR(got.red(), expected.red(), 3);
+    EXPECT_NEAR(got.green(), expected.green(), 3);
+    EXPECT_NEAR(got.blue(), expected.blue(), 3);
+}
+
+} // namespace

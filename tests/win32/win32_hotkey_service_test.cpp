@@ -1,0 +1,242 @@
+// The Win32 shortcut service against the real desktop key state: keys are injected with SendInput and read
+// back through GetAsyncKeyState by the service's own 50 ms thread timer, which the message pump drives.
+
+#include "shared/services/platform/win32/win32_hotkey_service.h"
+#include "win32_test_runner.h"
+#include "win32_test_support.h"
+
+#include <windows.h>
+
+#include <map>
+#include <vector>
+
+using namespace zq::platform;
+using namespace zq::win32test;
+
+namespace {
+
+struct Fires {
+    int hideAll = 0;
+    int timerToggle = 0;
+};
+
+void connect(Win32HotkeyService& service, Fires& fires)
+{
+    service.setOnHideAll([&fires] { ++fires.hideAll; });
+    service.setOnTimerToggle([&fires] { ++fires.timerToggle; });
+}
+
+// Releases whatever a failed case left held, so the next case starts with every key up.
+struct KeysReleased {
+    std::vector<WORD> keys;
+    ~KeysReleased()
+    {
+        sendKeys(keys, true);
+        pumpUntil(
+            [this] {
+                for (WORD key : keys)
+                    if (isKeyDown(key))
+                        return false;
+                return true;
+            },
+            std::chrono::milliseconds(2000));
+    }
+};
+
+void press(std::initializer_list<WORD> keys) { ZQ_REQUIRE(sendKeys(keys, false)); }
+
+void release(std::initializer_list<WORD> keys)
+{
+    ZQ_REQUIRE(sendKeys(keys, true));
+    // The poll after the release must see the key up before the next press.
+    ZQ_REQUIRE(pumpPolls(2));
+}
+
+const std::vector<WORD> allKeys { VK_CONTROL, VK_SHIFT, VK_MENU, VK_RCONTROL, VK_RSHIFT, 'Q', 'X', '5', VK_NUMPAD5,
+    VK_F5 };
+
+} // namespace
+
+// Each row arms the service, presses the keys in order, holds them for several polls and releases them.
+ZQ_W32_CASE(hotkey_combinations_fire_their_slot_once)
+{
+    struct Row {
+        const char* name;
+        std::map<std::string, HotkeyCombo> bindings; // empty: the defaults armed by registerHotkeys
+        std::vector<WORD> keys;
+        int hideAll;
+        int timerToggle;
+    };
+    const HotkeyCombo ctrlAltF5 { true, false, true, "f5" };
+    const HotkeyCombo ctrlShift5 { true, true, false, "5" };
+    const std::vector<Row> rows {
+        { "ctrl+shift+q fires hideAll", {}, { VK_CONTROL, VK_SHIFT, 'Q' }, 1, 0 },
+        { "ctrl+shift+x fires timerToggle", {}, { VK_CONTROL, VK_SHIFT, 'X' }, 0, 1 },
+        { "right-hand ctrl and shift count", {}, { VK_RCONTROL, VK_RSHIFT, 'Q' }, 1, 0 },
+        { "an extra alt prevents the match", {}, { VK_CONTROL, VK_SHIFT, VK_MENU, 'Q' }, 0, 0 },
+        { "a missing shift prevents the match", {}, { VK_CONTROL, 'Q' }, 0, 0 },
+        { "a rebound hideAll fires on its new keys", { { "hideAll", ctrlAltF5 } }, { VK_CONTROL, VK_MENU, VK_F5 }, 1,
+            0 },
+        { "a rebound hideAll no longer fires on the default", { { "hideAll", ctrlAltF5 } },
+            { VK_CONTROL, VK_SHIFT, 'Q' }, 0, 0 },
+        { "an action left out of the bindings has no shortcut", { { "hideAll", ctrlAltF5 } },
+            { VK_CONTROL, VK_SHIFT, 'X' }, 0, 0 },
+        { "a digit binding fires on the main-row key", { { "timerToggle", ctrlShift5 } }, { VK_CONTROL, VK_SHIFT, '5' },
+            0, 1 },
+        { "a digit binding does not fire on the numpad key", { { "timerToggle", ctrlShift5 } },
+            { VK_CONTROL, VK_SHIFT, VK_NUMPAD5 }, 0, 0 },
+    };
+
+    for (const Row& row : rows) {
+        RowScope scope(row.name);
+        KeysReleased cleanup { allKeys };
+        Win32HotkeyService service;
+        Fires fires;
+        connect(service, fires);
+        if (!row.bindings.empty())
+            service.updateBindings(row.bindings);
+        ZQ_REQUIRE(service.registerHotkeys());
+        ZQ_REQUIRE(pumpPolls(1));
+
+        ZQ_REQUIRE(sendKeys(row.keys, false));
+        const int expected = row.hideAll + row.timerToggle;
+        if (expected > 0)
+            pumpUntil([&] { return fires.hideAll + fires.timerToggle >= expected; }, std::chrono::milliseconds(5000));
+        // Held for several more polls: still one firing at most.
+        ZQ_REQUIRE(pumpPolls(4));
+        ZQ_CHECK_EQ(fires.hideAll, row.hideAll);
+        ZQ_CHECK_EQ(fires.timerToggle, row.timerToggle);
+
+        ZQ_REQUIRE(sendKeys(row.keys, true));
+        ZQ_REQUIRE(pumpPolls(2));
+        ZQ_CHECK_EQ(fires.hideAll, row.hideAll);
+        ZQ_CHECK_EQ(fires.timerToggle, row.timerToggle);
+        service.unregister();
+    }
+}
+
+// The 200 ms guard, with the service's clock in the test's hand so that the load of the machine cannot move
+// a press across the boundary.
+ZQ_W32_CASE(hotkey_repeat_guard_holds_200_ms)
+{
+    KeysReleased cleanup { allKeys };
+    std::chrono::milliseconds now { 1'000'000 };
+    Win32HotkeyService service([&now] { return now; });
+    Fires fires;
+    connect(service, fires);
+    ZQ_REQUIRE(service.registerHotkeys());
+
+    press({ VK_CONTROL, VK_SHIFT, 'Q' });
+    ZQ_REQUIRE(pumpUntil([&] { return fires.hideAll == 1; }, std::chrono::milliseconds(5000)));
+    const auto firstFire = now;
+
+    {
+        RowScope scope("a new press 100 ms after the firing does not fire, however long it is held");
+        release({ 'Q' });
+        now = firstFire + std::chrono::milliseconds(100);
+        press({ 'Q' });
+        ZQ_REQUIRE(pumpPolls(3));
+        ZQ_CHECK_EQ(fires.hideAll, 1);
+        now = firstFire + std::chrono::milliseconds(5000);
+        ZQ_REQUIRE(pumpPolls(3));
+        ZQ_CHECK_EQ(fires.hideAll, 1);
+    }
+    {
+        RowScope scope("the next press after the guard fires");
+        release({ 'Q' });
+        press({ 'Q' });
+        ZQ_REQUIRE(pumpUntil([&] { return fires.hideAll == 2; }, std::chrono::milliseconds(5000)));
+        ZQ_CHECK_EQ(fires.hideAll, 2);
+    }
+    const auto secondFire = now;
+    {
+        RowScope scope("199 ms after the firing is still too soon");
+        release({ 'Q' });
+        now = secondFire + std::chrono::milliseconds(199);
+        press({ 'Q' });
+        ZQ_REQUIRE(pumpPolls(3));
+        ZQ_CHECK_EQ(fires.hideAll, 2);
+    }
+    {
+        RowScope scope("200 ms after the firing fires");
+        release({ 'Q' });
+        now = secondFire + std::chrono::milliseconds(200);
+        press({ 'Q' });
+        ZQ_REQUIRE(pumpUntil([&] { return fires.hideAll == 3; }, std::chrono::milliseconds(5000)));
+        ZQ_CHECK_EQ(fires.hideAll, 3);
+    }
+    {
+        RowScope scope("the guard is per slot: timerToggle fires at once");
+        release({ 'Q' });
+        press({ 'X' });
+        ZQ_REQUIRE(pumpUntil([&] { return fires.timerToggle == 1; }, std::chrono::milliseconds(5000)));
+        ZQ_CHECK_EQ(fires.hideAll, 3);
+    }
+    ZQ_CHECK_EQ(fires.timerToggle, 1);
+}
+
+// With the service's own clock: tapping Q every other poll while Ctrl+Shift stay held fires repeatedly, but
+// never twice within 200 ms. A clock in the wrong unit fails either way.
+ZQ_W32_CASE(hotkey_real_clock_never_fires_twice_within_200_ms)
+{
+    KeysReleased cleanup { allKeys };
+    Win32HotkeyService service;
+    std::vector<std::chrono::steady_clock::time_point> fireTimes;
+    service.setOnHideAll([&] { fireTimes.push_back(std::chrono::steady_clock::now()); });
+    ZQ_REQUIRE(service.registerHotkeys());
+
+    press({ VK_CONTROL, VK_SHIFT });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (fireTimes.size() < 3 && std::chrono::steady_clock::now() < deadline) {
+        press({ 'Q' });
+        ZQ_REQUIRE(pumpPolls(1));
+        ZQ_REQUIRE(sendKeys({ 'Q' }, true));
+        ZQ_REQUIRE(pumpPolls(1));
+    }
+    ZQ_REQUIRE(fireTimes.size() >= 3);
+    for (std::size_t i = 1; i < fireTimes.size(); ++i) {
+        const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(fireTimes[i] - fireTimes[i - 1]);
+        // The callback runs right after the guard's own clock reading; a few ms of slack cover that distance.
+        ZQ_CHECK(gap.count() >= 195);
+    }
+}
+
+ZQ_W32_CASE(hotkey_unregister_stops_polling_and_forgets_fire_times)
+{
+    KeysReleased cleanup { allKeys };
+    const std::chrono::milliseconds now { 500'000 };
+    Win32HotkeyService service([&now] { return now; });
+    Fires fires;
+    connect(service, fires);
+    ZQ_REQUIRE(service.registerHotkeys());
+    press({ VK_CONTROL, VK_SHIFT, 'Q' });
+    ZQ_REQUIRE(pumpUntil([&] { return fires.hideAll == 1; }, std::chrono::milliseconds(5000)));
+
+    service.unregister();
+    const std::size_t timersBefore = dispatchedTimerMessages();
+    // Four poll periods give a timer that was not stopped the chance to show itself.
+    pumpUntil([] { return false; }, 4 * PollingHotkeyService::pollPeriod);
+    {
+        RowScope scope("no poll runs after unregister");
+        ZQ_CHECK_EQ(dispatchedTimerMessages(), timersBefore);
+        ZQ_CHECK_EQ(fires.hideAll, 1);
+    }
+    {
+        RowScope scope("registering again with the keys still held fires at once, at the same clock time");
+        ZQ_REQUIRE(service.registerHotkeys());
+        ZQ_REQUIRE(pumpUntil([&] { return fires.hideAll == 2; }, std::chrono::milliseconds(5000)));
+        ZQ_CHECK_EQ(fires.hideAll, 2);
+    }
+}
+
+ZQ_W32_CASE(hotkey_unknown_key_empties_the_slot_with_a_log_line)
+{
+    LogCapture log;
+    Win32HotkeyService service;
+    service.updateBindings({ { "hideAll", HotkeyCombo { true, true, false, "escape" } },
+        { "timerToggle", HotkeyCombo { true, true, false, "x" } } });
+    ZQ_CHECK(!service.poller().slot(0).has_value());
+    ZQ_CHECK(service.poller().slot(1).has_value());
+    ZQ_REQUIRE(log.lines().size() == 1);
+    ZQ_CHECK_EQ(log.lines()[0], std::string("[Win32HotkeyService] Unknown key: escape"));
+}
