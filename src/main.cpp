@@ -1,5 +1,6 @@
-#include "core/database/app_database.h"
+#include "app/main_window_program.h"
 #include "core/providers/provider_registry.h"
+#include "core/services/db_backup_service.h"
 #include "core/utils/log.h"
 #include "core/utils/spawn.h"
 #include "multi_window/sub_window_arguments.h"
@@ -7,8 +8,15 @@
 #include "multi_window/sub_window_runtime.h"
 #include "overlay/overlay_app.h"
 #include "shared/services/platform/common/platform_log.h"
+#include "shared/services/platform/platform_hotkey_service.h"
 #include "shared/services/platform/platform_overlay_service.h"
+#if defined(Q_OS_WIN)
+#include "shared/services/platform/win32/win32_hotkey_service.h"
+#include "shared/services/platform/win32/win32_overlay_service.h"
+#else
+#include "shared/services/platform/x11/x11_hotkey_service.h"
 #include "shared/services/platform/x11/x11_overlay_service.h"
+#endif
 
 #include <QApplication>
 #include <QWidget>
@@ -27,10 +35,36 @@ void logToolkitMessage(QtMsgType type, const QMessageLogContext&, const QString&
 // The sub-window's program: the overlay window (or the board editor's window).
 void startSubWindowProgram(const zq::mw::SubWindowContext& context) { zq::ui::OverlayApp::start(context); }
 
-// The file opens (and is created or upgraded) with its first statement, on the database worker.
-QCoro::Task<> openDatabase(zq::db::AppDatabase* database)
+// One overlay service and one shortcut service per window process, both binding nothing until first used.
+// Qt has no run-time font downloading to switch off: fonts come from the system and the resource only.
+void initPlatformServices()
 {
-    co_await database->run([](zq::db::AppDatabase& db) { return db.settingsDao.getValue(QStringLiteral("isDarkMode")); });
+    zq::platform::setLogHook([](const std::string& line) { zq::logLine(QString::fromStdString(line)); });
+#if defined(Q_OS_WIN)
+    zq::platform::platformOverlayService = std::make_unique<zq::platform::Win32OverlayService>();
+    zq::platform::setPlatformHotkeyService(std::make_unique<zq::platform::Win32HotkeyService>());
+#else
+    zq::platform::platformOverlayService = std::make_unique<zq::platform::X11OverlayService>();
+    zq::platform::setPlatformHotkeyService(std::make_unique<zq::platform::X11HotkeyService>());
+#endif
+}
+
+int runMainWindow()
+{
+    // Before the database opens: the backup copies the closed file.
+    zq::DbBackupService::run().waitForFinished();
+
+    auto& registry = zq::ProviderRegistry::instance();
+    int code = 0;
+    {
+        zq::MainWindowProgram program(registry);
+        program.start();
+        code = QApplication::exec();
+        // The start-up view goes before the providers; the host then ends what is left of the sub-windows.
+        program.disposeView();
+    }
+    registry.dispose();
+    return code;
 }
 
 } // namespace
@@ -41,26 +75,17 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
 
-    zq::platform::setLogHook([](const std::string& line) { zq::logLine(QString::fromStdString(line)); });
-    zq::platform::platformOverlayService = std::make_unique<zq::platform::X11OverlayService>();
-
     if (zq::mw::SubWindowArguments::isSubWindow(arguments)) {
         zq::mw::SubWindowRuntime::bindLifetimeToParent();
         QApplication app(argc, argv);
         QApplication::setApplicationName(QStringLiteral("zelqorin"));
+        initPlatformServices();
         qInstallMessageHandler(logToolkitMessage);
         return zq::mw::SubWindowRuntime::exec(arguments, startSubWindowProgram);
     }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zelqorin"));
-    auto& registry = zq::ProviderRegistry::instance();
-    zq::spawn(openDatabase(&registry.get<zq::db::AppDatabase>()), QStringLiteral("[Zelqorin]"));
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Zelqorin"));
-    window.resize(440, 720);
-    window.show();
-    const int code = QApplication::exec();
-    registry.dispose();
-    return code;
+    initPlatformServices();
+    return runMainWindow();
 }

@@ -1,0 +1,327 @@
+#include "app/app_startup_widget.h"
+
+#include "app/app_startup_provider.h"
+#include "app/feature_directory.h"
+#include "app/window_title_bar_area.h"
+#include "core/constants/app_constants.h"
+#include "core/database/app_database.h"
+#include "core/providers/app_language_notifier.h"
+#include "core/providers/hidden_overlays_notifier.h"
+#include "core/providers/is_dark_mode_notifier.h"
+#include "core/providers/provider_registry.h"
+#include "core/providers/section_collapse_notifier.h"
+#include "core/utils/frame_codec.h"
+#include "core/utils/log.h"
+#include "core/utils/spawn.h"
+#include "shared/services/platform/platform_hotkey_service.h"
+#include "shared/services/window_service.h"
+#include "shared/widgets/app_error.h"
+#include "shared/widgets/app_loading.h"
+
+#include <QPointer>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorofuture.h>
+
+namespace zq {
+
+namespace {
+    const QString kTag = QStringLiteral("[Zelqorin]");
+    const QString kFramePrefix = QStringLiteral("overlayFrame_");
+}
+
+AppStartupWidget::AppStartupWidget(ProviderRegistry& registry, WindowService& windowService,
+    std::optional<mw::MultiWindowClient> messageClient, QWidget* parent)
+    : QWidget(parent)
+    , m_registry(registry)
+    , m_windowService(windowService)
+    , m_messageClient(std::move(messageClient))
+    , m_provider(registry.get<AppStartupProvider>())
+    , m_features(registry.get<FeatureDirectory>())
+    , m_pages(new QStackedLayout(this))
+    , m_loadingPage(new ui::AppLoading(this))
+{
+    m_pages->setContentsMargins(0, 0, 0, 0);
+    m_pages->addWidget(m_loadingPage);
+    m_pages->setCurrentWidget(m_loadingPage);
+
+    connect(&m_provider, &AppStartupProvider::stateChanged, this, &AppStartupWidget::onProviderState);
+    m_provider.ensureStarted();
+    onProviderState();
+}
+
+AppStartupWidget::~AppStartupWidget()
+{
+    if (m_frameSaveTimer)
+        m_frameSaveTimer->stop();
+    if (m_hotkeysSet) {
+        if (auto* hotkeys = platform::platformHotkeyService()) {
+            hotkeys->unregister();
+            // The service outlives this view: its actions must not reach a view that is gone.
+            hotkeys->setOnHideAll({});
+            hotkeys->setOnTimerToggle({});
+        }
+    }
+    if (m_initialized && m_messageClient) {
+        try {
+            m_messageClient->setMethodHandler({});
+        } catch (...) {
+        }
+    }
+}
+
+AppStartupWidget::Page AppStartupWidget::page() const
+{
+    QWidget* current = m_pages->currentWidget();
+    if (current && current == m_errorPage)
+        return Page::Error;
+    if (current && current == m_mainPage)
+        return Page::Main;
+    return Page::Loading;
+}
+
+bool AppStartupWidget::isFrameSaveTimerActive() const { return m_frameSaveTimer && m_frameSaveTimer->isActive(); }
+
+void AppStartupWidget::onProviderState()
+{
+    switch (m_provider.status()) {
+    case AppStartupProvider::Status::NotStarted:
+    case AppStartupProvider::Status::Loading:
+        showPage(Page::Loading);
+        break;
+    case AppStartupProvider::Status::Failed:
+        // Made on first need: its icon font would otherwise load before the first page can paint.
+        if (!m_errorPage) {
+            m_errorPage = new ui::AppError(
+                QString(), [this] { retry(); }, this);
+            m_pages->addWidget(m_errorPage);
+        }
+        m_errorPage->setMessage(QStringLiteral("Startup error:\n") + m_provider.error());
+        showPage(Page::Error);
+        break;
+    case AppStartupProvider::Status::Ready:
+        onStartupReady(*m_provider.record());
+        showPage(Page::Main);
+        break;
+    }
+}
+
+void AppStartupWidget::showPage(Page page)
+{
+    QWidget* target = m_loadingPage;
+    if (page == Page::Error)
+        target = m_errorPage;
+    else if (page == Page::Main) {
+        if (!m_mainPage) {
+            m_mainPage = buildMainPage();
+            m_pages->addWidget(m_mainPage);
+        }
+        target = m_mainPage;
+    }
+    if (m_pages->currentWidget() == target)
+        return;
+    m_pages->setCurrentWidget(target);
+    Q_EMIT pageChanged(page);
+}
+
+QWidget* AppStartupWidget::buildMainPage()
+{
+    if (m_features.mainScreen) {
+        try {
+            if (QWidget* screen = m_features.mainScreen(this))
+                return screen;
+        } catch (...) {
+            logLine(kTag + QStringLiteral(" Main screen error: ") + currentExceptionText());
+        }
+    }
+    // No main screen in this build: an empty page that still lets the frameless window be moved and closed.
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("emptyMainPage"));
+    page->setAutoFillBackground(true);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new ui::WindowTitleBarArea(m_registry.get<AppLanguageNotifier>().state(), page));
+    column->addStretch(1);
+    return page;
+}
+
+void AppStartupWidget::retry()
+{
+    m_initialized = false;
+    m_provider.invalidate();
+}
+
+void AppStartupWidget::onStartupReady(const AppStartupRecord& record)
+{
+    if (m_initialized)
+        return;
+    m_initialized = true;
+
+    if (record.isDark)
+        m_registry.get<IsDarkModeNotifier>().setState(*record.isDark);
+    if (record.timeMode == QLatin1String("chrono") && m_features.hydrateTimeMode)
+        m_features.hydrateTimeMode(QStringLiteral("chrono"));
+    if (record.libraryMode == QLatin1String("diagrams") && m_features.hydrateLibraryMode)
+        m_features.hydrateLibraryMode(QStringLiteral("diagrams"));
+    if (record.lang)
+        m_registry.get<AppLanguageNotifier>().hydrate(*record.lang);
+    m_registry.get<SectionCollapseNotifier>().hydrate(record.sectionCollapsed);
+
+    m_windowService.hydrateFrames(record.overlayFrames);
+    // The window service keeps its callbacks after this view is gone.
+    QPointer<AppStartupWidget> self(this);
+    m_windowService.setOnFrameChanged([self](QString kind, OverlayFrame frame) {
+        if (self)
+            self->persistFrame(kind, frame);
+    });
+
+    if (!m_frameSaveTimer) {
+        m_frameSaveTimer = new QTimer(this);
+        m_frameSaveTimer->setInterval(frameSaveInterval);
+        connect(m_frameSaveTimer, &QTimer::timeout, this, [this] { m_windowService.saveAllFrames(); });
+    }
+    m_frameSaveTimer->start();
+
+    m_windowService.setupMethodHandler(
+        [self](QString kind) {
+            if (self)
+                self->onOverlayHidden(kind);
+        },
+        [self](QString kind) {
+            if (self)
+                self->onOverlayReady(kind);
+        });
+
+    setupGlobalHotkeys();
+}
+
+void AppStartupWidget::onOverlayReady(const QString& kind)
+{
+    if (OverlayFeature* feature = m_features.overlayFeature(kind))
+        feature->resyncOverlay();
+}
+
+void AppStartupWidget::onOverlayHidden(const QString& kind)
+{
+    if (OverlayFeature* feature = m_features.overlayFeature(kind))
+        feature->markOverlayHidden();
+}
+
+void AppStartupWidget::setupGlobalHotkeys()
+{
+    platform::PlatformHotkeyService* hotkeys = platform::platformHotkeyService();
+    if (!hotkeys)
+        return;
+    QPointer<AppStartupWidget> self(this);
+    hotkeys->setOnHideAll([self] {
+        if (self)
+            spawn(self->hideAll(), kTag, QStringLiteral("Hotkey hideAll"));
+    });
+    hotkeys->setOnTimerToggle([self] {
+        if (self)
+            self->timerToggle();
+    });
+    m_hotkeysSet = true;
+    hotkeys->registerHotkeys();
+}
+
+void AppStartupWidget::timerToggle()
+{
+    try {
+        if (m_features.timerToggle)
+            m_features.timerToggle();
+    } catch (...) {
+        logLine(kTag + QStringLiteral(" Hotkey timerToggle error: ") + currentExceptionText());
+    }
+}
+
+QCoro::Task<> AppStartupWidget::hideAll()
+{
+    if (m_hideAllRunning)
+        co_return;
+    m_hideAllRunning = true;
+    QPointer<AppStartupWidget> self(this);
+    HiddenOverlaysNotifier* hidden = &m_registry.get<HiddenOverlaysNotifier>();
+    std::optional<QString> error;
+    try {
+        QStringList visible;
+        for (const QString& kind : AppConstants::overlayKinds()) {
+            const OverlayFeature* feature = m_features.overlayFeature(kind);
+            if (feature && feature->isOverlayVisible())
+                visible << kind;
+        }
+        if (!visible.isEmpty()) {
+            for (const QString& kind : visible) {
+                QSet<QString> next = hidden->state();
+                next.insert(kind);
+                hidden->setState(next);
+                auto toggle = toggleByType(kind);
+                co_await std::move(toggle);
+                if (!self)
+                    co_return;
+            }
+        } else if (!hidden->isEmpty()) {
+            const QSet<QString> kinds = hidden->state();
+            for (const QString& kind : AppConstants::overlayKinds()) {
+                if (!kinds.contains(kind))
+                    continue;
+                auto toggle = toggleByType(kind);
+                co_await std::move(toggle);
+                if (!self)
+                    co_return;
+            }
+            hidden->clear();
+        }
+    } catch (...) {
+        error = currentExceptionText();
+    }
+    if (error)
+        logLine(kTag + QStringLiteral(" Hotkey hideAll error: ") + *error);
+    if (self)
+        m_hideAllRunning = false;
+}
+
+QCoro::Task<> AppStartupWidget::toggleByType(QString kind)
+{
+    OverlayFeature* feature = m_features.overlayFeature(kind);
+    if (!feature)
+        co_return;
+    auto toggle = feature->toggleOverlay();
+    co_await std::move(toggle);
+}
+
+void AppStartupWidget::persistFrame(const QString& kind, const OverlayFrame& frame)
+{
+    if (!AppConstants::overlayKinds().contains(kind))
+        return;
+    const QString text = encodeFrame(frame);
+    const auto last = m_lastPersistedFrames.constFind(kind);
+    if (last != m_lastPersistedFrames.constEnd() && *last == text)
+        return;
+    spawn(writeFrame(kind, text), kTag, QStringLiteral("Frame persist"));
+}
+
+QCoro::Task<> AppStartupWidget::writeFrame(QString kind, QString text)
+{
+    QPointer<AppStartupWidget> self(this);
+    db::AppDatabase& database = m_registry.get<db::AppDatabase>();
+    const QString key = kFramePrefix + kind;
+    auto write = database.run([key, text](db::AppDatabase& d) { d.settingsDao.setValue(key, text); });
+    std::optional<QString> error;
+    try {
+        co_await write;
+    } catch (...) {
+        error = currentExceptionText();
+    }
+    if (error) {
+        logLine(kTag + QStringLiteral(" Frame persist error: ") + *error);
+        co_return;
+    }
+    if (self)
+        m_lastPersistedFrames.insert(kind, text);
+}
+
+} // namespace zq

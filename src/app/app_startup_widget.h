@@ -1,0 +1,115 @@
+#pragma once
+
+#include "app/app_startup_record.h"
+#include "core/models/overlay_frame.h"
+#include "multi_window/multi_window_client.h"
+
+#include <QHash>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <optional>
+
+class QStackedLayout;
+class QTimer;
+
+namespace zq {
+
+class AppStartupProvider;
+class FeatureDirectory;
+class ProviderRegistry;
+class WindowService;
+
+namespace ui {
+    class AppError;
+    class AppLoading;
+}
+
+/// The main window's first page. It follows the start-up provider: the loading page while it computes,
+/// the error page ("Startup error:", a line break, the error, and Retry) when it fails, and the main page
+/// once the record is there. The record is handed over once: stored modes, language and collapsed sections
+/// go to their notifiers and features, the saved frames to the window service (whose frame changes are then
+/// written to the settings), the 30-second frame save starts, the handler of sub-window messages is
+/// installed and the global shortcuts start. Features are reached only through the FeatureDirectory;
+/// missing ones are skipped.
+///
+/// Disposal stops the frame save and the shortcut polling and removes the message handler.
+class AppStartupWidget final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::seconds frameSaveInterval { 30 };
+
+    enum class Page { Loading, Error, Main };
+
+    /// `messageClient`: the client whose one message handler the window service installs (it is removed
+    /// through it at disposal); none leaves the handler in place.
+    AppStartupWidget(ProviderRegistry& registry, WindowService& windowService,
+        std::optional<mw::MultiWindowClient> messageClient = std::nullopt, QWidget* parent = nullptr);
+    ~AppStartupWidget() override;
+
+    Page page() const;
+    /// Null until the first failure.
+    ui::AppError* errorPage() const { return m_errorPage; }
+    QWidget* mainPage() const { return m_mainPage; }
+
+    bool isInitialized() const { return m_initialized; }
+    bool isFrameSaveTimerActive() const;
+    bool isHideAllRunning() const { return m_hideAllRunning; }
+    /// Kind to the frame text last written to the settings in this run.
+    const QHash<QString, QString>& lastPersistedFrames() const { return m_lastPersistedFrames; }
+
+    /// The hand-over; runs once while the view stays initialised.
+    void onStartupReady(const AppStartupRecord& record);
+    /// The error page's action: computes the start-up record again.
+    void retry();
+
+    /// The "hideAll" shortcut: with any overlay visible (message, timer, chrono, base, diagram in this order)
+    /// each visible kind joins the hidden-overlay set and is toggled, one after another; with none visible
+    /// the kinds of the set are toggled back in that order and the set is emptied. A press while one runs
+    /// is ignored. Never fails: "[Zelqorin] Hotkey hideAll error: …".
+    QCoro::Task<> hideAll();
+    /// The "timerToggle" shortcut: starts or pauses the countdown. Never fails:
+    /// "[Zelqorin] Hotkey timerToggle error: …".
+    void timerToggle();
+    /// Awaits the overlay toggle of the kind's feature; nothing for a kind without one.
+    QCoro::Task<> toggleByType(QString kind);
+    /// Writes the frame's text to "overlayFrame_" + kind unless it equals the last text written in this run;
+    /// the write is not awaited, and only a successful one is remembered (a failed one is retried at the
+    /// next change). Kinds other than the five overlay kinds are ignored.
+    void persistFrame(const QString& kind, const OverlayFrame& frame);
+
+Q_SIGNALS:
+    /// The shown page changed.
+    void pageChanged(zq::AppStartupWidget::Page page);
+
+private:
+    void onProviderState();
+    void showPage(Page page);
+    QWidget* buildMainPage();
+    void setupGlobalHotkeys();
+    void onOverlayReady(const QString& kind);
+    void onOverlayHidden(const QString& kind);
+    QCoro::Task<> writeFrame(QString kind, QString text);
+
+    ProviderRegistry& m_registry;
+    WindowService& m_windowService;
+    std::optional<mw::MultiWindowClient> m_messageClient;
+    AppStartupProvider& m_provider;
+    FeatureDirectory& m_features;
+
+    QStackedLayout* m_pages;
+    ui::AppLoading* m_loadingPage;
+    ui::AppError* m_errorPage = nullptr;
+    QWidget* m_mainPage = nullptr;
+
+    bool m_initialized = false;
+    QTimer* m_frameSaveTimer = nullptr;
+    QHash<QString, QString> m_lastPersistedFrames;
+    bool m_hideAllRunning = false;
+    bool m_hotkeysSet = false;
+};
+
+} // namespace zq

@@ -1,0 +1,50 @@
+#include "app/main_window_program.h"
+
+#include "app/main_window_frame.h"
+#include "app/zelqorin_app.h"
+#include "core/utils/log.h"
+#include "multi_window/multi_window_client.h"
+#include "multi_window/multi_window_host.h"
+#include "shared/services/window_service.h"
+
+namespace zq {
+
+MainWindowProgram::MainWindowProgram(ProviderRegistry& registry)
+    : m_registry(registry)
+    , m_window(std::make_unique<ui::MainWindowFrame>())
+    , m_host(std::make_unique<mw::MultiWindowHost>())
+{
+}
+
+MainWindowProgram::~MainWindowProgram()
+{
+    disposeView();
+    m_host.reset();
+}
+
+void MainWindowProgram::start(const QString& subWindowExecutable)
+{
+    try {
+        m_window->prepare();
+        m_window->showAndFocus();
+    } catch (...) {
+        logLine(QStringLiteral("[Zelqorin] Main window manager failed to initialise: ") + currentExceptionText());
+    }
+
+    if (!subWindowExecutable.isEmpty())
+        m_host->setExecutable(subWindowExecutable);
+    m_host->start();
+    m_host->setMainWindow(m_window.get());
+    const mw::MultiWindowClient client(m_host->inProcessTransport());
+    WindowService::setMainClient(client);
+    WindowService& windowService = WindowService::instance();
+    windowService.watchHost(m_host.get());
+
+    m_window->setContent(new ZelqorinApp(m_registry, windowService, client));
+}
+
+void MainWindowProgram::disposeView() { m_window->setContent(nullptr); }
+
+ZelqorinApp* MainWindowProgram::rootView() const { return qobject_cast<ZelqorinApp*>(m_window->content()); }
+
+} // namespace zq

@@ -1,0 +1,408 @@
+// The built program as a user starts it, under Xvfb + openbox, with a home folder of its own: the first start
+// creates the database and shows the main window, a later start backs the file up and rotates the backups,
+// a database that cannot be opened shows the error page whose Retry recovers, and closing the main window
+// ends the program.
+#include "core/database/app_database.h"
+#include "core/database/connection.h"
+#include "core/services/db_backup_service.h"
+
+#include "test_support.h"
+
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// After gtest and Qt: Xlib defines macros such as None and Bool.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <optional>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+/// The program's own folders inside a temporary directory.
+struct AppHome {
+    QTemporaryDir root;
+    QString dataHome() const { return root.filePath(QStringLiteral("xdg-data")); }
+    QString appSupport() const { return QDir(dataHome()).filePath(QStringLiteral("zelqorin")); }
+    QString databaseFile() const { return QDir(appSupport()).filePath(QStringLiteral("data/zelqorin.db")); }
+    QString backups() const { return QDir(appSupport()).filePath(QStringLiteral("backups")); }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString home = root.filePath(QStringLiteral("home"));
+        const QString runtime = root.filePath(QStringLiteral("run"));
+        QDir().mkpath(home);
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        return env;
+    }
+};
+
+/// An X connection that finds the program's main window by title and process id, reads its pixels and
+/// drives the pointer.
+class Desktop {
+public:
+    Desktop()
+        : m_display(XOpenDisplay(nullptr))
+    {
+    }
+    ~Desktop()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    bool usable() const { return m_display != nullptr; }
+
+    /// The viewable client window titled `title` that belongs to `pid`.
+    Window find(const QByteArray& title, qint64 pid)
+    {
+        const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        const Window found = search(DefaultRootWindow(m_display), title, pid);
+        XSync(m_display, False);
+        XSetErrorHandler(previous);
+        return found;
+    }
+
+    /// The window's rectangle on the root window.
+    std::optional<QRect> geometry(Window w)
+    {
+        XWindowAttributes a {};
+        if (!XGetWindowAttributes(m_display, w, &a))
+            return std::nullopt;
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        XTranslateCoordinates(m_display, w, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
+        return QRect(x, y, a.width, a.height);
+    }
+
+    std::optional<QSize> minimumSize(Window w)
+    {
+        XSizeHints hints {};
+        long supplied = 0;
+        if (!XGetWMNormalHints(m_display, w, &hints, &supplied) || !(hints.flags & PMinSize))
+            return std::nullopt;
+        return QSize(hints.min_width, hints.min_height);
+    }
+
+    /// What the screen shows inside `rect`.
+    QImage grab(const QRect& rect)
+    {
+        XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), rect.x(), rect.y(), unsigned(rect.width()),
+            unsigned(rect.height()), AllPlanes, ZPixmap);
+        if (!image)
+            return {};
+        QImage result(rect.size(), QImage::Format_RGB32);
+        for (int y = 0; y < rect.height(); ++y)
+            for (int x = 0; x < rect.width(); ++x)
+                result.setPixel(x, y, QRgb(XGetPixel(image, x, y)) | 0xFF000000u);
+        XDestroyImage(image);
+        return result;
+    }
+
+    void click(const QPoint& rootPosition)
+    {
+        XTestFakeMotionEvent(m_display, -1, rootPosition.x(), rootPosition.y(), CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+        XSync(m_display, False);
+    }
+
+    /// Asks the window to close, as a window manager's close button does.
+    void requestClose(Window w)
+    {
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = w;
+        event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_display, w, False, NoEventMask, &event);
+        XSync(m_display, False);
+    }
+
+private:
+    std::optional<QByteArray> textProperty(Window w, const char* name)
+    {
+        const Atom property = XInternAtom(m_display, name, False);
+        const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_display, w, property, 0, 1024, False, utf8, &type, &format, &count, &after, &data)
+                != Success
+            || !data)
+            return std::nullopt;
+        QByteArray value(reinterpret_cast<const char*>(data), int(count));
+        XFree(data);
+        return value;
+    }
+
+    std::optional<qint64> pidOf(Window w)
+    {
+        const Atom property = XInternAtom(m_display, "_NET_WM_PID", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_display, w, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data)
+                != Success
+            || !data)
+            return std::nullopt;
+        std::optional<qint64> pid;
+        if (count == 1 && format == 32)
+            pid = qint64(*reinterpret_cast<unsigned long*>(data));
+        XFree(data);
+        return pid;
+    }
+
+    Window search(Window w, const QByteArray& title, qint64 pid)
+    {
+        if (textProperty(w, "_NET_WM_NAME") == title && pidOf(w) == pid) {
+            XWindowAttributes a {};
+            if (XGetWindowAttributes(m_display, w, &a) && a.map_state == IsViewable)
+                return w;
+        }
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(m_display, w, &root, &parent, &children, &n))
+            return 0;
+        Window found = 0;
+        for (unsigned int i = 0; i < n && !found; ++i)
+            found = search(children[i], title, pid);
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    Display* m_display;
+};
+
+/// Pixels of `image` within 10 per channel of `color`.
+int countNear(const QImage& image, QRgb color, QRect* bounds = nullptr)
+{
+    int count = 0;
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(color)) <= 10 && std::abs(qGreen(p) - qGreen(color)) <= 10
+                && std::abs(qBlue(p) - qBlue(color)) <= 10) {
+                ++count;
+                box |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    if (bounds)
+        *bounds = box;
+    return count;
+}
+
+void saveShot(const QImage& image, const char* name)
+{
+    const QString folder = qEnvironmentVariable("ZQ_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        image.save(QDir(folder).filePath(QString::fromLatin1(name)));
+}
+
+constexpr QRgb kPageBackground = 0xFF06070A;
+constexpr QRgb kErrorRed = 0xFFEF4444;
+constexpr QRgb kGold = 0xFFB8965A;
+// The dark theme's page and bar surfaces, which the empty main page shows.
+constexpr QRgb kMainPage = 0xFF0C0E14;
+constexpr QRgb kTitleBar = 0xFF11141A;
+
+bool showsEmptyMainPage(const QImage& page)
+{
+    return !page.isNull() && page.pixel(page.width() / 2, page.height() / 2) == kMainPage
+        && page.pixel(5, 5) == kTitleBar && countNear(page, kGold) == 0 && countNear(page, kErrorRed) == 0;
+}
+
+class ZelqorinExecutable : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "needs an X display (run under xvfb-run with scripts/with-wm)";
+        ASSERT_TRUE(home.root.isValid());
+        ASSERT_TRUE(desktop.usable());
+    }
+
+    void TearDown() override { stop(); }
+
+    void start()
+    {
+        process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(home.environment());
+        process->setProcessChannelMode(QProcess::SeparateChannels);
+        process->start(zq::test::executablePath(), {});
+        ASSERT_TRUE(process->waitForStarted(10000)) << process->errorString().toStdString();
+        window = 0;
+        ASSERT_TRUE(
+            zq::test::waitUntil([&] { return (window = desktop.find("Zelqorin", process->processId())) != 0; }, 20s))
+            << "no main window; stderr: " << stderr().toStdString();
+    }
+
+    /// Closes the main window the way the user does and waits for the program to end.
+    void closeAndWait()
+    {
+        desktop.requestClose(window);
+        ASSERT_TRUE(zq::test::waitUntil([&] { return process->state() == QProcess::NotRunning; }, 20s))
+            << "the program did not end when its main window closed";
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process->exitCode(), 0);
+        m_stderr += QString::fromLocal8Bit(process->readAllStandardError());
+    }
+
+    void stop()
+    {
+        if (process && process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+    }
+
+    QString stderr()
+    {
+        if (process)
+            m_stderr += QString::fromLocal8Bit(process->readAllStandardError());
+        return m_stderr;
+    }
+
+    /// The page as the screen shows it.
+    QImage shotOfWindow()
+    {
+        const auto rect = desktop.geometry(window);
+        return rect ? desktop.grab(*rect) : QImage();
+    }
+
+    AppHome home;
+    Desktop desktop;
+    std::unique_ptr<QProcess> process;
+    Window window = 0;
+
+private:
+    QString m_stderr;
+};
+
+TEST_F(ZelqorinExecutable, FirstStartCreatesTheDatabaseAndShowsTheMainWindow)
+{
+    start();
+    const auto rect = desktop.geometry(window);
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(rect->size(), QSize(440, 720));
+    // Centred on the 1920 by 1080 screen (openbox leaves no panel).
+    EXPECT_NEAR(rect->center().x(), 960, 2);
+    EXPECT_NEAR(rect->center().y(), 540, 2);
+    EXPECT_EQ(desktop.minimumSize(window), QSize(380, 640));
+
+    // The empty main page with its title bar area, in the dark theme.
+    QImage page;
+    ASSERT_TRUE(zq::test::waitUntil([&] { return showsEmptyMainPage(page = shotOfWindow()); }, 10s))
+        << stderr().toStdString();
+    saveShot(page, "main_page.png");
+
+    closeAndWait();
+    EXPECT_TRUE(QFileInfo(home.databaseFile()).isFile());
+    EXPECT_FALSE(QFileInfo::exists(home.backups())) << "no file existed to back up";
+
+    zq::db::AppDatabase database(home.appSupport());
+    auto read = database.run([](zq::db::AppDatabase& d) {
+        auto& c = d.connection();
+        return QStringList {
+            QString::number(std::get<qint64>(c.scalar(QStringLiteral("PRAGMA user_version")))),
+            std::get<QString>(c.scalar(QStringLiteral(
+                "SELECT group_concat(target, ',') FROM (SELECT target FROM style_configs ORDER BY target)"))),
+            d.settingsDao.getValue(QStringLiteral("isDarkMode")).value_or(QStringLiteral("-")),
+            d.settingsDao.getValue(QStringLiteral("kbLanguage")).value_or(QStringLiteral("-")),
+        };
+    });
+    EXPECT_EQ(read.result(),
+        (QStringList { QStringLiteral("11"), QStringLiteral("chrono,message,timer"), QStringLiteral("true"),
+            QStringLiteral("fr") }));
+    EXPECT_FALSE(stderr().contains(QStringLiteral("error"), Qt::CaseInsensitive)) << stderr().toStdString();
+}
+
+TEST_F(ZelqorinExecutable, ALaterStartMakesOneDatedBackupAndKeepsTheSevenGreatest)
+{
+    start();
+    closeAndWait();
+    ASSERT_TRUE(QFileInfo(home.databaseFile()).isFile());
+
+    // Eight older days already backed up.
+    QStringList older;
+    for (int day = 1; day <= 8; ++day) {
+        const QString name = QStringLiteral("202001%1").arg(day, 2, 10, QLatin1Char('0'));
+        older << name;
+        ASSERT_TRUE(QDir().mkpath(QDir(home.backups()).filePath(name)));
+    }
+    const QString today = zq::DbBackupService::dayFolderName(QDate::currentDate());
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "second start" : "third start, same day");
+        start();
+        closeAndWait();
+        const QStringList kept = QDir(home.backups()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        EXPECT_EQ(kept, QStringList(older.mid(2)) << today) << kept.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(QFileInfo(QDir(home.backups()).filePath(today + QStringLiteral("/zelqorin.db"))).isFile());
+    }
+    EXPECT_EQ(stderr().count(QStringLiteral("[DbBackup] Backed up to ")), 1) << stderr().toStdString();
+}
+
+TEST_F(ZelqorinExecutable, ADatabaseThatCannotOpenShowsTheErrorPageAndRetryRecovers)
+{
+    ASSERT_TRUE(QDir().mkpath(home.databaseFile())) << "a folder where the file should be";
+    start();
+
+    QImage page;
+    QRect retry;
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] {
+            page = shotOfWindow();
+            return !page.isNull() && countNear(page, kErrorRed) > 50 && countNear(page, kGold, &retry) > 200;
+        },
+        10s))
+        << stderr().toStdString();
+    saveShot(page, "error_page.png");
+    EXPECT_EQ(page.pixel(5, 5), kPageBackground);
+    EXPECT_GT(retry.top(), page.height() / 2) << "the Retry button sits below the centre";
+
+    ASSERT_TRUE(QDir(home.databaseFile()).removeRecursively());
+    const auto rect = desktop.geometry(window);
+    ASSERT_TRUE(rect);
+    desktop.click(rect->topLeft() + retry.center());
+
+    ASSERT_TRUE(zq::test::waitUntil([&] { return showsEmptyMainPage(page = shotOfWindow()); }, 10s))
+        << "still on the error page; stderr: " << stderr().toStdString();
+    saveShot(page, "after_retry.png");
+    EXPECT_TRUE(QFileInfo(home.databaseFile()).isFile());
+    closeAndWait();
+}
+
+} // namespace

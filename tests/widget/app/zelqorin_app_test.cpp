@@ -1,0 +1,73 @@
+// The root view: the theme follows the dark-mode flag, and a change cross-fades over the old look.
+#include "app/app_startup_widget.h"
+#include "app/feature_directory.h"
+#include "app/zelqorin_app.h"
+#include "core/database/app_database.h"
+#include "core/providers/is_dark_mode_notifier.h"
+#include "core/providers/provider_registry.h"
+#include "core/theme/zelqorin_theme.h"
+#include "multi_window/fake_multi_window_transport.h"
+#include "multi_window/multi_window_client.h"
+#include "shared/services/window_service.h"
+
+#include "test_support.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using zq::ui::ThemeBrightness;
+using zq::ui::ZelqorinTheme;
+
+TEST(ZelqorinApp, TheThemeFollowsTheDarkFlagAndAChangeFadesOutTheOldLookIn200Ms)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    zq::ProviderRegistry registry;
+    const QString folder = home.path();
+    registry.override<zq::db::AppDatabase>(
+        [folder](zq::ProviderRegistry&) { return std::make_unique<zq::db::AppDatabase>(folder); });
+    registry.override<zq::FeatureDirectory>(
+        [](zq::ProviderRegistry&) { return std::make_unique<zq::FeatureDirectory>(); });
+    auto transport = std::make_shared<zq::mw::FakeMultiWindowTransport>();
+    zq::WindowService windows { zq::mw::MultiWindowClient(transport), nullptr };
+
+    {
+        zq::ZelqorinApp app(registry, windows);
+        app.resize(440, 720);
+        app.show();
+        EXPECT_TRUE(app.isDarkThemeApplied()) << "dark until the stored flag says otherwise";
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window),
+            ZelqorinTheme::colors(ThemeBrightness::Dark).pageBackground);
+        ASSERT_TRUE(
+            zq::test::waitUntil([&] { return app.startupWidget()->page() == zq::AppStartupWidget::Page::Main; }));
+
+        QElapsedTimer clock;
+        clock.start();
+        registry.get<zq::IsDarkModeNotifier>().setState(false);
+        EXPECT_FALSE(app.isDarkThemeApplied());
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window),
+            ZelqorinTheme::colors(ThemeBrightness::Light).pageBackground);
+        auto fading = [&] {
+            for (auto* label : app.findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+                if (label->isVisible() && qobject_cast<QGraphicsOpacityEffect*>(label->graphicsEffect()))
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(fading()) << "the old look lies on top while it fades";
+        ASSERT_TRUE(zq::test::waitUntil([&] { return !fading(); }, std::chrono::seconds(5)));
+        EXPECT_GE(clock.elapsed(), 190);
+
+        registry.get<zq::IsDarkModeNotifier>().setState(true);
+        EXPECT_TRUE(app.isDarkThemeApplied());
+    }
+    registry.dispose();
+}
+
+} // namespace
