@@ -13,9 +13,9 @@
 #include "test_support.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -48,8 +48,6 @@ TEST(ZelqorinApp, TheThemeFollowsTheDarkFlagAndAChangeFadesOutTheOldLookIn200Ms)
         ASSERT_TRUE(
             zq::test::waitUntil([&] { return app.startupWidget()->page() == zq::AppStartupWidget::Page::Main; }));
 
-        QElapsedTimer clock;
-        clock.start();
         registry.get<zq::IsDarkModeNotifier>().setState(false);
         EXPECT_FALSE(app.isDarkThemeApplied());
         EXPECT_EQ(QApplication::palette().color(QPalette::Window),
@@ -61,8 +59,11 @@ TEST(ZelqorinApp, TheThemeFollowsTheDarkFlagAndAChangeFadesOutTheOldLookIn200Ms)
             return false;
         };
         EXPECT_TRUE(fading()) << "the old look lies on top while it fades";
+        const auto fades = app.findChildren<QPropertyAnimation*>();
+        ASSERT_EQ(fades.size(), 1);
+        EXPECT_EQ(fades.front()->duration(), 200);
+        EXPECT_EQ(fades.front()->propertyName(), QByteArray("opacity"));
         ASSERT_TRUE(zq::test::waitUntil([&] { return !fading(); }, std::chrono::seconds(5)));
-        EXPECT_GE(clock.elapsed(), 190);
 
         registry.get<zq::IsDarkModeNotifier>().setState(true);
         EXPECT_TRUE(app.isDarkThemeApplied());
