@@ -93,8 +93,10 @@ TEST_F(LibraryNotifierTest, FirstLoadFillsCategoriesInOrderAndSelectsNothing)
     await(repo.addCategory(QStringLiteral("Endgames")));
     await(repo.addPhrase(first, QStringLiteral("Good luck")));
 
+    // A new state is loading; the notifier's own first load may already have finished by the time it is
+    // read, since the worker can answer before the coroutine first suspends.
+    EXPECT_TRUE(zq::LibraryState {}.isLoading);
     auto& notifier = registry.get<LibraryNotifier>();
-    EXPECT_TRUE(notifier.state().isLoading);
     ASSERT_TRUE(waitUntil([&] { return notifier.initialLoad().isFinished(); }));
 
     EXPECT_FALSE(notifier.state().isLoading);
