@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include <QAbstractEventDispatcher>
+#include <QFile>
 
 namespace zq::test {
 
@@ -46,6 +47,16 @@ void LogCapture::clear()
 {
     QMutexLocker lock(&m_mutex);
     m_lines.clear();
+}
+
+bool processAlive(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close < 0 || text.mid(close + 2, 1) != "Z";
 }
 
 } // namespace zq::test

@@ -83,6 +83,9 @@ private:
     zq::LogSink m_previous;
 };
 
+/// Whether a process exists and is not a zombie (Linux /proc).
+bool processAlive(qint64 pid);
+
 /// Path of the built program, for system tests that start it.
 inline QString executablePath() { return QStringLiteral(ZQ_EXECUTABLE); }
 

@@ -29,16 +29,6 @@ using zq::mw::MultiWindowClient;
 using zq::mw::MultiWindowError;
 using zq::mw::MultiWindowHost;
 
-bool processAlive(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = stat.readAll();
-    const qsizetype close = text.lastIndexOf(')');
-    return close < 0 || text.mid(close + 2, 1) != "Z";
-}
-
 struct Message {
     QString method;
     QCborValue arguments;
@@ -151,7 +141,7 @@ TEST_F(MultiWindowHostSystemTest, ChildWindowIsFoundMovedMeasuredShownAndHidden)
     const qint64 pid = host->processId(id).value_or(0);
     zq::test::await(window.close());
     EXPECT_TRUE(zq::test::await(client->getAllSubWindowIds()).isEmpty());
-    EXPECT_TRUE(zq::test::waitUntil([&] { return !processAlive(pid); }));
+    EXPECT_TRUE(zq::test::waitUntil([&] { return !zq::test::processAlive(pid); }));
     EXPECT_THROW(zq::test::await(window.show()), MultiWindowError);
     EXPECT_EQ(create(QStringLiteral("message")), 2) << "ids are never reused";
 }
@@ -191,7 +181,7 @@ TEST_F(MultiWindowHostSystemTest, ClosingTheMainWindowEndsEveryChild)
     mainWindow.show();
     mainWindow.close();
     EXPECT_TRUE(
-        zq::test::waitUntil([&] { return !processAlive(pidA) && !processAlive(pidB); }, std::chrono::seconds(5)));
+        zq::test::waitUntil([&] { return !zq::test::processAlive(pidA) && !zq::test::processAlive(pidB); }, std::chrono::seconds(5)));
 }
 
 TEST_F(MultiWindowHostSystemTest, SubWindowWithFallbackIdZeroCannotRenameTheMainWindow)
@@ -259,10 +249,10 @@ TEST(MultiWindowHostKill, KillingTheHostProcessLeavesNoChild)
         std::chrono::seconds(20)))
         << output.constData();
     ASSERT_GT(childPid, 0);
-    ASSERT_TRUE(processAlive(childPid));
+    ASSERT_TRUE(zq::test::processAlive(childPid));
     helper.kill();
     helper.waitForFinished(5000);
-    EXPECT_TRUE(zq::test::waitUntil([&] { return !processAlive(childPid); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(zq::test::waitUntil([&] { return !zq::test::processAlive(childPid); }, std::chrono::seconds(5)));
 }
 
 } // namespace

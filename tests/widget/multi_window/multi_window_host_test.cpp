@@ -32,16 +32,6 @@ using Channel = zq::mw::MultiWindowTransport::Channel;
 
 const char* const kChildHelperEnv = "ZQ_MW_TEST_FALLBACK_CHILD";
 
-bool processAlive(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = stat.readAll();
-    const qsizetype close = text.lastIndexOf(')');
-    return close < 0 || text.mid(close + 2, 1) != "Z";
-}
-
 struct Message {
     QString method;
     QCborValue arguments;
@@ -214,7 +204,7 @@ TEST_F(MultiWindowHostTest, CreateWindowFailsWhenTheChildNeverComesUpAndIdsAreNo
     QFile pidFile(scripts.filePath(QStringLiteral("silent.pid")));
     ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
     const qint64 pid = pidFile.readAll().trimmed().toLongLong();
-    EXPECT_TRUE(zq::test::waitUntil([&] { return !processAlive(pid); })) << "a child that timed out is killed";
+    EXPECT_TRUE(zq::test::waitUntil([&] { return !zq::test::processAlive(pid); })) << "a child that timed out is killed";
     EXPECT_TRUE(zq::test::await(client->getAllSubWindowIds()).isEmpty());
 }
 
@@ -279,7 +269,7 @@ TEST_F(MultiWindowHostTest, ShutdownKillsAChildThatDoesNotCloseWithinTheGrace)
     mainWindow.close();
     ASSERT_TRUE(zq::test::waitUntil([&] { return created; }));
     EXPECT_TRUE(createError.has_value()) << "the pending creation is answered, not left hanging";
-    EXPECT_TRUE(zq::test::waitUntil([&] { return !processAlive(pid); }, std::chrono::seconds(8)));
+    EXPECT_TRUE(zq::test::waitUntil([&] { return !zq::test::processAlive(pid); }, std::chrono::seconds(8)));
     EXPECT_GE(clock.elapsed(), 1400) << "killed only after the grace period";
 }
 
