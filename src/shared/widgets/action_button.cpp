@@ -3,6 +3,7 @@
 #include "shared/widgets/control_colors.h"
 #include "shared/widgets/disabled_wrapper.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QToolButton>
 
@@ -21,27 +22,64 @@ ActionButton::ActionButton(MaterialIcon icon, const QString& tooltip, std::funct
     : QWidget(parent)
     , m_onTap(std::move(onTap))
 {
-    const bool dark = ControlColors::currentIsDark();
-    const QColor accent = ControlColors::current().accent;
     m_button = new QToolButton;
     m_button->setFixedSize(34, 34);
     m_button->setFont(MaterialIcons::font(18));
     m_button->setText(QString(QChar(icon)));
-    m_button->setAccessibleName(tooltip);
     m_button->setFocusPolicy(Qt::TabFocus);
-    m_button->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; border: none; border-radius: 8px; }"
-                                           "QToolButton:hover { background: %3; }")
-                                .arg(rgba(accent, dark ? 0.15 : 0.12), accent.name(), rgba(accent, dark ? 0.25 : 0.22)));
-    if (m_onTap) {
+    applyStyle();
+    if (m_onTap)
         m_button->setCursor(Qt::PointingHandCursor);
-        connect(m_button, &QToolButton::clicked, this, [this] { m_onTap(); });
-    }
+    connect(m_button, &QToolButton::clicked, this, [this] {
+        if (m_onTap)
+            m_onTap();
+    });
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(disabledWrapper(m_button, !m_onTap));
+    setTooltip(tooltip);
+    setFixedSize(34, 34);
+}
+
+void ActionButton::setIcon(MaterialIcon icon)
+{
+    m_button->setText(QString(QChar(icon)));
+}
+
+void ActionButton::setTooltip(const QString& tooltip)
+{
     setToolTip(tooltip);
     setAccessibleName(tooltip);
-    setFixedSize(34, 34);
+    m_button->setToolTip(tooltip);
+    m_button->setAccessibleName(tooltip);
+}
+
+void ActionButton::setOnTap(std::function<void()> onTap)
+{
+    const bool wasActive = isActive();
+    m_onTap = std::move(onTap);
+    if (wasActive == isActive())
+        return;
+    setDisabledLook(m_button, !isActive());
+    if (isActive())
+        m_button->setCursor(Qt::PointingHandCursor);
+}
+
+bool ActionButton::event(QEvent* event)
+{
+    if (ControlColors::themeChanged(event, m_styledDark))
+        applyStyle();
+    return QWidget::event(event);
+}
+
+void ActionButton::applyStyle()
+{
+    m_styledDark = ControlColors::currentIsDark();
+    const bool dark = ControlColors::currentIsDark();
+    const QColor accent = ControlColors::of(dark).accent;
+    m_button->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; border: none; border-radius: 8px; }"
+                                           "QToolButton:hover { background: %3; }")
+                                .arg(rgba(accent, dark ? 0.15 : 0.12), accent.name(), rgba(accent, dark ? 0.25 : 0.22)));
 }
 
 } // namespace zq::ui

@@ -12,6 +12,7 @@ namespace zq::ui {
 
 /// The 34 by 34 accent icon button of card headers. Without `onTap` it is disabled: drawn at 30 %,
 /// deaf to clicks, arrow pointer; its tooltip (also its accessible name) still shows on hover.
+/// The setters change a shown button in place; a theme put on the application restyles it.
 class ActionButton final : public QWidget {
 public:
     ActionButton(MaterialIcon icon, const QString& tooltip, std::function<void()> onTap, QWidget* parent = nullptr);
@@ -20,9 +21,21 @@ public:
     /// The clickable square inside (for tests and focus chains).
     QToolButton* button() const { return m_button; }
 
+    void setIcon(MaterialIcon icon);
+    /// Also the accessible name of the button and of its square.
+    void setTooltip(const QString& tooltip);
+    /// None disables the button, as in the constructor.
+    void setOnTap(std::function<void()> onTap);
+
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    void applyStyle();
+
     std::function<void()> m_onTap;
     QToolButton* m_button = nullptr;
+    bool m_styledDark = false;
 };
 
 } // namespace zq::ui

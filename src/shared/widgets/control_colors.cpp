@@ -1,5 +1,6 @@
 #include "shared/widgets/control_colors.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -21,6 +22,23 @@ ControlColors ControlColors::of(bool dark)
 bool ControlColors::currentIsDark()
 {
     return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+bool ControlColors::themeChanged(const QEvent* event, bool& styledDark)
+{
+    switch (event->type()) {
+    case QEvent::ApplicationPaletteChange:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+        break;
+    default:
+        return false;
+    }
+    const bool dark = currentIsDark();
+    if (dark == styledDark)
+        return false;
+    styledDark = dark;
+    return true;
 }
 
 ControlColors ControlColors::current()

@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+class QEvent;
+
 namespace zq::ui {
 
 /// The colour roles the shared controls paint with, one set per theme brightness.
@@ -19,6 +21,9 @@ struct ControlColors {
     /// The set of the theme now on the application, judged by the brightness of its window colour.
     static ControlColors current();
     static bool currentIsDark();
+    /// For controls that restyle themselves: true when `event` is one that a theme put on the application
+    /// sends (palette or style change) and the brightness differs from `styledDark`, which is then updated.
+    static bool themeChanged(const QEvent* event, bool& styledDark);
 };
 
 } // namespace zq::ui

@@ -14,13 +14,22 @@ QWidget* disabledWrapper(QWidget* child, bool disabled)
     auto* layout = new QHBoxLayout(barrier);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(child);
-    child->setEnabled(false);
-    child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    child->setCursor(Qt::ArrowCursor);
-    auto* effect = new QGraphicsOpacityEffect(child);
-    effect->setOpacity(0.3);
-    child->setGraphicsEffect(effect);
+    setDisabledLook(child, true);
     return barrier;
+}
+
+void setDisabledLook(QWidget* child, bool disabled)
+{
+    child->setEnabled(!disabled);
+    child->setAttribute(Qt::WA_TransparentForMouseEvents, disabled);
+    if (disabled) {
+        child->setCursor(Qt::ArrowCursor);
+        auto* effect = new QGraphicsOpacityEffect(child);
+        effect->setOpacity(0.3);
+        child->setGraphicsEffect(effect);
+    } else {
+        child->setGraphicsEffect(nullptr);
+    }
 }
 
 } // namespace zq::ui

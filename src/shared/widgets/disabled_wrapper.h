@@ -8,4 +8,8 @@ namespace zq::ui {
 /// transparent to the pointer (so no click or hover reaches it). Otherwise `child` itself, unchanged.
 QWidget* disabledWrapper(QWidget* child, bool disabled);
 
+/// Puts the disabled look of disabledWrapper on `child` in place, or takes it off again (enabled, reachable
+/// by the pointer, no fading), for controls whose enabled state changes while they are shown.
+void setDisabledLook(QWidget* child, bool disabled);
+
 } // namespace zq::ui

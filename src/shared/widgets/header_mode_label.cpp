@@ -17,6 +17,27 @@ HeaderModeLabel::HeaderModeLabel(const QString& text, bool active, std::function
     QFont f = font();
     f.setWeight(QFont::DemiBold);
     setFont(f);
+    applyStyle();
+}
+
+void HeaderModeLabel::setActive(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    applyStyle();
+}
+
+bool HeaderModeLabel::event(QEvent* event)
+{
+    if (ControlColors::themeChanged(event, m_styledDark))
+        applyStyle();
+    return QLabel::event(event);
+}
+
+void HeaderModeLabel::applyStyle()
+{
+    m_styledDark = ControlColors::currentIsDark();
     // A local sheet: the application's sheet would otherwise win over the palette.
     setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: 600; }").arg(textColor().name()));
 }

@@ -23,6 +23,18 @@ public:
     static constexpr MaterialIcon deleteIcon = 0xE872;
     static constexpr MaterialIcon refresh = 0xE5D5;
     static constexpr MaterialIcon settings = 0xE8B8;
+    static constexpr MaterialIcon pause = 0xE034;
+    static constexpr MaterialIcon playArrow = 0xE037;
+    static constexpr MaterialIcon moreTime = 0xEA5D;
+    static constexpr MaterialIcon restartAlt = 0xF053;
+    static constexpr MaterialIcon visibility = 0xE8F4;
+    static constexpr MaterialIcon visibilityOff = 0xE8F5;
+    static constexpr MaterialIcon keyboardArrowUp = 0xE316;
+    static constexpr MaterialIcon keyboardArrowDown = 0xE313;
+    static constexpr MaterialIcon timer = 0xE425;
+    static constexpr MaterialIcon check = 0xE5CA;
+    static constexpr MaterialIcon volumeUp = 0xE050;
+    static constexpr MaterialIcon volumeOff = 0xE04F;
 
     /// "Material Icons"; loads the font file once (a missing file is logged once, and glyphs then fall
     /// back to whatever font Qt picks).

@@ -3,6 +3,7 @@
 #include "shared/widgets/control_colors.h"
 #include "shared/widgets/disabled_wrapper.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QToolButton>
 
@@ -13,20 +14,15 @@ MiniIconButton::MiniIconButton(MaterialIcon icon, std::function<void()> onTap, q
     : QWidget(parent)
     , m_onTap(std::move(onTap))
     , m_color(color.value_or(ControlColors::current().accent))
+    , m_ownColor(color.has_value())
 {
-    const bool dark = ControlColors::currentIsDark();
     const int side = qMax(1, qRound(size));
     m_button = new QToolButton;
     m_button->setFixedSize(side, side);
     m_button->setFont(MaterialIcons::font(iconSize));
     m_button->setText(QString(QChar(icon)));
     m_button->setFocusPolicy(Qt::TabFocus);
-    m_button->setStyleSheet(
-        QStringLiteral("QToolButton { background: %1; color: %2; border: none; border-radius: %3px; }"
-                       "QToolButton:hover { background: %4; }")
-            .arg(dark ? QStringLiteral("rgba(255,255,255,0.05)") : QStringLiteral("rgba(0,0,0,0.04)"), m_color.name())
-            .arg(qMax(2, side / 4))
-            .arg(dark ? QStringLiteral("rgba(255,255,255,0.10)") : QStringLiteral("rgba(0,0,0,0.08)")));
+    applyStyle();
     if (m_onTap) {
         m_button->setCursor(Qt::PointingHandCursor);
         connect(m_button, &QToolButton::clicked, this, [this] { m_onTap(); });
@@ -34,12 +30,37 @@ MiniIconButton::MiniIconButton(MaterialIcon icon, std::function<void()> onTap, q
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(disabledWrapper(m_button, !m_onTap));
-    if (tooltip) {
-        setToolTip(*tooltip);
-        setAccessibleName(*tooltip);
-        m_button->setAccessibleName(*tooltip);
-    }
+    if (tooltip)
+        setTooltip(*tooltip);
     setFixedSize(side, side);
+}
+
+void MiniIconButton::setTooltip(const QString& tooltip)
+{
+    setToolTip(tooltip);
+    setAccessibleName(tooltip);
+    m_button->setAccessibleName(tooltip);
+}
+
+bool MiniIconButton::event(QEvent* event)
+{
+    if (ControlColors::themeChanged(event, m_styledDark))
+        applyStyle();
+    return QWidget::event(event);
+}
+
+void MiniIconButton::applyStyle()
+{
+    m_styledDark = ControlColors::currentIsDark();
+    const bool dark = ControlColors::currentIsDark();
+    if (!m_ownColor)
+        m_color = ControlColors::of(dark).accent;
+    m_button->setStyleSheet(
+        QStringLiteral("QToolButton { background: %1; color: %2; border: none; border-radius: %3px; }"
+                       "QToolButton:hover { background: %4; }")
+            .arg(dark ? QStringLiteral("rgba(255,255,255,0.05)") : QStringLiteral("rgba(0,0,0,0.04)"), m_color.name())
+            .arg(qMax(2, m_button->width() / 4))
+            .arg(dark ? QStringLiteral("rgba(255,255,255,0.10)") : QStringLiteral("rgba(0,0,0,0.08)")));
 }
 
 } // namespace zq::ui

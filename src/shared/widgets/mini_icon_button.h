@@ -14,6 +14,7 @@ namespace zq::ui {
 
 /// A small faintly filled square icon button of side `size`. Without `onTap` it is disabled like
 /// ActionButton; without `tooltip` it has none; without `color` the icon is in the accent colour.
+/// A theme put on the application restyles it.
 class MiniIconButton final : public QWidget {
 public:
     MiniIconButton(MaterialIcon icon, std::function<void()> onTap, qreal size = 28, qreal iconSize = 16,
@@ -23,11 +24,20 @@ public:
     bool isActive() const { return static_cast<bool>(m_onTap); }
     QToolButton* button() const { return m_button; }
     QColor iconColor() const { return m_color; }
+    /// Also the accessible name of the button and of its square.
+    void setTooltip(const QString& tooltip);
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
+    void applyStyle();
+
     std::function<void()> m_onTap;
     QToolButton* m_button = nullptr;
     QColor m_color;
+    bool m_ownColor = false;
+    bool m_styledDark = false;
 };
 
 } // namespace zq::ui

@@ -34,9 +34,7 @@ SectionCard::SectionCard(const QString& title, QWidget* titleWidget, const QList
     const bool dark = ControlColors::currentIsDark();
     const ControlColors c = ControlColors::of(dark);
     setObjectName(QStringLiteral("zqSectionCard"));
-    setStyleSheet(QStringLiteral("QFrame#zqSectionCard { background: %1; border: 1px solid %2; border-radius: 12px; }"
-                                 "QFrame#zqSectionCardLine { background: %2; border: none; }")
-                      .arg(c.cardSurface.name(), c.cardBorder.name()));
+    applyStyle();
 
     m_header = new QWidget;
     m_header->setCursor(Qt::PointingHandCursor);
@@ -90,6 +88,22 @@ SectionCard::SectionCard(const QString& title, QWidget* titleWidget, const QList
 
     m_headerLine->setVisible(!m_collapsed);
     m_body->setVisible(!m_collapsed);
+}
+
+void SectionCard::applyStyle()
+{
+    m_styledDark = ControlColors::currentIsDark();
+    const ControlColors c = ControlColors::current();
+    setStyleSheet(QStringLiteral("QFrame#zqSectionCard { background: %1; border: 1px solid %2; border-radius: 12px; }"
+                                 "QFrame#zqSectionCardLine { background: %2; border: none; }")
+                      .arg(c.cardSurface.name(), c.cardBorder.name()));
+}
+
+bool SectionCard::event(QEvent* event)
+{
+    if (ControlColors::themeChanged(event, m_styledDark))
+        applyStyle();
+    return QFrame::event(event);
 }
 
 void SectionCard::setOnToggleCollapse(std::function<void()> onToggleCollapse)

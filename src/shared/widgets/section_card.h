@@ -19,7 +19,7 @@ namespace zq::ui {
 /// The card keeps no folded state of its own: the owner passes `isCollapsed` and toggles it in
 /// `onToggleCollapse`, which a click on the header outside the actions calls. Folding and unfolding
 /// animate the body's height over 200 ms; with `expandBody` the unfolded body fills the height the
-/// card's parent gives it, at once.
+/// card's parent gives it, at once. A theme put on the application restyles it.
 class SectionCard final : public QFrame {
 public:
     SectionCard(const QString& title, QWidget* titleWidget, const QList<QWidget*>& actions, QWidget* child,
@@ -38,9 +38,11 @@ public:
     QLabel* titleLabel() const { return m_titleLabel; }
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void applyStyle();
     void animateBody(bool collapse);
 
     QWidget* m_header = nullptr;
@@ -53,6 +55,7 @@ private:
     bool m_collapsed;
     bool m_expandBody;
     bool m_headerPressed = false;
+    bool m_styledDark = false;
 };
 
 /// Ties `card` to the stored section `key`: it takes the key's folded state now and on every change,
