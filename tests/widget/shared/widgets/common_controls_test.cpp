@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using zq::ui::ActionButton;
@@ -78,6 +80,35 @@ TEST(ActionButton, WithoutAnActionItIsDisabledFadedAndStillNamed)
     EXPECT_EQ(disabled.toolTip(), QStringLiteral("Add"));
     EXPECT_EQ(disabled.accessibleName(), QStringLiteral("Add"));
     EXPECT_EQ(disabled.size(), QSize(34, 34));
+}
+
+TEST(ActionButton, SettersChangeAShownButtonInPlace)
+{
+    int taps = 0;
+    ActionButton button(MaterialIcons::add, QStringLiteral("Add"), nullptr);
+    button.show();
+    struct Step {
+        const char* name;
+        bool active;
+        int tapsAfterClick;
+    };
+    const Step steps[] = { { "enabled", true, 1 }, { "disabled again", false, 1 }, { "enabled again", true, 2 } };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        button.setOnTap(step.active ? std::function<void()>([&] { ++taps; }) : std::function<void()>());
+        button.button()->click();
+        EXPECT_EQ(taps, step.tapsAfterClick);
+        EXPECT_EQ(button.isActive(), step.active);
+        EXPECT_EQ(button.button()->isEnabled(), step.active);
+        EXPECT_EQ(button.button()->testAttribute(Qt::WA_TransparentForMouseEvents), !step.active);
+        EXPECT_EQ(button.button()->graphicsEffect() != nullptr, !step.active);
+        EXPECT_EQ(button.button()->cursor().shape(), step.active ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    }
+    button.setIcon(MaterialIcons::close);
+    button.setTooltip(QStringLiteral("Close"));
+    EXPECT_EQ(button.button()->text(), QString(QChar(MaterialIcons::close)));
+    EXPECT_EQ(button.toolTip(), QStringLiteral("Close"));
+    EXPECT_EQ(button.button()->accessibleName(), QStringLiteral("Close"));
 }
 
 TEST(MiniIconButton, TooltipAndColourAreOptional)
