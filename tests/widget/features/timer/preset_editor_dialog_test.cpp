@@ -92,7 +92,9 @@ TEST_F(PresetEditorDialogTest, SixPresetsDisableTheAddRow)
     EXPECT_EQ(presets().size(), 6);
 
     // Removing one enables it again, live.
-    dialog().findChildren<QToolButton*>(QStringLiteral("presetRemoveButton")).at(0)->click();
+    // A real press: the row that holds the button goes away while the press is delivered.
+    QTest::mouseClick(dialog().findChildren<QToolButton*>(QStringLiteral("presetRemoveButton")).at(0), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(presets(), (QList<int> { 90, 120, 180, 300, 600 }));
     EXPECT_TRUE(add->isEnabled());
     EXPECT_EQ(add->toolTip(), QStringLiteral("Add preset"));

@@ -298,8 +298,14 @@ void PresetEditorDialog::rebuildPresetList(const TimerState& state)
     const ControlColors c = ControlColors::current();
     // Rows are made anew only when the list or the language changed; colours are set on every pass.
     if (m_listedPresets != state.presets || m_listedLang != m_lang) {
+        // The old rows leave the tree at once but are deleted later: the press that removed a preset
+        // is still being delivered to its button.
         while (QLayoutItem* item = m_presetListLayout->takeAt(0)) {
-            delete item->widget();
+            if (QWidget* row = item->widget()) {
+                row->hide();
+                row->setParent(nullptr);
+                row->deleteLater();
+            }
             delete item;
         }
         if (state.presets.isEmpty()) {

@@ -323,8 +323,12 @@ void TimePanel::refreshChips()
 {
     const TimerState& t = m_timer->state();
     if (m_chipPresets != t.presets) {
-        for (QToolButton* chip : std::as_const(m_chips))
-            delete chip;
+        // Deleted later: a chip's own press may be what is being delivered.
+        for (QToolButton* chip : std::as_const(m_chips)) {
+            chip->hide();
+            chip->setParent(nullptr);
+            chip->deleteLater();
+        }
         m_chips.clear();
         QPointer<TimerNotifier> timer = m_timer;
         for (const int seconds : t.presets) {
