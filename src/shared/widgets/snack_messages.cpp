@@ -40,11 +40,12 @@ namespace {
         void place()
         {
             QWidget* window = parentWidget();
+            const QMargins m = contentsMargins();
             const int maxWidth = qMax(80, window->width() - 2 * sideGap);
-            setMaximumWidth(maxWidth);
-            adjustSize();
-            const int w = qMin(width(), maxWidth);
-            const int h = heightForWidth(w) > 0 ? heightForWidth(w) : height();
+            // A word-wrapped label asks for a narrow width: size it by its text, wrapping only at the cap.
+            const int textWidth = fontMetrics().boundingRect(QRect(0, 0, maxWidth, 10000), Qt::TextWordWrap, text()).width();
+            const int w = qMin(maxWidth, textWidth + m.left() + m.right() + 2);
+            const int h = heightForWidth(w) > 0 ? heightForWidth(w) : sizeHint().height();
             setGeometry((window->width() - w) / 2, window->height() - h - bottomGap, w, h);
             raise();
         }

@@ -276,6 +276,8 @@ struct SaveRow {
     std::vector<QString> expectedPhrases;
 };
 
+void PrintTo(const SaveRow& row, std::ostream* os) { *os << row.name; }
+
 class MessagePanelSaveTest : public MessagePanelTest, public ::testing::WithParamInterface<SaveRow> { };
 
 TEST_P(MessagePanelSaveTest, SavesTheTextIntoThePhraseLibrary)

@@ -90,6 +90,7 @@ TEST_F(SnackMessagesTest, ShowsOnTheTopLevelWindowAtTheBottomCentre)
     EXPECT_LE(qAbs(g.center().x() - window.width() / 2), 1);
     EXPECT_GT(g.top(), window.height() / 2);
     EXPECT_LT(g.bottom(), window.height());
+    EXPECT_GE(g.width(), shown->fontMetrics().horizontalAdvance(shown->text())) << "a short text stays on one line";
 
     window.resize(800, 500);
     EXPECT_LE(qAbs(shown->geometry().center().x() - 400), 1) << "follows the window's size";
