@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+class QLineEdit;
+class QPushButton;
+
+namespace zq {
+class LibraryNotifier;
+}
+
+namespace zq::ui {
+
+/// Creates the first phrase category and saves a message text into it. Window-modal, deletes itself
+/// when closed. "create_and_save" adds the category (which selects it), then the text, closes the dialog
+/// and reports the outcome as a snack message over `panel` (when it still exists); a refused name closes
+/// the dialog with "invalid_category_name". The buttons stay disabled from the first press until the
+/// dialog closes.
+class CreateCategoryDialog final : public QDialog {
+    Q_OBJECT
+public:
+    CreateCategoryDialog(zq::LibraryNotifier& library, QString text, QString lang, QWidget* panel,
+        QWidget* parent = nullptr);
+
+private:
+    QCoro::Task<> createAndSave();
+
+    zq::LibraryNotifier& m_library;
+    const QString m_text;
+    const QString m_lang;
+    QPointer<QWidget> m_panel;
+    QLineEdit* m_name = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QPushButton* m_create = nullptr;
+};
+
+} // namespace zq::ui

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "shared/widgets/material_icons.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <vector>
+
+class QHBoxLayout;
+class QPlainTextEdit;
+
+namespace zq {
+class ProviderRegistry;
+class MessageNotifier;
+struct MessageState;
+}
+
+namespace zq::ui {
+
+class ActionButton;
+class SectionCard;
+
+/// The Display tab's message card: a text field bound to the MessageNotifier and the header actions
+/// save to the phrase library, clear, and show or hide the "message" overlay. Every change of the field
+/// (text, caret or selection) sends the whole text to the notifier; a text set by the notifier (a phrase
+/// loaded, a clear) replaces the field's content with the caret at the end and is not sent back.
+/// `expanded`: the field fills the height the card gets; otherwise it shows at most three lines.
+class MessagePanel : public QWidget {
+    Q_OBJECT
+public:
+    MessagePanel(zq::ProviderRegistry& registry, bool expanded, QWidget* parent = nullptr);
+    ~MessagePanel() override;
+
+    bool isExpanded() const { return m_expanded; }
+
+    /// The field's text as typed, line breaks as "\n" and no-break spaces kept.
+    QString fieldText() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    /// One header action as the current state wants it.
+    struct HeaderAction {
+        QString objectName;
+        MaterialIcon icon;
+        QString tooltipKey;
+        bool enabled;
+        void (MessagePanel::*onTap)();
+    };
+    /// What a shown button was built from, so that only a changed one is built again.
+    struct ShownAction {
+        QPointer<ActionButton> button;
+        MaterialIcon icon = 0;
+        QString tooltip;
+        bool enabled = false;
+    };
+
+    std::vector<HeaderAction> headerActions() const;
+    void refreshActions(bool rebuildAll);
+    void retranslate();
+    void onMessageState(const zq::MessageState& state);
+    void onFieldChanged();
+
+    void tapSave();
+    void tapClear();
+    void tapToggleOverlay();
+    QCoro::Task<> saveToLibrary();
+
+    zq::ProviderRegistry& m_registry;
+    zq::MessageNotifier& m_message;
+    const bool m_expanded;
+    QString m_lang;
+    bool m_dark = true;
+
+    SectionCard* m_card = nullptr;
+    QPlainTextEdit* m_field = nullptr;
+    QWidget* m_actionRow = nullptr;
+    QHBoxLayout* m_actionLayout = nullptr;
+    std::vector<ShownAction> m_shown;
+
+    // Set while the panel writes the notifier's text into the field.
+    bool m_suppress = false;
+    // The field's text and selection last sent, so that the several signals of one edit send once.
+    QString m_sentText;
+    int m_sentPosition = -1;
+    int m_sentAnchor = -1;
+    // A save waiting for the library's first load ignores further presses.
+    bool m_saveStarting = false;
+};
+
+} // namespace zq::ui

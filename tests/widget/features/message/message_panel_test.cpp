@@ -1,0 +1,404 @@
+#include "features/message/presentation/widgets/message_panel.h"
+
+#include "core/l10n/tr.h"
+#include "core/providers/app_language_notifier.h"
+#include "features/library/data/library_repository_impl.h"
+#include "features/library/presentation/library_notifier.h"
+#include "features/message/presentation/message_notifier.h"
+#include "shared/widgets/action_button.h"
+#include "shared/widgets/snack_messages.h"
+
+#include "../../../unit/features/feature_test_support.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextCursor>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+using zq::LibraryNotifier;
+using zq::LibraryRepositoryImpl;
+using zq::MessageNotifier;
+using zq::ui::ActionButton;
+using zq::ui::DelayScheduler;
+using zq::ui::MessagePanel;
+using zq::ui::SnackMessages;
+using zq::test::await;
+using zq::test::waitUntil;
+
+/// Snack messages stay until the test ends.
+class NeverScheduler final : public DelayScheduler {
+public:
+    Id schedule(int, std::function<void()>) override { return ++m_next; }
+    void cancel(Id) override { }
+
+private:
+    Id m_next = 0;
+};
+
+class MessagePanelTest : public zq::test::FeatureFixture {
+protected:
+    void SetUp() override
+    {
+        FeatureFixture::SetUp();
+        SnackMessages::setScheduler(std::make_shared<NeverScheduler>());
+        lang = registry.get<zq::AppLanguageNotifier>().state();
+        host = std::make_unique<QWidget>();
+        host->resize(520, 360);
+        new QVBoxLayout(host.get());
+    }
+    void TearDown() override
+    {
+        host.reset();
+        drainDatabase();
+        SnackMessages::setScheduler(nullptr);
+    }
+
+    MessagePanel& makePanel(bool expanded = true)
+    {
+        panel = new MessagePanel(registry, expanded, host.get());
+        host->layout()->addWidget(panel);
+        host->show();
+        return *panel;
+    }
+
+    MessageNotifier& message() { return registry.get<MessageNotifier>(); }
+    QPlainTextEdit* field() const { return panel->findChild<QPlainTextEdit*>(QStringLiteral("messageField")); }
+    ActionButton* action(const char* name) const
+    {
+        auto* button = panel->findChild<ActionButton*>(QLatin1String(name));
+        EXPECT_NE(button, nullptr) << name;
+        return button;
+    }
+    void tap(const char* name) { action(name)->button()->click(); }
+    int sentCount() const { return static_cast<int>(sent("message").size()); }
+    QString t(const char* key) const { return zq::tr(QLatin1String(key), lang); }
+
+    /// The dialog the save action opened, once it shows.
+    QDialog* waitForDialog(const char* name)
+    {
+        QDialog* found = nullptr;
+        waitUntil([&] {
+            found = host->findChild<QDialog*>(QLatin1String(name));
+            return found && found->isVisible();
+        });
+        return found;
+    }
+    /// The outcome of a save, once its dialog has gone.
+    QString waitForSnack()
+    {
+        waitUntil([&] { return !host->findChild<QDialog*>() && SnackMessages::current(host.get()); });
+        QLabel* snack = SnackMessages::current(host.get());
+        return snack ? snack->text() : QString();
+    }
+
+    qint64 seedCategory(const QString& name)
+    {
+        LibraryRepositoryImpl store(database());
+        return await(store.addCategory(name));
+    }
+    std::vector<QString> storedCategoryNames()
+    {
+        LibraryRepositoryImpl store(database());
+        std::vector<QString> out;
+        for (const auto& c : await(store.getAllCategories()))
+            out.push_back(c.name);
+        return out;
+    }
+    std::vector<QString> storedPhrases()
+    {
+        LibraryRepositoryImpl store(database());
+        std::vector<QString> out;
+        for (const auto& c : await(store.getAllCategories()))
+            for (const auto& p : await(store.getPhrasesForCategory(c.id)))
+                out.push_back(p.content);
+        return out;
+    }
+
+    QString lang;
+    std::unique_ptr<QWidget> host;
+    MessagePanel* panel = nullptr;
+};
+
+TEST_F(MessagePanelTest, ActionsFollowTheTextAndTheOverlay)
+{
+    struct Row {
+        const char* name;
+        QString text;
+        bool overlayVisible;
+        bool save, clear, show;
+        const char* showTooltip;
+    };
+    const Row rows[] = {
+        { "empty, hidden", QString(), false, false, false, false, "show_overlay" },
+        { "empty, visible", QString(), true, false, false, true, "hide_overlay" },
+        { "spaces only", QStringLiteral("   "), false, true, true, true, "show_overlay" },
+        { "text, visible", QStringLiteral("Bonjour"), true, true, true, true, "hide_overlay" },
+    };
+    makePanel();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (message().state().isOverlayVisible != row.overlayVisible)
+            await(message().toggleOverlay());
+        message().updateText(row.text);
+        EXPECT_EQ(action("messageSaveButton")->isActive(), row.save);
+        EXPECT_EQ(action("messageClearButton")->isActive(), row.clear);
+        EXPECT_EQ(action("messageShowButton")->isActive(), row.show);
+        EXPECT_EQ(action("messageShowButton")->toolTip(), t(row.showTooltip));
+        EXPECT_EQ(action("messageSaveButton")->toolTip(), t("save_to_library"));
+    }
+}
+
+TEST_F(MessagePanelTest, TheShowActionHidesAVisibleOverlayWithNoText)
+{
+    makePanel();
+    await(message().toggleOverlay());
+    ASSERT_TRUE(message().state().isOverlayVisible);
+
+    tap("messageShowButton");
+    ASSERT_TRUE(waitUntil([&] { return !message().state().isOverlayVisible; }));
+    EXPECT_EQ(port->calls.last(), QStringLiteral("hide message"));
+    EXPECT_FALSE(action("messageShowButton")->isActive());
+}
+
+TEST_F(MessagePanelTest, ClearEmptiesTheFieldAndTheMessage)
+{
+    makePanel();
+    QTest::keyClicks(field(), QStringLiteral("abc"));
+    tap("messageClearButton");
+    EXPECT_EQ(message().state().text, QString());
+    EXPECT_EQ(panel->fieldText(), QString());
+}
+
+TEST_F(MessagePanelTest, EachChangeOfTheFieldSendsTheTextOnce)
+{
+    makePanel();
+    field()->setFocus();
+    const int before = sentCount();
+
+    QTest::keyClicks(field(), QStringLiteral("abc"));
+    EXPECT_EQ(sentCount() - before, 3) << "one payload per keystroke";
+    EXPECT_EQ(message().state().text, QStringLiteral("abc"));
+
+    QTest::keyClick(field(), Qt::Key_Left);
+    EXPECT_EQ(sentCount() - before, 4) << "a moved caret sends the same text again";
+    QTest::keyClick(field(), Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(sentCount() - before, 5) << "a changed selection too";
+    QTest::keyClick(field(), Qt::Key_Return);
+    EXPECT_EQ(message().state().text, QStringLiteral("a\nc")) << "Enter replaces the selection by a line break";
+    EXPECT_EQ(sentCount() - before, 6);
+    EXPECT_EQ(sent("message").last(), message().state().toOverlayPayload().dump());
+}
+
+TEST_F(MessagePanelTest, ATextSetByTheNotifierReplacesTheFieldAndIsNotSentBack)
+{
+    makePanel();
+    QTest::keyClicks(field(), QStringLiteral("draft"));
+
+    struct Row {
+        const char* name;
+        std::function<void()> change;
+        QString expected;
+    };
+    const Row rows[] = {
+        { "phrase loaded", [&] { await(message().loadPhrase(QStringLiteral("Bonne chance !"))); },
+            QStringLiteral("Bonne chance !") },
+        { "cleared", [&] { message().clearText(); }, QString() },
+        { "another phrase", [&] { await(message().loadPhrase(QStringLiteral("Ligne 1\nLigne 2"))); },
+            QStringLiteral("Ligne 1\nLigne 2") },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int before = sentCount();
+        row.change();
+        EXPECT_EQ(panel->fieldText(), row.expected);
+        EXPECT_EQ(field()->textCursor().position(), field()->document()->characterCount() - 1) << "caret at the end";
+        EXPECT_FALSE(field()->textCursor().hasSelection());
+        EXPECT_EQ(sentCount() - before, 1) << "only the notifier's own payload";
+        EXPECT_EQ(message().state().text, row.expected);
+    }
+}
+
+TEST_F(MessagePanelTest, NoBreakSpacesAndLineBreaksReachTheNotifierAsTyped)
+{
+    const QChar nbsp(0x00A0);
+    struct Row {
+        const char* name;
+        QString typed;
+    };
+    const Row rows[] = {
+        { "no-break space", QStringLiteral("12") + nbsp + QStringLiteral("000") },
+        { "before punctuation", QStringLiteral("Bravo") + nbsp + QStringLiteral("!") },
+        { "with a line break", QStringLiteral("a") + nbsp + QStringLiteral("b\nc") },
+    };
+    makePanel();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        message().clearText();
+        field()->insertPlainText(row.typed);
+        EXPECT_EQ(message().state().text, row.typed);
+        EXPECT_EQ(panel->fieldText(), row.typed);
+    }
+}
+
+TEST_F(MessagePanelTest, CompactFormShowsThreeLinesAndScrolls)
+{
+    makePanel(false);
+    const int compact = field()->height();
+    message().updateText(QStringLiteral("1\n2\n3\n4\n5\n6"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(field()->height(), compact) << "the field does not grow";
+    EXPECT_GT(field()->verticalScrollBar()->maximum(), 0);
+    EXPECT_LT(compact, QFontMetrics(field()->font()).lineSpacing() * 5);
+}
+
+struct SaveRow {
+    const char* name;
+    std::vector<QString> categories; // stored before the panel's first save
+    QString text;
+    std::optional<QString> categoryName; // typed into the create dialog; none keeps the proposal
+    bool pressTwice;
+    const char* snackKey;
+    int expectedCategories;
+    std::vector<QString> expectedPhrases;
+};
+
+void PrintTo(const SaveRow& row, std::ostream* os) { *os << row.name; }
+
+class MessagePanelSaveTest : public MessagePanelTest, public ::testing::WithParamInterface<SaveRow> { };
+
+TEST_P(MessagePanelSaveTest, SavesTheTextIntoThePhraseLibrary)
+{
+    const SaveRow& row = GetParam();
+    for (const QString& name : row.categories)
+        seedCategory(name);
+    zq::test::LogCapture log;
+    makePanel();
+    message().updateText(row.text);
+
+    tap("messageSaveButton");
+    const bool create = row.categories.empty();
+    QDialog* dialog = waitForDialog(create ? "createCategoryDialog" : "saveToLibraryDialog");
+    ASSERT_NE(dialog, nullptr);
+    auto* confirm = dialog->findChild<QPushButton*>(
+        create ? QStringLiteral("dialogCreateButton") : QStringLiteral("dialogSaveButton"));
+    ASSERT_NE(confirm, nullptr);
+    if (create) {
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("categoryNameField"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), t("default_category"));
+        if (row.categoryName)
+            name->setText(*row.categoryName);
+    }
+    confirm->click();
+    if (row.pressTwice)
+        confirm->click();
+
+    EXPECT_EQ(waitForSnack(), t(row.snackKey));
+    EXPECT_EQ(static_cast<int>(storedCategoryNames().size()), row.expectedCategories);
+    EXPECT_EQ(storedPhrases(), row.expectedPhrases);
+    EXPECT_FALSE(log.contains(QStringLiteral("error"))) << log.lines().join(QLatin1Char('\n')).toStdString();
+    if (create && row.expectedCategories == 1) {
+        EXPECT_EQ(storedCategoryNames().front(), t("default_category"));
+        const auto& library = registry.get<LibraryNotifier>().state();
+        ASSERT_TRUE(library.selectedCategory().has_value()) << "the new category is selected";
+        EXPECT_EQ(library.selectedCategory()->name, t("default_category"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Flows, MessagePanelSaveTest,
+    ::testing::Values(
+        SaveRow { "NoCategoryCreatesTheProposedOne", {}, QStringLiteral("Bonjour"), std::nullopt, false,
+            "category_created_saved", 1, { QStringLiteral("Bonjour") } },
+        SaveRow { "BlankCategoryName", {}, QStringLiteral("Bonjour"), QStringLiteral("   "), false,
+            "invalid_category_name", 0, {} },
+        SaveRow { "CreatePressedTwice", {}, QStringLiteral("Bonjour"), std::nullopt, true, "category_created_saved",
+            1, { QStringLiteral("Bonjour") } },
+        SaveRow { "SpacesOnlyNoCategory", {}, QStringLiteral("   "), std::nullopt, false, "category_created_error", 1,
+            {} },
+        SaveRow { "ExistingCategory", { QStringLiteral("Ouvertures") }, QStringLiteral("  Merci  "), std::nullopt,
+            false, "phrase_saved", 1, { QStringLiteral("Merci") } },
+        SaveRow { "SavePressedTwice", { QStringLiteral("Ouvertures") }, QStringLiteral("Merci"), std::nullopt, true,
+            "phrase_saved", 1, { QStringLiteral("Merci") } },
+        SaveRow { "SpacesOnlyExistingCategory", { QStringLiteral("Ouvertures") }, QStringLiteral("   "),
+            std::nullopt, false, "phrase_save_error", 1, {} }),
+    [](const ::testing::TestParamInfo<SaveRow>& info) { return std::string(info.param.name); });
+
+TEST_F(MessagePanelTest, TheCategoryDialogProposesTheSelectedCategoryAndSavesIntoTheChosenOne)
+{
+    const qint64 first = seedCategory(QStringLiteral("Ouvertures"));
+    const qint64 second = seedCategory(QStringLiteral("Finales"));
+    auto& library = registry.get<LibraryNotifier>();
+    zq::test::result(library.initialLoad());
+    library.selectCategory(second);
+    makePanel();
+    message().updateText(QStringLiteral("Zugzwang"));
+
+    tap("messageSaveButton");
+    QDialog* dialog = waitForDialog("saveToLibraryDialog");
+    ASSERT_NE(dialog, nullptr);
+    auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("categoryCombo"));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->currentData().toLongLong(), second);
+    auto* preview = dialog->findChild<QLabel*>(QStringLiteral("phrasePreview"));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->text().contains(QStringLiteral("Zugzwang")));
+
+    combo->setCurrentIndex(combo->findData(first));
+    EXPECT_EQ(library.state().selectedCategoryId, second) << "choosing changes only the dialog";
+    dialog->findChild<QPushButton*>(QStringLiteral("dialogSaveButton"))->click();
+
+    EXPECT_EQ(waitForSnack(), t("phrase_saved"));
+    EXPECT_EQ(library.state().selectedCategoryId, first);
+    LibraryRepositoryImpl store(database());
+    const auto phrases = await(store.getPhrasesForCategory(first));
+    ASSERT_EQ(phrases.size(), 1u);
+    EXPECT_EQ(phrases.front().content, QStringLiteral("Zugzwang"));
+}
+
+TEST_F(MessagePanelTest, APanelGoneBeforeTheLibraryLoadedOpensNoDialog)
+{
+    seedCategory(QStringLiteral("Ouvertures"));
+    makePanel();
+    message().updateText(QStringLiteral("Bonjour"));
+    tap("messageSaveButton");
+    delete panel;
+    panel = nullptr;
+
+    auto& library = registry.get<LibraryNotifier>();
+    zq::test::result(library.initialLoad());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host->findChild<QDialog*>(), nullptr);
+}
+
+TEST_F(MessagePanelTest, APanelGoneDuringTheSaveGetsNoSnackMessage)
+{
+    makePanel();
+    message().updateText(QStringLiteral("Bonjour"));
+    tap("messageSaveButton");
+    QDialog* dialog = waitForDialog("createCategoryDialog");
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QPushButton*>(QStringLiteral("dialogCreateButton"))->click();
+    delete panel;
+    panel = nullptr;
+
+    ASSERT_TRUE(waitUntil([&] { return !host->findChild<QDialog*>(); }));
+    EXPECT_EQ(SnackMessages::current(host.get()), nullptr);
+    EXPECT_EQ(storedPhrases(), std::vector<QString> { QStringLiteral("Bonjour") });
+}
+
+} // namespace
