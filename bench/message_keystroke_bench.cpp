@@ -153,15 +153,7 @@ void BM_MessageKeystrokeToOverlayPixels(benchmark::State& state)
                      },
                      20s))
             failure = "the message overlay window never mapped";
-        else if (!spinUntil(
-                     [&] {
-                         if (field->hasFocus() && field->isActiveWindow())
-                             return true;
-                         if (field->isVisible())
-                             input.click(field);
-                         return spinUntil([&] { return field->hasFocus() && field->isActiveWindow(); }, 1s);
-                     },
-                     20s))
+        else if (!input.focus(field))
             failure = "the message field never got the keyboard focus";
         // The loop does not run once an error is set.
         if (failure)

@@ -1,5 +1,8 @@
 #include "fake_input.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QWidget>
 
 #include <X11/Xlib.h>
@@ -223,6 +226,38 @@ bool FakeInput::click(const QWidget* widget, int button)
         return false;
     clickAt(widget->mapToGlobal(widget->rect().center()), button);
     return isOpen();
+}
+
+bool FakeInput::hasInputFocus(const QWidget* widget) const
+{
+    if (!m_display || !widget || !widget->window()->windowHandle())
+        return false;
+    Window focused = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focused, &revert);
+    return focused == widget->window()->winId();
+}
+
+bool FakeInput::focus(QWidget* widget, std::chrono::milliseconds deadline)
+{
+    if (!m_display || !widget)
+        return false;
+    const auto focused = [&] { return widget->hasFocus() && hasInputFocus(widget); };
+    QDeadlineTimer end(deadline);
+    while (!end.hasExpired()) {
+        // The server's focus is asked each time, not remembered: a window manager may hand the focus to a
+        // newly mapped window and take it back at once, which Qt does not always follow.
+        if (widget->isVisible())
+            click(widget);
+        QDeadlineTimer retry(std::min<qint64>(1000, end.remainingTime()));
+        while (!retry.hasExpired()) {
+            if (focused())
+                return true;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(2);
+        }
+    }
+    return focused();
 }
 
 void FakeInput::flush()

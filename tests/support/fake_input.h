@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QString>
 
+#include <chrono>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,13 @@ public:
     void clickAt(const QPoint& global, int button = 1);
     /// Clicks the centre of a shown widget; false for a null or hidden widget.
     bool click(const QWidget* widget, int button = 1);
+
+    /// Whether the server's keyboard focus is on the widget's native top-level window (what Qt believes can
+    /// differ: it ignores some focus changes of the window manager).
+    bool hasInputFocus(const QWidget* widget) const;
+    /// Clicks the widget until the keyboard focus is on its window and on the widget itself, spinning the
+    /// event loop in between; false at the deadline.
+    bool focus(QWidget* widget, std::chrono::milliseconds deadline = std::chrono::seconds(20));
 
 private:
     struct Key {

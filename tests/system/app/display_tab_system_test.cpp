@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -113,9 +114,11 @@ protected:
         return program->window().findChild<T*>(QLatin1String(name));
     }
 
-    /// Clicks the widget (again while nothing happens: the first click may come before the window manager
-    /// has mapped the window) until `done` holds.
-    bool clickUntil(const char* name, const std::function<bool()>& done)
+    /// Clicks the widget until `done` holds, clicking again when nothing happened within `retryAfter` (the
+    /// first click may come before the window manager has mapped the window). Toggles wait long before a
+    /// second click, which would undo the first.
+    bool clickUntil(const char* name, const std::function<bool()>& done,
+        std::chrono::milliseconds retryAfter = std::chrono::seconds(1))
     {
         return zq::test::waitUntil(
             [&] {
@@ -124,9 +127,9 @@ protected:
                 QWidget* widget = child(name);
                 if (widget && widget->isVisible() && widget->isEnabled())
                     input.click(widget);
-                return zq::test::waitUntil(done, 1s);
+                return zq::test::waitUntil(done, retryAfter);
             },
-            20s);
+            std::max(retryAfter * 2, std::chrono::milliseconds(20000)));
     }
 
     /// The overlay window of the kind, mapped (or not) on the display.
@@ -178,12 +181,12 @@ TEST_F(DisplayTab, TypedMessageAndCountdownShowInTheirOverlaysAndTheShortcutHide
 
     // The message: focus the field, type, show.
     QWidget* field = child("messageField");
-    ASSERT_TRUE(clickUntil("messageField", [&] { return field->hasFocus() && field->isActiveWindow(); }))
-        << "the message field never got the keyboard focus";
+    ASSERT_TRUE(input.focus(field)) << "the message field never got the keyboard focus";
     ASSERT_TRUE(input.type(text));
     ASSERT_TRUE(zq::test::waitUntil([&] { return message.state().text == text; }, 10s))
         << "the notifier has " << message.state().text.toStdString();
-    ASSERT_TRUE(clickUntil("messageShowButton", [&] { return message.isOverlayVisible(); }));
+    ASSERT_TRUE(clickUntil(
+        "messageShowButton", [&] { return message.isOverlayVisible(); }, 25s));
     ASSERT_TRUE(zq::test::waitUntil([&] { return overlayViewable(QStringLiteral("message"), true); }, 20s));
 
     // The countdown: every minute off, then one step of seconds up, started and shown.
@@ -200,7 +203,8 @@ TEST_F(DisplayTab, TypedMessageAndCountdownShowInTheirOverlaysAndTheShortcutHide
         EXPECT_EQ(digits->text(), zq::formatMmSs(duration));
     }
     ASSERT_TRUE(clickUntil("timerStartButton", [&] { return timer.state().status == zq::TimerStatus::running; }));
-    ASSERT_TRUE(clickUntil("timerShowButton", [&] { return timer.isOverlayVisible(); }));
+    ASSERT_TRUE(clickUntil(
+        "timerShowButton", [&] { return timer.isOverlayVisible(); }, 25s));
     ASSERT_TRUE(zq::test::waitUntil([&] { return overlayViewable(QStringLiteral("timer"), true); }, 20s));
 
     // Both overlays painted something (an empty message or no digits would leave a plain background).

@@ -41,21 +41,6 @@ std::unique_ptr<QPlainTextEdit> shownEditor()
     return editor;
 }
 
-/// Clicks into the editor until it has the keyboard focus (the window manager may map it after the first
-/// click already went by).
-bool focus(zq::test::FakeInput& input, QPlainTextEdit& editor)
-{
-    return zq::test::waitUntil(
-        [&] {
-            if (editor.isActiveWindow() && editor.hasFocus())
-                return true;
-            if (editor.isVisible())
-                input.click(&editor);
-            return zq::test::waitUntil([&] { return editor.isActiveWindow() && editor.hasFocus(); }, 500ms);
-        },
-        20s);
-}
-
 class X11Input : public ::testing::Test {
 protected:
     void SetUp() override
@@ -80,7 +65,7 @@ TEST_F(X11Input, TypedTextArrivesAsTyped)
         { "return", QStringLiteral("one\ntwo") },
     };
     auto editor = shownEditor();
-    ASSERT_TRUE(focus(input, *editor));
+    ASSERT_TRUE(input.focus(editor.get()));
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         editor->clear();
@@ -93,7 +78,7 @@ TEST_F(X11Input, TypedTextArrivesAsTyped)
 TEST_F(X11Input, BorrowedKeycodesAreGivenBackAndHeldKeysReleased)
 {
     auto editor = shownEditor();
-    ASSERT_TRUE(focus(input, *editor));
+    ASSERT_TRUE(input.focus(editor.get()));
     zq::test::X11TestDisplay observer;
     ASSERT_TRUE(observer.isOpen());
     const KeySym zhe = 0x01000000 | 0x0416;
@@ -134,7 +119,7 @@ TEST_F(X11Input, ClicksLandOnTheWidgetAndRepaintsShowInThePixels)
     QApplication::setCursorFlashTime(0);
     const auto restore = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
     auto editor = shownEditor();
-    ASSERT_TRUE(focus(input, *editor));
+    ASSERT_TRUE(input.focus(editor.get()));
     zq::test::WindowPixels pixels;
     ASSERT_TRUE(pixels.isOpen());
     unsigned long window = 0;
