@@ -17,6 +17,7 @@
 #include "shared/services/platform/x11/x11_overlay_service.h"
 #include "shared/services/window_service.h"
 
+#include "fake_input.h"
 #include "test_support.h"
 
 #include <QElapsedTimer>
@@ -25,9 +26,7 @@
 
 #include <gtest/gtest.h>
 
-// After gtest and Qt: Xlib defines macros such as None and Bool.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+// After gtest and Qt: X11 headers define macros such as None and Bool.
 #include <X11/keysym.h>
 
 #include <vector>
@@ -35,47 +34,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-/// Presses keys through XTest on a connection of its own and releases whatever it still holds when it goes.
-class FakeKeyboard {
-public:
-    FakeKeyboard()
-        : m_display(XOpenDisplay(nullptr))
-    {
-    }
-    ~FakeKeyboard()
-    {
-        if (!m_display)
-            return;
-        releaseAll();
-        XCloseDisplay(m_display);
-    }
-    FakeKeyboard(const FakeKeyboard&) = delete;
-    FakeKeyboard& operator=(const FakeKeyboard&) = delete;
-
-    bool usable() const { return m_display != nullptr; }
-
-    void press(const std::vector<KeySym>& keysyms)
-    {
-        for (KeySym sym : keysyms) {
-            const KeyCode code = XKeysymToKeycode(m_display, sym);
-            XTestFakeKeyEvent(m_display, code, True, CurrentTime);
-            m_held.push_back(code);
-        }
-        XSync(m_display, False);
-    }
-    void releaseAll()
-    {
-        for (auto it = m_held.rbegin(); it != m_held.rend(); ++it)
-            XTestFakeKeyEvent(m_display, *it, False, CurrentTime);
-        m_held.clear();
-        XSync(m_display, False);
-    }
-
-private:
-    Display* m_display;
-    std::vector<KeyCode> m_held;
-};
 
 /// The "message" overlay's owner, reduced to its visible flag and its toggle through the window service.
 class WindowFeature final : public zq::OverlayFeature {
@@ -110,10 +68,12 @@ public:
 
 /// Holds the keys at least 100 ms and until `reached` holds, then releases them and lets the 200 ms guard
 /// pass so that the next press counts.
-bool pressUntil(FakeKeyboard& keyboard, const std::vector<KeySym>& keys, const std::function<bool()>& reached)
+bool pressUntil(
+    zq::test::FakeInput& keyboard, const std::vector<unsigned long>& keys, const std::function<bool()>& reached)
 {
     QElapsedTimer held;
-    keyboard.press(keys);
+    if (!keyboard.press(keys))
+        return false;
     held.start();
     const bool ok = zq::test::waitUntil([&] { return held.elapsed() >= 100 && reached(); }, 10s);
     keyboard.releaseAll();
@@ -128,8 +88,8 @@ TEST(MainWindowProgram, ShortcutsReachTheirActionsAndClosingTheMainWindowEndsEve
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         GTEST_SKIP() << "needs an X display (run under xvfb-run with scripts/with-wm)";
-    FakeKeyboard keyboard;
-    ASSERT_TRUE(keyboard.usable());
+    zq::test::FakeInput keyboard;
+    ASSERT_TRUE(keyboard.isOpen());
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
 

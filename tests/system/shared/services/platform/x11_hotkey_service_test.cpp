@@ -1,13 +1,12 @@
 #include "shared/services/platform/x11/x11_hotkey_service.h"
 
+#include "fake_input.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <vector>
@@ -16,60 +15,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Presses keys through XTest on a connection of its own and releases whatever it still holds when it goes.
-class FakeKeyboard {
-public:
-    FakeKeyboard()
-        : m_display(XOpenDisplay(nullptr))
-    {
-        int event = 0, error = 0, major = 0, minor = 0;
-        if (m_display && !XTestQueryExtension(m_display, &event, &error, &major, &minor)) {
-            XCloseDisplay(m_display);
-            m_display = nullptr;
-        }
-    }
-    ~FakeKeyboard()
-    {
-        if (!m_display)
-            return;
-        releaseAll();
-        XCloseDisplay(m_display);
-    }
-    FakeKeyboard(const FakeKeyboard&) = delete;
-    FakeKeyboard& operator=(const FakeKeyboard&) = delete;
-
-    bool usable() const { return m_display != nullptr; }
-
-    void press(const std::vector<KeySym>& keysyms)
-    {
-        for (KeySym sym : keysyms) {
-            const KeyCode code = XKeysymToKeycode(m_display, sym);
-            ASSERT_NE(code, 0) << "no keycode for keysym " << sym;
-            XTestFakeKeyEvent(m_display, code, True, CurrentTime);
-            m_held.push_back(code);
-        }
-        XSync(m_display, False);
-    }
-
-    void releaseAll()
-    {
-        for (auto it = m_held.rbegin(); it != m_held.rend(); ++it)
-            XTestFakeKeyEvent(m_display, *it, False, CurrentTime);
-        m_held.clear();
-        XSync(m_display, False);
-    }
-
-private:
-    Display* m_display = nullptr;
-    std::vector<KeyCode> m_held;
-};
-
 TEST(X11HotkeyService, XTestPressesReachTheirActionOnce)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-    FakeKeyboard keyboard;
-    ASSERT_TRUE(keyboard.usable()) << "XTest not available";
+    zq::test::FakeInput keyboard;
+    ASSERT_TRUE(keyboard.isOpen()) << "XTest not available";
 
     zq::platform::X11HotkeyService service;
     int hideAll = 0;
@@ -81,7 +32,7 @@ TEST(X11HotkeyService, XTestPressesReachTheirActionOnce)
 
     struct Row {
         const char* name;
-        std::vector<KeySym> keys;
+        std::vector<unsigned long> keys;
         int hideAll;
         int timerToggle;
     } rows[] = {
@@ -100,13 +51,12 @@ TEST(X11HotkeyService, XTestPressesReachTheirActionOnce)
         ASSERT_TRUE(service.registerHotkeys());
 
         QElapsedTimer held;
-        keyboard.press(r.keys);
+        ASSERT_TRUE(keyboard.press(r.keys)) << "a keysym without a keycode";
         held.start();
         const int expected = r.hideAll + r.timerToggle;
         // Hold at least 100 ms and until the action came; then on past several polls to see it not repeat.
-        EXPECT_EQ(zq::test::waitUntil([&] { return held.elapsed() >= 100 && hideAll + timerToggle >= expected; },
-                      5s),
-            true);
+        EXPECT_EQ(
+            zq::test::waitUntil([&] { return held.elapsed() >= 100 && hideAll + timerToggle >= expected; }, 5s), true);
         const qint64 firedAt = held.elapsed();
         zq::test::waitUntil([&] { return held.elapsed() >= firedAt + 300; }, 5s);
         keyboard.releaseAll();

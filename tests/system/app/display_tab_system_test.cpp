@@ -1,0 +1,245 @@
+// A new user's main window in this process, driven from the outside like a user would: XTest types into
+// the Display tab's message field and clicks its buttons, the real host starts the overlay processes of the
+// built program, and the default hide-all shortcut hides both overlays and brings them back. Screenshots of
+// the two overlays and of the whole screen are left in the artifact folder printed by the test.
+#include "app/app_startup_widget.h"
+#include "app/main_window_frame.h"
+#include "app/main_window_program.h"
+#include "app/zelqorin_app.h"
+#include "core/constants/app_constants.h"
+#include "core/database/app_database.h"
+#include "core/models/hotkey_binding.h"
+#include "core/providers/provider_registry.h"
+#include "core/utils/time_format.h"
+#include "features/message/presentation/message_notifier.h"
+#include "features/timer/presentation/timer_notifier.h"
+#include "shared/services/platform/platform_hotkey_service.h"
+#include "shared/services/platform/platform_overlay_service.h"
+#include "shared/services/platform/x11/x11_hotkey_service.h"
+#include "shared/services/platform/x11/x11_overlay_service.h"
+#include "shared/services/window_service.h"
+
+#include "fake_input.h"
+#include "test_support.h"
+#include "window_pixels.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+// After gtest and Qt: X11 headers define macros such as None and Bool.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// XTest reaches only real X windows: this process draws the main window through xcb when there is a
+// display. Runs before the test main creates the application.
+[[maybe_unused]] const bool usesXcb = [] {
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    return true;
+}();
+
+QString artifactFolder()
+{
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("zelqorin-test-artifacts/display_tab_system_test"));
+}
+
+/// The keysyms that press a binding: modifiers first, then its key; empty for a key this test cannot press.
+std::vector<unsigned long> keysymsOf(const zq::HotkeyBinding& binding)
+{
+    std::vector<unsigned long> keys;
+    if (binding.ctrl())
+        keys.push_back(XK_Control_L);
+    if (binding.shift())
+        keys.push_back(XK_Shift_L);
+    if (binding.alt())
+        keys.push_back(XK_Alt_L);
+    const QString key = binding.key();
+    if (key.size() == 1 && key[0].isLetterOrNumber() && key[0].unicode() < 0x80)
+        keys.push_back(key[0].unicode());
+    else if (key.startsWith(QLatin1Char('f')) && key.mid(1).toInt() >= 1 && key.mid(1).toInt() <= 12)
+        keys.push_back(XK_F1 + key.mid(1).toInt() - 1);
+    else
+        return {};
+    return keys;
+}
+
+class DisplayTab : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY") || QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X display (run under xvfb-run with scripts/with-wm)";
+        ASSERT_TRUE(input.isOpen()) << "XTest not available";
+        ASSERT_TRUE(pixels.isOpen());
+        ASSERT_TRUE(home.isValid());
+        // Typed text and the shown overlays are checked against steady pixels.
+        m_flashTime = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        zq::platform::platformOverlayService = std::make_unique<zq::platform::X11OverlayService>();
+        zq::platform::setPlatformHotkeyService(std::make_unique<zq::platform::X11HotkeyService>());
+        const QString folder = home.path();
+        registry.override<zq::db::AppDatabase>(
+            [folder](zq::ProviderRegistry&) { return std::make_unique<zq::db::AppDatabase>(folder); });
+        m_started = true;
+    }
+
+    void TearDown() override
+    {
+        if (!m_started)
+            return;
+        input.releaseAll();
+        program.reset();
+        registry.dispose();
+        zq::platform::setPlatformHotkeyService(nullptr);
+        zq::platform::platformOverlayService.reset();
+        QApplication::setCursorFlashTime(m_flashTime);
+    }
+
+    template <typename T = QWidget> T* child(const char* name) const
+    {
+        return program->window().findChild<T*>(QLatin1String(name));
+    }
+
+    /// Clicks the widget until `done` holds, clicking again when nothing happened within `retryAfter` (the
+    /// first click may come before the window manager has mapped the window). Toggles wait long before a
+    /// second click, which would undo the first.
+    bool clickUntil(const char* name, const std::function<bool()>& done,
+        std::chrono::milliseconds retryAfter = std::chrono::seconds(1))
+    {
+        return zq::test::waitUntil(
+            [&] {
+                if (done())
+                    return true;
+                QWidget* widget = child(name);
+                if (widget && widget->isVisible() && widget->isEnabled())
+                    input.click(widget);
+                return zq::test::waitUntil(done, retryAfter);
+            },
+            std::max(retryAfter * 2, std::chrono::milliseconds(20000)));
+    }
+
+    /// The overlay window of the kind, mapped (or not) on the display.
+    bool overlayViewable(const QString& kind, bool viewable)
+    {
+        const auto info = pixels.display().find(zq::AppConstants::overlayTitle(kind));
+        return info ? info->viewable == viewable : !viewable;
+    }
+
+    /// Holds the keys at least 100 ms and until `reached` holds, then releases them and lets the shortcut's
+    /// 200 ms repeat guard pass so that the next press counts.
+    bool pressUntil(const std::vector<unsigned long>& keys, const std::function<bool()>& reached)
+    {
+        QElapsedTimer held;
+        if (!input.press(keys))
+            return false;
+        held.start();
+        const bool ok = zq::test::waitUntil([&] { return held.elapsed() >= 100 && reached(); }, 15s);
+        input.releaseAll();
+        const qint64 releasedAt = held.elapsed();
+        zq::test::waitUntil([&] { return held.elapsed() >= releasedAt + 250; }, 5s);
+        return ok;
+    }
+
+    zq::test::FakeInput input;
+    zq::test::WindowPixels pixels;
+    QTemporaryDir home;
+    zq::ProviderRegistry registry;
+    std::unique_ptr<zq::MainWindowProgram> program;
+
+private:
+    bool m_started = false;
+    int m_flashTime = 0;
+};
+
+TEST_F(DisplayTab, TypedMessageAndCountdownShowInTheirOverlaysAndTheShortcutHidesAndRestoresBoth)
+{
+    program = std::make_unique<zq::MainWindowProgram>(registry);
+    program->start(zq::test::executablePath());
+    zq::AppStartupWidget* startup = program->rootView()->startupWidget();
+    ASSERT_TRUE(zq::test::waitUntil([&] { return startup->page() == zq::AppStartupWidget::Page::Main; }, 20s));
+    if (!child("messageField"))
+        GTEST_SKIP() << "this build's main page has no Display tab yet";
+    ASSERT_TRUE(zq::test::waitUntil([&] { return program->window().isVisible(); }, 10s));
+
+    auto& message = registry.get<zq::MessageNotifier>();
+    auto& timer = registry.get<zq::TimerNotifier>();
+    const QString text = QStringLiteral("Zelqorin 42");
+
+    // The message: focus the field, type, show.
+    QWidget* field = child("messageField");
+    ASSERT_TRUE(input.focus(field)) << "the message field never got the keyboard focus";
+    ASSERT_TRUE(input.type(text));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return message.state().text == text; }, 10s))
+        << "the notifier has " << message.state().text.toStdString();
+    ASSERT_TRUE(clickUntil(
+        "messageShowButton", [&] { return message.isOverlayVisible(); }, 25s));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return overlayViewable(QStringLiteral("message"), true); }, 20s));
+
+    // The countdown: every minute off, then one step of seconds up, started and shown.
+    ASSERT_TRUE(child("minutesDownArrow") && child("secondsUpArrow"));
+    while (timer.state().durationSeconds >= 60) {
+        const int before = timer.state().durationSeconds;
+        ASSERT_TRUE(clickUntil("minutesDownArrow", [&] { return timer.state().durationSeconds == before - 60; }));
+    }
+    const int minutesOff = timer.state().durationSeconds;
+    ASSERT_TRUE(clickUntil("secondsUpArrow", [&] { return timer.state().durationSeconds > minutesOff; }));
+    const int duration = timer.state().durationSeconds;
+    EXPECT_EQ(duration, 10) << "a seconds step is 10 s";
+    if (auto* digits = child<QLabel>("timeDigits")) {
+        EXPECT_EQ(digits->text(), zq::formatMmSs(duration));
+    }
+    ASSERT_TRUE(clickUntil("timerStartButton", [&] { return timer.state().status == zq::TimerStatus::running; }));
+    ASSERT_TRUE(clickUntil(
+        "timerShowButton", [&] { return timer.isOverlayVisible(); }, 25s));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return overlayViewable(QStringLiteral("timer"), true); }, 20s));
+
+    // Both overlays painted something (an empty message or no digits would leave a plain background).
+    for (const QString& kind : { QStringLiteral("message"), QStringLiteral("timer") }) {
+        SCOPED_TRACE(kind.toStdString());
+        const unsigned long window = pixels.display().findByTitle(zq::AppConstants::overlayTitle(kind));
+        QImage shot;
+        EXPECT_TRUE(zq::test::waitUntil(
+            [&] {
+                shot = pixels.grab(window);
+                return !zq::test::WindowPixels::isUniform(shot);
+            },
+            10s));
+        zq::test::WindowPixels::save(shot, QDir(artifactFolder()).filePath(kind + QStringLiteral(".png")));
+    }
+    const QImage screen = pixels.grab(DefaultRootWindow(pixels.display().display()));
+    EXPECT_TRUE(zq::test::WindowPixels::save(screen, QDir(artifactFolder()).filePath(QStringLiteral("screen.png"))));
+    std::cout << "screenshots in " << artifactFolder().toStdString() << std::endl;
+
+    // The default hide-all shortcut hides both overlays, the next press brings both back.
+    zq::HotkeyBinding hideAll;
+    for (const auto& [action, binding] : zq::HotkeyBinding::defaults())
+        if (action == zq::HotkeyBinding::hideAllAction())
+            hideAll = binding;
+    const std::vector<unsigned long> keys = keysymsOf(hideAll);
+    ASSERT_FALSE(keys.empty()) << hideAll.toString().toStdString();
+    EXPECT_TRUE(pressUntil(keys, [&] {
+        return !message.isOverlayVisible() && !timer.isOverlayVisible() && !startup->isHideAllRunning()
+            && overlayViewable(QStringLiteral("message"), false) && overlayViewable(QStringLiteral("timer"), false);
+    })) << "the shortcut did not hide both overlays";
+    EXPECT_TRUE(pressUntil(keys, [&] {
+        return message.isOverlayVisible() && timer.isOverlayVisible() && !startup->isHideAllRunning()
+            && overlayViewable(QStringLiteral("message"), true) && overlayViewable(QStringLiteral("timer"), true);
+    })) << "the next press did not bring both back";
+    EXPECT_EQ(message.state().text, text) << "hiding lost the message";
+}
+
+} // namespace
