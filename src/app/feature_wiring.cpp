@@ -1,5 +1,7 @@
 #include "app/feature_directory.h"
 
+#include "app/main_screen/main_screen.h"
+
 #include "core/providers/provider_registry.h"
 #include "features/chrono/presentation/chrono_notifier.h"
 #include "features/chrono/presentation/time_mode_notifier.h"
@@ -26,6 +28,11 @@ void registerFeatures(ProviderRegistry& registry, FeatureDirectory& directory)
     directory.hydrateTimeMode = [&registry](QString mode) {
         if (timeModeFromName(mode) == TimeMode::chrono)
             registry.get<TimeModeNotifier>().hydrateMode(TimeMode::chrono);
+    };
+
+    directory.mainScreen = [&registry](QWidget* parent) -> QWidget* {
+        ui::DisplayPanels panels;
+        return new ui::MainScreen(registry, std::move(panels), parent);
     };
 }
 
