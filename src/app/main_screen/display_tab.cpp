@@ -64,7 +64,6 @@ DisplayTab::DisplayTab(SectionCollapseNotifier& sectionCollapse, DisplayPanels p
     m_diagramQuick = make(m_panels.diagramQuickPanel);
 
     connect(&m_sectionCollapse, &SectionCollapseNotifier::stateChanged, this, [this] { relayout(); });
-    relayout();
 }
 
 bool DisplayTab::usesFixedLayout(int availableHeight, qreal textScaleFactor)
@@ -88,8 +87,17 @@ void DisplayTab::resizeEvent(QResizeEvent* event)
     relayout();
 }
 
+void DisplayTab::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    relayout();
+}
+
 void DisplayTab::relayout()
 {
+    // Until it shows, the tab's size is a guess; a message panel built for it would be thrown away.
+    if (!isVisible())
+        return;
     const qreal factor = m_textScaleFactor ? m_textScaleFactor() : platformTextScaleFactor(this);
     const bool fixed = usesFixedLayout(height(), factor);
     const bool collapsed = m_sectionCollapse.state().value(messageSectionKey, false);

@@ -22,7 +22,8 @@ namespace zq::ui {
 /// ("message" in the section-collapse state) it shows its header and the free height stays empty above the
 /// lower panels. Lower, the same panels stand in a vertically scrolling column with the compact message
 /// panel. Each resize and each fold of the message section chooses again; the message panel is built anew
-/// only when its form (expanded or compact) changes, the other panels are built once and moved.
+/// only when its form (expanded or compact) changes, the other panels are built once and moved. Nothing is
+/// placed before the tab first shows, and a hidden tab chooses again when it shows.
 class DisplayTab final : public QWidget {
     Q_OBJECT
 public:
@@ -48,6 +49,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void relayout();
