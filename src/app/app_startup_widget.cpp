@@ -2,7 +2,8 @@
 
 #include "app/app_startup_provider.h"
 #include "app/feature_directory.h"
-#include "app/window_title_bar_area.h"
+#include "app/main_screen/zelqorin_title_bar.h"
+#include "app/main_window_manager.h"
 #include "core/constants/app_constants.h"
 #include "core/database/app_database.h"
 #include "core/providers/app_language_notifier.h"
@@ -143,7 +144,10 @@ QWidget* AppStartupWidget::buildMainPage()
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new ui::WindowTitleBarArea(m_registry.get<AppLanguageNotifier>().state(), page));
+    auto* bar = new ui::ZelqorinTitleBar(m_registry.get<ui::MainWindowManager>(),
+        m_registry.get<IsDarkModeNotifier>().state(), m_registry.get<AppLanguageNotifier>().state(), page);
+    connect(&m_registry.get<IsDarkModeNotifier>(), &IsDarkModeNotifier::stateChanged, bar, &ui::ZelqorinTitleBar::setDark);
+    column->addWidget(bar);
     column->addStretch(1);
     return page;
 }

@@ -1,10 +1,14 @@
 #include "app/feature_directory.h"
 
+#include "app/main_screen/main_screen.h"
+
 #include "core/providers/provider_registry.h"
 #include "features/chrono/presentation/chrono_notifier.h"
 #include "features/chrono/presentation/time_mode_notifier.h"
 #include "features/message/presentation/message_notifier.h"
+#include "features/message/presentation/widgets/message_panel.h"
 #include "features/timer/presentation/timer_notifier.h"
+#include "features/timer/presentation/widgets/time_panel.h"
 
 namespace zq {
 
@@ -26,6 +30,15 @@ void registerFeatures(ProviderRegistry& registry, FeatureDirectory& directory)
     directory.hydrateTimeMode = [&registry](QString mode) {
         if (timeModeFromName(mode) == TimeMode::chrono)
             registry.get<TimeModeNotifier>().hydrateMode(TimeMode::chrono);
+    };
+
+    directory.mainScreen = [&registry](QWidget* parent) -> QWidget* {
+        ui::DisplayPanels panels;
+        panels.messagePanel = [&registry](bool expanded, QWidget* p) -> QWidget* {
+            return new ui::MessagePanel(registry, expanded, p);
+        };
+        panels.timePanel = [&registry](QWidget* p) -> QWidget* { return new ui::TimePanel(registry, p); };
+        return new ui::MainScreen(registry, std::move(panels), parent);
     };
 }
 

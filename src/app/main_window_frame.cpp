@@ -1,6 +1,10 @@
 #include "app/main_window_frame.h"
 
+#include "app/main_window_manager.h"
+#include "app/window_edge_grip.h"
+
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -11,10 +15,55 @@ namespace zq::ui {
 
 MainWindowFrame::MainWindowFrame(QWidget* parent)
     : QWidget(parent)
+    , m_ownManager(std::make_unique<MainWindowManager>())
     , m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
+    const Qt::Edges edges[] = { Qt::TopEdge, Qt::BottomEdge, Qt::LeftEdge, Qt::RightEdge,
+        Qt::TopEdge | Qt::LeftEdge, Qt::TopEdge | Qt::RightEdge, Qt::BottomEdge | Qt::LeftEdge,
+        Qt::BottomEdge | Qt::RightEdge };
+    for (size_t i = 0; i < m_grips.size(); ++i)
+        m_grips[i] = new WindowEdgeGrip(edges[i], m_ownManager.get(), this);
+    placeGrips();
+}
+
+MainWindowFrame::~MainWindowFrame() = default;
+
+void MainWindowFrame::setWindowManager(MainWindowManager* manager)
+{
+    for (WindowEdgeGrip* grip : m_grips)
+        grip->setManager(manager ? manager : m_ownManager.get());
+}
+
+void MainWindowFrame::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeGrips();
+}
+
+void MainWindowFrame::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        placeGrips();
+}
+
+void MainWindowFrame::placeGrips()
+{
+    const bool resizable = !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    const int w = width();
+    const int h = height();
+    const int b = resizeBand;
+    const int c = resizeCorner;
+    const QRect places[] = { { c, 0, w - 2 * c, b }, { c, h - b, w - 2 * c, b }, { 0, c, b, h - 2 * c },
+        { w - b, c, b, h - 2 * c }, { 0, 0, c, c }, { w - c, 0, c, c }, { 0, h - c, c, c }, { w - c, h - c, c, c } };
+    for (size_t i = 0; i < m_grips.size(); ++i) {
+        m_grips[i]->setGeometry(places[i]);
+        m_grips[i]->setVisible(resizable);
+        // Above the content, which is added later and would otherwise cover the band.
+        m_grips[i]->raise();
+    }
 }
 
 void MainWindowFrame::prepare()
@@ -56,6 +105,7 @@ void MainWindowFrame::setContent(QWidget* content)
     m_content = content;
     if (content)
         m_layout->addWidget(content);
+    placeGrips();
 }
 
 QRect MainWindowFrame::centredGeometry(const QSize& size, const QRect& available)

@@ -4,19 +4,29 @@
 #include <QSize>
 #include <QWidget>
 
+#include <array>
+#include <memory>
+
 class QVBoxLayout;
 
 namespace zq::ui {
 
+class MainWindowManager;
+class WindowEdgeGrip;
+
 /// The main window: a frameless top-level window with a transparent background whose pages draw their own
-/// surface and title bar area. It holds one content widget (the root view).
+/// surface and title bar area. It holds one content widget (the root view). A band of `resizeBand` pixels
+/// along its edges and corners resizes it (not while maximised or full screen).
 class MainWindowFrame final : public QWidget {
     Q_OBJECT
 public:
     static constexpr QSize initialSize { 440, 720 };
     static constexpr QSize minimumWindowSize { 380, 640 };
+    static constexpr int resizeBand = 5;
+    static constexpr int resizeCorner = 10;
 
     explicit MainWindowFrame(QWidget* parent = nullptr);
+    ~MainWindowFrame() override;
 
     /// The main window's options, in this order: no native title bar, out of full-screen, maximised and
     /// minimised states, 440 by 720, centred on the available area of the screen under the pointer, a
@@ -29,10 +39,22 @@ public:
     void setContent(QWidget* content);
     QWidget* content() const { return m_content; }
 
+    /// Who performs the resizes; none keeps a plain MainWindowManager of the frame's own.
+    void setWindowManager(MainWindowManager* manager);
+    const std::array<WindowEdgeGrip*, 8>& edgeGrips() const { return m_grips; }
+
     /// A rectangle of `size` centred in `available`, moved inside it where it fits.
     static QRect centredGeometry(const QSize& size, const QRect& available);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
+    void placeGrips();
+
+    std::unique_ptr<MainWindowManager> m_ownManager;
+    std::array<WindowEdgeGrip*, 8> m_grips {};
     QVBoxLayout* m_layout;
     QWidget* m_content = nullptr;
 };

@@ -1,7 +1,9 @@
 #include "app/main_window_program.h"
 
 #include "app/main_window_frame.h"
+#include "app/main_window_manager.h"
 #include "app/zelqorin_app.h"
+#include "core/providers/provider_registry.h"
 #include "core/utils/log.h"
 #include "multi_window/multi_window_client.h"
 #include "multi_window/multi_window_host.h"
@@ -24,6 +26,7 @@ MainWindowProgram::~MainWindowProgram()
 
 void MainWindowProgram::start(const QString& subWindowExecutable)
 {
+    m_window->setWindowManager(&m_registry.get<ui::MainWindowManager>());
     try {
         m_window->prepare();
         m_window->showAndFocus();

@@ -1,121 +1,147 @@
 #include "app/window_title_bar_area.h"
 
+#include "app/main_screen/window_button.h"
+#include "app/main_window_manager.h"
 #include "core/l10n/tr.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QShowEvent>
-#include <QToolButton>
-#include <QWindow>
 
 namespace zq::ui {
 
-namespace {
-    // Code points of the Material Icons font.
-    constexpr char16_t kMinimize = 0xE931;
-    constexpr char16_t kMaximize = 0xE3C6;
-    constexpr char16_t kRestore = 0xE3E0;
-    constexpr char16_t kClose = 0xE5CD;
-
-    QToolButton* windowButton(char16_t glyph, const QString& tip, QWidget* parent)
-    {
-        auto* button = new QToolButton(parent);
-        QFont font(QStringLiteral("Material Icons"));
-        font.setPixelSize(18);
-        button->setFont(font);
-        button->setText(QString(QChar(glyph)));
-        button->setToolTip(tip);
-        button->setAccessibleName(tip);
-        button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setFixedSize(36, 32);
-        return button;
-    }
-}
-
-WindowTitleBarArea::WindowTitleBarArea(QString lang, QWidget* parent)
+WindowTitleBarArea::WindowTitleBarArea(MainWindowManager& manager, bool dark, QString lang, QWidget* parent)
     : QWidget(parent)
+    , m_manager(manager)
+    , m_lang(std::move(lang))
     , m_leading(new QWidget(this))
+    , m_minimize(new WindowButton(MaterialIcons::remove, dark, false, this))
+    , m_maximize(new WindowButton(MaterialIcons::cropSquare, dark, false, this))
+    , m_close(new WindowButton(MaterialIcons::close, dark, true, this))
 {
     setObjectName(QStringLiteral("windowTitleBarArea"));
-    setProperty("zqRole", QStringLiteral("appBar"));
-    setAttribute(Qt::WA_StyledBackground);
     setFixedHeight(barHeight);
-
-    // The text table has no words for these two; English is what the platforms show there.
-    m_minimize = windowButton(kMinimize, QStringLiteral("Minimize"), this);
-    m_maximize = windowButton(kMaximize, QStringLiteral("Maximize"), this);
-    m_close = windowButton(kClose, zq::tr(QStringLiteral("close"), lang), this);
-    m_close->setObjectName(QStringLiteral("windowCloseButton"));
+    m_leading->setObjectName(QStringLiteral("titleDragArea"));
+    m_leading->installEventFilter(this);
+    m_minimize->setObjectName(QStringLiteral("minimizeButton"));
+    m_maximize->setObjectName(QStringLiteral("maximizeButton"));
+    m_close->setObjectName(QStringLiteral("closeButton"));
 
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 0, 4, 0);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(m_leading, 1);
     row->addWidget(m_minimize);
     row->addWidget(m_maximize);
     row->addWidget(m_close);
 
-    connect(m_minimize, &QToolButton::clicked, this, [this] { window()->showMinimized(); });
-    connect(m_maximize, &QToolButton::clicked, this, [this] { toggleMaximized(); });
-    connect(m_close, &QToolButton::clicked, this, [this] { window()->close(); });
+    connect(m_minimize, &QAbstractButton::clicked, this, [this] { m_manager.minimize(window()); });
+    connect(m_maximize, &QAbstractButton::clicked, this, [this] { m_manager.toggleMaximized(window()); });
+    connect(m_close, &QAbstractButton::clicked, this, [this] { m_manager.close(window()); });
+    syncTexts();
 }
 
-void WindowTitleBarArea::mousePressEvent(QMouseEvent* event)
+void WindowTitleBarArea::setDark(bool dark)
 {
-    if (event->button() == Qt::LeftButton) {
-        // The window manager moves the window; a plain press without movement does nothing.
-        if (QWindow* handle = window()->windowHandle())
-            handle->startSystemMove();
-        event->accept();
-        return;
-    }
-    QWidget::mousePressEvent(event);
+    m_minimize->setDark(dark);
+    m_maximize->setDark(dark);
+    m_close->setDark(dark);
 }
 
-void WindowTitleBarArea::mouseDoubleClickEvent(QMouseEvent* event)
+void WindowTitleBarArea::setLanguage(const QString& lang)
 {
-    if (event->button() == Qt::LeftButton) {
-        toggleMaximized();
-        event->accept();
-        return;
-    }
-    QWidget::mouseDoubleClickEvent(event);
+    m_lang = lang;
+    syncTexts();
 }
 
 void WindowTitleBarArea::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // The top-level window alone receives state changes.
-    window()->installEventFilter(this);
-    syncMaximizeButton();
+    // Only the top-level window receives state changes; the bar may have moved to another one.
+    if (m_watchedWindow != window()) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = window();
+        m_watchedWindow->installEventFilter(this);
+    }
+    syncTexts();
 }
 
 bool WindowTitleBarArea::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == window() && event->type() == QEvent::WindowStateChange)
-        syncMaximizeButton();
+    if (watched == m_leading)
+        return handleDragAreaEvent(event);
+    if (watched == m_watchedWindow && event->type() == QEvent::WindowStateChange)
+        syncTexts();
     return QWidget::eventFilter(watched, event);
 }
 
-void WindowTitleBarArea::toggleMaximized()
+bool WindowTitleBarArea::handleDragAreaEvent(QEvent* event)
 {
-    QWidget* top = window();
-    if (top->isMaximized())
-        top->showNormal();
-    else
-        top->showMaximized();
-    syncMaximizeButton();
+    // Presses on the logo and name labels are ignored by them and arrive here too.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        m_pressed = true;
+        m_manualMove = false;
+        m_pressGlobal = mouse->globalPosition().toPoint();
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!(mouse->buttons() & Qt::LeftButton))
+            return false;
+        const QPoint global = mouse->globalPosition().toPoint();
+        if (m_manualMove) {
+            window()->move(global - m_grabOffset);
+            return true;
+        }
+        // The move starts only once the pointer travels, so a double click still reaches us.
+        if (!m_pressed || (global - m_pressGlobal).manhattanLength() < QApplication::startDragDistance())
+            return m_pressed;
+        m_pressed = false;
+        QWidget* top = window();
+        if (!m_manager.startSystemMove(top)) {
+            m_manualMove = true;
+            m_grabOffset = m_pressGlobal - top->pos();
+            top->move(global - m_grabOffset);
+        }
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            return false;
+        m_pressed = false;
+        m_manualMove = false;
+        return true;
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            return false;
+        m_pressed = false;
+        m_manualMove = false;
+        m_manager.toggleMaximized(window());
+        return true;
+    default:
+        return false;
+    }
 }
 
-void WindowTitleBarArea::syncMaximizeButton()
+void WindowTitleBarArea::syncTexts()
 {
-    const bool maximized = window()->isMaximized();
-    const QString tip = maximized ? QStringLiteral("Restore") : QStringLiteral("Maximize");
-    m_maximize->setText(QString(QChar(maximized ? kRestore : kMaximize)));
-    m_maximize->setToolTip(tip);
-    m_maximize->setAccessibleName(tip);
+    // The text table has no words for these two; English is what the platforms show there.
+    const QString maximizeTip = window()->isMaximized() ? QStringLiteral("Restore") : QStringLiteral("Maximize");
+    const QString minimizeTip = QStringLiteral("Minimize");
+    const QString closeTip = zq::tr(QStringLiteral("close"), m_lang);
+    const std::pair<WindowButton*, QString> tips[] = { { m_minimize, minimizeTip }, { m_maximize, maximizeTip },
+        { m_close, closeTip } };
+    for (const auto& [button, tip] : tips) {
+        button->setToolTip(tip);
+        button->setAccessibleName(tip);
+    }
 }
 
 } // namespace zq::ui

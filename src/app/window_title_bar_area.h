@@ -1,39 +1,53 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
-class QToolButton;
-
 namespace zq::ui {
 
-/// The strip at the top of the frameless main window that stands in for the native title bar: dragging it
-/// moves the window, a double click maximises or restores it, and it keeps the window buttons (minimise,
-/// maximise or restore, close) at its right end. Content may be added to its left part.
+class MainWindowManager;
+class WindowButton;
+
+/// The strip at the top of the frameless main window that stands in for the native title bar: its left
+/// part ("titleDragArea", content included) moves the window when dragged and maximises or restores it on
+/// a double click; at the right end sit the minimise, maximise-or-restore and close buttons. The platform
+/// is asked to move the window; where it cannot, the window follows the pointer here.
 class WindowTitleBarArea final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int barHeight = 40;
+    static constexpr int barHeight = 32;
 
-    explicit WindowTitleBarArea(QString lang, QWidget* parent = nullptr);
+    WindowTitleBarArea(MainWindowManager& manager, bool dark, QString lang, QWidget* parent = nullptr);
 
-    /// Where callers put their own title content (logo, name…), left of the window buttons.
+    /// Where callers put their own title content (logo, name…); it is part of the drag area.
     QWidget* leadingArea() const { return m_leading; }
+    WindowButton* minimizeButton() const { return m_minimize; }
+    WindowButton* maximizeButton() const { return m_maximize; }
+    WindowButton* closeButton() const { return m_close; }
+
+    void setDark(bool dark);
+    void setLanguage(const QString& lang);
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void toggleMaximized();
-    void syncMaximizeButton();
+    bool handleDragAreaEvent(QEvent* event);
+    void syncTexts();
 
+    MainWindowManager& m_manager;
+    QString m_lang;
     QWidget* m_leading;
-    QToolButton* m_minimize;
-    QToolButton* m_maximize;
-    QToolButton* m_close;
+    WindowButton* m_minimize;
+    WindowButton* m_maximize;
+    WindowButton* m_close;
+    QWidget* m_watchedWindow = nullptr;
+    QPoint m_pressGlobal;
+    QPoint m_grabOffset;
+    bool m_pressed = false;
+    bool m_manualMove = false;
 };
 
 } // namespace zq::ui

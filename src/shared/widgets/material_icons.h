@@ -35,6 +35,14 @@ public:
     static constexpr MaterialIcon check = 0xE5CA;
     static constexpr MaterialIcon volumeUp = 0xE050;
     static constexpr MaterialIcon volumeOff = 0xE04F;
+    static constexpr MaterialIcon cropSquare = 0xE3C6;
+    // The font ships the filled forms only; these stand for the outlined tab icons.
+    static constexpr MaterialIcon tv = 0xE333;
+    static constexpr MaterialIcon menuBook = 0xEA19;
+    static constexpr MaterialIcon school = 0xE80C;
+    static constexpr MaterialIcon tune = 0xE429;
+    static constexpr MaterialIcon lightMode = 0xE518;
+    static constexpr MaterialIcon darkMode = 0xE51C;
 
     /// "Material Icons"; loads the font file once (a missing file is logged once, and glyphs then fall
     /// back to whatever font Qt picks).

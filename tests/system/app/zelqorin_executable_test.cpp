@@ -234,14 +234,17 @@ void saveShot(const QImage& image, const char* name)
 constexpr QRgb kPageBackground = 0xFF06070A;
 constexpr QRgb kErrorRed = 0xFFEF4444;
 constexpr QRgb kGold = 0xFFB8965A;
-// The dark theme's page and bar surfaces, which the empty main page shows.
+// The dark theme's page background under the title bar and the tab pages, and the tab strip's surface.
 constexpr QRgb kMainPage = 0xFF0C0E14;
-constexpr QRgb kTitleBar = 0xFF11141A;
+constexpr QRgb kTabStrip = 0xFF11141A;
 
-bool showsEmptyMainPage(const QImage& page)
+/// The main screen: title bar and page on the page background, the tab strip below the bar, the gold logo
+/// and name, and no error.
+bool showsMainScreen(const QImage& page)
 {
     return !page.isNull() && page.pixel(page.width() / 2, page.height() / 2) == kMainPage
-        && page.pixel(5, 5) == kTitleBar && countNear(page, kGold) == 0 && countNear(page, kErrorRed) == 0;
+        && page.pixel(page.width() / 2, 2) == kMainPage && page.pixel(page.width() / 2, 70) == kTabStrip
+        && countNear(page, kGold) > 30 && countNear(page, kErrorRed) == 0;
 }
 
 class ZelqorinExecutable : public ::testing::Test {
@@ -322,9 +325,9 @@ TEST_F(ZelqorinExecutable, FirstStartCreatesTheDatabaseAndShowsTheMainWindow)
     EXPECT_NEAR(rect->center().y(), 540, 2);
     EXPECT_EQ(desktop.minimumSize(window), QSize(380, 640));
 
-    // The empty main page with its title bar area, in the dark theme.
+    // The main screen, in the dark theme.
     QImage page;
-    ASSERT_TRUE(zq::test::waitUntil([&] { return showsEmptyMainPage(page = shotOfWindow()); }, 10s))
+    ASSERT_TRUE(zq::test::waitUntil([&] { return showsMainScreen(page = shotOfWindow()); }, 10s))
         << stderr().toStdString();
     saveShot(page, "main_page.png");
 
@@ -398,7 +401,7 @@ TEST_F(ZelqorinExecutable, ADatabaseThatCannotOpenShowsTheErrorPageAndRetryRecov
     ASSERT_TRUE(rect);
     desktop.click(rect->topLeft() + retry.center());
 
-    ASSERT_TRUE(zq::test::waitUntil([&] { return showsEmptyMainPage(page = shotOfWindow()); }, 10s))
+    ASSERT_TRUE(zq::test::waitUntil([&] { return showsMainScreen(page = shotOfWindow()); }, 10s))
         << "still on the error page; stderr: " << stderr().toStdString();
     saveShot(page, "after_retry.png");
     EXPECT_TRUE(QFileInfo(home.databaseFile()).isFile());

@@ -1,4 +1,5 @@
 // The start-up view's loading and error pages, rendered offscreen: their colours, layout and Retry action.
+#include "app/main_window_manager.h"
 #include "app/window_title_bar_area.h"
 #include "shared/widgets/app_error.h"
 #include "shared/widgets/app_loading.h"
@@ -94,7 +95,8 @@ TEST(StartupPages, TheErrorPageShowsIconMessageAndAGoldRetryThatRunsTheAction)
 TEST(StartupPages, TheTitleBarAreaKeepsTheWindowButtonsWithNames)
 {
     QWidget window;
-    auto* bar = new zq::ui::WindowTitleBarArea(QStringLiteral("en"), &window);
+    zq::ui::MainWindowManager manager;
+    auto* bar = new zq::ui::WindowTitleBarArea(manager, true, QStringLiteral("en"), &window);
     window.resize(440, 720);
     bar->setGeometry(0, 0, 440, zq::ui::WindowTitleBarArea::barHeight);
     window.show();
@@ -102,7 +104,7 @@ TEST(StartupPages, TheTitleBarAreaKeepsTheWindowButtonsWithNames)
     for (auto* button : bar->findChildren<QAbstractButton*>())
         names << button->accessibleName();
     EXPECT_EQ(names, (QStringList { QStringLiteral("Minimize"), QStringLiteral("Maximize"), QStringLiteral("Close") }));
-    auto* close = bar->findChild<QAbstractButton*>(QStringLiteral("windowCloseButton"));
+    auto* close = bar->findChild<QAbstractButton*>(QStringLiteral("closeButton"));
     ASSERT_NE(close, nullptr);
     close->click();
     EXPECT_FALSE(window.isVisible());

@@ -1,0 +1,68 @@
+#include "app/window_edge_grip.h"
+
+#include "app/main_window_manager.h"
+
+#include <QMouseEvent>
+
+namespace zq::ui {
+
+WindowEdgeGrip::WindowEdgeGrip(Qt::Edges edges, MainWindowManager* manager, QWidget* parent)
+    : QWidget(parent)
+    , m_edges(edges)
+    , m_manager(manager)
+{
+    setObjectName(QStringLiteral("windowEdgeGrip"));
+    setCursor(cursorFor(edges));
+    // Paints nothing: the content below shows through.
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+Qt::CursorShape WindowEdgeGrip::cursorFor(Qt::Edges edges)
+{
+    const bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge);
+    const bool vertical = edges & (Qt::TopEdge | Qt::BottomEdge);
+    if (horizontal && vertical) {
+        const bool falling = ((edges & Qt::TopEdge) && (edges & Qt::LeftEdge))
+            || ((edges & Qt::BottomEdge) && (edges & Qt::RightEdge));
+        return falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor;
+    }
+    return horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor;
+}
+
+void WindowEdgeGrip::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    m_manualResize = false;
+    QWidget* top = window();
+    if (m_manager && m_manager->startSystemResize(top, m_edges))
+        return;
+    m_manualResize = true;
+    m_startGlobal = event->globalPosition().toPoint();
+    m_startGeometry = top->geometry();
+}
+
+void WindowEdgeGrip::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_manualResize || !(event->buttons() & Qt::LeftButton)) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    event->accept();
+    QWidget* top = window();
+    const QPoint delta = event->globalPosition().toPoint() - m_startGlobal;
+    top->setGeometry(MainWindowManager::resizedGeometry(
+        m_startGeometry, m_edges, delta, top->minimumSize(), top->maximumSize()));
+}
+
+void WindowEdgeGrip::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_manualResize = false;
+    QWidget::mouseReleaseEvent(event);
+}
+
+} // namespace zq::ui

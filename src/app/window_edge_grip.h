@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+namespace zq::ui {
+
+class MainWindowManager;
+
+/// An invisible strip along one edge or corner of a frameless window that shows the resize cursor and
+/// resizes the window when dragged: the platform is asked first, and where it cannot, the window follows
+/// the pointer here within its minimum and maximum size.
+class WindowEdgeGrip final : public QWidget {
+public:
+    WindowEdgeGrip(Qt::Edges edges, MainWindowManager* manager, QWidget* parent);
+
+    Qt::Edges edges() const { return m_edges; }
+    void setManager(MainWindowManager* manager) { m_manager = manager; }
+
+    static Qt::CursorShape cursorFor(Qt::Edges edges);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    Qt::Edges m_edges;
+    MainWindowManager* m_manager;
+    QPoint m_startGlobal;
+    QRect m_startGeometry;
+    bool m_manualResize = false;
+};
+
+} // namespace zq::ui

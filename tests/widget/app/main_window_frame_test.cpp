@@ -1,0 +1,113 @@
+// Resizing the frameless main window from its edges: the platform first, else by hand within the limits.
+#include "app/main_window_frame.h"
+#include "app/main_window_manager.h"
+#include "app/window_edge_grip.h"
+
+#include "test_support.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using zq::ui::MainWindowManager;
+
+class FakeResizer final : public MainWindowManager {
+public:
+    bool systemResizes = true;
+    QList<Qt::Edges> resizes;
+
+    bool startSystemResize(QWidget*, Qt::Edges edges) override
+    {
+        resizes << edges;
+        return systemResizes;
+    }
+};
+
+TEST(MainWindowResize, DraggedEdgesStopAtTheLimitsAndTheOthersStay)
+{
+    const QRect start(100, 100, 440, 720);
+    const QSize min(380, 640);
+    const QSize max(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    struct Row {
+        const char* name;
+        Qt::Edges edges;
+        QPoint delta;
+        QRect expected;
+    } rows[] = {
+        { "right wider", Qt::RightEdge, { 50, 30 }, { 100, 100, 490, 720 } },
+        { "left narrower", Qt::LeftEdge, { 40, 0 }, { 140, 100, 400, 720 } },
+        { "left past the minimum", Qt::LeftEdge, { 200, 0 }, { 160, 100, 380, 720 } },
+        { "top past the minimum", Qt::TopEdge, { 0, 300 }, { 100, 180, 440, 640 } },
+        { "bottom shorter than the minimum", Qt::BottomEdge, { 0, -500 }, { 100, 100, 440, 640 } },
+        { "bottom-right corner", Qt::BottomEdge | Qt::RightEdge, { 10, 20 }, { 100, 100, 450, 740 } },
+        { "top-left corner outward", Qt::TopEdge | Qt::LeftEdge, { -10, -20 }, { 90, 80, 450, 740 } },
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(MainWindowManager::resizedGeometry(start, row.edges, row.delta, min, max), row.expected) << row.name;
+    EXPECT_EQ(MainWindowManager::resizedGeometry(start, Qt::RightEdge, { 100, 0 }, min, QSize(460, 800)),
+        QRect(100, 100, 460, 720))
+        << "the maximum holds too";
+}
+
+TEST(MainWindowResize, TheEdgeBandAsksThePlatformAndResizesByHandWhenItCannot)
+{
+    zq::ui::MainWindowFrame frame;
+    FakeResizer resizer;
+    frame.setWindowManager(&resizer);
+    frame.setMinimumSize(zq::ui::MainWindowFrame::minimumWindowSize);
+    frame.setContent(new QWidget);
+    frame.setGeometry(100, 100, 440, 720);
+    frame.show();
+
+    zq::ui::WindowEdgeGrip* right = nullptr;
+    for (auto* grip : frame.edgeGrips())
+        if (grip->edges() == Qt::RightEdge)
+            right = grip;
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(right->cursor().shape(), Qt::SizeHorCursor);
+    EXPECT_EQ(frame.childAt(QPoint(438, 360)), right) << "the band lies over the content";
+
+    const QPoint local(2, 100);
+    const QPoint global = right->mapToGlobal(local);
+    const auto send = [&](QEvent::Type type, QPoint offset, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, local + offset, local + offset, global + offset,
+            type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(right, &event);
+    };
+
+    send(QEvent::MouseButtonPress, {}, Qt::LeftButton);
+    send(QEvent::MouseMove, { 60, 0 }, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, { 60, 0 }, Qt::NoButton);
+    EXPECT_EQ(resizer.resizes, QList<Qt::Edges> { Qt::RightEdge });
+    EXPECT_EQ(frame.width(), 440) << "the platform resizes, not us";
+
+    resizer.systemResizes = false;
+    send(QEvent::MouseButtonPress, {}, Qt::LeftButton);
+    send(QEvent::MouseMove, { 60, 0 }, Qt::LeftButton);
+    EXPECT_EQ(frame.width(), 500);
+    send(QEvent::MouseMove, { -200, 0 }, Qt::LeftButton);
+    EXPECT_EQ(frame.width(), 380) << "not below the minimum";
+    send(QEvent::MouseButtonRelease, { -200, 0 }, Qt::NoButton);
+    EXPECT_EQ(frame.geometry().left(), 100) << "the left edge stays";
+}
+
+TEST(MainWindowResize, TheCornersShowDiagonalCursors)
+{
+    struct Row {
+        Qt::Edges edges;
+        Qt::CursorShape shape;
+    } rows[] = {
+        { Qt::TopEdge | Qt::LeftEdge, Qt::SizeFDiagCursor },
+        { Qt::BottomEdge | Qt::RightEdge, Qt::SizeFDiagCursor },
+        { Qt::TopEdge | Qt::RightEdge, Qt::SizeBDiagCursor },
+        { Qt::BottomEdge | Qt::LeftEdge, Qt::SizeBDiagCursor },
+        { Qt::TopEdge, Qt::SizeVerCursor },
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(zq::ui::WindowEdgeGrip::cursorFor(row.edges), row.shape) << int(row.edges);
+}
+
+} // namespace
