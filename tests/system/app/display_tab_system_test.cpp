@@ -1,7 +1,7 @@
 // A new user's main window in this process, driven from the outside like a user would: XTest types into
 // the Display tab's message field and clicks its buttons, the real host starts the overlay processes of the
 // built program, and the default hide-all shortcut hides both overlays and brings them back. Screenshots of
-// the two overlays and of the whole screen are left in the artifact folder printed by the test.
+// the two overlays and of the whole screen, dark and light, are left in the artifact folder printed by the test.
 #include "app/app_startup_widget.h"
 #include "app/main_window_frame.h"
 #include "app/main_window_program.h"
@@ -9,6 +9,7 @@
 #include "core/constants/app_constants.h"
 #include "core/database/app_database.h"
 #include "core/models/hotkey_binding.h"
+#include "core/providers/is_dark_mode_notifier.h"
 #include "core/providers/provider_registry.h"
 #include "core/utils/time_format.h"
 #include "features/message/presentation/message_notifier.h"
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -132,6 +134,39 @@ protected:
             std::max(retryAfter * 2, std::chrono::milliseconds(20000)));
     }
 
+    /// A widget of the open preset editor (or the dialog itself), found among the top-level widgets.
+    static QWidget* dialogChild(const char* name)
+    {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible())
+                continue;
+            if (top->objectName() == QLatin1String(name))
+                return top;
+            if (QWidget* found = top->findChild<QWidget*>(QLatin1String(name)); found && found->isVisible())
+                return found;
+        }
+        return nullptr;
+    }
+    bool clickDialogUntil(const char* name, const std::function<bool()>& done)
+    {
+        return zq::test::waitUntil(
+            [&] {
+                if (done())
+                    return true;
+                if (QWidget* widget = dialogChild(name); widget && widget->isEnabled())
+                    input.click(widget);
+                return zq::test::waitUntil(done, std::chrono::seconds(1));
+            },
+            std::chrono::seconds(20));
+    }
+    QWidget* presetChip(int seconds) const
+    {
+        for (QWidget* chip : program->window().findChildren<QWidget*>(QStringLiteral("presetChip")))
+            if (chip->property("seconds").toInt() == seconds)
+                return chip;
+        return nullptr;
+    }
+
     /// The overlay window of the kind, mapped (or not) on the display.
     bool overlayViewable(const QString& kind, bool viewable)
     {
@@ -189,18 +224,31 @@ TEST_F(DisplayTab, TypedMessageAndCountdownShowInTheirOverlaysAndTheShortcutHide
         "messageShowButton", [&] { return message.isOverlayVisible(); }, 25s));
     ASSERT_TRUE(zq::test::waitUntil([&] { return overlayViewable(QStringLiteral("message"), true); }, 20s));
 
-    // The countdown: every minute off, then one step of seconds up, started and shown.
-    ASSERT_TRUE(child("minutesDownArrow") && child("secondsUpArrow"));
-    while (timer.state().durationSeconds >= 60) {
-        const int before = timer.state().durationSeconds;
-        ASSERT_TRUE(clickUntil("minutesDownArrow", [&] { return timer.state().durationSeconds == before - 60; }));
-    }
-    const int minutesOff = timer.state().durationSeconds;
-    ASSERT_TRUE(clickUntil("secondsUpArrow", [&] { return timer.state().durationSeconds > minutesOff; }));
-    const int duration = timer.state().durationSeconds;
-    EXPECT_EQ(duration, 10) << "a seconds step is 10 s";
+    // The countdown: a 5-second preset typed into the preset editor, chosen, started and shown.
+    ASSERT_TRUE(clickUntil("presetEditButton", [&] { return dialogChild("presetSecondsField") != nullptr; }));
+    QWidget* seconds = dialogChild("presetSecondsField");
+    ASSERT_TRUE(input.focus(seconds)) << "the seconds field never got the keyboard focus";
+    ASSERT_TRUE(input.type(QStringLiteral("5")));
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] {
+            auto* field = qobject_cast<QLineEdit*>(dialogChild("presetSecondsField"));
+            return field && field->text() == QStringLiteral("5");
+        },
+        10s));
+    ASSERT_TRUE(clickDialogUntil("addPresetButton", [&] { return timer.state().presets.contains(5); }));
+    ASSERT_TRUE(clickDialogUntil("presetEditorCloseButton", [&] { return !dialogChild("presetEditorDialog"); }));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return presetChip(5) != nullptr; }, 10s));
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] {
+            if (timer.state().durationSeconds == 5)
+                return true;
+            if (QWidget* chip = presetChip(5); chip && chip->isVisible())
+                input.click(chip);
+            return zq::test::waitUntil([&] { return timer.state().durationSeconds == 5; }, 1s);
+        },
+        20s));
     if (auto* digits = child<QLabel>("timeDigits")) {
-        EXPECT_EQ(digits->text(), zq::formatMmSs(duration));
+        EXPECT_EQ(digits->text(), zq::formatMmSs(5));
     }
     ASSERT_TRUE(clickUntil("timerStartButton", [&] { return timer.state().status == zq::TimerStatus::running; }));
     ASSERT_TRUE(clickUntil(
@@ -240,6 +288,26 @@ TEST_F(DisplayTab, TypedMessageAndCountdownShowInTheirOverlaysAndTheShortcutHide
             && overlayViewable(QStringLiteral("message"), true) && overlayViewable(QStringLiteral("timer"), true);
     })) << "the next press did not bring both back";
     EXPECT_EQ(message.state().text, text) << "hiding lost the message";
+
+    // The light theme, switched from the tab strip, for the light screenshot.
+    auto& dark = registry.get<zq::IsDarkModeNotifier>();
+    ASSERT_TRUE(dark.state());
+    ASSERT_TRUE(clickUntil("themeSwitch", [&] { return !dark.state(); }));
+    QWidget* window = &program->window();
+    const QPoint probe = window->mapToGlobal(QPoint(window->width() / 2, 2));
+    QImage light;
+    EXPECT_TRUE(zq::test::waitUntil(
+        [&] {
+            light = pixels.grab(DefaultRootWindow(pixels.display().display()));
+            return !light.isNull() && qGray(light.pixel(probe)) > 128;
+        },
+        10s))
+        << "the title bar did not turn light";
+    // The switch may animate; the picture is taken once the main window has settled.
+    pixels.waitForStill(static_cast<unsigned long>(window->winId()), 300ms, 10s);
+    light = pixels.grab(DefaultRootWindow(pixels.display().display()));
+    zq::test::WindowPixels::save(light, QDir(artifactFolder()).filePath(QStringLiteral("screen_light.png")));
+    EXPECT_EQ(message.state().text, text) << "the theme switch lost the message";
 }
 
 } // namespace

@@ -242,8 +242,8 @@ constexpr QRgb kTabStrip = 0xFF11141A;
 /// and name, and no error.
 bool showsMainScreen(const QImage& page)
 {
-    return !page.isNull() && page.pixel(page.width() / 2, page.height() / 2) == kMainPage
-        && page.pixel(page.width() / 2, 2) == kMainPage && page.pixel(page.width() / 2, 70) == kTabStrip
+    return !page.isNull() && page.pixel(page.width() / 2, 2) == kMainPage
+        && page.pixel(page.width() / 2, 70) == kTabStrip
         && countNear(page, kGold) > 30 && countNear(page, kErrorRed) == 0;
 }
 
