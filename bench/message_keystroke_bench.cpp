@@ -21,11 +21,9 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QThread>
-#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -70,26 +68,10 @@ bool finish(QCoro::Task<> task, std::chrono::milliseconds deadline)
     return spinUntil([&] { return done; }, deadline);
 }
 
-/// The field the keys go into. Stand-in until the Display tab's message panel is in this build: a plain
-/// editor in a window of its own that feeds the notifier as the panel's field does. With the panel, this
-/// becomes `return program.window().findChild<QWidget*>("messageField");`.
-QWidget* messageField(
-    zq::MainWindowProgram& program, zq::ProviderRegistry& registry, std::unique_ptr<QWidget>& standInWindow)
+/// The Display tab's message field, which feeds the notifier on every change.
+QWidget* messageField(zq::MainWindowProgram& program)
 {
-    if (auto* field = program.window().findChild<QWidget*>(QStringLiteral("messageField")))
-        return field;
-    standInWindow = std::make_unique<QWidget>();
-    standInWindow->setWindowTitle(QStringLiteral("message field stand-in"));
-    auto* editor = new QPlainTextEdit(standInWindow.get());
-    auto* layout = new QVBoxLayout(standInWindow.get());
-    layout->addWidget(editor);
-    auto& message = registry.get<zq::MessageNotifier>();
-    QObject::connect(editor, &QPlainTextEdit::textChanged,
-        [editor, &message] { message.updateText(editor->document()->toRawText()); });
-    // Clear of the overlay's default place (200,100 600×200).
-    standInWindow->setGeometry(1000, 600, 400, 200);
-    standInWindow->show();
-    return editor;
+    return program.window().findChild<QWidget*>(QStringLiteral("messageField"));
 }
 
 struct Figures {
@@ -136,13 +118,12 @@ void BM_MessageKeystrokeToOverlayPixels(benchmark::State& state)
         program.start(QStringLiteral(ZQ_EXECUTABLE));
         zq::AppStartupWidget* startup = program.rootView()->startupWidget();
         auto& message = registry.get<zq::MessageNotifier>();
-        std::unique_ptr<QWidget> standIn;
         QWidget* field = nullptr;
         unsigned long overlay = 0;
         const QString title = zq::AppConstants::overlayTitle(QStringLiteral("message"));
         if (!spinUntil([&] { return startup->page() == zq::AppStartupWidget::Page::Main; }, 30s))
             failure = "the main page never came";
-        else if (!(field = messageField(program, registry, standIn)))
+        else if (!(field = messageField(program)))
             failure = "no message field";
         else if (!finish(message.toggleOverlay(), 30s) || !message.isOverlayVisible())
             failure = "the message overlay did not show";
@@ -188,7 +169,6 @@ void BM_MessageKeystrokeToOverlayPixels(benchmark::State& state)
             samples.push_back(ms);
         }
         program.window().close();
-        standIn.reset();
     }
     registry.dispose();
     zq::platform::setPlatformHotkeyService(nullptr);
