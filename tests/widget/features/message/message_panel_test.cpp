@@ -2,16 +2,23 @@
 
 #include "core/l10n/tr.h"
 #include "core/providers/app_language_notifier.h"
+#include "core/providers/is_dark_mode_notifier.h"
+#include "core/theme/zelqorin_theme.h"
 #include "features/library/data/library_repository_impl.h"
 #include "features/library/presentation/library_notifier.h"
 #include "features/message/presentation/message_notifier.h"
 #include "shared/widgets/action_button.h"
+#include "shared/widgets/control_colors.h"
+#include "shared/widgets/section_card.h"
 #include "shared/widgets/snack_messages.h"
 
 #include "../../../unit/features/feature_test_support.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -24,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -33,6 +42,7 @@ using zq::LibraryNotifier;
 using zq::LibraryRepositoryImpl;
 using zq::MessageNotifier;
 using zq::ui::ActionButton;
+using zq::ui::ControlColors;
 using zq::ui::DelayScheduler;
 using zq::ui::MessagePanel;
 using zq::ui::SnackMessages;
@@ -65,6 +75,30 @@ protected:
         host.reset();
         drainDatabase();
         SnackMessages::setScheduler(nullptr);
+        if (themed)
+            switchTheme(true);
+    }
+
+    /// What the main window does on the theme button: the flag, then the theme on the application.
+    void switchTheme(bool dark)
+    {
+        themed = true;
+        registry.get<zq::IsDarkModeNotifier>().setState(dark);
+        zq::ui::ZelqorinTheme::apply(zq::ui::ZelqorinTheme::theme(dark), *qApp);
+        QCoreApplication::processEvents();
+    }
+    /// The header buttons from left to right.
+    std::vector<ActionButton*> headerButtons() const
+    {
+        // ActionButton has no meta-object of its own: findChildren<ActionButton*> would match any widget.
+        std::vector<ActionButton*> buttons;
+        for (QWidget* w : panel->findChildren<QWidget*>())
+            if (auto* b = dynamic_cast<ActionButton*>(w))
+                buttons.push_back(b);
+        std::sort(buttons.begin(), buttons.end(), [this](ActionButton* a, ActionButton* b) {
+            return a->mapTo(panel, QPoint()).x() < b->mapTo(panel, QPoint()).x();
+        });
+        return buttons;
     }
 
     MessagePanel& makePanel(bool expanded = true)
@@ -131,7 +165,38 @@ protected:
     QString lang;
     std::unique_ptr<QWidget> host;
     MessagePanel* panel = nullptr;
+    bool themed = false;
 };
+
+QString artifactDir()
+{
+    const QByteArray dir = qgetenv("ZQ_ARTIFACT_DIR");
+    return dir.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(dir);
+}
+
+bool near(QColor a, QColor b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+/// Pixels of `image` within `tolerance` of `color`, outside `skip`.
+int pixelsNear(const QImage& image, QColor color, int tolerance, QRect skip = {})
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (!skip.contains(x, y) && near(image.pixelColor(x, y), color, tolerance))
+                ++n;
+    return n;
+}
+
+/// `over` drawn at `alpha` on `under`.
+QColor blend(QColor over, qreal alpha, QColor under)
+{
+    const auto mix = [alpha](int o, int u) { return qRound(o * alpha + u * (1 - alpha)); };
+    return QColor(mix(over.red(), under.red()), mix(over.green(), under.green()), mix(over.blue(), under.blue()));
+}
 
 TEST_F(MessagePanelTest, ActionsFollowTheTextAndTheOverlay)
 {
@@ -399,6 +464,119 @@ TEST_F(MessagePanelTest, APanelGoneDuringTheSaveGetsNoSnackMessage)
     ASSERT_TRUE(waitUntil([&] { return !host->findChild<QDialog*>(); }));
     EXPECT_EQ(SnackMessages::current(host.get()), nullptr);
     EXPECT_EQ(storedPhrases(), std::vector<QString> { QStringLiteral("Bonjour") });
+}
+
+TEST_F(MessagePanelTest, StateLanguageAndThemeChangesKeepTheHeaderButtons)
+{
+    // A language the build does not fix, so that it can change while the panel shows.
+    registry.reset<zq::AppLanguageNotifier>();
+    registry.override<zq::AppLanguageNotifier>(
+        [](zq::ProviderRegistry&) { return std::make_unique<zq::AppLanguageNotifier>(QString()); });
+    auto& language = registry.get<zq::AppLanguageNotifier>();
+    lang = language.state();
+    makePanel();
+    const std::vector<ActionButton*> built = headerButtons();
+    ASSERT_EQ(built.size(), 3u);
+
+    struct Row {
+        const char* name;
+        std::function<void()> change;
+        const char* showTooltip;
+    };
+    const Row rows[] = {
+        { "text typed", [&] { QTest::keyClicks(field(), QStringLiteral("abc")); }, "show_overlay" },
+        { "overlay shown", [&] { await(message().toggleOverlay()); }, "hide_overlay" },
+        { "language changed",
+            [&] {
+                language.hydrate(lang == QLatin1String("en") ? QStringLiteral("de") : QStringLiteral("en"));
+                lang = language.state();
+            },
+            "hide_overlay" },
+        { "cleared", [&] { tap("messageClearButton"); }, "hide_overlay" },
+        { "overlay hidden",
+            [&] {
+                tap("messageShowButton");
+                ASSERT_TRUE(waitUntil([&] { return !message().state().isOverlayVisible; }));
+            },
+            "show_overlay" },
+        { "light theme", [&] { switchTheme(false); }, "show_overlay" },
+        { "dark theme", [&] { switchTheme(true); }, "show_overlay" },
+        { "phrase loaded, overlay shown", [&] { await(message().loadPhrase(QStringLiteral("Bravo"))); },
+            "hide_overlay" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.change();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(headerButtons(), built) << "the same buttons, in the same order";
+        EXPECT_EQ(action("messageSaveButton"), built[0]);
+        EXPECT_EQ(action("messageClearButton"), built[1]);
+        EXPECT_EQ(action("messageShowButton"), built[2]);
+        EXPECT_EQ(built[0]->toolTip(), t("save_to_library"));
+        EXPECT_EQ(built[1]->toolTip(), t("clear"));
+        EXPECT_EQ(built[2]->toolTip(), t(row.showTooltip));
+        EXPECT_EQ(built[1]->button()->accessibleName(), t("clear"));
+        EXPECT_EQ(panel->findChild<zq::ui::SectionCard*>()->titleLabel()->text(), t("message"));
+    }
+    EXPECT_EQ(lang, QStringLiteral("en"));
+}
+
+TEST_F(MessagePanelTest, AThemeSwitchRestylesTheCardAndTheButtonsInPlace)
+{
+    struct Row {
+        const char* name;
+        bool dark;
+    };
+    const Row rows[] = { { "light", false }, { "dark", true }, { "light_again", false } };
+    switchTheme(true);
+    makePanel(false);
+    // Every action enabled, so that the buttons are drawn at full strength.
+    message().updateText(QStringLiteral("Bonjour"));
+    QCoreApplication::processEvents();
+    auto* card = panel->findChild<zq::ui::SectionCard*>(QStringLiteral("zqSectionCard"));
+    ASSERT_NE(card, nullptr);
+    const std::vector<ActionButton*> built = headerButtons();
+    ASSERT_EQ(built.size(), 3u);
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        switchTheme(row.dark);
+        EXPECT_EQ(panel->findChild<zq::ui::SectionCard*>(QStringLiteral("zqSectionCard")), card);
+        EXPECT_EQ(headerButtons(), built);
+        const QImage image = panel->grab().toImage();
+        image.save(QDir(artifactDir()).filePath(QStringLiteral("message_panel_%1.png").arg(row.name)));
+        const ControlColors c = ControlColors::of(row.dark);
+        const ControlColors other = ControlColors::of(!row.dark);
+        const QPoint cardAt = card->mapTo(panel, QPoint());
+
+        const int midX = cardAt.x() + card->width() / 2;
+        const int bottom = cardAt.y() + card->height() - 1;
+        EXPECT_EQ(image.pixelColor(midX, bottom - 4), c.cardSurface) << "card background";
+        EXPECT_EQ(image.pixelColor(midX, bottom), c.cardBorder) << "card border";
+
+        QLabel* title = card->titleLabel();
+        ASSERT_NE(title, nullptr);
+        const QRect titleRect(title->mapTo(panel, QPoint()), title->size());
+        EXPECT_EQ(image.pixelColor(titleRect.topLeft()), c.cardSurface) << "title background";
+        EXPECT_GT(pixelsNear(image.copy(titleRect), c.accent, 24), 0) << "title text";
+
+        for (ActionButton* button : built) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            const QPoint at = button->mapTo(panel, QPoint());
+            const QColor fill = blend(c.accent, row.dark ? 0.15 : 0.12, c.cardSurface);
+            EXPECT_TRUE(near(image.pixelColor(at + QPoint(3, 17)), fill, 2))
+                << image.pixelColor(at + QPoint(3, 17)).name().toStdString() << " instead of "
+                << fill.name().toStdString();
+            EXPECT_GT(pixelsNear(image.copy(QRect(at, button->size())), c.accent, 24), 0) << "icon";
+        }
+
+        const QRect fieldRect(field()->mapTo(panel, QPoint()), field()->size());
+        const QColor input = zq::ui::ZelqorinTheme::theme(row.dark).colors.inputFill;
+        EXPECT_EQ(image.pixelColor(fieldRect.center().x(), fieldRect.top() + 3), input) << "field background";
+        // The field's text is left out: its edges blend through every shade between ink and fill.
+        EXPECT_EQ(pixelsNear(image, other.cardSurface, 2, fieldRect), 0) << "no trace of the other theme";
+        EXPECT_EQ(pixelsNear(image, other.cardBorder, 2, fieldRect), 0);
+    }
 }
 
 } // namespace

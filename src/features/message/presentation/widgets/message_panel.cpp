@@ -14,7 +14,6 @@
 #include "shared/widgets/control_colors.h"
 #include "shared/widgets/section_card.h"
 
-#include <QEvent>
 #include <QFuture>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,14 +43,14 @@ MessagePanel::MessagePanel(zq::ProviderRegistry& registry, bool expanded, QWidge
     , m_registry(registry)
     , m_message(registry.get<zq::MessageNotifier>())
     , m_expanded(expanded)
-    , m_dark(ControlColors::currentIsDark())
 {
     auto& language = registry.get<zq::AppLanguageNotifier>();
     m_lang = language.state();
 
     m_field = new QPlainTextEdit;
     m_field->setObjectName(QStringLiteral("messageField"));
-    m_field->setFont(ZelqorinTheme::theme(m_dark).bodyMedium.font);
+    // Both themes use the same text font; the field's colours come from the application's style sheet.
+    m_field->setFont(ZelqorinTheme::theme(ControlColors::currentIsDark()).bodyMedium.font);
     m_field->setTabChangesFocus(true);
     m_field->setFrameShape(QFrame::NoFrame);
     if (expanded) {
@@ -135,7 +134,7 @@ void MessagePanel::onMessageState(const zq::MessageState& state)
         m_sentPosition = cursor.position();
         m_sentAnchor = cursor.anchor();
     }
-    refreshActions(false);
+    refreshActions();
 }
 
 std::vector<MessagePanel::HeaderAction> MessagePanel::headerActions() const
@@ -153,33 +152,32 @@ std::vector<MessagePanel::HeaderAction> MessagePanel::headerActions() const
     };
 }
 
-void MessagePanel::refreshActions(bool rebuildAll)
+void MessagePanel::refreshActions()
 {
     const std::vector<HeaderAction> wanted = headerActions();
-    m_shown.resize(wanted.size());
     for (std::size_t i = 0; i < wanted.size(); ++i) {
         const HeaderAction& action = wanted[i];
-        ShownAction& shown = m_shown[i];
         const QString tooltip = zq::tr(action.tooltipKey, m_lang);
-        if (!rebuildAll && shown.button && shown.icon == action.icon && shown.tooltip == tooltip
-            && shown.enabled == action.enabled)
-            continue;
-        std::function<void()> onTap;
-        if (action.enabled)
-            onTap = [this, fn = action.onTap] { (this->*fn)(); };
-        auto* button = new ActionButton(action.icon, tooltip, std::move(onTap));
-        button->setObjectName(action.objectName);
-        if (shown.button) {
-            // The old button may be the one whose click is being handled: delete it later.
-            ActionButton* old = shown.button;
-            m_actionLayout->replaceWidget(old, button);
-            old->setObjectName(QString());
-            old->hide();
-            old->deleteLater();
+        QPointer<ActionButton>& button = m_shown[action.objectName];
+        if (!button) {
+            button = new ActionButton(action.icon, tooltip, nullptr);
+            button->setObjectName(action.objectName);
         } else {
+            button->setIcon(action.icon);
+            button->setTooltip(tooltip);
+        }
+        // The header follows the list's order, so an action put in front later lands in front.
+        if (m_actionLayout->indexOf(button) != static_cast<int>(i)) {
+            m_actionLayout->removeWidget(button);
             m_actionLayout->insertWidget(static_cast<int>(i), button);
         }
-        shown = { button, action.icon, tooltip, action.enabled };
+        // The tap is swapped only when the flag changes, not while a press of the same action runs.
+        if (button->isActive() != action.enabled) {
+            std::function<void()> onTap;
+            if (action.enabled)
+                onTap = [this, fn = action.onTap] { (this->*fn)(); };
+            button->setOnTap(std::move(onTap));
+        }
     }
 }
 
@@ -190,20 +188,7 @@ void MessagePanel::retranslate()
     const QString hint = zq::tr(QStringLiteral("message_hint"), m_lang);
     m_field->setPlaceholderText(hint);
     m_field->setAccessibleName(hint);
-    refreshActions(false);
-}
-
-void MessagePanel::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-        const bool dark = ControlColors::currentIsDark();
-        if (dark != m_dark) {
-            m_dark = dark;
-            // The buttons take their colours from the theme when built.
-            refreshActions(true);
-        }
-    }
+    refreshActions();
 }
 
 void MessagePanel::tapSave()

@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <map>
 #include <vector>
 
 class QHBoxLayout;
@@ -40,11 +41,8 @@ public:
     /// The field's text as typed, line breaks as "\n" and no-break spaces kept.
     QString fieldText() const;
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    /// One header action as the current state wants it.
+    /// One header action as the current state wants it; the list's order is the header's order.
     struct HeaderAction {
         QString objectName;
         MaterialIcon icon;
@@ -52,16 +50,8 @@ private:
         bool enabled;
         void (MessagePanel::*onTap)();
     };
-    /// What a shown button was built from, so that only a changed one is built again.
-    struct ShownAction {
-        QPointer<ActionButton> button;
-        MaterialIcon icon = 0;
-        QString tooltip;
-        bool enabled = false;
-    };
-
     std::vector<HeaderAction> headerActions() const;
-    void refreshActions(bool rebuildAll);
+    void refreshActions();
     void retranslate();
     void onMessageState(const zq::MessageState& state);
     void onFieldChanged();
@@ -75,13 +65,13 @@ private:
     zq::MessageNotifier& m_message;
     const bool m_expanded;
     QString m_lang;
-    bool m_dark = true;
 
     SectionCard* m_card = nullptr;
     QPlainTextEdit* m_field = nullptr;
     QWidget* m_actionRow = nullptr;
     QHBoxLayout* m_actionLayout = nullptr;
-    std::vector<ShownAction> m_shown;
+    // The header buttons by object name, built once and changed in place.
+    std::map<QString, QPointer<ActionButton>> m_shown;
 
     // Set while the panel writes the notifier's text into the field.
     bool m_suppress = false;
