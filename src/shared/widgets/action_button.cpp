@@ -31,8 +31,9 @@ ActionButton::ActionButton(MaterialIcon icon, const QString& tooltip, std::funct
     if (m_onTap)
         m_button->setCursor(Qt::PointingHandCursor);
     connect(m_button, &QToolButton::clicked, this, [this] {
-        if (m_onTap)
-            m_onTap();
+        // A copy: the tap may replace or clear this button's action while it runs.
+        if (auto tap = m_onTap)
+            tap();
     });
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

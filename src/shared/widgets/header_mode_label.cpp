@@ -59,8 +59,11 @@ void HeaderModeLabel::mouseReleaseEvent(QMouseEvent* event)
     const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
     event->accept();
-    if (click && m_onTap)
-        m_onTap();
+    if (!click)
+        return;
+    // A copy: the tap may rebuild or retarget this label while it runs.
+    if (auto tap = m_onTap)
+        tap();
 }
 
 } // namespace zq::ui

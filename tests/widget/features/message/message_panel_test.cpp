@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -438,11 +439,18 @@ TEST_F(MessagePanelTest, TheCategoryDialogProposesTheSelectedCategoryAndSavesInt
 TEST_F(MessagePanelTest, APanelGoneBeforeTheLibraryLoadedOpensNoDialog)
 {
     seedCategory(QStringLiteral("Ouvertures"));
+    // The worker is held until the panel is gone: a load that finished first would let the flow go on
+    // synchronously inside the tap.
+    std::promise<void> gate;
+    auto held = gate.get_future().share();
+    auto blocker = database().run([held](zq::db::AppDatabase&) { held.wait(); });
     makePanel();
     message().updateText(QStringLiteral("Bonjour"));
     tap("messageSaveButton");
     delete panel;
     panel = nullptr;
+    gate.set_value();
+    blocker.waitForFinished();
 
     auto& library = registry.get<LibraryNotifier>();
     zq::test::result(library.initialLoad());
