@@ -16,6 +16,8 @@
 #include "shared/services/platform/x11/x11_hotkey_service.h"
 #include "shared/services/platform/x11/x11_overlay_service.h"
 
+#include "bench_figures.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -107,20 +109,8 @@ int runChild(int argc, char** argv, const QString& appSupport, qint64 enteredAt)
 
 // ---- parent ---------------------------------------------------------------------------------------
 
-struct Figures {
-    double median = 0;
-    double max = 0;
-};
-
-Figures summarize(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    if (samples.empty())
-        return {};
-    const size_t n = samples.size();
-    const double median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
-    return { median, samples.back() };
-}
+using zq::bench::Figures;
+using zq::bench::summarize;
 
 struct Sample {
     double entryMs = 0;

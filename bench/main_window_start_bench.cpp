@@ -5,6 +5,8 @@
 // (scripts/bench does).
 #include "window_pixels.h"
 
+#include "bench_figures.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -107,20 +109,8 @@ std::optional<Sample> launchOnce(zq::test::WindowPixels& pixels, const char** fa
     return Sample { msSince(launched, *mapped), msSince(launched, *firstPixels), msSince(launched, painted) };
 }
 
-struct Figures {
-    double median = 0;
-    double max = 0;
-};
-
-Figures summarize(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    if (samples.empty())
-        return {};
-    const size_t n = samples.size();
-    const double median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
-    return { median, samples.back() };
-}
+using zq::bench::Figures;
+using zq::bench::summarize;
 
 void BM_MainWindowStartToPainted(benchmark::State& state)
 {

@@ -19,6 +19,8 @@
 #include "fake_input.h"
 #include "window_pixels.h"
 
+#include "bench_figures.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
@@ -74,20 +76,8 @@ QWidget* messageField(zq::MainWindowProgram& program)
     return program.window().findChild<QWidget*>(QStringLiteral("messageField"));
 }
 
-struct Figures {
-    double median = 0;
-    double max = 0;
-};
-
-Figures summarize(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    if (samples.empty())
-        return {};
-    const size_t n = samples.size();
-    const double median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
-    return { median, samples.back() };
-}
+using zq::bench::Figures;
+using zq::bench::summarize;
 
 void BM_MessageKeystrokeToOverlayPixels(benchmark::State& state)
 {

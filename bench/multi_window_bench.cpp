@@ -3,6 +3,8 @@
 #include "multi_window/multi_window_client.h"
 #include "multi_window/multi_window_host.h"
 
+#include "bench_figures.h"
+
 #include <QApplication>
 #include <QCborMap>
 #include <QDeadlineTimer>
@@ -75,20 +77,8 @@ void settle(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-struct Figures {
-    double median = 0;
-    double max = 0;
-};
-
-Figures summarize(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    if (samples.empty())
-        return {};
-    const size_t n = samples.size();
-    const double median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
-    return { median, samples.back() };
-}
+using zq::bench::Figures;
+using zq::bench::summarize;
 
 QString startText()
 {
