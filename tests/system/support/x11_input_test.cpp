@@ -4,6 +4,7 @@
 #include "fake_input.h"
 #include "test_support.h"
 #include "window_pixels.h"
+#include "xcb_test_platform.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -22,13 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// XTest reaches only real X windows: this process draws through xcb when there is a display. Runs before
-// the test main creates the application.
-[[maybe_unused]] const bool usesXcb = [] {
-    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    return true;
-}();
+[[maybe_unused]] const bool usesXcb = zq::test::drawThroughXcbWhenDisplayed();
 
 const QString editorTitle = QStringLiteral("x11 input test editor");
 
@@ -45,8 +40,8 @@ class X11Input : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY") || QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs an X display (run under xvfb-run with scripts/with-wm)";
+        if (!zq::test::drawsThroughXcb())
+            GTEST_SKIP() << zq::test::needsXcbDisplay;
         ASSERT_TRUE(input.isOpen()) << "XTest not available";
     }
 

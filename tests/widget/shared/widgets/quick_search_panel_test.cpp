@@ -1,5 +1,6 @@
 #include "shared/widgets/quick_search_panel.h"
 
+#include "manual_delay_scheduler.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -11,50 +12,11 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 namespace {
 
-using zq::ui::DelayScheduler;
 using zq::ui::QuickSearchPanel;
 using zq::ui::QuickSearchPanelView;
-
-/// Delays that run only when the test advances the time.
-class ManualScheduler final : public DelayScheduler {
-public:
-    Id schedule(int ms, std::function<void()> fn) override
-    {
-        const Id id = ++m_next;
-        m_pending.emplace(id, Entry { m_now + ms, std::move(fn) });
-        return id;
-    }
-    void cancel(Id id) override { m_pending.erase(id); }
-
-    void advance(int ms)
-    {
-        m_now += ms;
-        for (;;) {
-            auto due = m_pending.end();
-            for (auto it = m_pending.begin(); it != m_pending.end(); ++it)
-                if (it->second.at <= m_now && (due == m_pending.end() || it->second.at < due->second.at))
-                    due = it;
-            if (due == m_pending.end())
-                return;
-            auto fn = std::move(due->second.fn);
-            m_pending.erase(due);
-            fn();
-        }
-    }
-
-private:
-    struct Entry {
-        qint64 at;
-        std::function<void()> fn;
-    };
-    std::map<Id, Entry> m_pending;
-    qint64 m_now = 0;
-    Id m_next = 0;
-};
+using ManualScheduler = zq::test::ManualDelayScheduler;
 
 struct Result {
     QString name;

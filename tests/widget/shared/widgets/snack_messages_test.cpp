@@ -1,5 +1,6 @@
 #include "shared/widgets/snack_messages.h"
 
+#include "manual_delay_scheduler.h"
 #include "test_support.h"
 
 #include <QLabel>
@@ -7,48 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 namespace {
 
-using zq::ui::DelayScheduler;
 using zq::ui::SnackMessages;
-
-/// Delays that run only when the test advances the time.
-class ManualScheduler final : public DelayScheduler {
-public:
-    Id schedule(int ms, std::function<void()> fn) override
-    {
-        const Id id = ++m_next;
-        m_pending.emplace(id, Entry { m_now + ms, std::move(fn) });
-        return id;
-    }
-    void cancel(Id id) override { m_pending.erase(id); }
-
-    void advance(int ms)
-    {
-        m_now += ms;
-        for (auto it = m_pending.begin(); it != m_pending.end();) {
-            if (it->second.at <= m_now) {
-                auto fn = std::move(it->second.fn);
-                it = m_pending.erase(it);
-                fn();
-            } else {
-                ++it;
-            }
-        }
-    }
-    std::size_t pending() const { return m_pending.size(); }
-
-private:
-    struct Entry {
-        qint64 at;
-        std::function<void()> fn;
-    };
-    std::map<Id, Entry> m_pending;
-    qint64 m_now = 0;
-    Id m_next = 0;
-};
+using ManualScheduler = zq::test::ManualDelayScheduler;
 
 class SnackMessagesTest : public ::testing::Test {
 protected:

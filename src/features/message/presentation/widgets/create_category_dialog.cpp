@@ -3,12 +3,11 @@
 #include "core/l10n/tr.h"
 #include "core/utils/spawn.h"
 #include "features/library/presentation/library_notifier.h"
+#include "shared/widgets/dialog_parts.h"
 #include "shared/widgets/snack_messages.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace zq::ui {
@@ -27,25 +26,13 @@ CreateCategoryDialog::CreateCategoryDialog(
     , m_lang(std::move(lang))
     , m_panel(panel)
 {
-    setObjectName(QStringLiteral("createCategoryDialog"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowModality(Qt::WindowModal);
     const QString title = zq::tr(QStringLiteral("create_category"), m_lang);
-    setWindowTitle(title);
-    setMinimumWidth(380);
+    setUpSmallDialog(*this, QStringLiteral("createCategoryDialog"), title);
 
-    auto* heading = new QLabel(title);
-    heading->setTextFormat(Qt::PlainText);
-    heading->setProperty("zqText", QStringLiteral("bodyLarge"));
-    QFont headingFont = heading->font();
-    headingFont.setPixelSize(16);
-    headingFont.setWeight(QFont::DemiBold);
-    heading->setFont(headingFont);
+    auto* heading = makeDialogHeading(title);
 
-    auto* hint = new QLabel(zq::tr(QStringLiteral("no_category_hint"), m_lang));
-    hint->setTextFormat(Qt::PlainText);
+    auto* hint = makeDialogBodyLabel(zq::tr(QStringLiteral("no_category_hint"), m_lang));
     hint->setWordWrap(true);
-    hint->setProperty("zqText", QStringLiteral("bodyMedium"));
 
     m_name = new QLineEdit(zq::tr(QStringLiteral("default_category"), m_lang));
     m_name->setObjectName(QStringLiteral("categoryNameField"));
@@ -54,44 +41,25 @@ CreateCategoryDialog::CreateCategoryDialog(
     m_name->setAccessibleName(nameHint);
     m_name->selectAll();
 
-    m_cancel = new QPushButton(zq::tr(QStringLiteral("cancel"), m_lang));
-    m_cancel->setObjectName(QStringLiteral("dialogCancelButton"));
-    m_cancel->setAutoDefault(false);
-    m_create = new QPushButton(zq::tr(QStringLiteral("create_and_save"), m_lang));
-    m_create->setObjectName(QStringLiteral("dialogCreateButton"));
-    m_create->setProperty("zqRole", QStringLiteral("filled"));
-    m_create->setDefault(true);
+    const DialogButtonRow buttons = makeDialogButtonRow(*this, zq::tr(QStringLiteral("cancel"), m_lang),
+        zq::tr(QStringLiteral("create_and_save"), m_lang), QStringLiteral("dialogCreateButton"), [this] {
+            zq::spawn(createAndSave(), QStringLiteral("[MessagePanel]"), QStringLiteral("createCategory"));
+        });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_create);
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 16);
-    column->setSpacing(10);
+    auto* column = makeDialogColumn(*this);
     column->addWidget(heading);
     column->addWidget(hint);
     column->addWidget(m_name);
     column->addSpacing(8);
-    column->addLayout(buttons);
+    column->addLayout(buttons.layout);
 
     setFocusProxy(m_name);
     m_name->setFocus();
-
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_create, &QPushButton::clicked, this, [this] {
-        if (!m_create->isEnabled())
-            return;
-        zq::spawn(createAndSave(), QStringLiteral("[MessagePanel]"), QStringLiteral("createCategory"));
-    });
 }
 
 QCoro::Task<> CreateCategoryDialog::createAndSave()
 {
     QPointer<CreateCategoryDialog> self(this);
-    m_create->setEnabled(false);
-    m_cancel->setEnabled(false);
     m_name->setReadOnly(true);
     zq::LibraryNotifier* library = &m_library;
     const QString text = m_text;

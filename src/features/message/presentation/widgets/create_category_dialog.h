@@ -7,7 +7,6 @@
 #include <qcoro/qcorotask.h>
 
 class QLineEdit;
-class QPushButton;
 
 namespace zq {
 class LibraryNotifier;
@@ -34,8 +33,6 @@ private:
     const QString m_lang;
     QPointer<QWidget> m_panel;
     QLineEdit* m_name = nullptr;
-    QPushButton* m_cancel = nullptr;
-    QPushButton* m_create = nullptr;
 };
 
 } // namespace zq::ui

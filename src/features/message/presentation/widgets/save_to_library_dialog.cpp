@@ -3,13 +3,12 @@
 #include "core/l10n/tr.h"
 #include "core/utils/spawn.h"
 #include "features/library/presentation/library_notifier.h"
+#include "shared/widgets/dialog_parts.h"
 #include "shared/widgets/snack_messages.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
@@ -57,24 +56,12 @@ SaveToLibraryDialog::SaveToLibraryDialog(zq::LibraryNotifier& library,
     , m_lang(std::move(lang))
     , m_panel(panel)
 {
-    setObjectName(QStringLiteral("saveToLibraryDialog"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowModality(Qt::WindowModal);
     const QString title = zq::tr(QStringLiteral("save_to_library"), m_lang);
-    setWindowTitle(title);
-    setMinimumWidth(380);
+    setUpSmallDialog(*this, QStringLiteral("saveToLibraryDialog"), title);
 
-    auto* heading = new QLabel(title);
-    heading->setTextFormat(Qt::PlainText);
-    heading->setProperty("zqText", QStringLiteral("bodyLarge"));
-    QFont headingFont = heading->font();
-    headingFont.setPixelSize(16);
-    headingFont.setWeight(QFont::DemiBold);
-    heading->setFont(headingFont);
+    auto* heading = makeDialogHeading(title);
 
-    auto* label = new QLabel(zq::tr(QStringLiteral("category_label"), m_lang));
-    label->setTextFormat(Qt::PlainText);
-    label->setProperty("zqText", QStringLiteral("bodyMedium"));
+    auto* label = makeDialogBodyLabel(zq::tr(QStringLiteral("category_label"), m_lang));
 
     m_categories = new QComboBox;
     m_categories->setObjectName(QStringLiteral("categoryCombo"));
@@ -87,41 +74,22 @@ SaveToLibraryDialog::SaveToLibraryDialog(zq::LibraryNotifier& library,
     const int preselected = m_categories->findData(QVariant::fromValue(preselectedId));
     m_categories->setCurrentIndex(preselected >= 0 ? preselected : 0);
 
-    m_preview = new QLabel;
+    m_preview = makeDialogBodyLabel(QString(), QStringLiteral("bodySmall"));
     m_preview->setObjectName(QStringLiteral("phrasePreview"));
-    m_preview->setTextFormat(Qt::PlainText);
-    m_preview->setProperty("zqText", QStringLiteral("bodySmall"));
     m_preview->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
-    m_cancel = new QPushButton(zq::tr(QStringLiteral("cancel"), m_lang));
-    m_cancel->setObjectName(QStringLiteral("dialogCancelButton"));
-    m_cancel->setAutoDefault(false);
-    m_save = new QPushButton(zq::tr(QStringLiteral("save"), m_lang));
-    m_save->setObjectName(QStringLiteral("dialogSaveButton"));
-    m_save->setProperty("zqRole", QStringLiteral("filled"));
-    m_save->setDefault(true);
+    const DialogButtonRow buttons = makeDialogButtonRow(*this, zq::tr(QStringLiteral("cancel"), m_lang),
+        zq::tr(QStringLiteral("save"), m_lang), QStringLiteral("dialogSaveButton"),
+        [this] { zq::spawn(save(), QStringLiteral("[MessagePanel]"), QStringLiteral("savePhrase")); });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_save);
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 16);
-    column->setSpacing(10);
+    auto* column = makeDialogColumn(*this);
     column->addWidget(heading);
     column->addWidget(label);
     column->addWidget(m_categories);
     column->addWidget(m_preview);
     column->addSpacing(8);
-    column->addLayout(buttons);
+    column->addLayout(buttons.layout);
 
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_save, &QPushButton::clicked, this, [this] {
-        if (!m_save->isEnabled())
-            return;
-        zq::spawn(save(), QStringLiteral("[MessagePanel]"), QStringLiteral("savePhrase"));
-    });
     updatePreview();
 }
 
@@ -142,8 +110,6 @@ void SaveToLibraryDialog::updatePreview()
 QCoro::Task<> SaveToLibraryDialog::save()
 {
     QPointer<SaveToLibraryDialog> self(this);
-    m_save->setEnabled(false);
-    m_cancel->setEnabled(false);
     zq::LibraryNotifier* library = &m_library;
     const QString text = m_text;
     const QString lang = m_lang;

@@ -12,7 +12,6 @@
 
 class QComboBox;
 class QLabel;
-class QPushButton;
 
 namespace zq {
 class LibraryNotifier;
@@ -43,8 +42,6 @@ private:
     QPointer<QWidget> m_panel;
     QComboBox* m_categories = nullptr;
     QLabel* m_preview = nullptr;
-    QPushButton* m_cancel = nullptr;
-    QPushButton* m_save = nullptr;
 };
 
 } // namespace zq::ui
