@@ -6,6 +6,7 @@
 #include "window_pixels.h"
 
 #include "bench_figures.h"
+#include "new_user_environment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,28 +44,11 @@ double msSince(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-QProcessEnvironment newUser(const QTemporaryDir& root)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const QString home = root.filePath(QStringLiteral("home"));
-    const QString runtime = root.filePath(QStringLiteral("run"));
-    QDir().mkpath(home);
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("xdg-data")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("xdg-config")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), root.filePath(QStringLiteral("xdg-cache")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    return env;
-}
-
 std::optional<Sample> launchOnce(zq::test::WindowPixels& pixels, const char** failure)
 {
     QTemporaryDir root;
     QProcess program;
-    program.setProcessEnvironment(newUser(root));
+    program.setProcessEnvironment(zq::test::newUserEnvironment(root.path()));
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     const auto launched = Clock::now();
     program.start(QStringLiteral(ZQ_EXECUTABLE), {});

@@ -3,6 +3,8 @@
 #include <QAbstractEventDispatcher>
 #include <QFile>
 
+#include <cstdlib>
+
 namespace zq::test {
 
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline)
@@ -57,6 +59,19 @@ bool processAlive(qint64 pid)
     const QByteArray text = stat.readAll();
     const qsizetype close = text.lastIndexOf(')');
     return close < 0 || text.mid(close + 2, 1) != "Z";
+}
+
+int pixelsNear(const QImage& image, const QColor& color, int tolerance)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            if (std::abs(p.red() - color.red()) <= tolerance && std::abs(p.green() - color.green()) <= tolerance
+                && std::abs(p.blue() - color.blue()) <= tolerance)
+                ++n;
+        }
+    return n;
 }
 
 } // namespace zq::test

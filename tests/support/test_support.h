@@ -2,9 +2,11 @@
 
 #include "core/utils/log.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMutex>
 #include <QStringList>
 #include <QThread>
@@ -88,5 +90,8 @@ bool processAlive(qint64 pid);
 
 /// Path of the built program, for system tests that start it.
 inline QString executablePath() { return QStringLiteral(ZQ_EXECUTABLE); }
+
+/// How many pixels of the image are within `tolerance` of the colour in each of red, green and blue.
+int pixelsNear(const QImage& image, const QColor& color, int tolerance);
 
 } // namespace zq::test

@@ -6,6 +6,7 @@
 #include "core/database/connection.h"
 #include "core/services/db_backup_service.h"
 
+#include "new_user_environment.h"
 #include "test_support.h"
 
 #include <QDate>
@@ -39,20 +40,7 @@ struct AppHome {
     QString databaseFile() const { return QDir(appSupport()).filePath(QStringLiteral("data/zelqorin.db")); }
     QString backups() const { return QDir(appSupport()).filePath(QStringLiteral("backups")); }
 
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        const QString home = root.filePath(QStringLiteral("home"));
-        const QString runtime = root.filePath(QStringLiteral("run"));
-        QDir().mkpath(home);
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        env.insert(QStringLiteral("HOME"), home);
-        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        return env;
-    }
+    QProcessEnvironment environment() const { return zq::test::newUserEnvironment(root.path()); }
 };
 
 /// An X connection that finds the program's main window by title and process id, reads its pixels and

@@ -59,15 +59,7 @@ protected:
 
     static int pixelsNear(const QImage& image, QColor color, int tolerance = 8)
     {
-        int n = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const QColor p = image.pixelColor(x, y);
-                if (std::abs(p.red() - color.red()) <= tolerance && std::abs(p.green() - color.green()) <= tolerance
-                    && std::abs(p.blue() - color.blue()) <= tolerance)
-                    ++n;
-            }
-        return n;
+        return zq::test::pixelsNear(image, color, tolerance);
     }
 
     /// Set in a derived fixture's constructor.
