@@ -23,6 +23,39 @@ namespace {
     }
 
     bool sameName(const QString& a, const QString& b) { return a.toLower() == b.toLower(); }
+
+    /// Awaits one repository write made by `call`; a failure is logged under `operation` and answers false.
+    template <typename Call> QCoro::Task<bool> attempt(QString operation, Call call)
+    {
+        QString failure;
+        try {
+            auto written = call();
+            co_await std::move(written);
+        } catch (...) {
+            failure = currentExceptionText();
+        }
+        if (failure.isNull())
+            co_return true;
+        logError(operation, failure);
+        co_return false;
+    }
+
+    /// Awaits one repository read (or insert) made by `call`; a failure is logged under `operation` and
+    /// answers nothing.
+    template <typename T, typename Call> QCoro::Task<std::optional<T>> attemptValue(QString operation, Call call)
+    {
+        std::optional<T> value;
+        QString failure;
+        try {
+            auto read = call();
+            value = co_await std::move(read);
+        } catch (...) {
+            failure = currentExceptionText();
+        }
+        if (!failure.isNull())
+            logError(operation, failure);
+        co_return value;
+    }
 }
 
 LibraryNotifier::LibraryNotifier(ProviderRegistry& registry, QObject* parent)
@@ -73,46 +106,28 @@ void LibraryNotifier::setState(LibraryState next)
 QCoro::Task<> LibraryNotifier::loadCategories()
 {
     QPointer<LibraryNotifier> self(this);
-    std::vector<db::Category> categories;
-    QString failure;
-    try {
-        auto read = repository().getAllCategories();
-        categories = co_await std::move(read);
-    } catch (...) {
-        failure = currentExceptionText();
-    }
-    if (!failure.isNull())
-        logError(QStringLiteral("_loadCategories"), failure);
+    auto read = attemptValue<std::vector<db::Category>>(
+        QStringLiteral("_loadCategories"), [this] { return repository().getAllCategories(); });
+    auto categories = co_await std::move(read);
     if (!self)
         co_return;
-    if (!failure.isNull())
-        setState(m_state.copyWith(std::nullopt, {}, std::nullopt, false));
-    else
-        setState(m_state.copyWith(std::move(categories), {}, std::nullopt, false));
+    // A failed read keeps the list shown but still ends the loading state.
+    setState(m_state.copyWith(std::move(categories), {}, std::nullopt, false));
 }
 
 QCoro::Task<> LibraryNotifier::loadPhrases(qint64 categoryId)
 {
     QPointer<LibraryNotifier> self(this);
     const quint64 request = ++m_phraseRequest;
-    std::vector<db::Phrase> phrases;
-    QString failure;
-    try {
-        auto read = repository().getPhrasesForCategory(categoryId);
-        phrases = co_await std::move(read);
-    } catch (...) {
-        failure = currentExceptionText();
-    }
-    if (!failure.isNull()) {
-        logError(QStringLiteral("_loadPhrases"), failure);
-        co_return;
-    }
-    if (!self)
+    auto read = attemptValue<std::vector<db::Phrase>>(
+        QStringLiteral("_loadPhrases"), [this, categoryId] { return repository().getPhrasesForCategory(categoryId); });
+    auto phrases = co_await std::move(read);
+    if (!phrases || !self)
         co_return;
     // A newer request, or a selection that moved on, owns the list now.
     if (request != m_phraseRequest || m_state.selectedCategoryId != categoryId)
         co_return;
-    setState(m_state.copyWith(std::nullopt, {}, std::move(phrases)));
+    setState(m_state.copyWith(std::nullopt, {}, std::move(*phrases)));
 }
 
 void LibraryNotifier::selectCategory(std::optional<qint64> categoryId)
@@ -132,24 +147,17 @@ QCoro::Task<bool> LibraryNotifier::addCategory(QString name)
         co_return false;
 
     QPointer<LibraryNotifier> self(this);
-    qint64 newId = 0;
-    QString failure;
-    try {
-        auto inserted = repository().addCategory(trimmed);
-        newId = co_await std::move(inserted);
-    } catch (...) {
-        failure = currentExceptionText();
-    }
-    if (!failure.isNull()) {
-        logError(QStringLiteral("addCategory"), failure);
+    auto inserted = attemptValue<qint64>(
+        QStringLiteral("addCategory"), [this, trimmed] { return repository().addCategory(trimmed); });
+    const std::optional<qint64> newId = co_await std::move(inserted);
+    if (!newId)
         co_return false;
-    }
     if (!self)
         co_return true;
     co_await loadCategories();
     if (!self)
         co_return true;
-    selectCategory(newId);
+    selectCategory(*newId);
     co_return true;
 }
 
@@ -163,17 +171,11 @@ QCoro::Task<bool> LibraryNotifier::renameCategory(qint64 categoryId, QString nam
         co_return false;
 
     QPointer<LibraryNotifier> self(this);
-    QString failure;
-    try {
-        auto written = repository().renameCategory(categoryId, trimmed);
-        co_await std::move(written);
-    } catch (...) {
-        failure = currentExceptionText();
-    }
-    if (!failure.isNull()) {
-        logError(QStringLiteral("renameCategory"), failure);
+    auto written = attempt(QStringLiteral("renameCategory"),
+        [this, categoryId, trimmed] { return repository().renameCategory(categoryId, trimmed); });
+    const bool stored = co_await std::move(written);
+    if (!stored)
         co_return false;
-    }
     if (!self)
         co_return true;
     co_await loadCategories();
@@ -183,17 +185,11 @@ QCoro::Task<bool> LibraryNotifier::renameCategory(qint64 categoryId, QString nam
 QCoro::Task<> LibraryNotifier::deleteCategory(qint64 categoryId)
 {
     QPointer<LibraryNotifier> self(this);
-    QString failure;
-    try {
-        auto deleted = repository().deleteCategory(categoryId);
-        co_await std::move(deleted);
-    } catch (...) {
-        failure = currentExceptionText();
-    }
-    if (!failure.isNull()) {
-        logError(QStringLiteral("deleteCategory"), failure);
+    auto deleted = attempt(
+        QStringLiteral("deleteCategory"), [this, categoryId] { return repository().deleteCategory(categoryId); });
+    const bool stored = co_await std::move(deleted);
+    if (!stored)
         co_return;
-    }
     if (!self)
         co_return;
     if (m_state.selectedCategoryId == categoryId)
@@ -208,17 +204,12 @@ QCoro::Task<bool> LibraryNotifier::addPhrase(QString text)
         co_return false;
 
     QPointer<LibraryNotifier> self(this);
-    QString failure;
-    try {
-        auto inserted = repository().addPhrase(*m_state.selectedCategoryId, trimmed);
-        co_await std::move(inserted);
-    } catch (...) {
-        failure = currentExceptionText();
-    }
-    if (!failure.isNull()) {
-        logError(QStringLiteral("addPhrase"), failure);
+    auto inserted = attempt(QStringLiteral("addPhrase"), [this, categoryId = *m_state.selectedCategoryId, trimmed] {
+        return repository().addPhrase(categoryId, trimmed);
+    });
+    const bool stored = co_await std::move(inserted);
+    if (!stored)
         co_return false;
-    }
     if (!self)
         co_return true;
     // The selection may have moved during the insert: the list shown is the one selected now.
@@ -234,17 +225,11 @@ QCoro::Task<bool> LibraryNotifier::updatePhrase(qint64 phraseId, QString text)
         co_return false;
 
     QPointer<LibraryNotifier> self(this);
-    QString failure;
-    try {
-        auto written = repository().updatePhraseContent(phraseId, trimmed);
-        co_await std::move(written);
-    } catch (...) {
-        failure = currentExceptionText();
-    }
-    if (!failure.isNull()) {
-        logError(QStringLiteral("updatePhrase"), failure);
+    auto written = attempt(QStringLiteral("updatePhrase"),
+        [this, phraseId, trimmed] { return repository().updatePhraseContent(phraseId, trimmed); });
+    const bool stored = co_await std::move(written);
+    if (!stored)
         co_return false;
-    }
     if (!self)
         co_return true;
     if (const auto selected = m_state.selectedCategoryId)
@@ -255,17 +240,11 @@ QCoro::Task<bool> LibraryNotifier::updatePhrase(qint64 phraseId, QString text)
 QCoro::Task<> LibraryNotifier::deletePhrase(qint64 phraseId)
 {
     QPointer<LibraryNotifier> self(this);
-    QString failure;
-    try {
-        auto deleted = repository().deletePhrase(phraseId);
-        co_await std::move(deleted);
-    } catch (...) {
-        failure = currentExceptionText();
-    }
-    if (!failure.isNull()) {
-        logError(QStringLiteral("deletePhrase"), failure);
+    auto deleted
+        = attempt(QStringLiteral("deletePhrase"), [this, phraseId] { return repository().deletePhrase(phraseId); });
+    const bool stored = co_await std::move(deleted);
+    if (!stored)
         co_return;
-    }
     if (!self)
         co_return;
     if (const auto selected = m_state.selectedCategoryId)
@@ -289,16 +268,12 @@ QCoro::Task<> LibraryNotifier::reorderPhrase(int oldIndex, int newIndex)
     setState(m_state.copyWith(std::nullopt, {}, std::move(phrases)));
 
     QPointer<LibraryNotifier> self(this);
-    QString failure;
-    try {
-        auto written = repository().reorderPhrases(std::move(ids));
-        co_await std::move(written);
-    } catch (...) {
-        failure = currentExceptionText();
-    }
-    if (failure.isNull())
+    auto written = attempt(QStringLiteral("reorderPhrase"),
+        [this, ids = std::move(ids)]() mutable { return repository().reorderPhrases(std::move(ids)); });
+    const bool stored = co_await std::move(written);
+    if (stored)
         co_return;
-    logError(QStringLiteral("reorderPhrase"), failure);
+    // The store kept the old order: show it again.
     if (!self)
         co_return;
     if (const auto selected = m_state.selectedCategoryId)
