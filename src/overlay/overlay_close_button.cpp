@@ -1,5 +1,7 @@
 #include "overlay/overlay_close_button.h"
 
+#include "shared/widgets/material_icons.h"
+
 #include <QFontDatabase>
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,8 +10,6 @@
 namespace zq::ui {
 
 namespace {
-    const QString iconFamily = QStringLiteral("Material Icons");
-    constexpr char16_t closeGlyph = 0xE5CD;
     constexpr int iconSize = 14;
 }
 
@@ -53,12 +53,8 @@ void OverlayCloseButton::paintEvent(QPaintEvent*)
     painter.setBrush(QColor(255, 255, 255, qRound(0.12 * 255)));
     painter.drawRoundedRect(QRectF(rect()), 6, 6);
     const QColor iconColor(255, 255, 255, qRound(0.7 * 255));
-    if (QFontDatabase::hasFamily(iconFamily)) {
-        QFont font(iconFamily);
-        font.setPixelSize(iconSize);
-        painter.setFont(font);
-        painter.setPen(iconColor);
-        painter.drawText(rect(), Qt::AlignCenter, QString(QChar(closeGlyph)));
+    if (QFontDatabase::hasFamily(MaterialIcons::family())) {
+        MaterialIcons::paint(painter, QRectF(rect()), MaterialIcons::close, iconSize, iconColor);
     } else {
         // The cross by hand when the icon font is missing.
         const QRectF cross(QPointF(0, 0), QSizeF(iconSize * 0.6, iconSize * 0.6));

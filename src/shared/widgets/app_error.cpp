@@ -1,5 +1,7 @@
 #include "shared/widgets/app_error.h"
 
+#include "shared/widgets/material_icons.h"
+
 #include <QFont>
 #include <QGraphicsDropShadowEffect>
 #include <QIcon>
@@ -14,28 +16,14 @@ namespace zq::ui {
 
 namespace {
     const QColor kBackground(0x06, 0x07, 0x0A);
-    const QString kIconFamily = QStringLiteral("Material Icons");
-    // Code points of the icon font.
-    constexpr char16_t kErrorOutline = 0xE001;
-    constexpr char16_t kRefresh = 0xE5D5;
-
-    QFont iconFont(int pixelSize)
-    {
-        QFont font(kIconFamily);
-        font.setPixelSize(pixelSize);
-        return font;
-    }
-
-    QIcon glyphIcon(char16_t glyph, const QColor& color, int size, qreal dpr)
+    QIcon glyphIcon(MaterialIcon glyph, const QColor& color, int size, qreal dpr)
     {
         QPixmap pixmap(QSize(size, size) * dpr);
         pixmap.setDevicePixelRatio(dpr);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setFont(iconFont(size));
-        painter.setPen(color);
-        painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString(QChar(glyph)));
+        MaterialIcons::paint(painter, QRectF(0, 0, size, size), glyph, size, color);
         return QIcon(pixmap);
     }
 }
@@ -49,10 +37,10 @@ AppError::AppError(QString message, std::function<void()> onRetry, QWidget* pare
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    auto* icon = new QLabel(QString(QChar(kErrorOutline)), this);
+    auto* icon = new QLabel(QString(QChar(MaterialIcons::errorOutline)), this);
     icon->setObjectName(QStringLiteral("appErrorIcon"));
     icon->setTextFormat(Qt::PlainText);
-    icon->setFont(iconFont(48));
+    icon->setFont(MaterialIcons::font(48));
     icon->setFixedSize(48, 48);
     icon->setAlignment(Qt::AlignCenter);
     icon->setStyleSheet(QStringLiteral("color: #EF4444; background: transparent;"));
@@ -66,7 +54,7 @@ AppError::AppError(QString message, std::function<void()> onRetry, QWidget* pare
 
     m_retry->setObjectName(QStringLiteral("appErrorRetry"));
     m_retry->setAccessibleName(QStringLiteral("Retry"));
-    m_retry->setIcon(glyphIcon(kRefresh, Qt::white, 18, devicePixelRatioF()));
+    m_retry->setIcon(glyphIcon(MaterialIcons::refresh, Qt::white, 18, devicePixelRatioF()));
     m_retry->setIconSize(QSize(18, 18));
     m_retry->setCursor(Qt::PointingHandCursor);
     m_retry->setStyleSheet(

@@ -16,6 +16,8 @@ using MaterialIcon = char16_t;
 class MaterialIcons {
 public:
     static constexpr MaterialIcon add = 0xE145;
+    static constexpr MaterialIcon bookmarkAdd = 0xE598;
+    static constexpr MaterialIcon errorOutline = 0xE001;
     static constexpr MaterialIcon close = 0xE5CD;
     static constexpr MaterialIcon search = 0xE8B6;
     static constexpr MaterialIcon edit = 0xE3C9;

@@ -29,11 +29,6 @@ namespace zq::ui {
 
 namespace {
 
-    constexpr MaterialIcon bookmarkAddIcon = 0xE598;
-    constexpr MaterialIcon restartAltIcon = 0xF053;
-    constexpr MaterialIcon visibilityIcon = 0xE8F4;
-    constexpr MaterialIcon visibilityOffIcon = 0xE8F5;
-
     QString tag() { return QStringLiteral("[MessagePanel]"); }
 
 } // namespace
@@ -142,11 +137,11 @@ std::vector<MessagePanel::HeaderAction> MessagePanel::headerActions() const
     const zq::MessageState& s = m_message.state();
     const bool hasText = !s.text.isEmpty();
     return {
-        { QStringLiteral("messageSaveButton"), bookmarkAddIcon, QStringLiteral("save_to_library"), hasText,
+        { QStringLiteral("messageSaveButton"), MaterialIcons::bookmarkAdd, QStringLiteral("save_to_library"), hasText,
             &MessagePanel::tapSave },
-        { QStringLiteral("messageClearButton"), restartAltIcon, QStringLiteral("clear"), hasText,
+        { QStringLiteral("messageClearButton"), MaterialIcons::restartAlt, QStringLiteral("clear"), hasText,
             &MessagePanel::tapClear },
-        { QStringLiteral("messageShowButton"), s.isOverlayVisible ? visibilityOffIcon : visibilityIcon,
+        { QStringLiteral("messageShowButton"), s.isOverlayVisible ? MaterialIcons::visibilityOff : MaterialIcons::visibility,
             s.isOverlayVisible ? QStringLiteral("hide_overlay") : QStringLiteral("show_overlay"),
             hasText || s.isOverlayVisible, &MessagePanel::tapToggleOverlay },
     };
