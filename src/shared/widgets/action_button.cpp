@@ -9,15 +9,6 @@
 
 namespace zq::ui {
 
-namespace {
-
-    QString rgba(QColor c, qreal alpha)
-    {
-        return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
-    }
-
-} // namespace
-
 ActionButton::ActionButton(MaterialIcon icon, const QString& tooltip, std::function<void()> onTap, QWidget* parent)
     : QWidget(parent)
     , m_onTap(std::move(onTap))

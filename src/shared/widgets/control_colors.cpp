@@ -46,4 +46,9 @@ ControlColors ControlColors::current()
     return of(currentIsDark());
 }
 
+QString rgba(const QColor& c, qreal alpha)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
+}
+
 } // namespace zq::ui

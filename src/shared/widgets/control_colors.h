@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QString>
 
 class QEvent;
 
@@ -25,5 +26,8 @@ struct ControlColors {
     /// sends (palette or style change) and the brightness differs from `styledDark`, which is then updated.
     static bool themeChanged(const QEvent* event, bool& styledDark);
 };
+
+/// The colour with `alpha` (0 to 1) in style sheet syntax.
+QString rgba(const QColor& c, qreal alpha);
 
 } // namespace zq::ui

@@ -26,11 +26,6 @@ namespace zq::ui {
 
 namespace {
 
-    QString rgba(QColor c, qreal alpha)
-    {
-        return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
-    }
-
     QLabel* iconLabel(MaterialIcon icon)
     {
         auto* label = new QLabel;

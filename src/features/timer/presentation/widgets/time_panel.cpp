@@ -6,6 +6,7 @@
 #include "core/providers/provider_registry.h"
 #include "core/providers/section_collapse_notifier.h"
 #include "core/utils/spawn.h"
+#include "core/utils/time_format.h"
 #include "features/chrono/presentation/chrono_notifier.h"
 #include "features/chrono/presentation/time_mode_notifier.h"
 #include "features/timer/presentation/timer_notifier.h"
@@ -28,16 +29,6 @@
 namespace zq::ui {
 
 namespace {
-
-    QString rgba(QColor c, qreal alpha)
-    {
-        return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
-    }
-
-    QString twoDigits(qint64 n)
-    {
-        return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-    }
 
     const QString sectionKey = QStringLiteral("time");
 
@@ -304,7 +295,7 @@ void TimePanel::refresh()
 
     QColor readingColor = c.lightAccent;
     if (timerMode) {
-        m_digits->setText(twoDigits(t.remainingSeconds / 60) + QStringLiteral(":") + twoDigits(t.remainingSeconds % 60));
+        m_digits->setText(formatMmSs(t.remainingSeconds));
         if (finished)
             readingColor = alarmRed();
     } else {
