@@ -51,7 +51,7 @@ namespace {
         return new QWidget(parent);
     }
 
-    QString rgba(const QColor& c) { return c.name(QColor::HexArgb); }
+    QString css(const QColor& c) { return c.name(QColor::HexArgb); }
 
 } // namespace
 
@@ -141,7 +141,7 @@ void MainScreen::applyTheme(bool dark)
                        "QToolButton#themeSwitch { background: transparent; border: none; border-radius: 8px;"
                        " color: %3; }"
                        "QToolButton#themeSwitch:hover { background-color: %4; }")
-            .arg(rgba(colors.cardSurface), rgba(colors.cardBorder), rgba(colors.mutedText), rgba(hover)));
+            .arg(css(colors.cardSurface), css(colors.cardBorder), css(colors.mutedText), css(hover)));
     m_themeSwitch->setText(QString(QChar(dark ? MaterialIcons::lightMode : MaterialIcons::darkMode)));
     applyLanguage(m_lang);
 }
