@@ -21,9 +21,11 @@ QCoro::Task<> OverlayControl::toggle()
 {
     if (m_toggling)
         co_return;
+    const bool wasVisible = m_hooks.isVisible();
+    if (!wasVisible && !hasContent())
+        co_return;
     m_toggling = true;
     const QPointer<QObject> owner = m_owner;
-    const bool wasVisible = m_hooks.isVisible();
     bool answer = false;
     std::exception_ptr failure;
     try {
@@ -54,6 +56,8 @@ QCoro::Task<> OverlayControl::toggle()
 
 void OverlayControl::resync()
 {
+    if (!hasContent())
+        return;
     auto& port = m_registry.get<OverlayWindowPort>();
     spawn(port.sendState(m_kind, m_hooks.payload()), m_tag, QStringLiteral("sendState"));
 }

@@ -25,6 +25,9 @@ public:
         std::function<void(bool)> setVisible;
         /// The payload of the current state.
         std::function<nlohmann::ordered_json()> payload;
+        /// Whether there is anything to show (a selection). Empty: always. Without it a hidden overlay's
+        /// toggle shows nothing and resync sends nothing; hiding a shown overlay still works.
+        std::function<bool()> hasContent = {};
     };
 
     /// `owner` is the notifier that holds this control: a toggle that finds it gone after its wait touches
@@ -33,15 +36,17 @@ public:
 
     /// Hidden: awaits show(kind); on true the flag of the then current state becomes true and the payload
     /// is sent. Shown: awaits hide(kind); on true the flag becomes false. A false answer changes nothing.
-    /// Returns at once, doing nothing, while a toggle runs. An error clears the in-progress flag and
+    /// Returns at once, doing nothing, while a toggle runs, and for a hidden overlay with nothing to show. An error clears the in-progress flag and
     /// passes on to the caller unchanged.
     QCoro::Task<> toggle();
     /// Sends the payload of the current state without waiting; the port drops it for an overlay not ready.
+    /// Sends nothing while there is nothing to show.
     void resync();
     /// The overlay hid itself: the flag becomes false; nothing is sent.
     void markHidden();
 
     bool isToggling() const { return m_toggling; }
+    bool hasContent() const { return !m_hooks.hasContent || m_hooks.hasContent(); }
     const QString& kind() const { return m_kind; }
 
 private:
