@@ -23,8 +23,9 @@ public:
     QCoro::Task<qint64> addCategory(QString name) override;
     QCoro::Task<> renameCategory(qint64 categoryId, QString name) override;
     QCoro::Task<> deleteCategory(qint64 categoryId) override;
-    QCoro::Task<qint64> addDiagram(qint64 categoryId, QString fen, QString title, QString description,
-        QString highlights, QString arrows, bool orientation) override;
+    QCoro::Task<qint64> addDiagram(qint64 categoryId, QString fen, QString title, QString description = {},
+        QString highlights = QStringLiteral("[]"), QString arrows = QStringLiteral("[]"),
+        bool orientation = true) override;
     QCoro::Task<> updateDiagram(db::Diagram diagram) override;
     QCoro::Task<> deleteDiagram(qint64 diagramId) override;
     QCoro::Task<std::vector<db::Diagram>> searchDiagrams(QString query) override;
