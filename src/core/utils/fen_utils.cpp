@@ -1,6 +1,5 @@
 #include "core/utils/fen_utils.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace zq {
@@ -20,26 +19,33 @@ namespace {
 
 bool looksLikeFen(const QString& text)
 {
-    const QString trimmed = text.trimmed();
+    // Read by hand rather than by regular expressions: the import dialog runs this on every pasted line at
+    // every keystroke. QChar::isSpace is the same set as "\s" with Unicode properties.
+    const QStringView trimmed = QStringView(text).trimmed();
     if (trimmed.isEmpty())
         return false;
-    static const QRegularExpression whitespace(QStringLiteral("\\s"));
-    const qsizetype end = trimmed.indexOf(whitespace);
-    const QString field = end < 0 ? trimmed : trimmed.left(end);
-    const QStringList ranks = field.split(QLatin1Char('/'));
-    if (ranks.size() != 8)
-        return false;
-    static const QRegularExpression rankPattern(QStringLiteral("^[pnbrqkPNBRQK1-8]{1,8}$"));
-    for (const QString& rank : ranks) {
-        if (!rankPattern.match(rank).hasMatch())
+    qsizetype end = 0;
+    while (end < trimmed.size() && !trimmed[end].isSpace())
+        ++end;
+    const QStringView field = trimmed.left(end);
+    int ranks = 0;
+    for (QStringView rank : field.split(QLatin1Char('/'))) {
+        if (++ranks > 8 || rank.isEmpty() || rank.size() > 8)
             return false;
         int squares = 0;
-        for (const QChar c : rank)
-            squares += c.isDigit() ? c.digitValue() : 1;
+        for (const QChar c : rank) {
+            const char16_t u = c.unicode();
+            if (u >= u'1' && u <= u'8')
+                squares += u - u'0';
+            else if (QStringView(u"pnbrqkPNBRQK").contains(c))
+                squares += 1;
+            else
+                return false;
+        }
         if (squares != 8)
             return false;
     }
-    return true;
+    return ranks == 8;
 }
 
 Board parseFen(const QString& text)

@@ -1,6 +1,8 @@
 #include "features/diagrams/data/diagram_repository_impl.h"
 
 #include "core/database/app_database.h"
+#include "core/database/connection.h"
+#include "core/utils/log.h"
 #include "core/providers/provider_registry.h"
 
 #include <qcoro/qcorofuture.h>
@@ -73,6 +75,21 @@ QCoro::Task<> DiagramRepositoryImpl::deleteCategory(qint64 categoryId)
     co_await deleted;
 }
 
+namespace {
+
+    qint64 insertAtEnd(db::AppDatabase& d, qint64 categoryId, const QString& fen, const QString& title,
+        const QString& description, const QString& highlights, const QString& arrows, bool orientation)
+    {
+        const auto& table = d.diagrams;
+        const qint64 next
+            = table.maxOf(table.sortOrder, table.categoryId.quoted() + QStringLiteral(" = ?"), { categoryId }).value_or(-1)
+            + 1;
+        return d.diagramDao.insertDiagram(db::DiagramsCompanion::insert(
+            categoryId, title, fen, description, highlights, arrows, orientation, {}, next));
+    }
+
+} // namespace
+
 QCoro::Task<qint64> DiagramRepositoryImpl::addDiagram(qint64 categoryId, QString fen, QString title,
     QString description, QString highlights, QString arrows, bool orientation)
 {
@@ -80,12 +97,35 @@ QCoro::Task<qint64> DiagramRepositoryImpl::addDiagram(qint64 categoryId, QString
                                                  description = std::move(description),
                                                  highlights = std::move(highlights), arrows = std::move(arrows),
                                                  orientation](db::AppDatabase& d) {
-        const auto& table = d.diagrams;
-        const qint64 next
-            = table.maxOf(table.sortOrder, table.categoryId.quoted() + QStringLiteral(" = ?"), { categoryId }).value_or(-1)
-            + 1;
-        return d.diagramDao.insertDiagram(db::DiagramsCompanion::insert(
-            categoryId, title, fen, description, highlights, arrows, orientation, {}, next));
+        return insertAtEnd(d, categoryId, fen, title, description, highlights, arrows, orientation);
+    });
+    co_return co_await inserted;
+}
+
+
+QCoro::Task<std::vector<std::optional<QString>>> DiagramRepositoryImpl::addDiagrams(
+    qint64 categoryId, std::vector<FenImportEntry> entries)
+{
+    // One commit for the batch instead of one per entry: a thousand synced commits take seconds.
+    auto inserted = m_database().transaction([categoryId, entries = std::move(entries)](db::AppDatabase& d) {
+        std::vector<std::optional<QString>> outcomes;
+        outcomes.reserve(entries.size());
+        auto& connection = d.connection();
+        for (const FenImportEntry& entry : entries) {
+            connection.execute(QStringLiteral("SAVEPOINT fen_entry"));
+            std::optional<QString> failure;
+            try {
+                insertAtEnd(d, categoryId, entry.fen, entry.title, QString(), QStringLiteral("[]"),
+                    QStringLiteral("[]"), true);
+            } catch (const std::exception& e) {
+                failure = errorText(e);
+            }
+            if (failure)
+                connection.execute(QStringLiteral("ROLLBACK TO fen_entry"));
+            connection.execute(QStringLiteral("RELEASE fen_entry"));
+            outcomes.push_back(std::move(failure));
+        }
+        return outcomes;
     });
     co_return co_await inserted;
 }

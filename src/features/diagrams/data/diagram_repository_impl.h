@@ -26,6 +26,10 @@ public:
     QCoro::Task<qint64> addDiagram(qint64 categoryId, QString fen, QString title, QString description = {},
         QString highlights = QStringLiteral("[]"), QString arrows = QStringLiteral("[]"),
         bool orientation = true) override;
+    /// One job and one transaction; each entry in a savepoint of its own, so a refused one takes nothing
+    /// else with it.
+    QCoro::Task<std::vector<std::optional<QString>>> addDiagrams(
+        qint64 categoryId, std::vector<FenImportEntry> entries) override;
     QCoro::Task<> updateDiagram(db::Diagram diagram) override;
     QCoro::Task<> deleteDiagram(qint64 diagramId) override;
     QCoro::Task<std::vector<db::Diagram>> searchDiagrams(QString query) override;

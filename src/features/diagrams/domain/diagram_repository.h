@@ -2,12 +2,14 @@
 
 #include "core/database/tables/diagram_categories_table.h"
 #include "core/database/tables/diagrams_table.h"
+#include "features/diagrams/domain/fen_import_result.h"
 
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zq {
@@ -39,6 +41,11 @@ public:
         QString highlights = QStringLiteral("[]"), QString arrows = QStringLiteral("[]"), bool orientation = true)
         = 0;
     /// Rewrites every column of the row with that id; a row with a built-in id is stored as modified.
+    /// Adds each entry, in order, as addDiagram(categoryId, fen, title) does; a failing entry is skipped and
+    /// the others go on. Answers per entry nothing when it was stored, else the error's text. This one
+    /// version runs addDiagram for each; a store may do the whole batch in one go.
+    virtual QCoro::Task<std::vector<std::optional<QString>>> addDiagrams(
+        qint64 categoryId, std::vector<FenImportEntry> entries);
     virtual QCoro::Task<> updateDiagram(db::Diagram diagram) = 0;
     virtual QCoro::Task<> deleteDiagram(qint64 diagramId) = 0;
     /// At most 10 diagrams of any category whose title contains the query without its "%" characters.

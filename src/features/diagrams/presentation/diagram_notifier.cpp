@@ -325,14 +325,20 @@ QCoro::Task<int> DiagramNotifier::importFenBatch(std::vector<FenImportEntry> ent
     if (!categoryId)
         co_return 0;
     QPointer<DiagramNotifier> self(this);
+    const qsizetype total = static_cast<qsizetype>(entries.size());
+    std::vector<std::optional<QString>> outcomes;
+    try {
+        auto inserted = repository().addDiagrams(*categoryId, std::move(entries));
+        outcomes = co_await std::move(inserted);
+    } catch (...) {
+        // The batch as a whole failed: no entry was stored.
+        outcomes.assign(static_cast<size_t>(total), currentExceptionText());
+    }
     int count = 0;
-    for (const FenImportEntry& entry : entries) {
-        // Disposal takes the repository with it: the entries not yet stored are dropped.
-        if (!self)
-            co_return count;
-        auto inserted = attempt(QStringLiteral("importFenBatch entry"),
-            [&] { return repository().addDiagram(*categoryId, entry.fen, entry.title); });
-        if (co_await std::move(inserted))
+    for (const auto& failure : outcomes) {
+        if (failure)
+            logError(QStringLiteral("importFenBatch entry"), *failure);
+        else
             ++count;
     }
     if (count > 0 && self) {

@@ -212,4 +212,32 @@ TEST_F(DiagramRepositoryTest, AStoreErrorReachesTheCaller)
     EXPECT_THROW(await(repo.addDiagram(1, kStart, QStringLiteral("x"))), std::exception);
 }
 
+TEST_F(DiagramRepositoryTest, AddDiagramsSkipsOnlyARefusedEntry)
+{
+    const qint64 a = await(repo.addCategory(QStringLiteral("A")));
+    addDiagram(a, QStringLiteral("already there"));
+    result(db.run([](AppDatabase& d) {
+        d.connection().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON diagrams "
+                                              "WHEN NEW.title = 'refused' BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    }));
+
+    const auto outcomes = await(repo.addDiagrams(a,
+        { { kStart, QStringLiteral("Position 1") }, { kStart, QStringLiteral("refused") },
+            { QStringLiteral("8/8/8/8/8/8/8/8"), QStringLiteral("Позиция 3") } }));
+
+    ASSERT_EQ(outcomes.size(), 3u);
+    EXPECT_FALSE(outcomes[0]);
+    ASSERT_TRUE(outcomes[1]);
+    EXPECT_TRUE(outcomes[1]->contains(QStringLiteral("disk full"))) << outcomes[1]->toStdString();
+    EXPECT_FALSE(outcomes[2]);
+    const auto stored = diagrams(a);
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored[1].title, QStringLiteral("Position 1"));
+    EXPECT_EQ(stored[2].title, QStringLiteral("Позиция 3"));
+    EXPECT_EQ(sortOrders(a), (std::vector<qint64> { 0, 1, 2 }));
+    EXPECT_EQ(stored[2].description, QString());
+    EXPECT_EQ(stored[2].highlights, QStringLiteral("[]"));
+    EXPECT_TRUE(stored[2].orientation);
+}
+
 } // namespace
