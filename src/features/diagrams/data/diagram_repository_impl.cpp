@@ -2,8 +2,8 @@
 
 #include "core/database/app_database.h"
 #include "core/database/connection.h"
-#include "core/utils/log.h"
 #include "core/providers/provider_registry.h"
+#include "core/utils/log.h"
 
 #include <qcoro/qcorofuture.h>
 
@@ -82,7 +82,8 @@ namespace {
     {
         const auto& table = d.diagrams;
         const qint64 next
-            = table.maxOf(table.sortOrder, table.categoryId.quoted() + QStringLiteral(" = ?"), { categoryId }).value_or(-1)
+            = table.maxOf(table.sortOrder, table.categoryId.quoted() + QStringLiteral(" = ?"), { categoryId })
+                  .value_or(-1)
             + 1;
         return d.diagramDao.insertDiagram(db::DiagramsCompanion::insert(
             categoryId, title, fen, description, highlights, arrows, orientation, {}, next));
@@ -93,15 +94,13 @@ namespace {
 QCoro::Task<qint64> DiagramRepositoryImpl::addDiagram(qint64 categoryId, QString fen, QString title,
     QString description, QString highlights, QString arrows, bool orientation)
 {
-    auto inserted = m_database().transaction([categoryId, fen = std::move(fen), title = std::move(title),
-                                                 description = std::move(description),
-                                                 highlights = std::move(highlights), arrows = std::move(arrows),
-                                                 orientation](db::AppDatabase& d) {
-        return insertAtEnd(d, categoryId, fen, title, description, highlights, arrows, orientation);
-    });
+    auto inserted = m_database().transaction(
+        [categoryId, fen = std::move(fen), title = std::move(title), description = std::move(description),
+            highlights = std::move(highlights), arrows = std::move(arrows), orientation](db::AppDatabase& d) {
+            return insertAtEnd(d, categoryId, fen, title, description, highlights, arrows, orientation);
+        });
     co_return co_await inserted;
 }
-
 
 QCoro::Task<std::vector<std::optional<QString>>> DiagramRepositoryImpl::addDiagrams(
     qint64 categoryId, std::vector<FenImportEntry> entries)
@@ -115,8 +114,8 @@ QCoro::Task<std::vector<std::optional<QString>>> DiagramRepositoryImpl::addDiagr
             connection.execute(QStringLiteral("SAVEPOINT fen_entry"));
             std::optional<QString> failure;
             try {
-                insertAtEnd(d, categoryId, entry.fen, entry.title, QString(), QStringLiteral("[]"),
-                    QStringLiteral("[]"), true);
+                insertAtEnd(
+                    d, categoryId, entry.fen, entry.title, QString(), QStringLiteral("[]"), QStringLiteral("[]"), true);
             } catch (const std::exception& e) {
                 failure = errorText(e);
             }
@@ -135,9 +134,8 @@ QCoro::Task<> DiagramRepositoryImpl::updateDiagram(db::Diagram diagram)
     // An edited reference diagram is marked on every write, whatever changed.
     if (diagram.builtinId)
         diagram.isModified = true;
-    auto written = m_database().run([diagram = std::move(diagram)](db::AppDatabase& d) {
-        d.diagramDao.updateDiagram(diagram);
-    });
+    auto written
+        = m_database().run([diagram = std::move(diagram)](db::AppDatabase& d) { d.diagramDao.updateDiagram(diagram); });
     co_await written;
 }
 
@@ -149,7 +147,8 @@ QCoro::Task<> DiagramRepositoryImpl::deleteDiagram(qint64 diagramId)
 
 QCoro::Task<std::vector<db::Diagram>> DiagramRepositoryImpl::searchDiagrams(QString query)
 {
-    auto read = m_database().run([query = std::move(query)](db::AppDatabase& d) { return d.diagramDao.searchByTitle(query); });
+    auto read = m_database().run(
+        [query = std::move(query)](db::AppDatabase& d) { return d.diagramDao.searchByTitle(query); });
     co_return co_await read;
 }
 

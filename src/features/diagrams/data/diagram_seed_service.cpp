@@ -57,8 +57,8 @@ namespace {
         if (!it->is_number())
             throw std::runtime_error("manifest entry \"sortOrder\" is not a number");
         if (it->is_number_integer())
-            return it->is_number_unsigned() ? static_cast<qint64>(std::min<std::uint64_t>(
-                                                  it->get<std::uint64_t>(), std::numeric_limits<qint64>::max()))
+            return it->is_number_unsigned() ? static_cast<qint64>(
+                       std::min<std::uint64_t>(it->get<std::uint64_t>(), std::numeric_limits<qint64>::max()))
                                             : it->get<qint64>();
         // Truncated toward zero; kept inside the column's range.
         const double value = std::trunc(it->get<double>());
@@ -158,8 +158,8 @@ namespace {
                         SquareHighlight::listToJsonText(card.highlights), ArrowAnnotation::listToJsonText(card.arrows),
                         card.orientation, std::optional<QString>(card.id), static_cast<qint64>(i)));
                 }
-                logLine(kTag + QStringLiteral(" Imported ") + QString::number(cards.size()) + QStringLiteral(" cards for \"")
-                    + name + QLatin1Char('"'));
+                logLine(kTag + QStringLiteral(" Imported ") + QString::number(cards.size())
+                    + QStringLiteral(" cards for \"") + name + QLatin1Char('"'));
             }
         });
     }
@@ -174,8 +174,8 @@ DiagramSeedService::DiagramSeedService(db::AppDatabase& database, QString assetR
 
 QCoro::Task<> DiagramSeedService::seedIfEmpty(QString lang)
 {
-    auto seeded = m_database.run(
-        [root = m_assetRoot, lang = std::move(lang)](db::AppDatabase& d) { seed(d, root, lang); });
+    auto seeded
+        = m_database.run([root = m_assetRoot, lang = std::move(lang)](db::AppDatabase& d) { seed(d, root, lang); });
     co_await seeded;
 }
 

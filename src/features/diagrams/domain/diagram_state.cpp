@@ -54,9 +54,6 @@ nlohmann::ordered_json DiagramState::toOverlayPayload() const
     return payload;
 }
 
-OverlayStyle DiagramState::defaultStyle()
-{
-    return { QStringLiteral("Roboto"), 44.0, QStringLiteral("#E8E4DD"), 1.0 };
-}
+OverlayStyle DiagramState::defaultStyle() { return { QStringLiteral("Roboto"), 44.0, QStringLiteral("#E8E4DD"), 1.0 }; }
 
 } // namespace zq

@@ -3,6 +3,7 @@
 #include "core/providers/provider_registry.h"
 #include "core/utils/log.h"
 #include "core/utils/spawn.h"
+#include "features/common/guarded_call.h"
 #include "features/diagrams/domain/diagram_repository.h"
 
 #include <QPointer>
@@ -12,50 +13,6 @@
 #include <exception>
 
 namespace zq {
-
-namespace {
-
-    void logError(const QString& operation, const QString& error)
-    {
-        logLine(DiagramNotifier::tag() + QLatin1Char(' ') + operation + QStringLiteral(" error: ") + error);
-    }
-
-    bool sameName(const QString& a, const QString& b) { return a.toLower() == b.toLower(); }
-
-    /// Awaits one repository call made by `call`; a failure is logged under `operation` and answers false.
-    template <typename Call> QCoro::Task<bool> attempt(QString operation, Call call)
-    {
-        QString failure;
-        try {
-            auto written = call();
-            co_await std::move(written);
-        } catch (...) {
-            failure = currentExceptionText();
-        }
-        if (failure.isNull())
-            co_return true;
-        logError(operation, failure);
-        co_return false;
-    }
-
-    /// Awaits one repository read (or insert) made by `call`; a failure is logged under `operation` and
-    /// answers nothing.
-    template <typename T, typename Call> QCoro::Task<std::optional<T>> attemptValue(QString operation, Call call)
-    {
-        std::optional<T> value;
-        QString failure;
-        try {
-            auto read = call();
-            value = co_await std::move(read);
-        } catch (...) {
-            failure = currentExceptionText();
-        }
-        if (!failure.isNull())
-            logError(operation, failure);
-        co_return value;
-    }
-
-} // namespace
 
 DiagramNotifier::DiagramNotifier(ProviderRegistry& registry, QObject* parent)
     : QObject(parent)
@@ -67,7 +24,8 @@ DiagramNotifier::DiagramNotifier(ProviderRegistry& registry, QObject* parent)
     , m_style(registry, registry.get<TickClock>(), this, QStringLiteral("diagram"), DiagramState::defaultStyle(), tag(),
           { [this] { return m_state.style(); },
               [this](const OverlayStyle& s) {
-                  change({ .fontFamily = s.fontFamily, .fontSize = s.fontSize, .color = s.color, .opacity = s.opacity });
+                  change(
+                      { .fontFamily = s.fontFamily, .fontSize = s.fontSize, .color = s.color, .opacity = s.opacity });
               },
               [this] { syncOverlay(); } })
 {
@@ -99,8 +57,8 @@ void DiagramNotifier::change(DiagramState::Changes changes) { setState(m_state.c
 QCoro::Task<> DiagramNotifier::loadCategories()
 {
     QPointer<DiagramNotifier> self(this);
-    auto read = attemptValue<std::vector<db::DiagramCategory>>(
-        QStringLiteral("_loadCategories"), [this] { return repository().getAllCategories(); });
+    auto read = guardedValue<std::vector<db::DiagramCategory>>(
+        tag(), QStringLiteral("_loadCategories"), [this] { return repository().getAllCategories(); });
     auto categories = co_await std::move(read);
     if (!self)
         co_return;
@@ -117,7 +75,7 @@ QCoro::Task<> DiagramNotifier::loadDiagrams(qint64 categoryId)
     QPointer<DiagramNotifier> self(this);
     const quint64 request = ++m_loadRequest;
     m_latestLoad.insert(categoryId, request);
-    auto read = attemptValue<std::vector<db::Diagram>>(QStringLiteral("_loadDiagrams"),
+    auto read = guardedValue<std::vector<db::Diagram>>(tag(), QStringLiteral("_loadDiagrams"),
         [this, categoryId] { return repository().getDiagramsForCategory(categoryId); });
     auto diagrams = co_await std::move(read);
     if (!self || !diagrams)
@@ -169,8 +127,8 @@ QCoro::Task<> DiagramNotifier::searchDiagrams(QString query)
         co_return;
     }
     QPointer<DiagramNotifier> self(this);
-    auto read = attemptValue<std::vector<db::Diagram>>(
-        QStringLiteral("searchDiagrams"), [this, trimmed] { return repository().searchDiagrams(trimmed); });
+    auto read = guardedValue<std::vector<db::Diagram>>(
+        tag(), QStringLiteral("searchDiagrams"), [this, trimmed] { return repository().searchDiagrams(trimmed); });
     auto results = co_await std::move(read);
     if (!self || !results || request != m_searchRequest)
         co_return;
@@ -183,12 +141,12 @@ QCoro::Task<bool> DiagramNotifier::addCategory(QString name)
     if (trimmed.isEmpty())
         co_return false;
     if (std::any_of(m_state.categories.begin(), m_state.categories.end(),
-            [&](const db::DiagramCategory& c) { return sameName(c.name, trimmed); }))
+            [&](const db::DiagramCategory& c) { return sameNameIgnoringCase(c.name, trimmed); }))
         co_return false;
 
     QPointer<DiagramNotifier> self(this);
-    auto inserted = attemptValue<qint64>(
-        QStringLiteral("addCategory"), [this, trimmed] { return repository().addCategory(trimmed); });
+    auto inserted = guardedValue<qint64>(
+        tag(), QStringLiteral("addCategory"), [this, trimmed] { return repository().addCategory(trimmed); });
     const std::optional<qint64> newId = co_await std::move(inserted);
     if (!newId)
         co_return false;
@@ -209,11 +167,11 @@ QCoro::Task<bool> DiagramNotifier::renameCategory(qint64 categoryId, QString nam
     if (trimmed.isEmpty())
         co_return false;
     if (std::any_of(m_state.categories.begin(), m_state.categories.end(),
-            [&](const db::DiagramCategory& c) { return c.id != categoryId && sameName(c.name, trimmed); }))
+            [&](const db::DiagramCategory& c) { return c.id != categoryId && sameNameIgnoringCase(c.name, trimmed); }))
         co_return false;
 
     QPointer<DiagramNotifier> self(this);
-    auto written = attempt(QStringLiteral("renameCategory"),
+    auto written = guardedCall(tag(), QStringLiteral("renameCategory"),
         [this, categoryId, trimmed] { return repository().renameCategory(categoryId, trimmed); });
     const bool stored = co_await std::move(written);
     if (!stored)
@@ -230,20 +188,21 @@ QCoro::Task<> DiagramNotifier::deleteCategory(qint64 categoryId)
     const QString operation = QStringLiteral("deleteCategory");
     QPointer<DiagramNotifier> self(this);
     auto deleted
-        = attempt(operation, [this, categoryId] { return repository().deleteCategory(categoryId); });
+        = guardedCall(tag(), operation, [this, categoryId] { return repository().deleteCategory(categoryId); });
     if (!co_await std::move(deleted) || !self)
         co_return;
 
     if (m_state.selectedDiagram && m_state.selectedDiagram->categoryId == categoryId) {
         if (m_state.isOverlayVisible) {
-            auto hidden = attempt(operation, [this] { return toggleOverlay(); });
+            auto hidden = guardedCall(tag(), operation, [this] { return toggleOverlay(); });
             if (!co_await std::move(hidden) || !self)
                 co_return;
         }
         change({ .clearSelectedDiagram = true });
     }
     if (m_state.selectedCategoryId == categoryId)
-        change({ .diagrams = std::vector<db::Diagram> {}, .clearSelectedCategory = true, .clearSelectedDiagram = true });
+        change(
+            { .diagrams = std::vector<db::Diagram> {}, .clearSelectedCategory = true, .clearSelectedDiagram = true });
     auto reload = loadCategories();
     co_await std::move(reload);
 }
@@ -255,9 +214,8 @@ QCoro::Task<bool> DiagramNotifier::addDiagram(
     if (!categoryId)
         co_return false;
     QPointer<DiagramNotifier> self(this);
-    auto inserted = attempt(QStringLiteral("addDiagram"), [&] {
-        return repository().addDiagram(*categoryId, fen, title, description, highlights, arrows, orientation);
-    });
+    auto inserted = guardedCall(tag(), QStringLiteral("addDiagram"),
+        [&] { return repository().addDiagram(*categoryId, fen, title, description, highlights, arrows, orientation); });
     if (!co_await std::move(inserted))
         co_return false;
     if (!self)
@@ -270,7 +228,8 @@ QCoro::Task<bool> DiagramNotifier::addDiagram(
 QCoro::Task<bool> DiagramNotifier::updateDiagram(db::Diagram diagram)
 {
     QPointer<DiagramNotifier> self(this);
-    auto written = attempt(QStringLiteral("updateDiagram"), [&] { return repository().updateDiagram(diagram); });
+    auto written
+        = guardedCall(tag(), QStringLiteral("updateDiagram"), [&] { return repository().updateDiagram(diagram); });
     if (!co_await std::move(written))
         co_return false;
     if (!self)
@@ -287,8 +246,8 @@ QCoro::Task<bool> DiagramNotifier::updateDiagram(db::Diagram diagram)
         db::Diagram stored = diagram;
         if (stored.builtinId)
             stored.isModified = true;
-        const auto it = std::find_if(m_state.diagrams.begin(), m_state.diagrams.end(),
-            [&](const db::Diagram& d) { return d.id == diagram.id; });
+        const auto it = std::find_if(
+            m_state.diagrams.begin(), m_state.diagrams.end(), [&](const db::Diagram& d) { return d.id == diagram.id; });
         if (it != m_state.diagrams.end())
             stored = *it;
         change({ .selectedDiagram = std::move(stored) });
@@ -301,13 +260,13 @@ QCoro::Task<> DiagramNotifier::deleteDiagram(qint64 diagramId)
 {
     const QString operation = QStringLiteral("deleteDiagram");
     QPointer<DiagramNotifier> self(this);
-    auto deleted = attempt(operation, [this, diagramId] { return repository().deleteDiagram(diagramId); });
+    auto deleted = guardedCall(tag(), operation, [this, diagramId] { return repository().deleteDiagram(diagramId); });
     if (!co_await std::move(deleted) || !self)
         co_return;
 
     if (m_state.selectedDiagram && m_state.selectedDiagram->id == diagramId) {
         if (m_state.isOverlayVisible) {
-            auto hidden = attempt(operation, [this] { return toggleOverlay(); });
+            auto hidden = guardedCall(tag(), operation, [this] { return toggleOverlay(); });
             if (!co_await std::move(hidden) || !self)
                 co_return;
         }
@@ -337,7 +296,7 @@ QCoro::Task<int> DiagramNotifier::importFenBatch(std::vector<FenImportEntry> ent
     int count = 0;
     for (const auto& failure : outcomes) {
         if (failure)
-            logError(QStringLiteral("importFenBatch entry"), *failure);
+            logOperationError(tag(), QStringLiteral("importFenBatch entry"), *failure);
         else
             ++count;
     }

@@ -3,6 +3,7 @@
 #include "core/providers/provider_registry.h"
 #include "core/utils/log.h"
 #include "core/utils/spawn.h"
+#include "features/common/guarded_call.h"
 #include "features/library/domain/library_repository.h"
 
 #include <QPointer>
@@ -16,46 +17,6 @@ namespace zq {
 
 namespace {
     const QString kTag = QStringLiteral("[LibraryNotifier]");
-
-    void logError(const QString& operation, const QString& error)
-    {
-        logLine(kTag + QLatin1Char(' ') + operation + QStringLiteral(" error: ") + error);
-    }
-
-    bool sameName(const QString& a, const QString& b) { return a.toLower() == b.toLower(); }
-
-    /// Awaits one repository write made by `call`; a failure is logged under `operation` and answers false.
-    template <typename Call> QCoro::Task<bool> attempt(QString operation, Call call)
-    {
-        QString failure;
-        try {
-            auto written = call();
-            co_await std::move(written);
-        } catch (...) {
-            failure = currentExceptionText();
-        }
-        if (failure.isNull())
-            co_return true;
-        logError(operation, failure);
-        co_return false;
-    }
-
-    /// Awaits one repository read (or insert) made by `call`; a failure is logged under `operation` and
-    /// answers nothing.
-    template <typename T, typename Call> QCoro::Task<std::optional<T>> attemptValue(QString operation, Call call)
-    {
-        std::optional<T> value;
-        QString failure;
-        try {
-            auto read = call();
-            value = co_await std::move(read);
-        } catch (...) {
-            failure = currentExceptionText();
-        }
-        if (!failure.isNull())
-            logError(operation, failure);
-        co_return value;
-    }
 }
 
 LibraryNotifier::LibraryNotifier(ProviderRegistry& registry, QObject* parent)
@@ -106,8 +67,8 @@ void LibraryNotifier::setState(LibraryState next)
 QCoro::Task<> LibraryNotifier::loadCategories()
 {
     QPointer<LibraryNotifier> self(this);
-    auto read = attemptValue<std::vector<db::Category>>(
-        QStringLiteral("_loadCategories"), [this] { return repository().getAllCategories(); });
+    auto read = guardedValue<std::vector<db::Category>>(
+        kTag, QStringLiteral("_loadCategories"), [this] { return repository().getAllCategories(); });
     auto categories = co_await std::move(read);
     if (!self)
         co_return;
@@ -119,8 +80,8 @@ QCoro::Task<> LibraryNotifier::loadPhrases(qint64 categoryId)
 {
     QPointer<LibraryNotifier> self(this);
     const quint64 request = ++m_phraseRequest;
-    auto read = attemptValue<std::vector<db::Phrase>>(
-        QStringLiteral("_loadPhrases"), [this, categoryId] { return repository().getPhrasesForCategory(categoryId); });
+    auto read = guardedValue<std::vector<db::Phrase>>(kTag, QStringLiteral("_loadPhrases"),
+        [this, categoryId] { return repository().getPhrasesForCategory(categoryId); });
     auto phrases = co_await std::move(read);
     if (!phrases || !self)
         co_return;
@@ -132,7 +93,8 @@ QCoro::Task<> LibraryNotifier::loadPhrases(qint64 categoryId)
 
 void LibraryNotifier::selectCategory(std::optional<qint64> categoryId)
 {
-    setState(m_state.copyWith(std::nullopt, [categoryId] { return categoryId; }, std::vector<db::Phrase> {}));
+    setState(m_state.copyWith(
+        std::nullopt, [categoryId] { return categoryId; }, std::vector<db::Phrase> {}));
     if (categoryId)
         spawn(loadPhrases(*categoryId), kTag, QStringLiteral("_loadPhrases"));
 }
@@ -143,12 +105,12 @@ QCoro::Task<bool> LibraryNotifier::addCategory(QString name)
     if (trimmed.isEmpty())
         co_return false;
     if (std::any_of(m_state.categories.begin(), m_state.categories.end(),
-            [&](const db::Category& c) { return sameName(c.name, trimmed); }))
+            [&](const db::Category& c) { return sameNameIgnoringCase(c.name, trimmed); }))
         co_return false;
 
     QPointer<LibraryNotifier> self(this);
-    auto inserted = attemptValue<qint64>(
-        QStringLiteral("addCategory"), [this, trimmed] { return repository().addCategory(trimmed); });
+    auto inserted = guardedValue<qint64>(
+        kTag, QStringLiteral("addCategory"), [this, trimmed] { return repository().addCategory(trimmed); });
     const std::optional<qint64> newId = co_await std::move(inserted);
     if (!newId)
         co_return false;
@@ -167,11 +129,11 @@ QCoro::Task<bool> LibraryNotifier::renameCategory(qint64 categoryId, QString nam
     if (trimmed.isEmpty())
         co_return false;
     if (std::any_of(m_state.categories.begin(), m_state.categories.end(),
-            [&](const db::Category& c) { return c.id != categoryId && sameName(c.name, trimmed); }))
+            [&](const db::Category& c) { return c.id != categoryId && sameNameIgnoringCase(c.name, trimmed); }))
         co_return false;
 
     QPointer<LibraryNotifier> self(this);
-    auto written = attempt(QStringLiteral("renameCategory"),
+    auto written = guardedCall(kTag, QStringLiteral("renameCategory"),
         [this, categoryId, trimmed] { return repository().renameCategory(categoryId, trimmed); });
     const bool stored = co_await std::move(written);
     if (!stored)
@@ -185,15 +147,16 @@ QCoro::Task<bool> LibraryNotifier::renameCategory(qint64 categoryId, QString nam
 QCoro::Task<> LibraryNotifier::deleteCategory(qint64 categoryId)
 {
     QPointer<LibraryNotifier> self(this);
-    auto deleted = attempt(
-        QStringLiteral("deleteCategory"), [this, categoryId] { return repository().deleteCategory(categoryId); });
+    auto deleted = guardedCall(
+        kTag, QStringLiteral("deleteCategory"), [this, categoryId] { return repository().deleteCategory(categoryId); });
     const bool stored = co_await std::move(deleted);
     if (!stored)
         co_return;
     if (!self)
         co_return;
     if (m_state.selectedCategoryId == categoryId)
-        setState(m_state.copyWith(std::nullopt, [] { return std::optional<qint64> {}; }, std::vector<db::Phrase> {}));
+        setState(m_state.copyWith(
+            std::nullopt, [] { return std::optional<qint64> {}; }, std::vector<db::Phrase> {}));
     co_await loadCategories();
 }
 
@@ -204,9 +167,10 @@ QCoro::Task<bool> LibraryNotifier::addPhrase(QString text)
         co_return false;
 
     QPointer<LibraryNotifier> self(this);
-    auto inserted = attempt(QStringLiteral("addPhrase"), [this, categoryId = *m_state.selectedCategoryId, trimmed] {
-        return repository().addPhrase(categoryId, trimmed);
-    });
+    auto inserted
+        = guardedCall(kTag, QStringLiteral("addPhrase"), [this, categoryId = *m_state.selectedCategoryId, trimmed] {
+              return repository().addPhrase(categoryId, trimmed);
+          });
     const bool stored = co_await std::move(inserted);
     if (!stored)
         co_return false;
@@ -225,7 +189,7 @@ QCoro::Task<bool> LibraryNotifier::updatePhrase(qint64 phraseId, QString text)
         co_return false;
 
     QPointer<LibraryNotifier> self(this);
-    auto written = attempt(QStringLiteral("updatePhrase"),
+    auto written = guardedCall(kTag, QStringLiteral("updatePhrase"),
         [this, phraseId, trimmed] { return repository().updatePhraseContent(phraseId, trimmed); });
     const bool stored = co_await std::move(written);
     if (!stored)
@@ -240,8 +204,8 @@ QCoro::Task<bool> LibraryNotifier::updatePhrase(qint64 phraseId, QString text)
 QCoro::Task<> LibraryNotifier::deletePhrase(qint64 phraseId)
 {
     QPointer<LibraryNotifier> self(this);
-    auto deleted
-        = attempt(QStringLiteral("deletePhrase"), [this, phraseId] { return repository().deletePhrase(phraseId); });
+    auto deleted = guardedCall(
+        kTag, QStringLiteral("deletePhrase"), [this, phraseId] { return repository().deletePhrase(phraseId); });
     const bool stored = co_await std::move(deleted);
     if (!stored)
         co_return;
@@ -268,7 +232,7 @@ QCoro::Task<> LibraryNotifier::reorderPhrase(int oldIndex, int newIndex)
     setState(m_state.copyWith(std::nullopt, {}, std::move(phrases)));
 
     QPointer<LibraryNotifier> self(this);
-    auto written = attempt(QStringLiteral("reorderPhrase"),
+    auto written = guardedCall(kTag, QStringLiteral("reorderPhrase"),
         [this, ids = std::move(ids)]() mutable { return repository().reorderPhrases(std::move(ids)); });
     const bool stored = co_await std::move(written);
     if (stored)

@@ -7,6 +7,7 @@
 #include "shared/widgets/snack_messages.h"
 
 #include "../../../unit/features/feature_test_support.h"
+#include "manual_delay_scheduler.h"
 
 #include <QDir>
 #include <QLabel>
@@ -21,7 +22,6 @@ namespace {
 
 using zq::DiagramNotifier;
 using zq::ui::ControlColors;
-using zq::ui::DelayScheduler;
 using zq::ui::FenImportDialog;
 using zq::ui::SnackMessages;
 using zq::test::await;
@@ -44,22 +44,13 @@ void type(QWidget* widget, const QString& text)
     }
 }
 
-/// Snack messages stay until the test ends.
-class NeverScheduler final : public DelayScheduler {
-public:
-    Id schedule(int, std::function<void()>) override { return ++m_next; }
-    void cancel(Id) override { }
-
-private:
-    Id m_next = 0;
-};
-
 class FenImportDialogTest : public zq::test::FeatureFixture {
 protected:
     void SetUp() override
     {
         FeatureFixture::SetUp();
-        SnackMessages::setScheduler(std::make_shared<NeverScheduler>());
+        // Never advanced: snack messages stay until the test ends.
+        SnackMessages::setScheduler(std::make_shared<zq::test::ManualDelayScheduler>());
         host = std::make_unique<QWidget>();
         host->resize(520, 480);
         host->show();

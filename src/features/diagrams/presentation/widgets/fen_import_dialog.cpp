@@ -81,7 +81,8 @@ void FenImportDialog::onChanged()
         status += QStringLiteral(" · ") + QString::number(m_result.ignoredCount) + QLatin1Char(' ')
             + zq::tr(QStringLiteral("fen_import_ignored"), m_lang);
     m_status->setText(status);
-    const QColor ink = m_result.ignoredCount > 0 ? QColor::fromRgba(ignoredColor) : ControlColors::current().secondaryText;
+    const QColor ink
+        = m_result.ignoredCount > 0 ? QColor::fromRgba(ignoredColor) : ControlColors::current().secondaryText;
     m_status->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(ink.name()));
 
     QString label = zq::tr(QStringLiteral("import"), m_lang);
@@ -104,8 +105,8 @@ QCoro::Task<> FenImportDialog::runImport()
     int position = 0;
     for (const FenImportEntry& entry : m_result.entries) {
         ++position;
-        batch.push_back(
-            { entry.fen, entry.title.isEmpty() ? untitled + QLatin1Char(' ') + QString::number(position) : entry.title });
+        batch.push_back({ entry.fen,
+            entry.title.isEmpty() ? untitled + QLatin1Char(' ') + QString::number(position) : entry.title });
     }
 
     QPointer<FenImportDialog> self(this);
@@ -117,7 +118,8 @@ QCoro::Task<> FenImportDialog::runImport()
         co_return;
     self->accept();
     if (context)
-        SnackMessages::show(context, QString::number(stored) + QLatin1Char(' ') + zq::tr(QStringLiteral("fen_import_done"), lang));
+        SnackMessages::show(
+            context, QString::number(stored) + QLatin1Char(' ') + zq::tr(QStringLiteral("fen_import_done"), lang));
 }
 
 FenImportDialog* showFenImportDialog(QWidget* context, zq::DiagramNotifier& notifier, const QString& lang)
