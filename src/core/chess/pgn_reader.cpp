@@ -3,6 +3,8 @@
 #include "core/chess/position.h"
 #include "core/chess/san.h"
 
+#include <charconv>
+
 namespace zq {
 
 namespace {
@@ -46,7 +48,7 @@ public:
                 pos = *start;
             }
         }
-        game_.fens.append(QString::fromStdString(pos.fen()));
+        appendFen(pos);
         if (!readMovetext(pos) || game_.labels.isEmpty())
             return std::nullopt;
         return std::move(game_);
@@ -198,15 +200,32 @@ private:
             const auto move = chess::parseSan(pos, t);
             if (!move)
                 return false;
-            const bool white = pos.sideToMove() == chess::White;
-            QString label = QString::number(pos.fullmoveNumber());
-            label += white ? QChar(u'.') : QChar(kEllipsis);
-            label += QLatin1String(chess::toSan(pos, *move));
+            appendLabel(pos, *move);
             pos.play(*move);
-            game_.labels.append(label);
-            game_.fens.append(QString::fromStdString(pos.fen()));
+            appendFen(pos);
         }
         return true;
+    }
+
+    void appendFen(const Position& pos)
+    {
+        char buf[Position::kMaxFenLength];
+        game_.fens.append(QString::fromLatin1(buf, pos.writeFen(buf)));
+    }
+
+    // "12." or "12…", then the move's SAN.
+    void appendLabel(const Position& pos, const chess::Move& move)
+    {
+        char16_t buf[40];
+        int n = 0;
+        char digits[12];
+        const auto end = std::to_chars(digits, digits + sizeof digits, pos.fullmoveNumber()).ptr;
+        for (const char* d = digits; d != end; ++d)
+            buf[n++] = char16_t(*d);
+        buf[n++] = pos.sideToMove() == chess::White ? u'.' : kEllipsis;
+        for (const char c : chess::toSan(pos, move))
+            buf[n++] = char16_t(c);
+        game_.labels.append(QString(reinterpret_cast<const QChar*>(buf), n));
     }
 
     void skipLine()

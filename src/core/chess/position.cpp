@@ -219,8 +219,13 @@ std::optional<Position> Position::fromFen(std::string_view fen)
 
 std::string Position::fen() const
 {
-    std::string s;
-    s.reserve(90);
+    char buf[kMaxFenLength];
+    return std::string(buf, size_t(writeFen(buf)));
+}
+
+int Position::writeFen(char* buf) const
+{
+    int n = 0;
     for (int rank = 7; rank >= 0; --rank) {
         int empty = 0;
         for (int file = 0; file < 8; ++file) {
@@ -230,39 +235,41 @@ std::string Position::fen() const
                 continue;
             }
             if (empty)
-                s += char('0' + empty);
+                buf[n++] = char('0' + empty);
             empty = 0;
             const char letter = kPieceLetters[typeOf(piece)];
-            s += colorOf(piece) == White ? letter : char(letter + ('a' - 'A'));
+            buf[n++] = colorOf(piece) == White ? letter : char(letter + ('a' - 'A'));
         }
         if (empty)
-            s += char('0' + empty);
+            buf[n++] = char('0' + empty);
         if (rank)
-            s += '/';
+            buf[n++] = '/';
     }
-    s += side_ == White ? " w " : " b ";
+    buf[n++] = ' ';
+    buf[n++] = side_ == White ? 'w' : 'b';
+    buf[n++] = ' ';
     if (!castling_)
-        s += '-';
+        buf[n++] = '-';
     if (castling_ & WhiteKingSide)
-        s += 'K';
+        buf[n++] = 'K';
     if (castling_ & WhiteQueenSide)
-        s += 'Q';
+        buf[n++] = 'Q';
     if (castling_ & BlackKingSide)
-        s += 'k';
+        buf[n++] = 'k';
     if (castling_ & BlackQueenSide)
-        s += 'q';
-    s += ' ';
+        buf[n++] = 'q';
+    buf[n++] = ' ';
     if (ep_ < 0) {
-        s += '-';
+        buf[n++] = '-';
     } else {
-        s += char('a' + fileOf(ep_));
-        s += char('1' + rankOf(ep_));
+        buf[n++] = char('a' + fileOf(ep_));
+        buf[n++] = char('1' + rankOf(ep_));
     }
-    s += ' ';
-    s += std::to_string(halfmove_);
-    s += ' ';
-    s += std::to_string(fullmove_);
-    return s;
+    for (const int counter : { halfmove_, fullmove_ }) {
+        buf[n++] = ' ';
+        n = int(std::to_chars(buf + n, buf + kMaxFenLength, counter).ptr - buf);
+    }
+    return n;
 }
 
 bool Position::isAttacked(int sq, Color by) const
@@ -382,6 +389,75 @@ void Position::pseudoLegalMoves(MoveList& out) const
     if ((castling_ & queenSide) && !board_[base + 3] && !board_[base + 2] && !board_[base + 1]
         && !isAttacked(base + 3, them))
         out.push({ uint8_t(base + 4), uint8_t(base + 2), NoPiece, Move::Castle });
+}
+
+void Position::pseudoLegalMovesTo(int to, PieceType type, MoveList& out) const
+{
+    const auto& t = kTables;
+    const Color us = side_;
+    const uint8_t target = board_[to];
+    if (target && colorOf(target) == us)
+        return;
+    const uint8_t flags = target ? Move::Capture : 0;
+    const auto fromAny = [&](const Targets& squares, PieceType piece) {
+        for (int i = 0; i < squares.count; ++i)
+            if (board_[squares.squares[i]] == makePiece(us, piece))
+                out.push({ squares.squares[i], uint8_t(to), NoPiece, flags });
+    };
+    if (type == NoPiece || type == Knight)
+        fromAny(t.knight[to], Knight);
+    if (type == NoPiece || type == King)
+        fromAny(t.king[to], King);
+    if (type == NoPiece || type == Bishop || type == Rook || type == Queen) {
+        // Walk outward from the target: the first piece on each ray is the only one that can reach it.
+        for (int d = 0; d < 8; ++d) {
+            const PieceType slider = d < 4 ? Rook : Bishop;
+            if (type != NoPiece && type != Queen && type != slider)
+                continue;
+            const Targets& ray = t.rays[to][d];
+            for (int i = 0; i < ray.count; ++i) {
+                const uint8_t piece = board_[ray.squares[i]];
+                if (!piece)
+                    continue;
+                if (colorOf(piece) == us
+                    && (type == NoPiece ? (typeOf(piece) == slider || typeOf(piece) == Queen) : typeOf(piece) == type))
+                    out.push({ ray.squares[i], uint8_t(to), NoPiece, flags });
+                break;
+            }
+        }
+    }
+    if (type != NoPiece && type != Pawn)
+        return;
+    const int forward = us == White ? 8 : -8;
+    const uint8_t pawn = makePiece(us, Pawn);
+    const bool last = rankOf(to) == (us == White ? 7 : 0);
+    const auto addPawnMove = [&out, to, last](int from, uint8_t f) {
+        if (last) {
+            for (const PieceType p : { Queen, Rook, Bishop, Knight })
+                out.push({ uint8_t(from), uint8_t(to), p, f });
+        } else {
+            out.push({ uint8_t(from), uint8_t(to), NoPiece, f });
+        }
+    };
+    if (!target) {
+        const int one = to - forward;
+        if (one >= 0 && one < 64) {
+            if (board_[one] == pawn)
+                addPawnMove(one, 0);
+            else if (!board_[one] && rankOf(to) == (us == White ? 3 : 4) && board_[one - forward] == pawn)
+                out.push({ uint8_t(one - forward), uint8_t(to), NoPiece, Move::DoublePush });
+        }
+    }
+    if (target || to == ep_) {
+        const Targets& from = t.pawnAttack[us ^ 1][to];
+        for (int i = 0; i < from.count; ++i)
+            if (board_[from.squares[i]] == pawn) {
+                if (target)
+                    addPawnMove(from.squares[i], Move::Capture);
+                else
+                    out.push({ from.squares[i], uint8_t(to), NoPiece, Move::Capture | Move::EnPassant });
+            }
+    }
 }
 
 void Position::play(const Move& m)

@@ -55,6 +55,9 @@ public:
     static std::optional<Position> fromFen(std::string_view fen);
     /// All six fields. The en-passant square is written after every double push.
     std::string fen() const;
+    /// The same into `out`, which holds at least kMaxFenLength characters; answers the length written.
+    static constexpr int kMaxFenLength = 96;
+    int writeFen(char* out) const;
 
     uint8_t pieceAt(int sq) const { return board_[sq]; }
     Color sideToMove() const { return side_; }
@@ -68,6 +71,8 @@ public:
 
     /// Moves that obey piece movement, leaving the own king possibly attacked; castling is fully checked.
     void pseudoLegalMoves(MoveList& out) const;
+    /// The pseudo-legal moves of one kind of piece (NoPiece: any) to one square, castling left out.
+    void pseudoLegalMovesTo(int to, PieceType type, MoveList& out) const;
     void legalMoves(MoveList& out) const;
     bool hasLegalMove() const;
     /// Whether a pseudo-legal move leaves the mover's king safe.

@@ -1,5 +1,7 @@
 #include "core/chess/san.h"
 
+#include <cstdlib>
+
 namespace zq::chess {
 
 namespace {
@@ -91,9 +93,6 @@ bool matches(const Position& pos, const Move& m, const Pattern& p)
         return false;
     if (p.piece != NoPiece && typeOf(pos.pieceAt(m.from)) != p.piece)
         return false;
-    // A king's two-square step is castling, written as such, except in coordinate form.
-    if ((m.flags & Move::Castle) && (p.fromFile < 0 || p.fromRank < 0))
-        return false;
     return (p.fromFile < 0 || fileOf(m.from) == p.fromFile) && (p.fromRank < 0 || rankOf(m.from) == p.fromRank);
 }
 
@@ -113,12 +112,11 @@ std::string toSan(const Position& pos, const Move& move)
         } else {
             s += kPieceLetters[type];
             // Disambiguate among the other legal moves of the same kind of piece to the same square.
-            MoveList pseudo;
-            pos.pseudoLegalMoves(pseudo);
+            MoveList others;
+            pos.pseudoLegalMovesTo(move.to, type, others);
             bool rival = false, sameFile = false, sameRank = false;
-            for (const Move& m : pseudo) {
-                if (m.to != move.to || m.from == move.from || typeOf(pos.pieceAt(m.from)) != type
-                    || !pos.isLegal(m))
+            for (const Move& m : others) {
+                if (m.from == move.from || !pos.isLegal(m))
                     continue;
                 rival = true;
                 sameFile |= fileOf(m.from) == fileOf(move.from);
@@ -147,13 +145,25 @@ std::string toSan(const Position& pos, const Move& move)
 
 std::optional<Move> parseSan(const Position& pos, std::string_view text)
 {
-    const auto pattern = patternOf(text);
+    auto pattern = patternOf(text);
     if (!pattern)
         return std::nullopt;
-    MoveList pseudo;
-    pos.pseudoLegalMoves(pseudo);
+    // A king's two-square step in coordinate form is castling.
+    if (!pattern->castle && pattern->fromFile >= 0 && pattern->fromRank >= 0) {
+        const int from = squareAt(pattern->fromFile, pattern->fromRank);
+        if (pos.pieceAt(from) == makePiece(pos.sideToMove(), King) && pattern->promotion == NoPiece
+            && rankOf(pattern->to) == rankOf(from) && std::abs(fileOf(pattern->to) - fileOf(from)) == 2) {
+            pattern->castle = true;
+            pattern->kingSide = pattern->to > from;
+        }
+    }
+    MoveList candidates;
+    if (pattern->castle)
+        pos.pseudoLegalMoves(candidates);
+    else
+        pos.pseudoLegalMovesTo(pattern->to, pattern->piece, candidates);
     std::optional<Move> found;
-    for (const Move& m : pseudo) {
+    for (const Move& m : candidates) {
         if (!matches(pos, m, *pattern) || !pos.isLegal(m))
             continue;
         if (found)
