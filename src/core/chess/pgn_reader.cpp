@@ -200,8 +200,10 @@ private:
             const auto move = chess::parseSan(pos, t);
             if (!move)
                 return false;
-            appendLabel(pos, *move);
-            pos.play(*move);
+            Position after = pos;
+            after.play(*move);
+            appendLabel(pos, *move, after);
+            pos = after;
             appendFen(pos);
         }
         return true;
@@ -214,7 +216,7 @@ private:
     }
 
     // "12." or "12…", then the move's SAN.
-    void appendLabel(const Position& pos, const chess::Move& move)
+    void appendLabel(const Position& pos, const chess::Move& move, const Position& after)
     {
         char16_t buf[40];
         int n = 0;
@@ -223,7 +225,7 @@ private:
         for (const char* d = digits; d != end; ++d)
             buf[n++] = char16_t(*d);
         buf[n++] = pos.sideToMove() == chess::White ? u'.' : kEllipsis;
-        for (const char c : chess::toSan(pos, move))
+        for (const char c : chess::toSan(pos, move, after))
             buf[n++] = char16_t(c);
         game_.labels.append(QString(reinterpret_cast<const QChar*>(buf), n));
     }

@@ -1,6 +1,7 @@
 #include "core/chess/position.h"
 
 #include <charconv>
+#include <cstring>
 #include <vector>
 
 namespace zq::chess {
@@ -22,6 +23,8 @@ struct Tables {
     std::array<std::array<Targets, 64>, 2> pawnAttack {};
     std::array<std::array<Targets, 8>, 64> rays {};
     std::array<uint8_t, 64> castleMask {};
+    // Whether two squares share a rank, file or diagonal.
+    std::array<std::array<bool, 64>, 64> aligned {};
 };
 
 constexpr void addTarget(Targets& t, int file, int rank)
@@ -49,6 +52,10 @@ constexpr Tables buildTables()
         addTarget(t.pawnAttack[Black][sq], f - 1, r - 1);
         addTarget(t.pawnAttack[Black][sq], f + 1, r - 1);
         t.castleMask[sq] = 0xF;
+        for (int other = 0; other < 64; ++other) {
+            const int df = fileOf(other) - f, dr = rankOf(other) - r;
+            t.aligned[sq][other] = other != sq && (df == 0 || dr == 0 || df == dr || df == -dr);
+        }
     }
     t.castleMask[squareAt(4, 0)] = uint8_t(~(WhiteKingSide | WhiteQueenSide) & 0xF);
     t.castleMask[squareAt(7, 0)] = uint8_t(~WhiteKingSide & 0xF);
@@ -227,6 +234,14 @@ int Position::writeFen(char* buf) const
 {
     int n = 0;
     for (int rank = 7; rank >= 0; --rank) {
+        uint64_t row;
+        std::memcpy(&row, &board_[squareAt(0, rank)], sizeof row);
+        if (!row) {
+            buf[n++] = '8';
+            if (rank)
+                buf[n++] = '/';
+            continue;
+        }
         int empty = 0;
         for (int file = 0; file < 8; ++file) {
             const uint8_t piece = board_[squareAt(file, rank)];
@@ -485,10 +500,23 @@ void Position::play(const Move& m)
     if (us == Black)
         ++fullmove_;
     side_ = Color(us ^ 1);
+    check_ = -1;
+}
+
+bool Position::inCheck() const
+{
+    if (check_ < 0)
+        check_ = isAttacked(kings_[side_], Color(side_ ^ 1)) ? 1 : 0;
+    return check_ == 1;
 }
 
 bool Position::isLegal(const Move& m) const
 {
+    // Out of check, a piece off every line through its king cannot uncover an attack on it by moving; the
+    // king itself and an en-passant capture (two pieces leave the rank) always take the full test.
+    const int king = kings_[side_];
+    if (m.from != king && !(m.flags & Move::EnPassant) && !kTables.aligned[king][m.from] && !inCheck())
+        return true;
     Position next = *this;
     next.play(m);
     return !next.isAttacked(next.kings_[side_], next.side_);
@@ -506,6 +534,16 @@ void Position::legalMoves(MoveList& out) const
 
 bool Position::hasLegalMove() const
 {
+    // King steps first: they are the usual way out of a check, and a mate test runs after every check.
+    const int king = kings_[side_];
+    const Targets& steps = kTables.king[king];
+    for (int i = 0; i < steps.count; ++i) {
+        const int to = steps.squares[i];
+        if (board_[to] && colorOf(board_[to]) == side_)
+            continue;
+        if (isLegal({ uint8_t(king), uint8_t(to), NoPiece, uint8_t(board_[to] ? Move::Capture : 0) }))
+            return true;
+    }
     MoveList pseudo;
     pseudoLegalMoves(pseudo);
     for (const Move& m : pseudo)

@@ -23,12 +23,13 @@ inline constexpr Color colorOf(uint8_t piece) { return Color(piece >> 3); }
 
 enum CastlingRight : uint8_t { WhiteKingSide = 1, WhiteQueenSide = 2, BlackKingSide = 4, BlackQueenSide = 8 };
 
+// No member initialisers: a MoveList's 256 slots are then left unwritten until a move is pushed.
 struct Move {
     enum Flag : uint8_t { Capture = 1, DoublePush = 2, EnPassant = 4, Castle = 8 };
-    uint8_t from = 0;
-    uint8_t to = 0;
-    PieceType promotion = NoPiece;
-    uint8_t flags = 0;
+    uint8_t from;
+    uint8_t to;
+    PieceType promotion;
+    uint8_t flags;
 
     bool operator==(const Move& o) const { return from == o.from && to == o.to && promotion == o.promotion; }
     /// Coordinate form: "e2e4", "e7e8q".
@@ -43,6 +44,7 @@ struct MoveList {
     const Move* end() const { return moves.data() + size; }
 };
 
+/// One position of a game. A copy is cheap: search and replay copy and play rather than take moves back.
 class Position {
 public:
     /// The standard start position.
@@ -66,7 +68,7 @@ public:
     int enPassantSquare() const { return ep_; }
     uint8_t castlingRights() const { return castling_; }
 
-    bool inCheck() const { return isAttacked(kings_[side_], Color(side_ ^ 1)); }
+    bool inCheck() const;
     bool isAttacked(int sq, Color by) const;
 
     /// Moves that obey piece movement, leaving the own king possibly attacked; castling is fully checked.
@@ -89,6 +91,9 @@ private:
     int8_t ep_ = -1;
     int halfmove_ = 0;
     int fullmove_ = 1;
+    // Whether the side to move is in check, worked out on first demand (-1: not yet). It makes a const
+    // Position unfit for reading from two threads at once.
+    mutable int8_t check_ = -1;
 };
 
 /// Leaf nodes of the legal move tree to `depth`.

@@ -100,6 +100,13 @@ bool matches(const Position& pos, const Move& m, const Pattern& p)
 
 std::string toSan(const Position& pos, const Move& move)
 {
+    Position after = pos;
+    after.play(move);
+    return toSan(pos, move, after);
+}
+
+std::string toSan(const Position& pos, const Move& move, const Position& after)
+{
     std::string s;
     const PieceType type = typeOf(pos.pieceAt(move.from));
     if (move.flags & Move::Castle) {
@@ -109,6 +116,8 @@ std::string toSan(const Position& pos, const Move& move)
         if (type == Pawn) {
             if (capture)
                 s += char('a' + fileOf(move.from));
+        } else if (type == King) {
+            s += 'K';
         } else {
             s += kPieceLetters[type];
             // Disambiguate among the other legal moves of the same kind of piece to the same square.
@@ -136,10 +145,8 @@ std::string toSan(const Position& pos, const Move& move)
             s += kPieceLetters[move.promotion];
         }
     }
-    Position next = pos;
-    next.play(move);
-    if (next.inCheck())
-        s += next.hasLegalMove() ? '+' : '#';
+    if (after.inCheck())
+        s += after.hasLegalMove() ? '+' : '#';
     return s;
 }
 
