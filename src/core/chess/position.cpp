@@ -68,7 +68,16 @@ constexpr Tables buildTables()
 
 constexpr Tables kTables = buildTables();
 
-constexpr char kPieceLetters[] = " PNBRQK";
+// A pawn reaching the last rank must promote, to any of four pieces.
+void pushPawnMove(MoveList& out, int from, int to, uint8_t flags, bool lastRank)
+{
+    if (!lastRank) {
+        out.push({ uint8_t(from), uint8_t(to), NoPiece, flags });
+        return;
+    }
+    for (const PieceType p : { Queen, Rook, Bishop, Knight })
+        out.push({ uint8_t(from), uint8_t(to), p, flags });
+}
 
 std::vector<std::string_view> splitFields(std::string_view text)
 {
@@ -332,12 +341,7 @@ void Position::pseudoLegalMoves(MoveList& out) const
     const int lastRank = us == White ? 7 : 0;
 
     const auto addPawnMove = [&out, lastRank](int from, int to, uint8_t flags) {
-        if (rankOf(to) == lastRank) {
-            for (const PieceType p : { Queen, Rook, Bishop, Knight })
-                out.push({ uint8_t(from), uint8_t(to), p, flags });
-        } else {
-            out.push({ uint8_t(from), uint8_t(to), NoPiece, flags });
-        }
+        pushPawnMove(out, from, to, flags, rankOf(to) == lastRank);
     };
 
     for (int from = 0; from < 64; ++from) {
@@ -446,14 +450,7 @@ void Position::pseudoLegalMovesTo(int to, PieceType type, MoveList& out) const
     const int forward = us == White ? 8 : -8;
     const uint8_t pawn = makePiece(us, Pawn);
     const bool last = rankOf(to) == (us == White ? 7 : 0);
-    const auto addPawnMove = [&out, to, last](int from, uint8_t f) {
-        if (last) {
-            for (const PieceType p : { Queen, Rook, Bishop, Knight })
-                out.push({ uint8_t(from), uint8_t(to), p, f });
-        } else {
-            out.push({ uint8_t(from), uint8_t(to), NoPiece, f });
-        }
-    };
+    const auto addPawnMove = [&out, to, last](int from, uint8_t f) { pushPawnMove(out, from, to, f, last); };
     if (!target) {
         const int one = to - forward;
         if (one >= 0 && one < 64) {

@@ -20,6 +20,8 @@ enum PieceType : uint8_t { NoPiece = 0, Pawn, Knight, Bishop, Rook, Queen, King 
 inline constexpr uint8_t makePiece(Color c, PieceType t) { return uint8_t(t | (c << 3)); }
 inline constexpr PieceType typeOf(uint8_t piece) { return PieceType(piece & 7); }
 inline constexpr Color colorOf(uint8_t piece) { return Color(piece >> 3); }
+/// Upper-case letter of each piece type, indexed by PieceType.
+inline constexpr char kPieceLetters[] = " PNBRQK";
 
 enum CastlingRight : uint8_t { WhiteKingSide = 1, WhiteQueenSide = 2, BlackKingSide = 4, BlackQueenSide = 8 };
 

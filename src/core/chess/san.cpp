@@ -6,8 +6,6 @@ namespace zq::chess {
 
 namespace {
 
-constexpr char kPieceLetters[] = " PNBRQK";
-
 PieceType pieceOfLetter(char c)
 {
     switch (c) {
