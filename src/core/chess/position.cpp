@@ -68,6 +68,9 @@ constexpr Tables buildTables()
 
 constexpr Tables kTables = buildTables();
 
+// FEN letter of each piece code (type in bits 0-2, colour in bit 3).
+constexpr char kFenLetters[16] = { '?', 'P', 'N', 'B', 'R', 'Q', 'K', '?', '?', 'p', 'n', 'b', 'r', 'q', 'k', '?' };
+
 // A pawn reaching the last rank must promote, to any of four pieces.
 void pushPawnMove(MoveList& out, int from, int to, uint8_t flags, bool lastRank)
 {
@@ -261,8 +264,7 @@ int Position::writeFen(char* buf) const
             if (empty)
                 buf[n++] = char('0' + empty);
             empty = 0;
-            const char letter = kPieceLetters[typeOf(piece)];
-            buf[n++] = colorOf(piece) == White ? letter : char(letter + ('a' - 'A'));
+            buf[n++] = kFenLetters[piece];
         }
         if (empty)
             buf[n++] = char('0' + empty);
