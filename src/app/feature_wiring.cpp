@@ -5,8 +5,10 @@
 #include "core/providers/provider_registry.h"
 #include "features/chrono/presentation/chrono_notifier.h"
 #include "features/chrono/presentation/time_mode_notifier.h"
+#include "features/favorites/presentation/widgets/favorites_bar.h"
 #include "features/message/presentation/message_notifier.h"
 #include "features/message/presentation/widgets/message_panel.h"
+#include "features/settings/presentation/settings_tab.h"
 #include "features/timer/presentation/timer_notifier.h"
 #include "features/timer/presentation/widgets/time_panel.h"
 
@@ -38,6 +40,8 @@ void registerFeatures(ProviderRegistry& registry, FeatureDirectory& directory)
             return new ui::MessagePanel(registry, expanded, p);
         };
         panels.timePanel = [&registry](QWidget* p) -> QWidget* { return new ui::TimePanel(registry, p); };
+        panels.favoritesBar = [&registry](QWidget* p) -> QWidget* { return new ui::FavoritesBar(registry, p); };
+        panels.settingsTab = [&registry](QWidget* p) -> QWidget* { return new ui::SettingsTab(registry, p); };
         return new ui::MainScreen(registry, std::move(panels), parent);
     };
 }
