@@ -4,6 +4,7 @@
 #include "core/providers/provider_registry.h"
 #include "core/utils/log.h"
 #include "core/utils/spawn.h"
+#include "features/diagrams/presentation/diagram_notifier.h"
 #include "features/message/presentation/message_notifier.h"
 
 #include <QPointer>
@@ -279,7 +280,23 @@ QCoro::Task<> FavoritesNotifier::activateItem(FavoriteItem item)
         co_await std::move(step);
         co_return;
     }
-    case FavoriteKind::diagram:
+    case FavoriteKind::diagram: {
+        const qint64 id = rowId(item.refKey);
+        auto& diagrams = m_registry.get<DiagramNotifier>();
+        const DiagramState& shown = diagrams.state();
+        if (shown.isOverlayVisible && shown.selectedDiagram && shown.selectedDiagram->id == id) {
+            auto hide = diagrams.toggleOverlay();
+            co_await std::move(hide);
+            co_return;
+        }
+        auto read = database().run([id](db::AppDatabase& d) { return d.diagramDao.getDiagramById(id); });
+        std::optional<db::Diagram> diagram = co_await std::move(read);
+        if (!self || !diagram)
+            co_return;
+        auto show = self->m_registry.get<DiagramNotifier>().quickSelectDiagram(std::move(*diagram));
+        co_await std::move(show);
+        co_return;
+    }
     case FavoriteKind::player:
     case FavoriteKind::tournament:
         co_return;

@@ -1,3 +1,4 @@
+#include "features/diagrams/presentation/diagram_notifier.h"
 #include "features/favorites/presentation/favorites_notifier.h"
 #include "features/message/presentation/message_notifier.h"
 
@@ -281,6 +282,36 @@ TEST_F(FavoritesTest, ActivatingAMessageOrPhraseTogglesTheMessageOverlay)
         await(fav.activate(r.item));
         EXPECT_EQ(message().state().isOverlayVisible, r.visibleAfter);
         EXPECT_EQ(message().state().text, r.textAfter);
+    }
+}
+
+TEST_F(FavoritesTest, ActivatingADiagramShowsItOrHidesItWhenShown)
+{
+    const qint64 first = addDiagram(QStringLiteral("Mate in two"));
+    const qint64 second = addDiagram(QStringLiteral("Lucena"));
+    auto& fav = favorites();
+    auto& diagrams = registry.get<zq::DiagramNotifier>();
+    drainDatabase();
+    const auto item = [](QString refKey) { return FavoriteItem { 1, FavoriteKind::diagram, refKey, QStringLiteral("d") }; };
+    struct Row {
+        const char* name;
+        FavoriteItem item;
+        bool visibleAfter;
+        std::optional<qint64> selectedAfter;
+    } rows[] = {
+        { "a gone diagram does nothing", item(QStringLiteral("9999")), false, std::nullopt },
+        { "a refKey that is no number does nothing", item(QStringLiteral("x")), false, std::nullopt },
+        { "a hidden overlay shows the diagram", item(QString::number(first)), true, first },
+        { "another diagram replaces it, still shown", item(QString::number(second)), true, second },
+        { "the shown diagram hides", item(QString::number(second)), false, second },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        await(fav.activate(r.item));
+        EXPECT_EQ(diagrams.state().isOverlayVisible, r.visibleAfter);
+        EXPECT_EQ(diagrams.state().selectedDiagram ? std::optional<qint64>(diagrams.state().selectedDiagram->id)
+                                                   : std::nullopt,
+            r.selectedAfter);
     }
 }
 
