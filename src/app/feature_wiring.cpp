@@ -5,18 +5,36 @@
 #include "core/providers/provider_registry.h"
 #include "features/chrono/presentation/chrono_notifier.h"
 #include "features/chrono/presentation/time_mode_notifier.h"
+#include "features/knowledge_base/data/knowledge_base_import_service.h"
+#include "features/knowledge_base/presentation/base_overlay_notifier.h"
+#include "features/knowledge_base/presentation/knowledge_base_notifier.h"
 #include "features/message/presentation/message_notifier.h"
 #include "features/message/presentation/widgets/message_panel.h"
 #include "features/timer/presentation/timer_notifier.h"
 #include "features/timer/presentation/widgets/time_panel.h"
 
+#include "core/database/app_database.h"
+#include "core/utils/spawn.h"
+
 namespace zq {
+
+namespace {
+    QCoro::Task<> importKnowledgeBase(ProviderRegistry& registry, QString lang)
+    {
+        KnowledgeBaseImportService service(registry.get<db::AppDatabase>());
+        auto importing = service.importIfEmpty(std::move(lang));
+        co_await std::move(importing);
+        spawn(registry.get<KnowledgeBaseNotifier>().loadInitial(), QStringLiteral("[KnowledgeBaseNotifier]"),
+            QStringLiteral("_loadInitial"));
+    }
+}
 
 void registerFeatures(ProviderRegistry& registry, FeatureDirectory& directory)
 {
     directory.setOverlayFeature(QStringLiteral("message"), [&registry] { return &registry.get<MessageNotifier>(); });
     directory.setOverlayFeature(QStringLiteral("timer"), [&registry] { return &registry.get<TimerNotifier>(); });
     directory.setOverlayFeature(QStringLiteral("chrono"), [&registry] { return &registry.get<ChronoNotifier>(); });
+    directory.setOverlayFeature(QStringLiteral("base"), [&registry] { return &registry.get<BaseOverlayNotifier>(); });
 
     // The shortcut acts on the countdown in either time mode, never on the stopwatch.
     directory.timerToggle = [&registry] {
@@ -30,6 +48,11 @@ void registerFeatures(ProviderRegistry& registry, FeatureDirectory& directory)
     directory.hydrateTimeMode = [&registry](QString mode) {
         if (timeModeFromName(mode) == TimeMode::chrono)
             registry.get<TimeModeNotifier>().hydrateMode(TimeMode::chrono);
+    };
+
+    // The totals are read again only after a successful import; start-up logs a failure.
+    directory.importKnowledgeBase = [&registry](QString lang) -> QCoro::Task<> {
+        return importKnowledgeBase(registry, std::move(lang));
     };
 
     directory.mainScreen = [&registry](QWidget* parent) -> QWidget* {

@@ -49,7 +49,9 @@ private:
     QCoro::Task<> invalidateTranslationsIfNeeded(Kind kind);
     QCoro::Task<> importTranslations(Kind kind, QString lang);
     QCoro::Task<bool> hasBundledTranslations(Kind kind, QString lang);
+    /// Facts, text version and the start-up language's texts of one kind.
     QCoro::Task<> importLanguageTexts(Kind kind, QString lang);
+    QCoro::Task<> importLanguageTimed(Kind kind, QString lang);
 
     db::AppDatabase& m_database;
     QString m_assetRoot;
