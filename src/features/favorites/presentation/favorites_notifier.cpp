@@ -5,6 +5,8 @@
 #include "core/utils/log.h"
 #include "core/utils/spawn.h"
 #include "features/diagrams/presentation/diagram_notifier.h"
+#include "features/knowledge_base/presentation/base_overlay_notifier.h"
+#include "features/knowledge_base/presentation/knowledge_base_notifier.h"
 #include "features/message/presentation/message_notifier.h"
 
 #include <QPointer>
@@ -298,9 +300,41 @@ QCoro::Task<> FavoritesNotifier::activateItem(FavoriteItem item)
         co_return;
     }
     case FavoriteKind::player:
-    case FavoriteKind::tournament:
+    case FavoriteKind::tournament: {
+        auto step = toggleBase(item.kind, item.refKey);
+        co_await std::move(step);
         co_return;
     }
+    }
+}
+
+QCoro::Task<> FavoritesNotifier::toggleBase(FavoriteKind kind, QString refKey)
+{
+    QPointer<FavoritesNotifier> self(this);
+    const bool player = kind == FavoriteKind::player;
+    const auto selectedId = [player](const KbState& kb) -> std::optional<QString> {
+        if (player)
+            return kb.selectedPlayer ? std::optional<QString>(kb.selectedPlayer->playerId) : std::nullopt;
+        return kb.selectedTournament ? std::optional<QString>(kb.selectedTournament->tournamentId) : std::nullopt;
+    };
+    auto& base = m_registry.get<BaseOverlayNotifier>();
+    auto& kb = m_registry.get<KnowledgeBaseNotifier>();
+    if (base.isOverlayVisible() && selectedId(kb.state()) == refKey) {
+        auto hide = base.toggleOverlay();
+        co_await std::move(hide);
+        co_return;
+    }
+    auto select = player ? kb.selectPlayer(refKey) : kb.selectTournament(refKey);
+    co_await std::move(select);
+    if (!self)
+        co_return;
+    // A gone row leaves the previous selection in place: showing the overlay then would show that one.
+    auto& kbAfter = self->m_registry.get<KnowledgeBaseNotifier>();
+    auto& baseAfter = self->m_registry.get<BaseOverlayNotifier>();
+    if (selectedId(kbAfter.state()) != refKey || baseAfter.isOverlayVisible())
+        co_return;
+    auto show = baseAfter.toggleOverlay();
+    co_await std::move(show);
 }
 
 QCoro::Task<> FavoritesNotifier::toggleMessage(QString text)

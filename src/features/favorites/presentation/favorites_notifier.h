@@ -63,6 +63,7 @@ private:
     QCoro::Task<> load();
     QCoro::Task<> activateItem(FavoriteItem item);
     QCoro::Task<> toggleMessage(QString text);
+    QCoro::Task<> toggleBase(FavoriteKind kind, QString refKey);
 
     ProviderRegistry& m_registry;
     FavoriteList m_state;

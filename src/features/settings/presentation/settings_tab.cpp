@@ -6,6 +6,7 @@
 #include "core/providers/section_collapse_notifier.h"
 #include "core/utils/spawn.h"
 #include "features/chrono/presentation/chrono_notifier.h"
+#include "features/knowledge_base/presentation/base_overlay_notifier.h"
 #include "features/message/presentation/message_notifier.h"
 #include "features/settings/presentation/widgets/hotkey_recorder_widget.h"
 #include "features/settings/presentation/widgets/style_section.h"
@@ -111,6 +112,8 @@ SettingsTab::SettingsTab(zq::ProviderRegistry& registry, QWidget* parent)
         syncOpacity();
     });
     connect(&timer, &zq::TimerNotifier::stateChanged, this, [this] { syncTimer(); });
+    connect(&registry.get<zq::BaseOverlayNotifier>(), &zq::BaseOverlayNotifier::stateChanged, this,
+        [this] { syncBase(); });
     connect(&bindings, &zq::HotkeyBindingsNotifier::stateChanged, this, [this] { syncBindings(); });
     connect(&language, &zq::AppLanguageNotifier::stateChanged, this, [this](const QString& code) {
         m_lang = code;
@@ -121,6 +124,7 @@ SettingsTab::SettingsTab(zq::ProviderRegistry& registry, QWidget* parent)
     restyle();
     syncMessage();
     syncTimer();
+    syncBase();
     syncOpacity();
     syncBindings();
 }
@@ -152,6 +156,12 @@ void SettingsTab::addStyleSections(QVBoxLayout* column)
                 chrono.resetStyle();
             } });
     column->addWidget(m_timerSection);
+
+    auto& base = m_registry.get<zq::BaseOverlayNotifier>();
+    m_baseSection = new StyleSection(QStringLiteral("settings_base"), collapse,
+        { [&base](double size) { base.updateFontSize(size); },
+            [&base](QString color) { base.updateColor(std::move(color)); }, [&base] { base.resetStyle(); } });
+    column->addWidget(m_baseSection);
 }
 
 QFrame* SettingsTab::buildOpacityBox()
@@ -219,7 +229,7 @@ QFrame* SettingsTab::buildShortcutBox()
 
 StyleSection* SettingsTab::styleSection(const QString& key) const
 {
-    for (StyleSection* section : { m_messageSection, m_timerSection }) {
+    for (StyleSection* section : { m_messageSection, m_timerSection, m_baseSection }) {
         if (section && section->key() == key)
             return section;
     }
@@ -240,6 +250,7 @@ void SettingsTab::retranslate()
     const QString reset = zq::tr(QStringLiteral("reset_style"), m_lang);
     m_messageSection->setTexts(zq::tr(QStringLiteral("message"), m_lang), reset);
     m_timerSection->setTexts(zq::tr(QStringLiteral("timer_chrono"), m_lang), reset);
+    m_baseSection->setTexts(QStringLiteral("Base"), reset);
     m_shortcutTitle->setText(zq::tr(QStringLiteral("shortcuts"), m_lang));
     const QString hideAll = zq::tr(QStringLiteral("hide_all"), m_lang);
     const QString timerToggle = zq::tr(QStringLiteral("timer_toggle"), m_lang);
@@ -296,6 +307,12 @@ void SettingsTab::syncTimer()
     m_timerSection->setValues(s.fontSize, s.color);
 }
 
+void SettingsTab::syncBase()
+{
+    const auto& s = m_registry.get<zq::BaseOverlayNotifier>().state();
+    m_baseSection->setValues(s.fontSize, s.color);
+}
+
 void SettingsTab::syncOpacity()
 {
     const double opacity = m_registry.get<zq::MessageNotifier>().state().opacity;
@@ -321,6 +338,7 @@ void SettingsTab::onOpacityMoved(int thousandths)
     m_registry.get<zq::MessageNotifier>().updateOpacity(v);
     m_registry.get<zq::TimerNotifier>().updateOpacity(v);
     m_registry.get<zq::ChronoNotifier>().updateOpacity(v);
+    m_registry.get<zq::BaseOverlayNotifier>().updateOpacity(v);
 }
 
 } // namespace zq::ui

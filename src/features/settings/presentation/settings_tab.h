@@ -54,6 +54,7 @@ private:
     void restyle();
     void syncMessage();
     void syncTimer();
+    void syncBase();
     void syncOpacity();
     void syncBindings();
     void onOpacityMoved(int thousandths);
@@ -64,6 +65,7 @@ private:
 
     StyleSection* m_messageSection = nullptr;
     StyleSection* m_timerSection = nullptr;
+    StyleSection* m_baseSection = nullptr;
     QList<QFrame*> m_boxes;
     QLabel* m_opacityIcon = nullptr;
     QSlider* m_opacity = nullptr;

@@ -1,5 +1,7 @@
 #include "features/diagrams/presentation/diagram_notifier.h"
 #include "features/favorites/presentation/favorites_notifier.h"
+#include "features/knowledge_base/presentation/base_overlay_notifier.h"
+#include "features/knowledge_base/presentation/knowledge_base_notifier.h"
 #include "features/message/presentation/message_notifier.h"
 
 #include "../feature_test_support.h"
@@ -312,6 +314,43 @@ TEST_F(FavoritesTest, ActivatingADiagramShowsItOrHidesItWhenShown)
         EXPECT_EQ(diagrams.state().selectedDiagram ? std::optional<qint64>(diagrams.state().selectedDiagram->id)
                                                    : std::nullopt,
             r.selectedAfter);
+    }
+}
+
+TEST_F(FavoritesTest, PlayerAndTournamentFavouritesToggleTheBaseOverlay)
+{
+    addPlayer(QStringLiteral("p1"), QStringLiteral("Nowak"));
+    addTournament(QStringLiteral("t1"), QStringLiteral("Candidates 2024"));
+    auto& fav = favorites();
+    auto& kb = registry.get<zq::KnowledgeBaseNotifier>();
+    auto& base = registry.get<zq::BaseOverlayNotifier>();
+    drainDatabase();
+    const FavoriteItem player { 1, FavoriteKind::player, QStringLiteral("p1"), QStringLiteral("Nowak") };
+    const FavoriteItem gonePlayer { 2, FavoriteKind::player, QStringLiteral("gone"), QStringLiteral("Gone") };
+    const FavoriteItem tournament { 3, FavoriteKind::tournament, QStringLiteral("t1"), QStringLiteral("Cup") };
+    const auto selected = [&kb]() -> QString {
+        if (kb.state().selectedPlayer)
+            return kb.state().selectedPlayer->playerId;
+        return kb.state().selectedTournament ? kb.state().selectedTournament->tournamentId : QString();
+    };
+    struct Row {
+        const char* name;
+        FavoriteItem item;
+        bool visibleAfter;
+        QString selectedAfter;
+    } rows[] = {
+        { "a gone player with nothing selected shows nothing", gonePlayer, false, QString() },
+        { "a player shows", player, true, QStringLiteral("p1") },
+        { "a tournament while a player shows: selected, still shown", tournament, true, QStringLiteral("t1") },
+        { "a gone player leaves the selection and the overlay", gonePlayer, true, QStringLiteral("t1") },
+        { "the shown tournament hides", tournament, false, QStringLiteral("t1") },
+        { "a gone player does not show the previous card", gonePlayer, false, QStringLiteral("t1") },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        await(fav.activate(r.item));
+        EXPECT_EQ(base.isOverlayVisible(), r.visibleAfter);
+        EXPECT_EQ(selected(), r.selectedAfter);
     }
 }
 

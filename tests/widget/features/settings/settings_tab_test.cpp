@@ -4,6 +4,7 @@
 #include "core/providers/app_language_notifier.h"
 #include "core/providers/section_collapse_notifier.h"
 #include "features/chrono/presentation/chrono_notifier.h"
+#include "features/knowledge_base/presentation/base_overlay_notifier.h"
 #include "features/message/presentation/message_notifier.h"
 #include "features/settings/presentation/widgets/color_palette.h"
 #include "features/settings/presentation/widgets/hotkey_recorder_widget.h"
@@ -85,6 +86,7 @@ protected:
     zq::MessageNotifier& message() { return registry.get<zq::MessageNotifier>(); }
     zq::TimerNotifier& timer() { return registry.get<zq::TimerNotifier>(); }
     zq::ChronoNotifier& chrono() { return registry.get<zq::ChronoNotifier>(); }
+    zq::BaseOverlayNotifier& base() { return registry.get<zq::BaseOverlayNotifier>(); }
     StyleSection* section(const char* key) { return tab->styleSection(QLatin1String(key)); }
 
     /// The notifiers whose state changed, in order.
@@ -93,6 +95,7 @@ protected:
         QObject::connect(&message(), &zq::MessageNotifier::stateChanged, host.get(), [this] { changed << "message"; });
         QObject::connect(&timer(), &zq::TimerNotifier::stateChanged, host.get(), [this] { changed << "timer"; });
         QObject::connect(&chrono(), &zq::ChronoNotifier::stateChanged, host.get(), [this] { changed << "chrono"; });
+        QObject::connect(&base(), &zq::BaseOverlayNotifier::stateChanged, host.get(), [this] { changed << "base"; });
         return changed;
     }
 
@@ -117,6 +120,8 @@ TEST_F(SettingsTabTest, SwatchesAreMarkedIgnoringCase)
         { "the last swatch", QStringLiteral("#6A9878"), 7 },
         { "a colour of none", QStringLiteral("#F59E0B"), -1 },
     };
+    EXPECT_EQ(section("settings_base")->palette()->markedIndex(), -1) << "the base overlay's default colour";
+    EXPECT_EQ(section("settings_base")->card()->titleLabel()->text(), QStringLiteral("Base"));
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         message().updateColor(r.color);
@@ -181,6 +186,10 @@ TEST_F(SettingsTabTest, ResetOfAFoldedSectionResetsWithoutUnfolding)
     EXPECT_TRUE(section("settings_message")->card()->isCollapsed());
     EXPECT_TRUE(collapse.state().value(QStringLiteral("settings_message")));
     EXPECT_EQ(timer().state().fontSize, 80.0) << "the other sections are left alone";
+    section("settings_base")->fontSlider()->setValue(30);
+    EXPECT_EQ(base().state().fontSize, 30.0);
+    section("settings_base")->resetButton()->button()->click();
+    EXPECT_NE(base().state().fontSize, 30.0);
 
     chrono().updateFontSize(70);
     section("settings_timer")->resetButton()->button()->click();
@@ -197,8 +206,9 @@ TEST_F(SettingsTabTest, OpacityGoesRoundedToMessageTimerAndStopwatchInOrder)
 
     recordChanges();
     tab->opacitySlider()->setValue(630);
-    EXPECT_EQ(changed, (QStringList { "message", "timer", "chrono" }));
-    for (double opacity : { message().state().opacity, timer().state().opacity, chrono().state().opacity })
+    EXPECT_EQ(changed, (QStringList { "message", "timer", "chrono", "base" })) << "never the diagram";
+    for (double opacity :
+        { message().state().opacity, timer().state().opacity, chrono().state().opacity, base().state().opacity })
         EXPECT_DOUBLE_EQ(opacity, 0.65);
     EXPECT_EQ(tab->opacityLabel()->text(), QStringLiteral("65%"));
     tab->opacitySlider()->setValue(730);
