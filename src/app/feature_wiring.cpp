@@ -9,10 +9,19 @@
 #include "features/chrono/presentation/time_mode_notifier.h"
 #include "features/diagrams/data/diagram_seed_service.h"
 #include "features/diagrams/presentation/diagram_notifier.h"
+#include "features/favorites/presentation/favorites_notifier.h"
+#include "features/favorites/presentation/widgets/favorites_bar.h"
+#include "features/knowledge_base/data/knowledge_base_import_service.h"
+#include "features/knowledge_base/presentation/base_overlay_notifier.h"
+#include "features/knowledge_base/presentation/knowledge_base_notifier.h"
 #include "features/message/presentation/message_notifier.h"
 #include "features/message/presentation/widgets/message_panel.h"
+#include "features/settings/presentation/settings_tab.h"
 #include "features/timer/presentation/timer_notifier.h"
 #include "features/timer/presentation/widgets/time_panel.h"
+
+#include "core/database/app_database.h"
+#include "core/utils/spawn.h"
 
 namespace zq {
 
@@ -27,6 +36,18 @@ namespace {
         spawn(registry.get<DiagramNotifier>().loadCategories(), DiagramNotifier::tag(), QStringLiteral("_loadCategories"));
     }
 
+    QCoro::Task<> importKnowledgeBase(ProviderRegistry& registry, QString lang)
+    {
+        KnowledgeBaseImportService service(registry.get<db::AppDatabase>());
+        auto importing = service.importIfEmpty(std::move(lang));
+        co_await std::move(importing);
+        spawn(registry.get<KnowledgeBaseNotifier>().loadInitial(), QStringLiteral("[KnowledgeBaseNotifier]"),
+            QStringLiteral("_loadInitial"));
+        // Only after a successful import: a failed one leaves the favourites as they were.
+        spawn(registry.get<FavoritesNotifier>().pruneDanglingAfterImport(), QStringLiteral("[Favorites]"),
+            QStringLiteral("pruneDanglingAfterImport"));
+    }
+
 } // namespace
 
 void registerFeatures(ProviderRegistry& registry, FeatureDirectory& directory)
@@ -36,6 +57,7 @@ void registerFeatures(ProviderRegistry& registry, FeatureDirectory& directory)
     directory.setOverlayFeature(QStringLiteral("chrono"), [&registry] { return &registry.get<ChronoNotifier>(); });
     directory.setOverlayFeature(QStringLiteral("diagram"), [&registry] { return &registry.get<DiagramNotifier>(); });
     directory.seedReferenceDiagrams = [&registry](QString lang) { return seedThenReloadDiagrams(registry, std::move(lang)); };
+    directory.setOverlayFeature(QStringLiteral("base"), [&registry] { return &registry.get<BaseOverlayNotifier>(); });
 
     // The shortcut acts on the countdown in either time mode, never on the stopwatch.
     directory.timerToggle = [&registry] {
@@ -51,12 +73,19 @@ void registerFeatures(ProviderRegistry& registry, FeatureDirectory& directory)
             registry.get<TimeModeNotifier>().hydrateMode(TimeMode::chrono);
     };
 
+    // The totals are read again only after a successful import; start-up logs a failure.
+    directory.importKnowledgeBase = [&registry](QString lang) -> QCoro::Task<> {
+        return importKnowledgeBase(registry, std::move(lang));
+    };
+
     directory.mainScreen = [&registry](QWidget* parent) -> QWidget* {
         ui::DisplayPanels panels;
         panels.messagePanel = [&registry](bool expanded, QWidget* p) -> QWidget* {
             return new ui::MessagePanel(registry, expanded, p);
         };
         panels.timePanel = [&registry](QWidget* p) -> QWidget* { return new ui::TimePanel(registry, p); };
+        panels.favoritesBar = [&registry](QWidget* p) -> QWidget* { return new ui::FavoritesBar(registry, p); };
+        panels.settingsTab = [&registry](QWidget* p) -> QWidget* { return new ui::SettingsTab(registry, p); };
         return new ui::MainScreen(registry, std::move(panels), parent);
     };
 }

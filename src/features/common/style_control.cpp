@@ -58,7 +58,7 @@ void StyleControl::scheduleSave()
 {
     m_saveTimer->start(saveDelay, [this] {
         // The values of the moment the save falls due, not of the change that scheduled it.
-        spawn(save(m_hooks.current()), m_tag, QStringLiteral("persistStyle"));
+        spawn(save(m_hooks.current()), m_tag, m_hooks.saveName);
     });
 }
 

@@ -19,7 +19,7 @@ class ProviderRegistry;
 
 /// The style control an overlay feature's notifier shares with the others: the four style setters, the
 /// save through the StyleRepository 300 ms after the last change (with the values of that moment), and the
-/// style load at build. Errors are logged "<tag> persistStyle error: …" and "<tag> _loadStyle error: …".
+/// style load at build. Errors are logged "<tag> <saveName> error: …" and "<tag> _loadStyle error: …".
 class StyleControl {
 public:
     static constexpr std::chrono::milliseconds saveDelay { 300 };
@@ -31,6 +31,8 @@ public:
         std::function<void(const OverlayStyle&)> apply;
         /// A setter changed the style: the notifier sends its payload.
         std::function<void()> changed;
+        /// The operation named in the log line of a failed save.
+        QString saveName = QStringLiteral("persistStyle");
     };
 
     /// `owner` is the notifier holding this control; a load that finishes after it is gone changes nothing,

@@ -6,6 +6,8 @@
 #include "core/database/connection.h"
 #include "core/services/db_backup_service.h"
 
+#include <SQLiteCpp/Database.h>
+
 #include "new_user_environment.h"
 #include "test_support.h"
 
@@ -441,3 +443,44 @@ TEST_F(ZelqorinExecutable, TheFirstStartStoresEveryShippedCardAndAnEmptiedLibrar
 }
 
 } // namespace
+
+TEST_F(ZelqorinExecutable, TheFirstStartImportsTheShippedKnowledgeBaseAndTheSecondWritesNothing)
+{
+    // What the import leaves: counts, versions, and the row ids that a purge and re-import would change.
+    const QString snapshotSql = QStringLiteral(
+        "SELECT (SELECT count(*) FROM players) || '/' || (SELECT count(*) FROM tournaments) || '/' || "
+        "(SELECT count(*) FROM player_translations WHERE lang = 'ru') || '/' || "
+        "(SELECT count(*) FROM tournament_translations WHERE lang = 'ru') || '/' || "
+        "(SELECT group_concat(key || '=' || value, ',') FROM (SELECT key, value FROM app_settings "
+        "WHERE key LIKE '%Version' ORDER BY key)) || '/' || "
+        "(SELECT sum(id) FROM player_aliases) || '/' || (SELECT sum(id) FROM tournament_translations)");
+    auto snapshot = [&]() -> QString {
+        if (!QFileInfo(home.databaseFile()).isFile())
+            return {};
+        try {
+            SQLite::Database db(home.databaseFile().toStdString(), SQLite::OPEN_READONLY);
+            db.setBusyTimeout(1000);
+            return QString::fromStdString(db.execAndGet(snapshotSql.toStdString()).getString());
+        } catch (const std::exception&) {
+            return {}; // the tables do not exist yet
+        }
+    };
+    const QString imported = QStringLiteral("92/92/92/92/playerFactsVersion=7,playerTranslationsVersion=8,"
+                                            "tournamentFactsVersion=3,tournamentTranslationsVersion=3/");
+
+    start();
+    QString first;
+    ASSERT_TRUE(zq::test::waitUntil([&] { return (first = snapshot()).startsWith(imported); }, 30s))
+        << first.toStdString() << "\n" << stderr().toStdString();
+    closeAndWait();
+    EXPECT_TRUE(stderr().contains(QStringLiteral("[KnowledgeBase] Player import done: 92 players in ")))
+        << stderr().toStdString();
+    EXPECT_FALSE(stderr().contains(QStringLiteral("Import error"))) << stderr().toStdString();
+
+    const qsizetype logged = stderr().size();
+    start();
+    ASSERT_TRUE(zq::test::waitUntil([&] { return showsMainScreen(shotOfWindow()); }, 10s));
+    closeAndWait();
+    EXPECT_EQ(snapshot(), first);
+    EXPECT_FALSE(stderr().mid(logged).contains(QStringLiteral("[KnowledgeBase]"))) << stderr().toStdString();
+}

@@ -14,14 +14,7 @@ ChronoState ChronoState::copyWith(const Changes& changes) const
         next.status = *changes.status;
     if (changes.isOverlayVisible)
         next.isOverlayVisible = *changes.isOverlayVisible;
-    if (changes.fontFamily)
-        next.fontFamily = *changes.fontFamily;
-    if (changes.fontSize)
-        next.fontSize = *changes.fontSize;
-    if (changes.color)
-        next.color = *changes.color;
-    if (changes.opacity)
-        next.opacity = *changes.opacity;
+    next.applyStyleChanges(changes);
     return next;
 }
 
@@ -32,10 +25,7 @@ nlohmann::ordered_json ChronoState::toOverlayPayload() const
     nlohmann::ordered_json payload = nlohmann::ordered_json::object();
     payload["elapsedSeconds"] = elapsedSeconds;
     payload["status"] = chronoStatusName(status).toStdString();
-    payload["fontFamily"] = fontFamily.toStdString();
-    payload["fontSize"] = fontSize;
-    payload["color"] = color.toStdString();
-    payload["opacity"] = opacity;
+    appendStylePayload(payload);
     return payload;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/chrono/domain/chrono_status.h"
-#include "shared/repositories/overlay_style.h"
+#include "features/common/overlay_style_fields.h"
 
 #include <QString>
 
@@ -12,7 +12,7 @@
 namespace zq {
 
 /// The whole live state of the stopwatch. Immutable by convention: changes go through copyWith.
-struct ChronoState {
+struct ChronoState : OverlayStyleFields {
     /// The highest reading: 99:59.
     static constexpr int maxSeconds = 5999;
 
@@ -21,10 +21,11 @@ struct ChronoState {
     ChronoStatus status = ChronoStatus::idle;
     /// Whether the main window counts the "chrono" overlay as shown.
     bool isOverlayVisible = false;
-    QString fontFamily = QStringLiteral("Roboto");
-    double fontSize = 44.0;
-    QString color = QStringLiteral("#E8E4DD");
-    double opacity = 0.75;
+
+    ChronoState()
+        : OverlayStyleFields(defaultStyle())
+    {
+    }
 
     /// The fields to change; a missing one keeps its value.
     struct Changes {
@@ -47,7 +48,6 @@ struct ChronoState {
     /// "opacity" (real), in this order.
     nlohmann::ordered_json toOverlayPayload() const;
 
-    OverlayStyle style() const { return { fontFamily, fontSize, color, opacity }; }
     /// "Roboto", 44.0, "#E8E4DD", 0.75.
     static OverlayStyle defaultStyle();
 

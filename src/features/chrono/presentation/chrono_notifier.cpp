@@ -14,8 +14,9 @@ ChronoNotifier::ChronoNotifier(ProviderRegistry& registry, QObject* parent)
     , m_style(registry, registry.get<TickClock>(), this, QStringLiteral("chrono"), ChronoState::defaultStyle(), tag(),
           { [this] { return m_state.style(); },
               [this](const OverlayStyle& s) {
-                  setState(m_state.copyWith(
-                      { .fontFamily = s.fontFamily, .fontSize = s.fontSize, .color = s.color, .opacity = s.opacity }));
+                  ChronoState next = m_state;
+                  next.setStyle(s);
+                  setState(next);
               },
               [this] { resyncOverlay(); } })
 {

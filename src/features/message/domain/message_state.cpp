@@ -9,14 +9,7 @@ MessageState MessageState::copyWith(const Changes& changes) const
         next.text = *changes.text;
     if (changes.isOverlayVisible)
         next.isOverlayVisible = *changes.isOverlayVisible;
-    if (changes.fontFamily)
-        next.fontFamily = *changes.fontFamily;
-    if (changes.fontSize)
-        next.fontSize = *changes.fontSize;
-    if (changes.color)
-        next.color = *changes.color;
-    if (changes.opacity)
-        next.opacity = *changes.opacity;
+    next.applyStyleChanges(changes);
     return next;
 }
 
@@ -24,10 +17,7 @@ nlohmann::ordered_json MessageState::toOverlayPayload() const
 {
     nlohmann::ordered_json payload = nlohmann::ordered_json::object();
     payload["text"] = text.toStdString();
-    payload["fontFamily"] = fontFamily.toStdString();
-    payload["fontSize"] = fontSize;
-    payload["color"] = color.toStdString();
-    payload["opacity"] = opacity;
+    appendStylePayload(payload);
     return payload;
 }
 

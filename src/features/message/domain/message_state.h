@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/repositories/overlay_style.h"
+#include "features/common/overlay_style_fields.h"
 
 #include <QString>
 
@@ -12,14 +12,15 @@ namespace zq {
 
 /// The free text of the "message" overlay and that overlay's style. Immutable by convention: changes go
 /// through copyWith. The text is never stored.
-struct MessageState {
+struct MessageState : OverlayStyleFields {
     QString text;
     /// Whether the main window counts the "message" overlay as shown.
     bool isOverlayVisible = false;
-    QString fontFamily = QStringLiteral("Roboto");
-    double fontSize = 44.0;
-    QString color = QStringLiteral("#E8E4DD");
-    double opacity = 0.75;
+
+    MessageState()
+        : OverlayStyleFields(defaultStyle())
+    {
+    }
 
     /// The fields to change; a missing one keeps its value.
     struct Changes {
@@ -36,7 +37,6 @@ struct MessageState {
     /// The "message" payload: "text", "fontFamily", "fontSize" (real), "color", "opacity" (real), in this order.
     nlohmann::ordered_json toOverlayPayload() const;
 
-    OverlayStyle style() const { return { fontFamily, fontSize, color, opacity }; }
     /// "Roboto", 44.0, "#E8E4DD", 0.75.
     static OverlayStyle defaultStyle();
 

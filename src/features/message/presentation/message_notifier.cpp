@@ -15,8 +15,9 @@ MessageNotifier::MessageNotifier(ProviderRegistry& registry, QObject* parent)
           tag(),
           { [this] { return m_state.style(); },
               [this](const OverlayStyle& s) {
-                  setState(m_state.copyWith(
-                      { .fontFamily = s.fontFamily, .fontSize = s.fontSize, .color = s.color, .opacity = s.opacity }));
+                  MessageState next = m_state;
+                  next.setStyle(s);
+                  setState(next);
               },
               [this] { resyncOverlay(); } })
 {

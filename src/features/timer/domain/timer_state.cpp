@@ -14,14 +14,7 @@ TimerState TimerState::copyWith(const Changes& changes) const
         next.status = *changes.status;
     if (changes.isOverlayVisible)
         next.isOverlayVisible = *changes.isOverlayVisible;
-    if (changes.fontFamily)
-        next.fontFamily = *changes.fontFamily;
-    if (changes.fontSize)
-        next.fontSize = *changes.fontSize;
-    if (changes.color)
-        next.color = *changes.color;
-    if (changes.opacity)
-        next.opacity = *changes.opacity;
+    next.applyStyleChanges(changes);
     if (changes.presets)
         next.presets = *changes.presets;
     if (changes.extendSeconds)
@@ -37,10 +30,7 @@ nlohmann::ordered_json TimerState::toOverlayPayload() const
     payload["remainingSeconds"] = remainingSeconds;
     payload["durationSeconds"] = durationSeconds;
     payload["status"] = timerStatusName(status).toStdString();
-    payload["fontFamily"] = fontFamily.toStdString();
-    payload["fontSize"] = fontSize;
-    payload["color"] = color.toStdString();
-    payload["opacity"] = opacity;
+    appendStylePayload(payload);
     return payload;
 }
 

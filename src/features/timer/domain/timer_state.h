@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/timer/domain/timer_status.h"
-#include "shared/repositories/overlay_style.h"
+#include "features/common/overlay_style_fields.h"
 
 #include <QList>
 #include <QString>
@@ -13,7 +13,7 @@
 namespace zq {
 
 /// The whole live state of the countdown. Immutable by convention: changes go through copyWith.
-struct TimerState {
+struct TimerState : OverlayStyleFields {
     /// The longest duration: 99:59.
     static constexpr int maxSeconds = 5999;
 
@@ -24,17 +24,16 @@ struct TimerState {
     TimerStatus status = TimerStatus::idle;
     /// Whether the main window counts the "timer" overlay as shown.
     bool isOverlayVisible = false;
-    QString fontFamily = QStringLiteral("Roboto");
-    double fontSize = 44.0;
-    /// "#" and six hexadecimal digits.
-    QString color = QStringLiteral("#E8E4DD");
-    /// The overlay's background opacity, 0 to 1.
-    double opacity = 0.75;
     /// Duration presets in seconds, ascending.
     QList<int> presets { 60, 180, 300, 600 };
     /// Seconds one extend adds, above 0.
     int extendSeconds = 60;
     bool soundEnabled = false;
+
+    TimerState()
+        : OverlayStyleFields(defaultStyle())
+    {
+    }
 
     /// The fields to change; a missing one keeps its value. Seconds are taken in 64 bits so that sums
     /// cannot wrap before the clamps.
@@ -60,7 +59,6 @@ struct TimerState {
     /// "color", "opacity" (real), in this order.
     nlohmann::ordered_json toOverlayPayload() const;
 
-    OverlayStyle style() const { return { fontFamily, fontSize, color, opacity }; }
     /// "Roboto", 44.0, "#E8E4DD", 0.75.
     static OverlayStyle defaultStyle();
 

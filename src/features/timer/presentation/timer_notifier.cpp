@@ -30,8 +30,9 @@ TimerNotifier::TimerNotifier(ProviderRegistry& registry, PlayEndSound playEndSou
     , m_style(registry, registry.get<TickClock>(), this, QStringLiteral("timer"), TimerState::defaultStyle(), tag(),
           { [this] { return m_state.style(); },
               [this](const OverlayStyle& s) {
-                  setState(m_state.copyWith(
-                      { .fontFamily = s.fontFamily, .fontSize = s.fontSize, .color = s.color, .opacity = s.opacity }));
+                  TimerState next = m_state;
+                  next.setStyle(s);
+                  setState(next);
               },
               [this] { resyncOverlay(); } })
 {
