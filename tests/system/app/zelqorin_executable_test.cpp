@@ -454,15 +454,19 @@ TEST_F(ZelqorinExecutable, TheFirstStartImportsTheShippedKnowledgeBaseAndTheSeco
         "(SELECT group_concat(key || '=' || value, ',') FROM (SELECT key, value FROM app_settings "
         "WHERE key LIKE '%Version' ORDER BY key)) || '/' || "
         "(SELECT sum(id) FROM player_aliases) || '/' || (SELECT sum(id) FROM tournament_translations)");
-    auto snapshot = [&]() -> QString {
+    // While the program runs, a copy is read: a reader's lock on the file itself would make its writes fail.
+    const QString copy = home.root.filePath(QStringLiteral("snapshot.db"));
+    auto snapshot = [&](bool running) -> QString {
         if (!QFileInfo(home.databaseFile()).isFile())
             return {};
+        QFile::remove(copy);
+        if (running && !QFile::copy(home.databaseFile(), copy))
+            return {};
         try {
-            SQLite::Database db(home.databaseFile().toStdString(), SQLite::OPEN_READONLY);
-            db.setBusyTimeout(1000);
+            SQLite::Database db((running ? copy : home.databaseFile()).toStdString(), SQLite::OPEN_READONLY);
             return QString::fromStdString(db.execAndGet(snapshotSql.toStdString()).getString());
         } catch (const std::exception&) {
-            return {}; // the tables do not exist yet
+            return {}; // the tables do not exist yet, or the copy caught a write half done
         }
     };
     const QString imported = QStringLiteral("92/92/92/92/playerFactsVersion=7,playerTranslationsVersion=8,"
@@ -470,9 +474,11 @@ TEST_F(ZelqorinExecutable, TheFirstStartImportsTheShippedKnowledgeBaseAndTheSeco
 
     start();
     QString first;
-    ASSERT_TRUE(zq::test::waitUntil([&] { return (first = snapshot()).startsWith(imported); }, 30s))
+    ASSERT_TRUE(zq::test::waitUntil([&] { return (first = snapshot(true)).startsWith(imported); }, 30s))
         << first.toStdString() << "\n" << stderr().toStdString();
     closeAndWait();
+    first = snapshot(false);
+    EXPECT_TRUE(first.startsWith(imported)) << first.toStdString();
     EXPECT_TRUE(stderr().contains(QStringLiteral("[KnowledgeBase] Player import done: 92 players in ")))
         << stderr().toStdString();
     EXPECT_FALSE(stderr().contains(QStringLiteral("Import error"))) << stderr().toStdString();
@@ -481,6 +487,6 @@ TEST_F(ZelqorinExecutable, TheFirstStartImportsTheShippedKnowledgeBaseAndTheSeco
     start();
     ASSERT_TRUE(zq::test::waitUntil([&] { return showsMainScreen(shotOfWindow()); }, 10s));
     closeAndWait();
-    EXPECT_EQ(snapshot(), first);
+    EXPECT_EQ(snapshot(false), first);
     EXPECT_FALSE(stderr().mid(logged).contains(QStringLiteral("[KnowledgeBase]"))) << stderr().toStdString();
 }

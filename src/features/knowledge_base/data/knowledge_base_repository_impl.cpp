@@ -66,12 +66,18 @@ namespace {
 
 std::unique_ptr<KnowledgeBaseRepository> KnowledgeBaseRepository::create(ProviderRegistry& registry)
 {
-    return std::make_unique<KnowledgeBaseRepositoryImpl>(registry.get<db::AppDatabase>());
+    return std::make_unique<KnowledgeBaseRepositoryImpl>(registry);
 }
 
 KnowledgeBaseRepositoryImpl::KnowledgeBaseRepositoryImpl(db::AppDatabase& database, QString assetRoot)
-    : m_database(database)
-    , m_importService(database, std::move(assetRoot))
+    : m_database([&database]() -> db::AppDatabase& { return database; })
+    , m_assetRoot(std::move(assetRoot))
+{
+}
+
+KnowledgeBaseRepositoryImpl::KnowledgeBaseRepositoryImpl(ProviderRegistry& registry)
+    : m_database([&registry]() -> db::AppDatabase& { return registry.get<db::AppDatabase>(); })
+    , m_assetRoot(KnowledgeBaseImportService::defaultAssetRoot())
 {
 }
 
@@ -101,7 +107,7 @@ QString KnowledgeBaseRepositoryImpl::baseId(const QString& firstName, const QStr
 
 QCoro::Task<std::optional<db::Player>> KnowledgeBaseRepositoryImpl::getPlayer(QString playerId)
 {
-    auto read = m_database.run([playerId](db::AppDatabase& d) { return d.playerDao.getPlayer(playerId); });
+    auto read = m_database().run([playerId](db::AppDatabase& d) { return d.playerDao.getPlayer(playerId); });
     co_return co_await read;
 }
 
@@ -109,27 +115,27 @@ QCoro::Task<std::optional<db::PlayerTranslation>> KnowledgeBaseRepositoryImpl::g
     QString playerId, QString lang)
 {
     auto read
-        = m_database.run([playerId, lang](db::AppDatabase& d) { return d.playerDao.getTranslation(playerId, lang); });
+        = m_database().run([playerId, lang](db::AppDatabase& d) { return d.playerDao.getTranslation(playerId, lang); });
     co_return co_await read;
 }
 
 QCoro::Task<std::optional<db::Player>> KnowledgeBaseRepositoryImpl::getPlayerByName(QString name)
 {
-    auto read = m_database.run([name](db::AppDatabase& d) { return d.playerDao.getPlayerByExactName(name); });
+    auto read = m_database().run([name](db::AppDatabase& d) { return d.playerDao.getPlayerByExactName(name); });
     co_return co_await read;
 }
 
 QCoro::Task<std::optional<db::Tournament>> KnowledgeBaseRepositoryImpl::getTournament(QString tournamentId)
 {
     auto read
-        = m_database.run([tournamentId](db::AppDatabase& d) { return d.tournamentDao.getTournament(tournamentId); });
+        = m_database().run([tournamentId](db::AppDatabase& d) { return d.tournamentDao.getTournament(tournamentId); });
     co_return co_await read;
 }
 
 QCoro::Task<std::optional<db::TournamentTranslation>> KnowledgeBaseRepositoryImpl::getTournamentTranslation(
     QString tournamentId, QString lang)
 {
-    auto read = m_database.run(
+    auto read = m_database().run(
         [tournamentId, lang](db::AppDatabase& d) { return d.tournamentDao.getTranslation(tournamentId, lang); });
     co_return co_await read;
 }
@@ -137,46 +143,46 @@ QCoro::Task<std::optional<db::TournamentTranslation>> KnowledgeBaseRepositoryImp
 QCoro::Task<std::optional<db::Tournament>> KnowledgeBaseRepositoryImpl::getNextTournament(qint64 year, QString type)
 {
     auto read
-        = m_database.run([year, type](db::AppDatabase& d) { return d.tournamentDao.getNextTournament(year, type); });
+        = m_database().run([year, type](db::AppDatabase& d) { return d.tournamentDao.getNextTournament(year, type); });
     co_return co_await read;
 }
 
 QCoro::Task<std::optional<db::Tournament>> KnowledgeBaseRepositoryImpl::getPreviousTournament(
     qint64 year, QString type)
 {
-    auto read = m_database.run(
+    auto read = m_database().run(
         [year, type](db::AppDatabase& d) { return d.tournamentDao.getPreviousTournament(year, type); });
     co_return co_await read;
 }
 
 QCoro::Task<std::vector<db::Player>> KnowledgeBaseRepositoryImpl::searchPlayers(QString query)
 {
-    auto read = m_database.run([query](db::AppDatabase& d) { return d.playerDao.searchByAlias(query); });
+    auto read = m_database().run([query](db::AppDatabase& d) { return d.playerDao.searchByAlias(query); });
     co_return co_await read;
 }
 
 QCoro::Task<std::vector<db::Tournament>> KnowledgeBaseRepositoryImpl::searchTournaments(QString query)
 {
-    auto read = m_database.run([query](db::AppDatabase& d) { return d.tournamentDao.searchByAlias(query); });
+    auto read = m_database().run([query](db::AppDatabase& d) { return d.tournamentDao.searchByAlias(query); });
     co_return co_await read;
 }
 
 QCoro::Task<qint64> KnowledgeBaseRepositoryImpl::countPlayers()
 {
-    auto read = m_database.run([](db::AppDatabase& d) { return d.playerDao.countPlayers(); });
+    auto read = m_database().run([](db::AppDatabase& d) { return d.playerDao.countPlayers(); });
     co_return co_await read;
 }
 
 QCoro::Task<qint64> KnowledgeBaseRepositoryImpl::countTournaments()
 {
-    auto read = m_database.run([](db::AppDatabase& d) { return d.tournamentDao.countTournaments(); });
+    auto read = m_database().run([](db::AppDatabase& d) { return d.tournamentDao.countTournaments(); });
     co_return co_await read;
 }
 
 QCoro::Task<QString> KnowledgeBaseRepositoryImpl::addPlayer(PlayerFields fields, QString lang)
 {
     // The id search and the writes are one job, so a running import cannot take the id in between.
-    auto written = m_database.run([fields = std::move(fields), lang](db::AppDatabase& d) {
+    auto written = m_database().run([fields = std::move(fields), lang](db::AppDatabase& d) {
         const QString base = baseId(fields.firstName, fields.lastName);
         QString id = base;
         for (int n = 2; d.playerDao.getPlayer(id); ++n)
@@ -198,7 +204,7 @@ QCoro::Task<QString> KnowledgeBaseRepositoryImpl::addPlayer(PlayerFields fields,
 
 QCoro::Task<> KnowledgeBaseRepositoryImpl::updatePlayer(QString playerId, PlayerFields fields, QString lang)
 {
-    auto written = m_database.transaction([playerId, fields = std::move(fields), lang](db::AppDatabase& d) {
+    auto written = m_database().transaction([playerId, fields = std::move(fields), lang](db::AppDatabase& d) {
         const auto current = d.playerDao.getPlayer(playerId);
         db::PlayersCompanion row = playerRow(playerId, fields);
         row.worldChampion = current ? current->worldChampion : false;
@@ -213,13 +219,16 @@ QCoro::Task<> KnowledgeBaseRepositoryImpl::updatePlayer(QString playerId, Player
 
 QCoro::Task<> KnowledgeBaseRepositoryImpl::ensureLanguageImported(QString lang)
 {
-    auto check = m_database.run([lang](db::AppDatabase& d) {
+    // The service is made before the await: the repository may be gone when the check answers.
+    db::AppDatabase& database = m_database();
+    KnowledgeBaseImportService service(database, m_assetRoot);
+    auto check = database.run([lang](db::AppDatabase& d) {
         return d.playerDao.hasBundledTranslationsForLang(lang) && d.tournamentDao.hasBundledTranslationsForLang(lang);
     });
     const bool present = co_await check;
     if (present)
         co_return;
-    auto import = m_importService.importLanguage(lang);
+    auto import = service.importLanguage(lang);
     co_await std::move(import);
 }
 

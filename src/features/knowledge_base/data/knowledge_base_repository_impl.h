@@ -3,18 +3,23 @@
 #include "features/knowledge_base/data/knowledge_base_import_service.h"
 #include "features/knowledge_base/domain/knowledge_base_repository.h"
 
+#include <functional>
+
 namespace zq {
 
 namespace db {
     class AppDatabase;
 }
 
-/// KnowledgeBaseRepository over the player and tournament data-access objects of one database, with an
-/// import service over the same database for the texts of a newly shown language.
+/// KnowledgeBaseRepository over the player and tournament data-access objects, with an import service over
+/// the same database for the texts of a newly shown language.
 class KnowledgeBaseRepositoryImpl final : public KnowledgeBaseRepository {
 public:
+    /// Works on this one database for the repository's life.
     explicit KnowledgeBaseRepositoryImpl(
         db::AppDatabase& database, QString assetRoot = KnowledgeBaseImportService::defaultAssetRoot());
+    /// Asks the registry at each call, so a replaced database (the error page's retry) is followed.
+    explicit KnowledgeBaseRepositoryImpl(ProviderRegistry& registry);
 
     QCoro::Task<std::optional<db::Player>> getPlayer(QString playerId) override;
     QCoro::Task<std::optional<db::PlayerTranslation>> getPlayerTranslation(QString playerId, QString lang) override;
@@ -39,8 +44,8 @@ public:
     static QString buildFullName(const QString& firstName, const QString& lastName);
 
 private:
-    db::AppDatabase& m_database;
-    KnowledgeBaseImportService m_importService;
+    std::function<db::AppDatabase&()> m_database;
+    QString m_assetRoot;
 };
 
 } // namespace zq
