@@ -129,6 +129,8 @@ QCoro::Task<> AppStartupProvider::compute(int generation)
         m_record = std::move(record);
         setStatus(Status::Ready);
     } else {
+        // The page shows it to the user; the log keeps it for whoever looks into the report later.
+        logLine(QStringLiteral("[Startup] Startup error: ") + error);
         m_error = error;
         setStatus(Status::Failed);
     }

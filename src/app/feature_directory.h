@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/overlay_feature.h"
+#include "features/common/overlay_feature.h"
 
 #include <QHash>
 #include <QString>

@@ -1,5 +1,6 @@
 #include "overlay/overlay_close_button.h"
 
+#include "shared/widgets/accessible_button.h"
 #include "shared/widgets/material_icons.h"
 
 #include <QFontDatabase>
@@ -21,6 +22,8 @@ OverlayCloseButton::OverlayCloseButton(QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
     setAccessibleName(QStringLiteral("Close"));
+    // Drawn by hand, so assistive tools would see a plain pane; a screen reader's press works while it is faded.
+    exposeAsButton(staticMetaObject.className(), { [](QWidget* w) { Q_EMIT static_cast<OverlayCloseButton*>(w)->clicked(); }, {} });
     m_animation->setDuration(200);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         m_opacity = value.toDouble();

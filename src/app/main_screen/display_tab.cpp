@@ -29,6 +29,25 @@ namespace {
             delete item;
     }
 
+    // Tab follows the column from top to bottom. The focus chain follows creation, and the message panel is
+    // made after the others (and again when its form changes), so left alone it would come last.
+    void chainInColumnOrder(const QList<QWidget*>& panels)
+    {
+        QList<QWidget*> order;
+        for (QWidget* panel : panels) {
+            if (!panel)
+                continue;
+            if (panel->focusPolicy() & Qt::TabFocus)
+                order.append(panel);
+            for (QWidget* w = panel->nextInFocusChain(); w && w != panel; w = w->nextInFocusChain()) {
+                if (panel->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus))
+                    order.append(w);
+            }
+        }
+        for (qsizetype i = 1; i < order.size(); ++i)
+            QWidget::setTabOrder(order.at(i - 1), order.at(i));
+    }
+
 } // namespace
 
 DisplayTab::DisplayTab(SectionCollapseNotifier& sectionCollapse, DisplayPanels panels,
@@ -164,6 +183,7 @@ void DisplayTab::fillColumn(QVBoxLayout* target, bool fixed, bool expanded)
     place(m_diagramQuick, 0);
     if (!fixed)
         target->addStretch(1);
+    chainInColumnOrder({ m_favorites, m_message, m_time, m_baseQuick, m_diagramQuick });
 }
 
 } // namespace zq::ui

@@ -3,11 +3,32 @@
 #include "core/database/connection.h"
 #include "core/database/schema_migration.h"
 #include "core/providers/provider_registry.h"
+#include "core/utils/log.h"
 
 #include <QDir>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace zq::db {
+
+namespace {
+
+    // SQLite quietly opens a file it may not write for reading only, and cannot write its journal beside
+    // the file in a folder it may not write; either way each later change would fail on its own. Said once.
+    void reportReadOnly(const Connection& connection, const QString& folder, const QString& path)
+    {
+        if (connection.isReadOnly()) {
+            logLine(QStringLiteral("[Startup] The database file is read-only, changes will not be saved: ")
+                + QDir::toNativeSeparators(path));
+            return;
+        }
+        QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".write-check-XXXXXX")));
+        if (!probe.open())
+            logLine(QStringLiteral("[Startup] The database folder is not writable, changes will not be saved: ")
+                + QDir::toNativeSeparators(folder));
+    }
+
+} // namespace
 
 AppDatabase::AppDatabase(std::optional<QString> appSupportFolder)
     : m_appSupportFolder(std::move(appSupportFolder))
@@ -92,6 +113,7 @@ void AppDatabase::open()
     }
     m_connection = std::make_unique<Connection>(path);
     SchemaMigration::apply(*this, *m_connection);
+    reportReadOnly(*m_connection, dataFolder, path);
 }
 
 QFuture<void> AppDatabase::close()

@@ -50,7 +50,8 @@ namespace {
 }
 
 Connection::Connection(const QString& path)
-    : m_db(std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE))
+    : m_db(std::make_unique<SQLite::Database>(
+        path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, busyTimeoutMs))
 {
     const int rc = sqlite3_create_function_v2(m_db->getHandle(), unicodeLowerFunction, 1,
         SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &unicodeLower, nullptr, nullptr, nullptr);
@@ -166,6 +167,8 @@ SqlValue Connection::scalar(const QString& sql, const std::vector<SqlValue>& bin
 }
 
 qint64 Connection::lastInsertRowid() const { return sqlite3_last_insert_rowid(m_db->getHandle()); }
+
+bool Connection::isReadOnly() const { return sqlite3_db_readonly(m_db->getHandle(), "main") == 1; }
 
 bool Connection::inTransaction() const { return sqlite3_get_autocommit(m_db->getHandle()) == 0; }
 

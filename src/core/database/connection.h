@@ -23,6 +23,10 @@ namespace zq::db {
 /// of QString::toLower (SQLite's lower() folds A-Z only); NULL gives NULL.
 class Connection {
 public:
+    /// How long a statement waits for another program's lock on the file (a backup tool, a database
+    /// browser) before it fails with "database is locked".
+    static constexpr int busyTimeoutMs = 5000;
+
     /// Opens (creating when missing) the file at `path`.
     explicit Connection(const QString& path);
     ~Connection();
@@ -40,6 +44,8 @@ public:
     static constexpr const char* unicodeLowerFunction = "unicode_lower";
 
     qint64 lastInsertRowid() const;
+    /// True when SQLite could open the file for reading only.
+    bool isReadOnly() const;
     /// True between BEGIN and COMMIT/ROLLBACK.
     bool inTransaction() const;
 

@@ -6,7 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -50,6 +54,38 @@ namespace {
             fail(QStringLiteral("cannot copy %1 to %2: %3").arg(shown(from), shown(to), source.errorString()));
     }
 
+    // A copy of a broken file is no backup: counted as the day's, it would push a good one out of the
+    // rotation every day until none is left. The copy is checked, not the source, so what is kept is
+    // exactly what passed.
+    void checkHealthy(const QString& source, const QString& copy)
+    {
+        const auto broken = [&](const QString& why) {
+            fail(QStringLiteral("%1 is not a healthy SQLite database (%2); no backup was made")
+                     .arg(shown(source), why));
+        };
+        {
+            QFile file(copy);
+            if (!file.open(QIODevice::ReadOnly))
+                fail(QStringLiteral("cannot read %1: %2").arg(shown(copy), file.errorString()));
+            static const QByteArray header("SQLite format 3\0", 16);
+            if (file.read(header.size()) != header)
+                broken(QStringLiteral("no SQLite header"));
+        }
+        QStringList findings;
+        try {
+            // Immutable: the check neither locks the copy nor leaves a journal or shared-memory file beside it.
+            const QString uri = QUrl::fromLocalFile(copy).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1");
+            SQLite::Database db(uri.toStdString(), SQLite::OPEN_READONLY | SQLite::OPEN_URI);
+            SQLite::Statement check(db, "PRAGMA quick_check");
+            while (check.executeStep())
+                findings.append(QString::fromStdString(check.getColumn(0).getString()));
+        } catch (const std::exception& e) {
+            broken(QString::fromUtf8(e.what()));
+        }
+        if (findings != QStringList { QStringLiteral("ok") })
+            broken(findings.isEmpty() ? QStringLiteral("no check result") : findings.first());
+    }
+
     void removeLeftoverStaging(const QDir& backups)
     {
         const QFileInfoList entries = backups.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
@@ -67,6 +103,7 @@ namespace {
             fail(QStringLiteral("cannot create %1").arg(shown(stagingPath)));
         try {
             copyFile(dbPath, QDir(stagingPath).filePath(kDbFileName));
+            checkHealthy(dbPath, QDir(stagingPath).filePath(kDbFileName));
             if (QFileInfo::exists(walPath))
                 copyFile(walPath, QDir(stagingPath).filePath(kWalFileName));
             if (!QDir().rename(stagingPath, dayPath))

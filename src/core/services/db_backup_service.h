@@ -7,8 +7,10 @@
 namespace zq {
 
 /// Copies the closed database file once per local day into backups/YYYYMMDD beside the "data" folder and
-/// keeps the seven day folders with the greatest names. Must run before the database is opened. Never fails:
-/// an error writes "[DbBackup] Backup failed (non-fatal): " and the error, and start-up goes on.
+/// keeps the seven day folders with the greatest names. Must run before the database is opened. A copy counts
+/// as the day's backup only when it has the SQLite header and passes "PRAGMA quick_check"; a broken one is
+/// removed and the older folders are left as they are. Never fails: an error (a broken copy included) writes
+/// "[DbBackup] Backup failed (non-fatal): " and the error, skips the rotation, and start-up goes on.
 class DbBackupService {
 public:
     struct Options {

@@ -1,7 +1,10 @@
 #include "shared/widgets/header_mode_label.h"
 
+#include "shared/widgets/accessible_button.h"
 #include "shared/widgets/control_colors.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace zq::ui {
@@ -14,6 +17,11 @@ HeaderModeLabel::HeaderModeLabel(const QString& text, bool active, std::function
     setTextFormat(Qt::PlainText);
     setText(text);
     setCursor(Qt::PointingHandCursor);
+    // Tab only: a click must not take the focus from the field being typed in.
+    setFocusPolicy(Qt::TabFocus);
+    exposeAsButton(staticMetaObject.className(),
+        { [](QWidget* w) { static_cast<HeaderModeLabel*>(w)->tap(); },
+            [](const QWidget* w) { return static_cast<const HeaderModeLabel*>(w)->isActive(); } });
     QFont f = font();
     f.setWeight(QFont::DemiBold);
     setFont(f);
@@ -26,6 +34,10 @@ void HeaderModeLabel::setActive(bool active)
         return;
     m_active = active;
     applyStyle();
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 bool HeaderModeLabel::event(QEvent* event)
@@ -39,7 +51,8 @@ void HeaderModeLabel::applyStyle()
 {
     m_styledDark = ControlColors::currentIsDark();
     // A local sheet: the application's sheet would otherwise win over the palette.
-    setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: 600; }").arg(textColor().name()));
+    setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: 600; } QLabel:focus { text-decoration: underline; }")
+                      .arg(textColor().name()));
 }
 
 QColor HeaderModeLabel::textColor() const
@@ -59,11 +72,30 @@ void HeaderModeLabel::mouseReleaseEvent(QMouseEvent* event)
     const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
     event->accept();
-    if (!click)
-        return;
-    // A copy: the tap may rebuild or retarget this label while it runs.
-    if (auto tap = m_onTap)
+    if (click)
         tap();
+}
+
+void HeaderModeLabel::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        if (!event->isAutoRepeat())
+            tap();
+        return;
+    default:
+        QLabel::keyPressEvent(event);
+    }
+}
+
+void HeaderModeLabel::tap()
+{
+    // A copy: the tap may rebuild or retarget this label while it runs.
+    if (auto onTap = m_onTap)
+        onTap();
 }
 
 } // namespace zq::ui

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -440,6 +441,49 @@ TEST_F(ZelqorinExecutable, TheFirstStartStoresEveryShippedCardAndAnEmptiedLibrar
     ASSERT_TRUE(zq::test::waitUntil([&] { return seeded(mark); }, 20s)) << stderr().toStdString();
     closeAndWait();
     EXPECT_EQ(counts(), (std::pair<qint64, qint64> { 5, 42 }));
+}
+
+TEST_F(ZelqorinExecutable, ADatabaseFileOfRandomBytesIsKeptLoggedAndNeverBackedUp)
+{
+    QByteArray bytes(8192, '\0');
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(home.databaseFile()).absolutePath()));
+    {
+        QFile file(home.databaseFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    const QString older = QDir(home.backups()).filePath(QStringLiteral("20200101"));
+    ASSERT_TRUE(QDir().mkpath(older));
+    {
+        QFile good(QDir(older).filePath(QStringLiteral("zelqorin.db")));
+        ASSERT_TRUE(good.open(QIODevice::WriteOnly));
+        good.write("an older backup");
+    }
+
+    start();
+    QImage page;
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] {
+            page = shotOfWindow();
+            return !page.isNull() && countNear(page, kErrorRed) > 50;
+        },
+        10s))
+        << stderr().toStdString();
+    ASSERT_TRUE(zq::test::waitUntil([&] { return stderr().contains(QStringLiteral("[Startup] Startup error: ")); }, 10s))
+        << stderr().toStdString();
+
+    const QString log = stderr();
+    EXPECT_EQ(log.count(QStringLiteral("[Startup] Startup error: ")), 1) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("[DbBackup] Backup failed (non-fatal): ") + home.databaseFile()
+                  + QStringLiteral(" is not a healthy SQLite database")),
+        1)
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("[DbBackup] Backed up to "))) << log.toStdString();
+    EXPECT_EQ(QDir(home.backups()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList { QStringLiteral("20200101") });
+    QFile kept(home.databaseFile());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), bytes) << "the broken file stays for the user to recover";
 }
 
 } // namespace

@@ -23,6 +23,8 @@
 #include "test_support.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPromise>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -400,6 +402,33 @@ TEST_F(StartupTest, ADatabaseThatCannotOpenShowsTheErrorPageAndRetryRecoversOnce
     EXPECT_EQ(stored(QStringLiteral("isDarkMode")), std::optional<QString>(QStringLiteral("true")))
         << "the new database object created the file";
     EXPECT_EQ(calls, (QStringList { QStringLiteral("import:ru"), QStringLiteral("seed:ru") }));
+}
+
+TEST_F(StartupTest, ADatabaseFileOfOtherBytesIsLoggedOnceAndKept)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 4096; ++i)
+        bytes.append(char((i * 131 + 7) % 256));
+    const QString file = QDir(home.path()).filePath(QStringLiteral("data/zelqorin.db"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(bytes), bytes.size());
+    }
+
+    AppStartupWidget& view = startWidget();
+    ASSERT_EQ(view.page(), AppStartupWidget::Page::Error);
+    const QStringList lines = log.lines().filter(QStringLiteral("[Startup] Startup error: "));
+    ASSERT_EQ(lines.size(), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("[Startup] Startup error: ")));
+    EXPECT_TRUE(lines.first().contains(QStringLiteral("file is not a database"))) << lines.first().toStdString();
+    EXPECT_TRUE(view.errorPage()->message().endsWith(lines.first().mid(QStringLiteral("[Startup] Startup error: ").size())))
+        << "the page and the log tell the same error";
+
+    QFile kept(file);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), bytes) << "the file is left for the user to recover";
 }
 
 // ---- Frames -------------------------------------------------------------------------------------------

@@ -221,6 +221,9 @@ TEST_F(MultiWindowHostTest, ConnectionsWithABadTokenOrAForeignPidAreRefused)
     ASSERT_TRUE(zq::test::waitUntil([&] { return tokenFile.exists() && tokenFile.size() > 0; }));
     ASSERT_TRUE(tokenFile.open(QIODevice::ReadOnly));
     const QString leaked = QString::fromLatin1(tokenFile.readAll());
+    ASSERT_FALSE(leaked.isEmpty());
+    QString firstWrong = leaked;
+    firstWrong[0] = leaked.at(0) == u'0' ? u'1' : u'0';
 
     const struct {
         const char* name;
@@ -229,6 +232,7 @@ TEST_F(MultiWindowHostTest, ConnectionsWithABadTokenOrAForeignPidAreRefused)
         const char* reason;
     } rows[] = {
         { "wrong token", "hello", QStringLiteral("0123456789abcdef"), "unknown token" },
+        { "right length, first character wrong", "hello", firstWrong, "unknown token" },
         { "right token, foreign pid", "hello", leaked, "is not the process started" },
         { "no hello first", "ready", leaked, "must be \"hello\"" },
     };

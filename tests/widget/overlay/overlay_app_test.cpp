@@ -16,6 +16,7 @@
 
 #include "test_support.h"
 
+#include <QAccessible>
 #include <QCborMap>
 #include <QDir>
 #include <QElapsedTimer>
@@ -264,6 +265,27 @@ TEST_F(OverlayAppTest, FallbackRunsOnRealTimersAfterAboutNineHundredMilliseconds
     ASSERT_TRUE(zq::test::waitUntil([&] { return app.hasReportedReady(); }, 10s));
     EXPECT_GE(elapsed.elapsed(), 800) << "61 waits of 15 ms";
     EXPECT_EQ(operations("preConfigureOverlay"), 31);
+}
+
+TEST_F(OverlayAppTest, AssistiveToolsSeeTheCloseButtonAsAPushButtonThatCloses)
+{
+    overlay.addWindow(titleOf("timer"), { 100, 50, 500, 250 });
+    auto app = make(start("timer"));
+    placeOnFirstTry(*app);
+    transport->clearCalls();
+
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(app->closeButton());
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::Button);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Close"));
+    ASSERT_NE(a->actionInterface(), nullptr);
+    EXPECT_TRUE(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+
+    // Pressed by a screen reader while faded out (no pointer over the overlay): it closes all the same.
+    a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(commands(QStringLiteral("hide")).size(), 1);
+    EXPECT_FALSE(app->isOverlayVisible());
+    EXPECT_EQ(messages(QStringLiteral("overlayHidden")).size(), 1);
 }
 
 TEST_F(OverlayAppTest, CloseButtonHidesAndReportsTheFrame)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/overlay_feature.h"
 #include "features/chrono/domain/chrono_state.h"
 #include "features/common/overlay_control.h"
+#include "features/common/overlay_feature.h"
 #include "features/common/second_ticker.h"
 #include "features/common/style_control.h"
 

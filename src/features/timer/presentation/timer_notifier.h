@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/overlay_feature.h"
 #include "features/common/overlay_control.h"
+#include "features/common/overlay_feature.h"
 #include "features/common/second_ticker.h"
 #include "features/common/style_control.h"
 #include "features/timer/domain/timer_state.h"

@@ -8,7 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QHash>
+#include <QRandomGenerator>
 #include <QThread>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 #include <ostream>
 
@@ -18,6 +23,27 @@ using zq::DbBackupService;
 
 const QDate kToday(2025, 3, 5);
 const QString kTodayName = QStringLiteral("20250305");
+
+/// The bytes of a small healthy SQLite file holding `marker`; the same bytes for the same marker.
+QByteArray healthyDatabase(const char* marker)
+{
+    static QHash<QByteArray, QByteArray> made;
+    if (made.contains(marker))
+        return made.value(marker);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("made.db"));
+    {
+        SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec("CREATE TABLE t(x TEXT)");
+        SQLite::Statement insert(db, "INSERT INTO t VALUES (?)");
+        insert.bind(1, marker);
+        insert.exec();
+    }
+    QFile f(path);
+    const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    made.insert(marker, bytes);
+    return bytes;
+}
 
 class DbBackupTest : public ::testing::Test {
 protected:
@@ -80,7 +106,7 @@ TEST_F(DbBackupTest, CopiesTheDatabaseAndTheWalWhenPresent)
         SCOPED_TRACE(r.name);
         QDir(path(QStringLiteral("backups"))).removeRecursively();
         QDir(path(QStringLiteral("data"))).removeRecursively();
-        writeFile(QStringLiteral("data/zelqorin.db"), "main file");
+        writeFile(QStringLiteral("data/zelqorin.db"), healthyDatabase("main file"));
         writeFile(QStringLiteral("data/zelqorin.db-shm"), "shared memory");
         if (r.withWal)
             writeFile(QStringLiteral("data/zelqorin.db-wal"), "write-ahead");
@@ -89,7 +115,7 @@ TEST_F(DbBackupTest, CopiesTheDatabaseAndTheWalWhenPresent)
         run();
 
         EXPECT_EQ(log.lines(), QStringList { QStringLiteral("[DbBackup] Backed up to ") + backupPath(kTodayName) });
-        EXPECT_EQ(readFile(QStringLiteral("backups/20250305/zelqorin.db")), QByteArray("main file"));
+        EXPECT_EQ(readFile(QStringLiteral("backups/20250305/zelqorin.db")), healthyDatabase("main file"));
         const QStringList expectedFiles = r.withWal
             ? QStringList { QStringLiteral("zelqorin.db"), QStringLiteral("zelqorin.db-wal") }
             : QStringList { QStringLiteral("zelqorin.db") };
@@ -115,7 +141,7 @@ TEST_F(DbBackupTest, RotationKeepsTheSevenGreatestDayFolders)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.existing);
         QDir(path(QStringLiteral("backups"))).removeRecursively();
-        writeFile(QStringLiteral("data/zelqorin.db"), "main file");
+        writeFile(QStringLiteral("data/zelqorin.db"), healthyDatabase("main file"));
         QStringList dayFolders;
         for (int i = 0; i < r.existing; ++i) {
             dayFolders.append(DbBackupService::dayFolderName(QDate(2025, 2, 1).addDays(i)));
@@ -147,23 +173,23 @@ TEST_F(DbBackupTest, RotationKeepsTheSevenGreatestDayFolders)
 
 TEST_F(DbBackupTest, SecondStartOfTheDayCopiesNothingButStillRotates)
 {
-    writeFile(QStringLiteral("data/zelqorin.db"), "morning");
+    writeFile(QStringLiteral("data/zelqorin.db"), healthyDatabase("morning"));
     run();
-    writeFile(QStringLiteral("data/zelqorin.db"), "afternoon");
+    writeFile(QStringLiteral("data/zelqorin.db"), healthyDatabase("afternoon"));
     for (int day = 1; day <= 7; ++day)
         makeDayFolder(QStringLiteral("202502%1").arg(day, 2, 10, QLatin1Char('0')));
 
     zq::test::LogCapture log;
     run();
 
-    EXPECT_EQ(readFile(QStringLiteral("backups/20250305/zelqorin.db")), QByteArray("morning"));
+    EXPECT_EQ(readFile(QStringLiteral("backups/20250305/zelqorin.db")), healthyDatabase("morning"));
     EXPECT_EQ(log.lines(), QStringList { QStringLiteral("[DbBackup] Rotated out ") + backupPath("20250201") });
     EXPECT_EQ(backupEntries().size(), 7);
 }
 
 TEST_F(DbBackupTest, ClockSetBackDeletesTheNewFolderAtOnce)
 {
-    writeFile(QStringLiteral("data/zelqorin.db"), "main file");
+    writeFile(QStringLiteral("data/zelqorin.db"), healthyDatabase("main file"));
     for (int day = 1; day <= 7; ++day)
         makeDayFolder(QStringLiteral("202502%1").arg(day, 2, 10, QLatin1Char('0')));
 
@@ -181,7 +207,7 @@ TEST_F(DbBackupTest, ClockSetBackDeletesTheNewFolderAtOnce)
 // pushed out, and the next start makes the backup.
 TEST_F(DbBackupTest, FailedCopyLeavesNoDayFolder)
 {
-    writeFile(QStringLiteral("data/zelqorin.db"), "main file");
+    writeFile(QStringLiteral("data/zelqorin.db"), healthyDatabase("main file"));
     // A folder where the write-ahead file should be: it exists, but cannot be copied as a file.
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("data/zelqorin.db-wal"))));
     QStringList good;
@@ -205,12 +231,61 @@ TEST_F(DbBackupTest, FailedCopyLeavesNoDayFolder)
     EXPECT_EQ(log.lines(),
         (QStringList { QStringLiteral("[DbBackup] Backed up to ") + backupPath(kTodayName),
             QStringLiteral("[DbBackup] Rotated out ") + backupPath("20250201") }));
-    EXPECT_EQ(readFile(QStringLiteral("backups/20250305/zelqorin.db")), QByteArray("main file"));
+    EXPECT_EQ(readFile(QStringLiteral("backups/20250305/zelqorin.db")), healthyDatabase("main file"));
+}
+
+// A broken file must not count as the day's backup: otherwise a week of such starts rotates out every good one.
+TEST_F(DbBackupTest, ABrokenDatabaseIsNoBackupAndTheOlderOnesStay)
+{
+    QByteArray random(4096, '\0');
+    QRandomGenerator(15).fillRange(reinterpret_cast<quint32*>(random.data()), random.size() / 4);
+    QByteArray damagedPages = healthyDatabase("main file");
+    damagedPages.replace(4096, 64, QByteArray(64, '\xA5'));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } rows[] = {
+        { "random bytes", random },
+        { "empty file", QByteArray() },
+        { "header only", healthyDatabase("main file").left(100) },
+        { "header intact, a table page overwritten", damagedPages },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        QDir(path(QStringLiteral("backups"))).removeRecursively();
+        QStringList good;
+        for (int day = 1; day <= 7; ++day) {
+            good.append(QStringLiteral("202502%1").arg(day, 2, 10, QLatin1Char('0')));
+            makeDayFolder(good.last());
+        }
+        writeFile(QStringLiteral("data/zelqorin.db"), r.bytes);
+
+        zq::test::LogCapture log;
+        run();
+
+        ASSERT_EQ(log.lines().size(), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(log.lines().first().startsWith(QStringLiteral("[DbBackup] Backup failed (non-fatal): ")
+            + path(QStringLiteral("data/zelqorin.db")) + QStringLiteral(" is not a healthy SQLite database")))
+            << log.lines().first().toStdString();
+        EXPECT_EQ(backupEntries(), good) << "no day folder, no staging folder, nothing rotated out";
+        for (const QString& day : good)
+            EXPECT_EQ(readFile(QStringLiteral("backups/%1/zelqorin.db").arg(day)), QByteArray("old")) << day.toStdString();
+        EXPECT_EQ(readFile(QStringLiteral("data/zelqorin.db")), r.bytes) << "the broken file itself is kept";
+    }
+
+    // Once the file is sound again, the next start makes the day's backup.
+    writeFile(QStringLiteral("data/zelqorin.db"), healthyDatabase("main file"));
+    zq::test::LogCapture log;
+    run();
+    EXPECT_EQ(log.lines(),
+        (QStringList { QStringLiteral("[DbBackup] Backed up to ") + backupPath(kTodayName),
+            QStringLiteral("[DbBackup] Rotated out ") + backupPath("20250201") }));
+    EXPECT_EQ(readFile(QStringLiteral("backups/20250305/zelqorin.db")), healthyDatabase("main file"));
 }
 
 TEST_F(DbBackupTest, UnreadableDatabaseLeavesNoDayFolder)
 {
-    writeFile(QStringLiteral("data/zelqorin.db"), "main file");
+    writeFile(QStringLiteral("data/zelqorin.db"), healthyDatabase("main file"));
     QFile db(path(QStringLiteral("data/zelqorin.db")));
     ASSERT_TRUE(db.setPermissions(QFileDevice::WriteOwner));
     if (db.open(QIODevice::ReadOnly)) {
@@ -229,19 +304,19 @@ TEST_F(DbBackupTest, UnreadableDatabaseLeavesNoDayFolder)
 
 TEST_F(DbBackupTest, LeftoverStagingFoldersAreRemovedAtTheNextStart)
 {
-    writeFile(QStringLiteral("data/zelqorin.db"), "main file");
+    writeFile(QStringLiteral("data/zelqorin.db"), healthyDatabase("main file"));
     writeFile(QStringLiteral("backups/20250301.partial/zelqorin.db"), "half");
     writeFile(QStringLiteral("backups/20250305.partial/zelqorin.db"), "half");
 
     run();
 
     EXPECT_EQ(backupEntries(), QStringList { kTodayName });
-    EXPECT_EQ(readFile(QStringLiteral("backups/20250305/zelqorin.db")), QByteArray("main file"));
+    EXPECT_EQ(readFile(QStringLiteral("backups/20250305/zelqorin.db")), healthyDatabase("main file"));
 }
 
 TEST_F(DbBackupTest, RunWorksOffTheCallingThread)
 {
-    writeFile(QStringLiteral("data/zelqorin.db"), "main file");
+    writeFile(QStringLiteral("data/zelqorin.db"), healthyDatabase("main file"));
     QThread* logThread = nullptr;
     const zq::LogSink previous = zq::setLogSink([&](const QString&) { logThread = QThread::currentThread(); });
 
@@ -252,7 +327,7 @@ TEST_F(DbBackupTest, RunWorksOffTheCallingThread)
     EXPECT_TRUE(done.isFinished());
     EXPECT_NE(logThread, nullptr);
     EXPECT_NE(logThread, QThread::currentThread());
-    EXPECT_EQ(readFile(QStringLiteral("backups/20250305/zelqorin.db")), QByteArray("main file"));
+    EXPECT_EQ(readFile(QStringLiteral("backups/20250305/zelqorin.db")), healthyDatabase("main file"));
 }
 
 } // namespace

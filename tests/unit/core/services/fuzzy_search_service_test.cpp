@@ -174,6 +174,7 @@ TEST(FuzzySimilarity, Values)
         { "abxd", "abcdefgh", 0.375 },
         { "tak", "tall", 0.5 },
         { "tolvek", "tolvec", 1.0 - 1.0 / 6.0 },
+        { "karlsen", "karpov", 1.0 - 4.0 / 7.0 },
     };
     for (const auto& r : rows)
         EXPECT_DOUBLE_EQ(FuzzySearchService::similarity(u8(r.a), u8(r.b)), r.similarity) << r.a << " / " << r.b;
@@ -196,6 +197,7 @@ TEST(FuzzyRank, ScoresOfOneCandidate)
         { "contained", "tolv", "mira tolvek", 0.85 },
         { "one substitution", "tolvek", "Mira Tolvec", 1.0 - 1.0 / 6.0 },
         { "exactly the threshold, ratio 0.75 not reduced", "tak", "Tall", 0.5 },
+        { "just under the threshold (1 - 4/7) is dropped", "karlsen", "Karpov", kNone },
         { "ratio below 0.75 reduces below the threshold", "abcx", "abcyzz", kNone },
         { "length adjusted 0.1875", "abxd", "abcdefgh", kNone },
         { "nothing alike", "zzz", "Mira Tolvek", kNone },

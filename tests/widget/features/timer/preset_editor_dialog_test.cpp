@@ -141,6 +141,25 @@ TEST_F(PresetEditorDialogTest, PresetsAreListedAsDurations)
     EXPECT_EQ(texts.at(0)->text(), QStringLiteral("0 min 30s"));
 }
 
+TEST_F(PresetEditorDialogTest, EachDeleteButtonNamesItsPreset)
+{
+    timer().addPreset(90);
+    const auto rows = dialog().findChildren<QWidget*>(QStringLiteral("presetRow"));
+    ASSERT_EQ(rows.size(), presets().size());
+    QStringList names;
+    for (QWidget* row : rows) {
+        auto* remove = row->findChild<QToolButton*>(QStringLiteral("presetRemoveButton"));
+        ASSERT_NE(remove, nullptr);
+        const int seconds = row->property("seconds").toInt();
+        EXPECT_EQ(remove->accessibleName(),
+            QStringLiteral("Delete ") + PresetEditorDialog::formatDuration(seconds, QStringLiteral("en")));
+        names.append(remove->accessibleName());
+    }
+    EXPECT_TRUE(names.contains(QStringLiteral("Delete 1 min 30s"))) << names.join(QStringLiteral(", ")).toStdString();
+    names.removeDuplicates();
+    EXPECT_EQ(names.size(), rows.size()) << "no two alike";
+}
+
 TEST_F(PresetEditorDialogTest, FieldsKeepOnlyDigits)
 {
     QLineEdit* minutes = field("presetMinutesField");

@@ -8,6 +8,7 @@
 
 #include "timer_widget_fixture.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -225,6 +226,40 @@ TEST_F(TimePanelTest, TheModeWordsSwitchTheClockAndTheStopwatchShowsItsLimitInRe
     EXPECT_EQ(button("chronoStartButton")->toolTip(), QStringLiteral("Start"));
 }
 
+TEST_F(TimePanelTest, TheModeWordsTakeTheFocusAndSwitchWithSpaceOrEnter)
+{
+    auto* timerWord = panel().findChild<zq::ui::HeaderModeLabel*>(QStringLiteral("timerModeLabel"));
+    auto* chronoWord = panel().findChild<zq::ui::HeaderModeLabel*>(QStringLiteral("chronoModeLabel"));
+    ASSERT_TRUE(timerWord && chronoWord);
+    EXPECT_TRUE(timerWord->focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(chronoWord->focusPolicy() & Qt::TabFocus);
+    const struct {
+        const char* name;
+        Qt::Key key;
+    } rows[] = { { "space", Qt::Key_Space }, { "return", Qt::Key_Return }, { "keypad enter", Qt::Key_Enter } };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        QTest::keyClick(chronoWord, r.key);
+        EXPECT_EQ(mode().state(), zq::TimeMode::chrono);
+        QTest::keyClick(timerWord, r.key);
+        EXPECT_EQ(mode().state(), zq::TimeMode::timer);
+    }
+    QTest::keyClick(chronoWord, Qt::Key_A);
+    EXPECT_EQ(mode().state(), zq::TimeMode::timer) << "other keys do nothing";
+
+    // Assistive tools see checkable buttons whose Press switches the mode.
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(chronoWord);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::Button);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Stopwatch"));
+    EXPECT_TRUE(a->state().checkable);
+    EXPECT_FALSE(a->state().checked);
+    ASSERT_NE(a->actionInterface(), nullptr);
+    a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(mode().state(), zq::TimeMode::chrono);
+    EXPECT_TRUE(a->state().checked);
+}
+
 TEST_F(TimePanelTest, TheShowButtonTogglesTheOverlayAndItsTooltip)
 {
     QToolButton* show = button("timerShowButton");
@@ -257,6 +292,11 @@ TEST_F(TimePanelRussian, TextsComeFromTheLanguage)
     EXPECT_EQ(button("chronoResetButton")->toolTip(), QStringLiteral("Сбросить секундомер"));
     EXPECT_EQ(panel().findChild<QWidget*>(QStringLiteral("presetEditButton"))->accessibleName(),
         QStringLiteral("Изменить предустановки"));
+    // The arrows show icon glyphs; their names say what they change.
+    EXPECT_EQ(button("minutesUpArrow")->accessibleName(), QStringLiteral("Мин +1"));
+    EXPECT_EQ(button("minutesDownArrow")->accessibleName(), QStringLiteral("Мин \u22121"));
+    EXPECT_EQ(button("secondsUpArrow")->accessibleName(), QStringLiteral("Сек +10"));
+    EXPECT_EQ(button("secondsDownArrow")->accessibleName(), QStringLiteral("Сек \u221210"));
 }
 
 TEST_F(TimePanelTest, AThemeSwitchRestylesTheCardInPlaceAndBothThemesRender)

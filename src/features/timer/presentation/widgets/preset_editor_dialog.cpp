@@ -353,8 +353,9 @@ void PresetEditorDialog::rebuildPresetList(const TimerState& state)
         if (auto* text = row->findChild<QLabel*>(QStringLiteral("presetRowText")))
             text->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(c.primaryText.name()));
         if (auto* remove = row->findChild<QToolButton*>(QStringLiteral("presetRemoveButton"))) {
-            const QString tip = zq::tr(QStringLiteral("delete"), m_lang);
-            remove->setAccessibleName(tip);
+            // Each names its own preset: a list of buttons all called "Delete" tells a screen reader nothing.
+            remove->setAccessibleName(zq::tr(QStringLiteral("delete"), m_lang) + QLatin1Char(' ')
+                + formatDuration(row->property("seconds").toInt(), m_lang));
             remove->setStyleSheet(QStringLiteral("QToolButton { background: transparent; color: %1; border: none; }"
                                                  "QToolButton:hover { background: %2; border-radius: 6px; }")
                                       .arg(c.accent.name(), rgba(c.accent, 0.12)));

@@ -288,6 +288,13 @@ void TimePanel::refresh()
                                             "QToolButton:hover { background: %2; border-radius: 4px; }")
                                  .arg(enabled ? c.accent.name() : rgba(faded, faded.alphaF()), rgba(c.accent, 0.12)));
     };
+    // Named after the field they change and the step, from the table's "Min" and "Sec": the glyphs are
+    // private-use code points that a screen reader cannot read.
+    const QString minus = QString(QChar(0x2212));
+    m_minutesUp->setAccessibleName(text("min_hint") + QStringLiteral(" +1"));
+    m_minutesDown->setAccessibleName(text("min_hint") + QLatin1Char(' ') + minus + QLatin1Char('1'));
+    m_secondsUp->setAccessibleName(text("sec_hint") + QStringLiteral(" +10"));
+    m_secondsDown->setAccessibleName(text("sec_hint") + QLatin1Char(' ') + minus + QStringLiteral("10"));
     styleArrow(m_minutesUp, !timerRunning);
     styleArrow(m_minutesDown, !timerRunning && t.remainingSeconds / 60 > 0);
     styleArrow(m_secondsUp, !timerRunning);
@@ -336,6 +343,7 @@ void TimePanel::refreshChips()
             m_chips.append(chip);
         }
         m_chipPresets = t.presets;
+        chainFocusInReadingOrder();
     }
     const ControlColors c = ControlColors::current();
     const bool running = t.status == TimerStatus::running;
@@ -351,6 +359,21 @@ void TimePanel::refreshChips()
                                 .arg(fill, border, ink.name(), selected ? QStringLiteral("600") : QStringLiteral("500")));
         chip->setAccessibleName(chip->text());
     }
+}
+
+void TimePanel::chainFocusInReadingOrder()
+{
+    // The chips are made after the rest (and anew when the presets change), so the focus chain, which follows
+    // creation, would put them after the arrows below them.
+    QList<QWidget*> order { m_timerModeLabel, m_chronoModeLabel };
+    for (ActionButton* b :
+        { m_timerStart, m_timerExtend, m_timerReset, m_timerShow, m_chronoStart, m_chronoReset, m_chronoShow })
+        order.append(b->button());
+    for (QToolButton* chip : std::as_const(m_chips))
+        order.append(chip);
+    order << m_presetEdit->button() << m_minutesUp << m_minutesDown << m_secondsUp << m_secondsDown;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }
 
 void TimePanel::openPresetEditor()

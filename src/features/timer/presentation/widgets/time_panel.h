@@ -49,6 +49,7 @@ protected:
 private:
     void refresh();
     void refreshChips();
+    void chainFocusInReadingOrder();
     void openPresetEditor();
     QToolButton* makeArrow(const QString& name, bool up, int step, bool minutes);
 
