@@ -169,6 +169,7 @@ QCoro::Task<QCborValue> SubWindowRuntime::onControl(QString method, QCborValue a
     } else if (method == QLatin1String("hide")) {
         m_window->hide();
     } else if (method == QLatin1String("close")) {
+        m_transport->windowClosed();
         m_window->hide();
         // Disconnect once the reply is on its way; the process ends with the connection.
         QTimer::singleShot(0, this, [this] {
