@@ -22,7 +22,6 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-
 #include <algorithm>
 #include <cmath>
 #include <coroutine>
