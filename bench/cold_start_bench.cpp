@@ -32,11 +32,16 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr int kRuns = 10;
+// A start measured in hundreds of milliseconds can take many seconds on a loaded machine (the populated
+// database's start also copies the file for the day's backup); the deadlines only catch a start that hangs.
+constexpr int kChildGiveUpMs = 120000;
+constexpr int kParentWaitMs = kChildGiveUpMs + 30000;
 const char* const kChildFlag = "--cold-start-child";
 
 qint64 nowNs()
@@ -99,7 +104,7 @@ int runChild(int argc, char** argv, const QString& appSupport, qint64 enteredAt)
             }
         });
         poll.start(1);
-        QTimer::singleShot(20000, [] { QApplication::quit(); });
+        QTimer::singleShot(kChildGiveUpMs, [] { QApplication::quit(); });
         QApplication::exec();
         program.disposeView();
     }
@@ -119,17 +124,30 @@ struct Sample {
     double recordMs = 0;
 };
 
-std::optional<Sample> launchOnce(const QString& appSupport)
+/// One start's figures, or why there are none.
+std::optional<Sample> launchOnce(const QString& appSupport, std::string* why)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const qint64 launchedAt = nowNs();
     child.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(kChildFlag), appSupport });
-    if (!child.waitForFinished(30000))
+    if (!child.waitForFinished(kParentWaitMs)) {
+        *why = "it was still running after " + std::to_string(kParentWaitMs / 1000) + " s";
+        child.kill();
+        child.waitForFinished(5000);
         return std::nullopt;
+    }
     const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
-    if (child.exitCode() != 0 || parts.size() != 4 || parts[0] != "COLD")
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || parts.size() != 4
+        || parts[0] != "COLD") {
+        if (child.exitStatus() != QProcess::NormalExit)
+            *why = "it crashed";
+        else if (child.exitCode() == 1)
+            *why = "no painted page and start-up record within " + std::to_string(kChildGiveUpMs / 1000) + " s";
+        else
+            *why = "it exited with code " + std::to_string(child.exitCode());
         return std::nullopt;
+    }
     const double entry = (parts[1].toLongLong() - launchedAt) / 1e6;
     const double paint = (parts[2].toLongLong() - launchedAt) / 1e6;
     const double record = (parts[3].toLongLong() - launchedAt) / 1e6;
@@ -195,9 +213,10 @@ void runScenario(benchmark::State& state, const char* name, bool populated)
         } else {
             QDir(QDir(folder).filePath(QStringLiteral("backups"))).removeRecursively();
         }
-        const auto sample = launchOnce(folder);
+        std::string why;
+        const auto sample = launchOnce(folder, &why);
         if (!sample) {
-            state.SkipWithError("the child did not report");
+            state.SkipWithError(("the child did not report: " + why).c_str());
             return;
         }
         state.SetIterationTime(sample->firstPageMs / 1000.0);

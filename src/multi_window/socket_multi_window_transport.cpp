@@ -3,6 +3,8 @@
 #include "multi_window/framed_peer.h"
 #include "multi_window/multi_window_error.h"
 
+#include <exception>
+
 namespace zq::mw {
 
 namespace {
@@ -10,6 +12,32 @@ namespace {
     {
         throw MultiWindowError(error);
         co_return QCborValue();
+    }
+
+    bool isWindowCommand(const QString& method)
+    {
+        return method == QLatin1String("setTitle") || method == QLatin1String("setFrame")
+            || method == QLatin1String("show") || method == QLatin1String("hide") || method == QLatin1String("close");
+    }
+
+    // The waiter holds the flag, not the transport: the connection may end after the transport has gone.
+    QCoro::Task<QCborValue> windowCommand(
+        QPointer<FramedPeer> peer, QString method, QCborValue argument, std::shared_ptr<const bool> windowClosed)
+    {
+        if (*windowClosed)
+            co_return QCborValue(nullptr);
+        if (!peer)
+            throw MultiWindowError(QStringLiteral("not connected to the multi-window host"));
+        QCborValue answer;
+        std::exception_ptr error;
+        try {
+            answer = co_await peer->call(QStringLiteral("control"), method, argument);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (error && !*windowClosed)
+            std::rethrow_exception(error);
+        co_return error ? QCborValue(nullptr) : answer;
     }
 }
 
@@ -34,6 +62,8 @@ QCoro::Task<QCborValue> SocketMultiWindowTransport::invoke(Channel channel, QStr
 {
     if (!m_peer)
         return failed(QStringLiteral("not connected to the multi-window host"));
+    if (channel == Channel::Control && isWindowCommand(method))
+        return windowCommand(m_peer, method, argument, m_windowClosed);
     return m_peer->call(
         channel == Channel::Control ? QStringLiteral("control") : QStringLiteral("message"), method, argument);
 }

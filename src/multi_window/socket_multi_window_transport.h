@@ -21,6 +21,10 @@ public:
     void setIncomingHandler(IncomingHandler handler) override;
     void setControlHandler(IncomingHandler handler);
 
+    /// The host has closed this window. A window command still unanswered then, or sent later, ends with
+    /// no answer instead of the closed connection's error: the window it was for is gone with the process.
+    void windowClosed() { *m_windowClosed = true; }
+
 private:
     struct Handlers {
         IncomingHandler message;
@@ -28,6 +32,7 @@ private:
     };
     QPointer<FramedPeer> m_peer;
     std::shared_ptr<Handlers> m_handlers;
+    std::shared_ptr<bool> m_windowClosed = std::make_shared<bool>(false);
 };
 
 } // namespace zq::mw

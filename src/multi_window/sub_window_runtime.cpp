@@ -33,7 +33,8 @@ namespace {
     }
     int rounded(const QCborValue& v) { return int(std::lround(v.toDouble())); }
 
-    QCoro::Task<> runStart(SubWindowRuntime* runtime, SubWindowArguments arguments, SubWindowProgram program)
+    QCoro::Task<> runStart(
+        SubWindowRuntime* runtime, SubWindowArguments arguments, SubWindowProgram program, bool* failed)
     {
         QPointer<SubWindowRuntime> guard(runtime);
         QString failure;
@@ -44,7 +45,10 @@ namespace {
         }
         if (!failure.isNull()) {
             logLine(QStringLiteral("[Zelqorin] Sub-window start error: ") + failure);
-            QCoreApplication::exit(1);
+            *failed = true;
+            // Queued: a start that fails before its first wait gets here before the event loop runs, and
+            // exit() outside a running loop does nothing.
+            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
         }
     }
 }
@@ -68,9 +72,12 @@ int SubWindowRuntime::exec(const QStringList& arguments, SubWindowProgram progra
     SubWindowRuntime runtime;
     QObject::connect(
         &runtime, &SubWindowRuntime::finished, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    auto starting = runStart(&runtime, SubWindowArguments::parse(arguments), std::move(program));
+    bool failed = false;
+    auto starting = runStart(&runtime, SubWindowArguments::parse(arguments), std::move(program), &failed);
     Q_UNUSED(starting);
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // A failed start may also drop the connection, whose queued exit(0) must not hide the failure.
+    return failed ? 1 : code;
 }
 
 SubWindowRuntime::SubWindowRuntime(QObject* parent)
@@ -162,6 +169,7 @@ QCoro::Task<QCborValue> SubWindowRuntime::onControl(QString method, QCborValue a
     } else if (method == QLatin1String("hide")) {
         m_window->hide();
     } else if (method == QLatin1String("close")) {
+        m_transport->windowClosed();
         m_window->hide();
         // Disconnect once the reply is on its way; the process ends with the connection.
         QTimer::singleShot(0, this, [this] {

@@ -22,10 +22,10 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-#include <qcoro/qcorotimer.h>
-
 #include <algorithm>
 #include <cmath>
+#include <coroutine>
+#include <memory>
 #include <stdexcept>
 
 namespace zq::ui {
@@ -69,7 +69,41 @@ namespace {
             logLine(tag + QStringLiteral("Failed to notify ready: ") + failure);
     }
 
-    QCoro::Task<> timerWait(std::chrono::milliseconds duration) { co_await QCoro::sleepFor(duration); }
+    // Resumes the waiting coroutine after `duration`, or as soon as `owner` is destroyed: a timer that
+    // never fires (the event loop ended first) would leave the coroutine suspended, and leaked, for good.
+    class OwnedDelay {
+    public:
+        OwnedDelay(QObject* owner, std::chrono::milliseconds duration)
+            : m_owner(owner)
+            , m_duration(duration)
+        {
+        }
+        bool await_ready() const noexcept { return !m_owner; }
+        void await_suspend(std::coroutine_handle<> waiting)
+        {
+            auto* timer = new QTimer(m_owner);
+            timer->setSingleShot(true);
+            // Exactly one of the two resumes: the time-out cuts the other off first.
+            auto ownerGone = std::make_shared<QMetaObject::Connection>();
+            *ownerGone = QObject::connect(timer, &QObject::destroyed, [waiting] { waiting.resume(); });
+            QObject::connect(timer, &QTimer::timeout, timer, [timer, waiting, ownerGone] {
+                QObject::disconnect(*ownerGone);
+                timer->deleteLater();
+                waiting.resume();
+            });
+            timer->start(m_duration);
+        }
+        void await_resume() const noexcept { }
+
+    private:
+        QPointer<QObject> m_owner;
+        std::chrono::milliseconds m_duration;
+    };
+
+    QCoro::Task<> ownedDelay(QPointer<QObject> owner, std::chrono::milliseconds duration)
+    {
+        co_await OwnedDelay(owner, duration);
+    }
 
     QCoro::Task<QCborValue> answerNothing() { co_return QCborValue(nullptr); }
 
@@ -109,8 +143,7 @@ OverlayApp::OverlayApp(zq::mw::MultiWindowClient client, int windowId, ordered_j
     , m_overlayService(overlayService)
     , m_options(std::move(options))
 {
-    if (!m_options.wait)
-        m_options.wait = timerWait;
+    m_lifetime = new QObject(this);
     if (!m_options.viewFactory)
         m_options.viewFactory = createOverlayView;
     if (!m_options.editorFactory)
@@ -171,6 +204,9 @@ OverlayApp::OverlayApp(zq::mw::MultiWindowClient client, int windowId, ordered_j
 
 OverlayApp::~OverlayApp()
 {
+    // First, while every member still stands: ends the placement's pending waits, whose coroutine then sees
+    // its owner gone and returns.
+    delete m_lifetime;
     if (m_fadeController)
         m_fadeController->stop();
     try {
@@ -409,11 +445,15 @@ void OverlayApp::resetFade()
     m_fadeEffect->setOpacity(0);
 }
 
-QCoro::Task<> OverlayApp::wait(std::chrono::milliseconds duration) const { return m_options.wait(duration); }
+QCoro::Task<> OverlayApp::wait(std::chrono::milliseconds duration) const
+{
+    return m_options.wait ? m_options.wait(duration) : ownedDelay(m_lifetime, duration);
+}
 
 QCoro::Task<> OverlayApp::configurePositionAndShow()
 {
-    QPointer<OverlayApp> self(this);
+    // Cleared at the start of the destructor, before a wait it ends resumes this.
+    QPointer<QObject> self(m_lifetime);
     for (int n = 0; n < placementTries; ++n) {
         if (n > 0) {
             co_await wait(tryWait);

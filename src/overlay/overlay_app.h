@@ -116,6 +116,8 @@ private:
     QCoro::Task<> wait(std::chrono::milliseconds duration) const;
     std::string nativeTitle() const { return m_title.toStdString(); }
 
+    /// Goes first when this object goes; the placement's waits end with it.
+    QObject* m_lifetime = nullptr;
     zq::mw::MultiWindowClient m_client;
     int m_windowId;
     nlohmann::ordered_json m_startObject;

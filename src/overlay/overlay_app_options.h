@@ -25,7 +25,7 @@ struct OverlayAppOptions {
     using EditorFactory = std::function<std::unique_ptr<QWidget>(
         const zq::mw::MultiWindowClient& client, int windowId, const nlohmann::ordered_json& diagram)>;
 
-    /// Empty: a timer of the event loop.
+    /// Empty: a timer of the event loop that ends early when the program's object goes.
     Wait wait;
     /// Empty: createOverlayView.
     ViewFactory viewFactory;

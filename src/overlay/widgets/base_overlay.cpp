@@ -32,15 +32,6 @@ namespace {
         return color;
     }
 
-    // QTextLayout breaks lines only at U+2028; stored texts use '\n'.
-    QString withLineSeparators(QString text)
-    {
-        text.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
-        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-        text.replace(QLatin1Char('\r'), QChar::LineSeparator);
-        return text;
-    }
-
     struct TextStyle {
         QFont font;
         QColor color;

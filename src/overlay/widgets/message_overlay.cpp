@@ -34,7 +34,7 @@ void MessageOverlay::paintEvent(QPaintEvent*)
     const TextOverlayStyle style = TextOverlayStyle::read(m_payload);
     const QFont font = resolveOverlayFont(style.fontFamily, style.color, style.fontSize).font;
 
-    QTextLayout layout(text, font, this);
+    QTextLayout layout(withLineSeparators(text), font, this);
     QTextOption option(Qt::AlignHCenter);
     // A word longer than a line breaks inside it rather than running off the side.
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

@@ -55,6 +55,14 @@ QString safeText(const nlohmann::ordered_json& object, const char* key, const QS
     return v.is_string() ? QString::fromStdString(v.get<std::string>()) : fallback;
 }
 
+QString withLineSeparators(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    text.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    return text;
+}
+
 OverlayTextStyle resolveOverlayFont(const QString& family, const QColor& color, double size, int weight)
 {
     const QString resolved = QFontDatabase::hasFamily(family) ? family : QStringLiteral("Roboto");

@@ -29,6 +29,9 @@ QString safeText(const nlohmann::ordered_json& object, const char* key, const QS
 /// The member `key` of an object, or null when the payload is not an object or lacks it.
 const nlohmann::ordered_json& member(const nlohmann::ordered_json& object, const char* key);
 
+/// The text with each line break ("\n", "\r\n" or "\r") as U+2028, the only break QTextLayout keeps.
+QString withLineSeparators(QString text);
+
 /// The family at that size, weight and colour; a family the font database does not have gives "Roboto"
 /// (Qt would otherwise substitute silently).
 OverlayTextStyle resolveOverlayFont(const QString& family, const QColor& color, double size, int weight = 700);

@@ -74,6 +74,22 @@ std::vector<unsigned long> keysymsOf(const zq::HotkeyBinding& binding)
     return keys;
 }
 
+/// The horizontal bands of rows holding light (text) pixels, away from the window's rounded edges.
+int lightTextRows(const QImage& shot)
+{
+    int rows = 0;
+    bool inRow = false;
+    for (int y = 8; y < shot.height() - 8; ++y) {
+        int light = 0;
+        for (int x = 16; x < shot.width() - 16; ++x)
+            light += qGray(shot.pixel(x, y)) > 110;
+        const bool text = light >= 2;
+        rows += text && !inRow;
+        inRow = text;
+    }
+    return rows;
+}
+
 class DisplayTab : public ::testing::Test {
 protected:
     void SetUp() override
@@ -207,9 +223,10 @@ TEST_F(DisplayTab, TypedMessageAndCountdownShowInTheirOverlaysAndTheShortcutHide
 
     auto& message = registry.get<zq::MessageNotifier>();
     auto& timer = registry.get<zq::TimerNotifier>();
-    const QString text = QStringLiteral("Zelqorin 42");
+    // Two short lines: joined they would still fit on one line, so two rows on screen mean the break held.
+    const QString text = QStringLiteral("Тур 5\nStart 19:00");
 
-    // The message: focus the field, type, show.
+    // The message: focus the field, type (Return starts the second line), show.
     QWidget* field = child("messageField");
     ASSERT_TRUE(input.focus(field)) << "the message field never got the keyboard focus";
     ASSERT_TRUE(input.type(text));
@@ -261,6 +278,15 @@ TEST_F(DisplayTab, TypedMessageAndCountdownShowInTheirOverlaysAndTheShortcutHide
                 return !zq::test::WindowPixels::isUniform(shot);
             },
             10s));
+        if (kind == QStringLiteral("message")) {
+            EXPECT_TRUE(zq::test::waitUntil(
+                [&] {
+                    shot = pixels.grab(window);
+                    return lightTextRows(shot) == 2;
+                },
+                10s))
+                << "the message overlay shows " << lightTextRows(shot) << " text rows, not one per typed line";
+        }
         zq::test::WindowPixels::save(shot, QDir(artifactFolder()).filePath(kind + QStringLiteral(".png")));
     }
     const QImage screen = pixels.grab(DefaultRootWindow(pixels.display().display()));

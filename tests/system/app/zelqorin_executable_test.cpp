@@ -5,6 +5,7 @@
 #include "core/database/app_database.h"
 #include "core/database/connection.h"
 #include "core/services/db_backup_service.h"
+#include "multi_window/multi_window_host.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -484,6 +485,42 @@ TEST_F(ZelqorinExecutable, ADatabaseFileOfRandomBytesIsKeptLoggedAndNeverBackedU
     QFile kept(home.databaseFile());
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), bytes) << "the broken file stays for the user to recover";
+}
+
+// Started as a sub-window by hand, with no host to connect to and a start text that does not read: the
+// process logs why and ends with code 1 instead of waiting for ever.
+TEST_F(ZelqorinExecutable, ASubWindowThatCannotStartExitsWithOne)
+{
+    struct Row {
+        const char* name;
+        QString startText;
+    } rows[] = {
+        { "broken_json", QStringLiteral("{bad") },
+        { "json_list", QStringLiteral("[1,2]") },
+        { "empty", QString() },
+    };
+    for (const auto& r : rows) {
+        QProcessEnvironment env = home.environment();
+        for (const char* name : { zq::mw::MultiWindowHost::serverEnvVar, zq::mw::MultiWindowHost::tokenEnvVar,
+                 zq::mw::MultiWindowHost::parentPidEnvVar })
+            env.remove(QString::fromLatin1(name));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::SeparateChannels);
+        child.start(zq::test::executablePath(), { QStringLiteral("multi_window"), QStringLiteral("5"), r.startText });
+        ASSERT_TRUE(child.waitForStarted(10000)) << r.name << ": " << child.errorString().toStdString();
+        const bool ended = zq::test::waitUntil([&] { return child.state() == QProcess::NotRunning; }, 30s);
+        if (!ended) {
+            child.kill();
+            child.waitForFinished(5000);
+        }
+        const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
+        ASSERT_TRUE(ended) << r.name << ": still running; stderr: " << errors.toStdString();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << r.name;
+        EXPECT_EQ(child.exitCode(), 1) << r.name;
+        EXPECT_TRUE(errors.contains(QStringLiteral("[Zelqorin] Overlay args parse error: "))) << r.name;
+        EXPECT_TRUE(errors.contains(QStringLiteral("[Zelqorin] Sub-window start error: "))) << r.name;
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QCborArray>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -31,6 +33,7 @@ using zq::mw::MultiWindowHost;
 using Channel = zq::mw::MultiWindowTransport::Channel;
 
 const char* const kChildHelperEnv = "ZQ_MW_TEST_FALLBACK_CHILD";
+const char* const kClosedChildEnv = "ZQ_MW_TEST_CLOSED_CHILD_OUTCOME";
 
 struct Message {
     QString method;
@@ -348,6 +351,92 @@ TEST_F(MultiWindowHostTest, SubWindowWithFallbackIdZeroCannotDriveTheMainWindow)
     EXPECT_EQ(mainWindow.geometry(), before);
     EXPECT_TRUE(mainWindow.isVisible());
     EXPECT_EQ(zq::test::await(client->getAllSubWindowIds()), QList<int> { id });
+}
+
+// The child titles its window without waiting, as an overlay does, and writes how that command ended.
+QCoro::Task<> titleAndRecord(MultiWindowClient client, int windowId, QString outcomeFile, bool* recorded)
+{
+    QString outcome = QStringLiteral("done");
+    try {
+        co_await client.controller(windowId).setTitle(QStringLiteral("Closing soon"));
+    } catch (const std::exception& e) {
+        outcome = QString::fromUtf8(e.what());
+    }
+    QFile file(outcomeFile);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(outcome.toUtf8());
+    *recorded = true;
+}
+
+// Sends the command the moment the host's "close" hides the window, just before the connection ends.
+class TitleWhenHidden : public QObject {
+public:
+    TitleWhenHidden(MultiWindowClient client, int windowId, QString outcomeFile, bool* recorded)
+        : m_client(std::move(client))
+        , m_windowId(windowId)
+        , m_outcomeFile(std::move(outcomeFile))
+        , m_recorded(recorded)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && !m_sent) {
+            m_sent = true;
+            zq::spawn(titleAndRecord(m_client, m_windowId, m_outcomeFile, m_recorded), QStringLiteral("[Test]"));
+        }
+        return false;
+    }
+
+private:
+    MultiWindowClient m_client;
+    int m_windowId;
+    QString m_outcomeFile;
+    bool* m_recorded;
+    bool m_sent = false;
+};
+
+TEST(MultiWindowHostChildHelper, ClosedChild)
+{
+    const QString outcomeFile = qEnvironmentVariable(kClosedChildEnv);
+    if (outcomeFile.isEmpty())
+        GTEST_SKIP() << "runs only as a child of the next test";
+    QStringList arguments = QCoreApplication::arguments();
+    arguments = arguments.mid(arguments.indexOf(QStringLiteral("multi_window")));
+    zq::mw::SubWindowRuntime runtime;
+    bool finished = false;
+    bool recorded = false;
+    std::unique_ptr<TitleWhenHidden> watch;
+    QObject::connect(&runtime, &zq::mw::SubWindowRuntime::finished, [&] { finished = true; });
+    zq::spawn(runtime.start(zq::mw::SubWindowArguments::parse(arguments),
+                  [&](const zq::mw::SubWindowContext& context) {
+                      watch = std::make_unique<TitleWhenHidden>(
+                          context.client, context.windowId, outcomeFile, &recorded);
+                      context.window->installEventFilter(watch.get());
+                      context.window->show();
+                  }),
+        QStringLiteral("[Test]"));
+    zq::test::waitUntil([&] { return finished && recorded; }, std::chrono::seconds(30));
+}
+
+// A window command the child sends as the host closes its window ends quietly with the window, instead of
+// failing with the connection that the close ends (an uncaught error in an overlay).
+TEST_F(MultiWindowHostTest, AWindowCommandSentAsTheHostClosesTheWindowEndsWithoutError)
+{
+    const QString outcomeFile = scripts.filePath(QStringLiteral("outcome.txt"));
+    qputenv(kClosedChildEnv, outcomeFile.toLocal8Bit());
+    host->setExecutable(script(QStringLiteral("closed.sh"),
+        "exec \"" + QCoreApplication::applicationFilePath().toLocal8Bit()
+            + "\" --gtest_filter=MultiWindowHostChildHelper.ClosedChild multi_window \"$2\" \"$3\""));
+    const auto window = zq::test::await(client->createWindow(QStringLiteral("{}"), options()));
+    zq::test::await(window.close());
+    qunsetenv(kClosedChildEnv);
+    ASSERT_TRUE(zq::test::waitUntil([&] { return QFileInfo(outcomeFile).size() > 0; }, std::chrono::seconds(30)))
+        << "the child never recorded how its command ended";
+    QFile file(outcomeFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), QStringLiteral("done"));
 }
 
 } // namespace

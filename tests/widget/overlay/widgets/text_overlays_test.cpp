@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -67,6 +68,29 @@ QRect inked(const QImage& image)
             if (!near(image.pixel(x, y), qRgb(0, 0, 0), 8))
                 box |= QRect(x, y, 1, 1);
     return box;
+}
+
+// The horizontal bands of inked rows, top to bottom, each with the box of its ink.
+std::vector<QRect> textRows(const QImage& image)
+{
+    std::vector<QRect> rows;
+    bool inRow = false;
+    for (int y = 0; y < image.height(); ++y) {
+        QRect line;
+        for (int x = 0; x < image.width(); ++x)
+            if (!near(image.pixel(x, y), qRgb(0, 0, 0), 8))
+                line |= QRect(x, y, 1, 1);
+        if (line.isNull()) {
+            inRow = false;
+            continue;
+        }
+        if (!inRow)
+            rows.push_back(line);
+        else
+            rows.back() |= line;
+        inRow = true;
+    }
+    return rows;
 }
 
 // The bar's fullest row (at least 100 pixels of the track, white at 0.06, or of the fill); answers the
@@ -263,6 +287,34 @@ TEST(MessageOverlay, DrawsCentredWrappedText)
     const QImage cut = render(overflowing, { { "text", QString(40, QLatin1Char('W')).toStdString() + " end" }, { "fontSize", 60 } });
     save(cut, QStringLiteral("message_overflow"));
     EXPECT_GE(inked(cut).top(), 16 - 2) << "a text taller than the window starts at the top padding";
+}
+
+// Typed line breaks start new lines, each centred; the window is wide enough for every row to fit on one line,
+// so any extra row comes from a break and not from wrapping.
+TEST(MessageOverlay, EachTypedLineIsItsOwnCentredRow)
+{
+    const QSize wide(900, 300);
+    struct Row {
+        const char* name;
+        const char* text;
+        int rows;
+    } rows[] = {
+        { "line_feed", "Тур 5: Карлсен — Накамура\nStart 19:00", 2 },
+        { "carriage_return_line_feed", "Тур 5: Карлсен — Накамура\r\nStart 19:00", 2 },
+        { "three_lines", "Один\nDeux\nTrès", 3 },
+        { "no_break", "Тур 5: Карлсен — Накамура Start 19:00", 1 },
+    };
+    for (const auto& r : rows) {
+        MessageOverlay view;
+        const QImage image = render(view, { { "text", r.text }, { "fontSize", 30 } }, wide);
+        save(image, QStringLiteral("message_lines_") + QLatin1String(r.name));
+        const std::vector<QRect> found = textRows(image);
+        ASSERT_EQ(int(found.size()), r.rows) << r.name;
+        for (const QRect& row : found)
+            EXPECT_NEAR(row.center().x(), wide.width() / 2, 3) << r.name << ": each line centred";
+        const QRect all = found.front() | found.back();
+        EXPECT_NEAR(all.center().y(), wide.height() / 2, 8) << r.name << ": the block centred";
+    }
 }
 
 } // namespace
