@@ -1,0 +1,534 @@
+#include "core/chess/position.h"
+
+#include <charconv>
+#include <vector>
+
+namespace zq::chess {
+
+namespace {
+
+struct Targets {
+    uint8_t count = 0;
+    std::array<uint8_t, 8> squares {};
+};
+
+// Directions 0-3 are rook-like, 4-7 bishop-like; each ray lists the squares outward to the board's edge.
+constexpr int kDirFile[8] = { 0, 0, 1, -1, 1, 1, -1, -1 };
+constexpr int kDirRank[8] = { 1, -1, 0, 0, 1, -1, 1, -1 };
+
+struct Tables {
+    std::array<Targets, 64> knight {};
+    std::array<Targets, 64> king {};
+    std::array<std::array<Targets, 64>, 2> pawnAttack {};
+    std::array<std::array<Targets, 8>, 64> rays {};
+    std::array<uint8_t, 64> castleMask {};
+};
+
+constexpr void addTarget(Targets& t, int file, int rank)
+{
+    if (file >= 0 && file < 8 && rank >= 0 && rank < 8)
+        t.squares[t.count++] = uint8_t(squareAt(file, rank));
+}
+
+constexpr Tables buildTables()
+{
+    Tables t;
+    constexpr int knightJumps[8][2] = { { 1, 2 }, { 2, 1 }, { 2, -1 }, { 1, -2 }, { -1, -2 }, { -2, -1 }, { -2, 1 },
+        { -1, 2 } };
+    for (int sq = 0; sq < 64; ++sq) {
+        const int f = fileOf(sq), r = rankOf(sq);
+        for (const auto& j : knightJumps)
+            addTarget(t.knight[sq], f + j[0], r + j[1]);
+        for (int d = 0; d < 8; ++d) {
+            addTarget(t.king[sq], f + kDirFile[d], r + kDirRank[d]);
+            for (int k = 1; k < 8; ++k)
+                addTarget(t.rays[sq][d], f + kDirFile[d] * k, r + kDirRank[d] * k);
+        }
+        addTarget(t.pawnAttack[White][sq], f - 1, r + 1);
+        addTarget(t.pawnAttack[White][sq], f + 1, r + 1);
+        addTarget(t.pawnAttack[Black][sq], f - 1, r - 1);
+        addTarget(t.pawnAttack[Black][sq], f + 1, r - 1);
+        t.castleMask[sq] = 0xF;
+    }
+    t.castleMask[squareAt(4, 0)] = uint8_t(~(WhiteKingSide | WhiteQueenSide) & 0xF);
+    t.castleMask[squareAt(7, 0)] = uint8_t(~WhiteKingSide & 0xF);
+    t.castleMask[squareAt(0, 0)] = uint8_t(~WhiteQueenSide & 0xF);
+    t.castleMask[squareAt(4, 7)] = uint8_t(~(BlackKingSide | BlackQueenSide) & 0xF);
+    t.castleMask[squareAt(7, 7)] = uint8_t(~BlackKingSide & 0xF);
+    t.castleMask[squareAt(0, 7)] = uint8_t(~BlackQueenSide & 0xF);
+    return t;
+}
+
+constexpr Tables kTables = buildTables();
+
+constexpr char kPieceLetters[] = " PNBRQK";
+
+std::vector<std::string_view> splitFields(std::string_view text)
+{
+    std::vector<std::string_view> fields;
+    size_t i = 0;
+    while (i < text.size() && fields.size() < 7) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
+            ++i;
+        const size_t start = i;
+        while (i < text.size() && !(text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
+            ++i;
+        if (i > start)
+            fields.push_back(text.substr(start, i - start));
+    }
+    return fields;
+}
+
+std::optional<int> counterOf(std::string_view field)
+{
+    int value = 0;
+    const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
+    if (ec != std::errc() || end != field.data() + field.size() || value < 0 || value > 100000)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::string Move::uci() const
+{
+    std::string s { char('a' + fileOf(from)), char('1' + rankOf(from)), char('a' + fileOf(to)),
+        char('1' + rankOf(to)) };
+    if (promotion != NoPiece)
+        s += char(kPieceLetters[promotion] + ('a' - 'A'));
+    return s;
+}
+
+Position::Position()
+{
+    constexpr PieceType back[8] = { Rook, Knight, Bishop, Queen, King, Bishop, Knight, Rook };
+    for (int f = 0; f < 8; ++f) {
+        board_[squareAt(f, 0)] = makePiece(White, back[f]);
+        board_[squareAt(f, 1)] = makePiece(White, Pawn);
+        board_[squareAt(f, 6)] = makePiece(Black, Pawn);
+        board_[squareAt(f, 7)] = makePiece(Black, back[f]);
+    }
+    kings_ = { uint8_t(squareAt(4, 0)), uint8_t(squareAt(4, 7)) };
+    castling_ = 0xF;
+}
+
+std::optional<Position> Position::fromFen(std::string_view fen)
+{
+    const auto fields = splitFields(fen);
+    if (fields.size() < 2 || fields.size() > 6)
+        return std::nullopt;
+    Position p;
+    p.board_.fill(0);
+    p.castling_ = 0;
+
+    int rank = 7, file = 0, kingCount[2] = { 0, 0 };
+    for (const char c : fields[0]) {
+        if (c == '/') {
+            if (file != 8 || rank == 0)
+                return std::nullopt;
+            --rank;
+            file = 0;
+        } else if (c >= '1' && c <= '8') {
+            file += c - '0';
+            if (file > 8)
+                return std::nullopt;
+        } else {
+            const char upper = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+            int type = 1;
+            while (type <= King && kPieceLetters[type] != upper)
+                ++type;
+            if (type > King || file >= 8)
+                return std::nullopt;
+            const Color color = c == upper ? White : Black;
+            if (type == Pawn && (rank == 0 || rank == 7))
+                return std::nullopt;
+            const int sq = squareAt(file, rank);
+            p.board_[sq] = makePiece(color, PieceType(type));
+            if (type == King) {
+                p.kings_[color] = uint8_t(sq);
+                ++kingCount[color];
+            }
+            ++file;
+        }
+    }
+    if (rank != 0 || file != 8 || kingCount[White] != 1 || kingCount[Black] != 1)
+        return std::nullopt;
+
+    if (fields[1] == "w")
+        p.side_ = White;
+    else if (fields[1] == "b")
+        p.side_ = Black;
+    else
+        return std::nullopt;
+
+    if (fields.size() > 2 && fields[2] != "-") {
+        for (const char c : fields[2]) {
+            switch (c) {
+            case 'K': p.castling_ |= WhiteKingSide; break;
+            case 'Q': p.castling_ |= WhiteQueenSide; break;
+            case 'k': p.castling_ |= BlackKingSide; break;
+            case 'q': p.castling_ |= BlackQueenSide; break;
+            default: return std::nullopt;
+            }
+        }
+    }
+    // A right needs its king and rook at home, or a castling move would conjure pieces.
+    const auto home = [&p](int sq, Color c, PieceType t) { return p.board_[sq] == makePiece(c, t); };
+    if (!home(squareAt(4, 0), White, King))
+        p.castling_ &= ~(WhiteKingSide | WhiteQueenSide);
+    if (!home(squareAt(7, 0), White, Rook))
+        p.castling_ &= ~WhiteKingSide;
+    if (!home(squareAt(0, 0), White, Rook))
+        p.castling_ &= ~WhiteQueenSide;
+    if (!home(squareAt(4, 7), Black, King))
+        p.castling_ &= ~(BlackKingSide | BlackQueenSide);
+    if (!home(squareAt(7, 7), Black, Rook))
+        p.castling_ &= ~BlackKingSide;
+    if (!home(squareAt(0, 7), Black, Rook))
+        p.castling_ &= ~BlackQueenSide;
+
+    if (fields.size() > 3 && fields[3] != "-") {
+        const auto ep = fields[3];
+        if (ep.size() != 2 || ep[0] < 'a' || ep[0] > 'h' || ep[1] < '1' || ep[1] > '8')
+            return std::nullopt;
+        const int sq = squareAt(ep[0] - 'a', ep[1] - '1');
+        // Kept only where the opponent's last move can have been a double push over it.
+        const bool white = p.side_ == White;
+        const int pawnSq = white ? sq - 8 : sq + 8;
+        const int originSq = white ? sq + 8 : sq - 8;
+        if (rankOf(sq) == (white ? 5 : 2) && p.board_[sq] == 0 && p.board_[originSq] == 0
+            && p.board_[pawnSq] == makePiece(white ? Black : White, Pawn))
+            p.ep_ = int8_t(sq);
+    }
+    if (fields.size() > 4) {
+        const auto half = counterOf(fields[4]);
+        if (!half)
+            return std::nullopt;
+        p.halfmove_ = *half;
+    }
+    if (fields.size() > 5) {
+        const auto full = counterOf(fields[5]);
+        if (!full)
+            return std::nullopt;
+        p.fullmove_ = std::max(1, *full);
+    }
+    if (p.isAttacked(p.kings_[p.side_ ^ 1], p.side_))
+        return std::nullopt;
+    return p;
+}
+
+std::string Position::fen() const
+{
+    char buf[kMaxFenLength];
+    return std::string(buf, size_t(writeFen(buf)));
+}
+
+int Position::writeFen(char* buf) const
+{
+    int n = 0;
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            const uint8_t piece = board_[squareAt(file, rank)];
+            if (!piece) {
+                ++empty;
+                continue;
+            }
+            if (empty)
+                buf[n++] = char('0' + empty);
+            empty = 0;
+            const char letter = kPieceLetters[typeOf(piece)];
+            buf[n++] = colorOf(piece) == White ? letter : char(letter + ('a' - 'A'));
+        }
+        if (empty)
+            buf[n++] = char('0' + empty);
+        if (rank)
+            buf[n++] = '/';
+    }
+    buf[n++] = ' ';
+    buf[n++] = side_ == White ? 'w' : 'b';
+    buf[n++] = ' ';
+    if (!castling_)
+        buf[n++] = '-';
+    if (castling_ & WhiteKingSide)
+        buf[n++] = 'K';
+    if (castling_ & WhiteQueenSide)
+        buf[n++] = 'Q';
+    if (castling_ & BlackKingSide)
+        buf[n++] = 'k';
+    if (castling_ & BlackQueenSide)
+        buf[n++] = 'q';
+    buf[n++] = ' ';
+    if (ep_ < 0) {
+        buf[n++] = '-';
+    } else {
+        buf[n++] = char('a' + fileOf(ep_));
+        buf[n++] = char('1' + rankOf(ep_));
+    }
+    for (const int counter : { halfmove_, fullmove_ }) {
+        buf[n++] = ' ';
+        n = int(std::to_chars(buf + n, buf + kMaxFenLength, counter).ptr - buf);
+    }
+    return n;
+}
+
+bool Position::isAttacked(int sq, Color by) const
+{
+    const auto& t = kTables;
+    // A pawn of `by` attacks sq from the squares a pawn of the other colour on sq would attack.
+    const uint8_t pawn = makePiece(by, Pawn);
+    const Targets& pa = t.pawnAttack[by ^ 1][sq];
+    for (int i = 0; i < pa.count; ++i)
+        if (board_[pa.squares[i]] == pawn)
+            return true;
+    const uint8_t knight = makePiece(by, Knight);
+    const Targets& kn = t.knight[sq];
+    for (int i = 0; i < kn.count; ++i)
+        if (board_[kn.squares[i]] == knight)
+            return true;
+    const uint8_t king = makePiece(by, King);
+    const Targets& kg = t.king[sq];
+    for (int i = 0; i < kg.count; ++i)
+        if (board_[kg.squares[i]] == king)
+            return true;
+    const uint8_t queen = makePiece(by, Queen);
+    for (int d = 0; d < 8; ++d) {
+        const uint8_t slider = makePiece(by, d < 4 ? Rook : Bishop);
+        const Targets& ray = t.rays[sq][d];
+        for (int i = 0; i < ray.count; ++i) {
+            const uint8_t piece = board_[ray.squares[i]];
+            if (!piece)
+                continue;
+            if (piece == slider || piece == queen)
+                return true;
+            break;
+        }
+    }
+    return false;
+}
+
+void Position::pseudoLegalMoves(MoveList& out) const
+{
+    const auto& t = kTables;
+    const Color us = side_;
+    const Color them = Color(us ^ 1);
+    const int forward = us == White ? 8 : -8;
+    const int startRank = us == White ? 1 : 6;
+    const int lastRank = us == White ? 7 : 0;
+
+    const auto addPawnMove = [&out, lastRank](int from, int to, uint8_t flags) {
+        if (rankOf(to) == lastRank) {
+            for (const PieceType p : { Queen, Rook, Bishop, Knight })
+                out.push({ uint8_t(from), uint8_t(to), p, flags });
+        } else {
+            out.push({ uint8_t(from), uint8_t(to), NoPiece, flags });
+        }
+    };
+
+    for (int from = 0; from < 64; ++from) {
+        const uint8_t piece = board_[from];
+        if (!piece || colorOf(piece) != us)
+            continue;
+        const PieceType type = typeOf(piece);
+        if (type == Pawn) {
+            const int one = from + forward;
+            if (!board_[one]) {
+                addPawnMove(from, one, 0);
+                if (rankOf(from) == startRank && !board_[one + forward])
+                    out.push({ uint8_t(from), uint8_t(one + forward), NoPiece, Move::DoublePush });
+            }
+            const Targets& pa = t.pawnAttack[us][from];
+            for (int i = 0; i < pa.count; ++i) {
+                const int to = pa.squares[i];
+                if (board_[to] && colorOf(board_[to]) == them)
+                    addPawnMove(from, to, Move::Capture);
+                else if (to == ep_)
+                    out.push({ uint8_t(from), uint8_t(to), NoPiece, Move::Capture | Move::EnPassant });
+            }
+            continue;
+        }
+        if (type == Knight || type == King) {
+            const Targets& jumps = type == Knight ? t.knight[from] : t.king[from];
+            for (int i = 0; i < jumps.count; ++i) {
+                const int to = jumps.squares[i];
+                if (!board_[to])
+                    out.push({ uint8_t(from), uint8_t(to), NoPiece, 0 });
+                else if (colorOf(board_[to]) == them)
+                    out.push({ uint8_t(from), uint8_t(to), NoPiece, Move::Capture });
+            }
+            continue;
+        }
+        const int firstDir = type == Bishop ? 4 : 0;
+        const int lastDir = type == Rook ? 4 : 8;
+        for (int d = firstDir; d < lastDir; ++d) {
+            const Targets& ray = t.rays[from][d];
+            for (int i = 0; i < ray.count; ++i) {
+                const int to = ray.squares[i];
+                if (!board_[to]) {
+                    out.push({ uint8_t(from), uint8_t(to), NoPiece, 0 });
+                    continue;
+                }
+                if (colorOf(board_[to]) == them)
+                    out.push({ uint8_t(from), uint8_t(to), NoPiece, Move::Capture });
+                break;
+            }
+        }
+    }
+
+    // Castling: never out of check, through an attacked square or over a piece; the landing square is left
+    // to the legality test like any king move.
+    if (!castling_)
+        return;
+    const int base = us == White ? 0 : 56;
+    const uint8_t kingSide = us == White ? WhiteKingSide : BlackKingSide;
+    const uint8_t queenSide = us == White ? WhiteQueenSide : BlackQueenSide;
+    if (!(castling_ & (kingSide | queenSide)) || isAttacked(base + 4, them))
+        return;
+    if ((castling_ & kingSide) && !board_[base + 5] && !board_[base + 6] && !isAttacked(base + 5, them))
+        out.push({ uint8_t(base + 4), uint8_t(base + 6), NoPiece, Move::Castle });
+    if ((castling_ & queenSide) && !board_[base + 3] && !board_[base + 2] && !board_[base + 1]
+        && !isAttacked(base + 3, them))
+        out.push({ uint8_t(base + 4), uint8_t(base + 2), NoPiece, Move::Castle });
+}
+
+void Position::pseudoLegalMovesTo(int to, PieceType type, MoveList& out) const
+{
+    const auto& t = kTables;
+    const Color us = side_;
+    const uint8_t target = board_[to];
+    if (target && colorOf(target) == us)
+        return;
+    const uint8_t flags = target ? Move::Capture : 0;
+    const auto fromAny = [&](const Targets& squares, PieceType piece) {
+        for (int i = 0; i < squares.count; ++i)
+            if (board_[squares.squares[i]] == makePiece(us, piece))
+                out.push({ squares.squares[i], uint8_t(to), NoPiece, flags });
+    };
+    if (type == NoPiece || type == Knight)
+        fromAny(t.knight[to], Knight);
+    if (type == NoPiece || type == King)
+        fromAny(t.king[to], King);
+    if (type == NoPiece || type == Bishop || type == Rook || type == Queen) {
+        // Walk outward from the target: the first piece on each ray is the only one that can reach it.
+        for (int d = 0; d < 8; ++d) {
+            const PieceType slider = d < 4 ? Rook : Bishop;
+            if (type != NoPiece && type != Queen && type != slider)
+                continue;
+            const Targets& ray = t.rays[to][d];
+            for (int i = 0; i < ray.count; ++i) {
+                const uint8_t piece = board_[ray.squares[i]];
+                if (!piece)
+                    continue;
+                if (colorOf(piece) == us
+                    && (type == NoPiece ? (typeOf(piece) == slider || typeOf(piece) == Queen) : typeOf(piece) == type))
+                    out.push({ ray.squares[i], uint8_t(to), NoPiece, flags });
+                break;
+            }
+        }
+    }
+    if (type != NoPiece && type != Pawn)
+        return;
+    const int forward = us == White ? 8 : -8;
+    const uint8_t pawn = makePiece(us, Pawn);
+    const bool last = rankOf(to) == (us == White ? 7 : 0);
+    const auto addPawnMove = [&out, to, last](int from, uint8_t f) {
+        if (last) {
+            for (const PieceType p : { Queen, Rook, Bishop, Knight })
+                out.push({ uint8_t(from), uint8_t(to), p, f });
+        } else {
+            out.push({ uint8_t(from), uint8_t(to), NoPiece, f });
+        }
+    };
+    if (!target) {
+        const int one = to - forward;
+        if (one >= 0 && one < 64) {
+            if (board_[one] == pawn)
+                addPawnMove(one, 0);
+            else if (!board_[one] && rankOf(to) == (us == White ? 3 : 4) && board_[one - forward] == pawn)
+                out.push({ uint8_t(one - forward), uint8_t(to), NoPiece, Move::DoublePush });
+        }
+    }
+    if (target || to == ep_) {
+        const Targets& from = t.pawnAttack[us ^ 1][to];
+        for (int i = 0; i < from.count; ++i)
+            if (board_[from.squares[i]] == pawn) {
+                if (target)
+                    addPawnMove(from.squares[i], Move::Capture);
+                else
+                    out.push({ from.squares[i], uint8_t(to), NoPiece, Move::Capture | Move::EnPassant });
+            }
+    }
+}
+
+void Position::play(const Move& m)
+{
+    const uint8_t piece = board_[m.from];
+    const Color us = side_;
+    const bool capture = board_[m.to] != 0 || (m.flags & Move::EnPassant);
+    halfmove_ = (typeOf(piece) == Pawn || capture) ? 0 : halfmove_ + 1;
+
+    if (m.flags & Move::EnPassant)
+        board_[us == White ? m.to - 8 : m.to + 8] = 0;
+    board_[m.to] = m.promotion != NoPiece ? makePiece(us, m.promotion) : piece;
+    board_[m.from] = 0;
+    if (m.flags & Move::Castle) {
+        const bool kingSide = m.to > m.from;
+        const int rookFrom = kingSide ? m.to + 1 : m.to - 2;
+        const int rookTo = kingSide ? m.to - 1 : m.to + 1;
+        board_[rookTo] = board_[rookFrom];
+        board_[rookFrom] = 0;
+    }
+    if (typeOf(piece) == King)
+        kings_[us] = m.to;
+    castling_ &= kTables.castleMask[m.from] & kTables.castleMask[m.to];
+    ep_ = (m.flags & Move::DoublePush) ? int8_t((m.from + m.to) / 2) : int8_t(-1);
+    if (us == Black)
+        ++fullmove_;
+    side_ = Color(us ^ 1);
+}
+
+bool Position::isLegal(const Move& m) const
+{
+    Position next = *this;
+    next.play(m);
+    return !next.isAttacked(next.kings_[side_], next.side_);
+}
+
+void Position::legalMoves(MoveList& out) const
+{
+    MoveList pseudo;
+    pseudoLegalMoves(pseudo);
+    out.size = 0;
+    for (const Move& m : pseudo)
+        if (isLegal(m))
+            out.push(m);
+}
+
+bool Position::hasLegalMove() const
+{
+    MoveList pseudo;
+    pseudoLegalMoves(pseudo);
+    for (const Move& m : pseudo)
+        if (isLegal(m))
+            return true;
+    return false;
+}
+
+uint64_t perft(const Position& pos, int depth)
+{
+    if (depth <= 0)
+        return 1;
+    MoveList moves;
+    pos.legalMoves(moves);
+    if (depth == 1)
+        return uint64_t(moves.size);
+    uint64_t nodes = 0;
+    for (const Move& m : moves) {
+        Position next = pos;
+        next.play(m);
+        nodes += perft(next, depth - 1);
+    }
+    return nodes;
+}
+
+} // namespace zq::chess

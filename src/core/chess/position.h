@@ -1,0 +1,97 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zq::chess {
+
+// Squares: a1 = 0, b1 = 1 … h8 = 63.
+inline constexpr int fileOf(int sq) { return sq & 7; }
+inline constexpr int rankOf(int sq) { return sq >> 3; }
+inline constexpr int squareAt(int file, int rank) { return rank * 8 + file; }
+
+enum Color : uint8_t { White = 0, Black = 1 };
+enum PieceType : uint8_t { NoPiece = 0, Pawn, Knight, Bishop, Rook, Queen, King };
+
+// A piece is its type in the low three bits and its colour in bit 3; 0 is an empty square.
+inline constexpr uint8_t makePiece(Color c, PieceType t) { return uint8_t(t | (c << 3)); }
+inline constexpr PieceType typeOf(uint8_t piece) { return PieceType(piece & 7); }
+inline constexpr Color colorOf(uint8_t piece) { return Color(piece >> 3); }
+
+enum CastlingRight : uint8_t { WhiteKingSide = 1, WhiteQueenSide = 2, BlackKingSide = 4, BlackQueenSide = 8 };
+
+struct Move {
+    enum Flag : uint8_t { Capture = 1, DoublePush = 2, EnPassant = 4, Castle = 8 };
+    uint8_t from = 0;
+    uint8_t to = 0;
+    PieceType promotion = NoPiece;
+    uint8_t flags = 0;
+
+    bool operator==(const Move& o) const { return from == o.from && to == o.to && promotion == o.promotion; }
+    /// Coordinate form: "e2e4", "e7e8q".
+    std::string uci() const;
+};
+
+struct MoveList {
+    std::array<Move, 256> moves;
+    int size = 0;
+    void push(const Move& m) { moves[size++] = m; }
+    const Move* begin() const { return moves.data(); }
+    const Move* end() const { return moves.data() + size; }
+};
+
+class Position {
+public:
+    /// The standard start position.
+    Position();
+
+    /// Reads a FEN text. None unless it is a playable position: 8 ranks of 8 squares, one king of each colour, no
+    /// pawn on the first or last rank, the side not to move not in check. Castling rights without their king
+    /// and rook at home, and an en-passant square no double push can have made, are dropped; missing castling,
+    /// en-passant and counter fields take "-", "-", 0 and 1.
+    static std::optional<Position> fromFen(std::string_view fen);
+    /// All six fields. The en-passant square is written after every double push.
+    std::string fen() const;
+    /// The same into `out`, which holds at least kMaxFenLength characters; answers the length written.
+    static constexpr int kMaxFenLength = 96;
+    int writeFen(char* out) const;
+
+    uint8_t pieceAt(int sq) const { return board_[sq]; }
+    Color sideToMove() const { return side_; }
+    int fullmoveNumber() const { return fullmove_; }
+    int halfmoveClock() const { return halfmove_; }
+    int enPassantSquare() const { return ep_; }
+    uint8_t castlingRights() const { return castling_; }
+
+    bool inCheck() const { return isAttacked(kings_[side_], Color(side_ ^ 1)); }
+    bool isAttacked(int sq, Color by) const;
+
+    /// Moves that obey piece movement, leaving the own king possibly attacked; castling is fully checked.
+    void pseudoLegalMoves(MoveList& out) const;
+    /// The pseudo-legal moves of one kind of piece (NoPiece: any) to one square, castling left out.
+    void pseudoLegalMovesTo(int to, PieceType type, MoveList& out) const;
+    void legalMoves(MoveList& out) const;
+    bool hasLegalMove() const;
+    /// Whether a pseudo-legal move leaves the mover's king safe.
+    bool isLegal(const Move& m) const;
+
+    /// Plays a pseudo-legal move without looking at its legality.
+    void play(const Move& m);
+
+private:
+    std::array<uint8_t, 64> board_ {};
+    std::array<uint8_t, 2> kings_ {};
+    Color side_ = White;
+    uint8_t castling_ = 0;
+    int8_t ep_ = -1;
+    int halfmove_ = 0;
+    int fullmove_ = 1;
+};
+
+/// Leaf nodes of the legal move tree to `depth`.
+uint64_t perft(const Position& pos, int depth);
+
+} // namespace zq::chess
