@@ -469,3 +469,47 @@ TEST(PgnFileReader, DecodesAndCaps)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditorWindowTest, ImportedGamesThroughTheDialog)
+{
+    struct Row {
+        const char* name;
+        const char* text;
+        int positions;
+        QStringList items; // the move list
+    } rows[] = {
+        { "movetext without tags", "1. e4 e5 2. Nf3", 4, { "1.", "e4", "e5", "2.", "Nf3" } },
+        { "two games: the first counts",
+            "[Event \"A\"]\n[White \"Müller\"]\n\n1. d4 d5 *\n\n[Event \"B\"]\n\n1. e4 e5 2. Nf3 Nc6 *\n", 3,
+            { "1.", "d4", "d5" } },
+        { "Black to move first",
+            "[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 23\"]\n[SetUp \"1\"]\n\n23... Kd7 24. e4 *", 3,
+            { QString::fromUtf8("23…"), "Kd7", "24.", "e4" } },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        open();
+        editor->commandButtons()[6]->click();
+        QPointer<zq::ui::EditorPgnDialog> dialog = editor->pgnDialog();
+        ASSERT_TRUE(dialog);
+        dialog->textField()->setPlainText(QString::fromUtf8(r.text));
+        dialog->okButton()->click();
+        ASSERT_TRUE(zq::test::waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+        ASSERT_TRUE(editor->document().game());
+        EXPECT_EQ(editor->document().game()->fens.size(), r.positions);
+        EXPECT_EQ(editor->document().ply(), 0);
+        EXPECT_EQ(editor->document().undoCount(), 1);
+        EXPECT_EQ(editor->titleField()->text(), QStringLiteral("Starting position"));
+        QStringList items;
+        for (const auto& item : editor->moveList()->items())
+            items << item.text;
+        EXPECT_EQ(items, r.items);
+        editor->gameBarButtons()[2]->click();
+        EXPECT_EQ(editor->titleField()->text(), editor->document().game()->labels.at(0));
+        editor.reset();
+    }
+}
+
+} // namespace
