@@ -40,10 +40,14 @@ void EditorBoardView::setSide(double side)
 
 void EditorBoardView::sync()
 {
-    m_board->setOrientation(m_doc.orientation());
+    // Each setter repaints the whole board; a drag calls this at every pointer motion.
+    if (m_board->orientation() != m_doc.orientation())
+        m_board->setOrientation(m_doc.orientation());
     m_board->setFen(m_doc.displayedFen());
-    m_board->setHighlights(m_doc.highlights());
-    m_board->setArrows(m_doc.displayedArrows());
+    if (m_board->highlights() != m_doc.highlights())
+        m_board->setHighlights(m_doc.highlights());
+    if (const auto arrows = m_doc.displayedArrows(); m_board->arrows() != arrows)
+        m_board->setArrows(arrows);
 }
 
 void EditorBoardView::mousePressEvent(QMouseEvent* event)

@@ -18,15 +18,16 @@ namespace {
         c.setAlphaF(alpha);
         return c;
     }
+}
 
-    QSvgRenderer* pieceRenderer(const QString& letter)
-    {
-        static QHash<QString, QSvgRenderer*> cache;
-        auto it = cache.find(letter);
-        if (it == cache.end())
-            it = cache.insert(letter, new QSvgRenderer(ChessBoardWidget::piecePath(letter.at(0))));
-        return *it;
-    }
+QSvgRenderer* editorPieceRenderer(const QString& letter)
+{
+    // Parsed once per letter for the process: the palette and the dragged piece draw from them.
+    static QHash<QString, QSvgRenderer*> cache;
+    auto it = cache.find(letter);
+    if (it == cache.end())
+        it = cache.insert(letter, new QSvgRenderer(ChessBoardWidget::piecePath(letter.at(0))));
+    return *it;
 }
 
 EditorButton::EditorButton(Kind kind, MaterialIcon icon, const QString& tooltip, QWidget* parent)
@@ -142,7 +143,7 @@ void EditorButton::paintEvent(QPaintEvent*)
 
     if (m_kind == Kind::piece) {
         const qreal inset = width() * 0.06;
-        pieceRenderer(m_piece)->render(&painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset));
+        editorPieceRenderer(m_piece)->render(&painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset));
     } else {
         const qreal glyph = m_kind == Kind::command ? 20 : (titleBar ? 16 : 18);
         MaterialIcons::paint(painter, QRectF(rect()), m_icon, glyph, iconColor());

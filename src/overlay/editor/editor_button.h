@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QString>
 
+class QSvgRenderer;
+
 namespace zq::ui {
 
 /// The glyphs of the editor's icon buttons (Material Design icon font code points).
@@ -27,6 +29,9 @@ namespace EditorIcons {
     inline constexpr MaterialIcon close = 0xE5CD;
     inline constexpr MaterialIcon minimize = 0xE15B;
 }
+
+/// The image of a piece letter, loaded on first use and kept for the process.
+QSvgRenderer* editorPieceRenderer(const QString& letter);
 
 /// The editor's painted buttons. Command buttons (36 px): accent on a faint accent fill while enabled,
 /// a faded muted icon while disabled. Mode buttons (34 px, hand and trash): accent-filled and outlined while

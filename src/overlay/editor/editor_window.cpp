@@ -61,8 +61,7 @@ namespace {
                 return;
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
-            QSvgRenderer renderer(ChessBoardWidget::piecePath(piece->second.at(0)));
-            renderer.render(&painter, piece->first);
+            editorPieceRenderer(piece->second)->render(&painter, piece->first);
         }
 
     private:
@@ -79,6 +78,16 @@ namespace {
         label->setFont(font);
         label->setStyleSheet(QStringLiteral("color: %1;").arg(ControlColors::of(true).accent.name()));
         return label;
+    }
+
+    QCoro::Task<> closeOwnWindow(zq::mw::MultiWindowClient client, int windowId)
+    {
+        try {
+            co_await client.controller(windowId).close();
+        } catch (...) {
+            // The host ends this process as it closes the window, so the answer is mostly a dropped
+            // connection: the close worked. Nothing else could be done here anyway.
+        }
     }
 
     bool isTextInput(const QWidget* widget)
@@ -146,13 +155,11 @@ EditorWindow::EditorWindow(zq::mw::MultiWindowClient client, int windowId, const
 
     m_dragLayer = new DragLayer(
         [this]() -> std::optional<std::pair<QRectF, QString>> {
-            const auto position = m_doc.dragPosition();
             const auto piece = m_doc.dragPiece();
-            if (!position || !piece)
+            const QRectF box = dragPieceBox();
+            if (!piece || box.isNull())
                 return std::nullopt;
-            const double side = m_boardView->side() / 8;
-            const QPointF centre = QPointF(m_boardView->mapTo(this, QPoint(0, 0))) + *position;
-            return std::pair { QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), *piece };
+            return std::pair { box, *piece };
         },
         this);
     m_dragLayer->hide();
@@ -501,14 +508,32 @@ void EditorWindow::refresh()
 
     const bool dragging = m_doc.isDragging();
     if (dragging) {
-        m_dragLayer->setGeometry(rect());
-        m_dragLayer->raise();
-        m_dragLayer->show();
-        m_dragLayer->update();
+        const QRect piece = dragPieceRect();
+        if (!m_dragLayer->isVisible()) {
+            m_dragLayer->setGeometry(rect());
+            m_dragLayer->raise();
+            m_dragLayer->show();
+        }
+        // Only where the piece was and where it is now.
+        m_dragLayer->update(piece.united(m_lastDragRect));
+        m_lastDragRect = piece;
     } else if (m_dragLayer->isVisible()) {
         m_dragLayer->hide();
+        m_lastDragRect = QRect();
     }
 }
+
+QRectF EditorWindow::dragPieceBox() const
+{
+    const auto position = m_doc.dragPosition();
+    if (!position)
+        return {};
+    const double side = m_boardView->side() / 8;
+    const QPointF centre = QPointF(m_boardView->mapTo(this, QPoint(0, 0))) + *position;
+    return { centre.x() - side / 2, centre.y() - side / 2, side, side };
+}
+
+QRect EditorWindow::dragPieceRect() const { return dragPieceBox().toAlignedRect().adjusted(-2, -2, 2, 2); }
 
 void EditorWindow::showNotice(const QString& text)
 {
@@ -613,12 +638,9 @@ QCoro::Task<> EditorWindow::sendAndClose(QString method, QString argument)
     }
     if (!failure.isNull())
         logLine(tag + QStringLiteral(" Failed to send ") + method + QStringLiteral(": ") + failure);
-    scheduler->schedule(closeDelayMs, [client, windowId, scheduler] {
-        try {
-            zq::spawn(client.controller(windowId).close(), tag, QStringLiteral("close"));
-        } catch (...) {
-            logLine(tag + QStringLiteral(" close error: ") + currentExceptionText());
-        }
+    scheduler->schedule(closeDelayMs, [client, windowId] {
+        auto closing = closeOwnWindow(client, windowId);
+        Q_UNUSED(closing);
     });
 }
 

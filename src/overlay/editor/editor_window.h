@@ -98,6 +98,8 @@ private:
     void layoutPalette(double width, double pieceSide);
     void refresh();
     void showNotice(const QString& text);
+    QRectF dragPieceBox() const;
+    QRect dragPieceRect() const;
     void focusEditor();
     QCoro::Task<> sendAndClose(QString method, QString argument);
 
@@ -116,6 +118,7 @@ private:
     QWidget* m_boardArea = nullptr;
     EditorBoardView* m_boardView = nullptr;
     QWidget* m_dragLayer = nullptr;
+    QRect m_lastDragRect;
     QWidget* m_palette = nullptr;
     QWidget* m_paletteSeparator = nullptr;
     EditorButton* m_hand = nullptr;
