@@ -7,8 +7,11 @@
 
 #include "fake_input.h"
 #include "test_support.h"
+#include "window_pixels.h"
 #include "x11_test_display.h"
 
+#include <QDir>
+#include <QImage>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -123,6 +126,11 @@ TEST_F(EditorWindowSystemTest, ANormalWindowWhoseSaveReachesTheCallbackAndCloses
     EXPECT_TRUE(type.isEmpty() || type.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL"))) << type.join(' ').toStdString();
     EXPECT_FALSE(type.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_UTILITY")));
     EXPECT_EQ(native->rect.size(), QSize(820, 620));
+    zq::test::WindowPixels pixels;
+    const QImage shot = pixels.waitForStill(native->id, 300ms, 10s);
+    EXPECT_FALSE(zq::test::WindowPixels::isUniform(shot)) << "the editor painted its page";
+    const QString artifacts = qEnvironmentVariableIsEmpty("ZQ_ARTIFACT_DIR") ? QDir::tempPath() : qEnvironmentVariable("ZQ_ARTIFACT_DIR");
+    zq::test::WindowPixels::save(shot, QDir(artifacts).filePath(QStringLiteral("editor_window_system.png")));
 
     // The board's e4 on the 500 px board below the 33 px title bar: a right click highlights it.
     const QPoint origin = native->rect.topLeft();

@@ -3,6 +3,8 @@
 #include "core/l10n/tr.h"
 #include "core/utils/board_interaction.h"
 
+#include "held_modifier_keys.h"
+#include "opening_game.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -40,20 +42,7 @@ QChar pieceAt(const EditorDocument& doc, const char* square)
 
 EditorDocument fromJson(const char* text) { return EditorDocument::fromStartMap(ordered_json::parse(text)); }
 
-// Holds the modifier keys a row presses and restores the previous provider.
-class EditorDocumentTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_previous = zq::setModifierStateProvider([this] { return m_keys; });
-    }
-    void TearDown() override { zq::setModifierStateProvider(m_previous); }
-    void hold(ModifierKeys keys) { m_keys = keys; }
-
-private:
-    ModifierKeys m_keys;
-    zq::ModifierStateProvider m_previous;
-};
+using EditorDocumentTest = zq::test::HeldModifierKeys;
 
 TEST_F(EditorDocumentTest, StartMapIsReadWithItsDefaults)
 {
@@ -534,16 +523,7 @@ TEST_F(EditorDocumentTest, BoardAndPaletteSizes)
 
 // ---- a loaded game, built by hand ----
 
-zq::ParsedPgn shortGame()
-{
-    zq::ParsedPgn game;
-    game.fens = { QStringLiteral("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"),
-        QStringLiteral("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"),
-        QStringLiteral("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2"),
-        QStringLiteral("rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2") };
-    game.labels = { QStringLiteral("1.e4"), QString::fromUtf8("1…e5"), QStringLiteral("2.Nf3") };
-    return game;
-}
+using zq::test::openingGame;
 
 TEST_F(EditorDocumentTest, SteppingReplacesTheDocumentAndSetsAutomaticTitles)
 {
@@ -574,9 +554,9 @@ TEST_F(EditorDocumentTest, SteppingReplacesTheDocumentAndSetsAutomaticTitles)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         EditorDocument doc = EditorDocument::fromStartMap({ { "lang", "en" }, { "title", r.startTitle } });
-        ASSERT_TRUE(doc.importGame(shortGame()));
+        ASSERT_TRUE(doc.importGame(openingGame()));
         EXPECT_EQ(doc.ply(), 0);
-        EXPECT_EQ(doc.fen(), shortGame().fens[0]);
+        EXPECT_EQ(doc.fen(), openingGame().fens[0]);
         const QString startTitle = QString::fromUtf8(r.startTitle);
         EXPECT_EQ(doc.title(), startTitle.trimmed().isEmpty() ? initial : startTitle);
         for (const Step& step : r.steps) {
@@ -586,7 +566,7 @@ TEST_F(EditorDocumentTest, SteppingReplacesTheDocumentAndSetsAutomaticTitles)
                 doc.markSavedExtra(doc.title().trimmed());
             doc.goTo(step.goTo);
             EXPECT_EQ(doc.ply(), step.ply);
-            EXPECT_EQ(doc.fen(), shortGame().fens[step.ply]);
+            EXPECT_EQ(doc.fen(), openingGame().fens[step.ply]);
             EXPECT_EQ(doc.fenFieldText(), doc.fen());
             EXPECT_EQ(doc.title(), step.title) << "step to " << step.goTo;
         }
@@ -597,7 +577,7 @@ TEST_F(EditorDocumentTest, SteppingReplacesTheDocumentAndSetsAutomaticTitles)
 TEST_F(EditorDocumentTest, GameBarUndoAndExit)
 {
     EditorDocument doc = fromJson(R"({"lang":"en","fen":"8/8/8/8/8/8/8/8","highlights":[{"square":"a1"}]})");
-    doc.importGame(shortGame());
+    doc.importGame(openingGame());
     EXPECT_EQ(doc.gameBarText(), QStringLiteral("Starting position  \u00B7  0/3"));
     doc.goTo(3);
     doc.rightDown(at("e4"), side);
@@ -607,7 +587,7 @@ TEST_F(EditorDocumentTest, GameBarUndoAndExit)
     EXPECT_EQ(doc.gameBarText(), QStringLiteral("2.Nf3  \u00B7  3/3"));
 
     EditorDocument undone = fromJson(R"({"fen":"8/8/8/8/8/8/8/8","highlights":[{"square":"a1"}]})");
-    undone.importGame(shortGame());
+    undone.importGame(openingGame());
     undone.goTo(2);
     ASSERT_TRUE(undone.undo());
     EXPECT_EQ(undone.fen(), QStringLiteral("8/8/8/8/8/8/8/8")) << "undo right after the import restores the document";

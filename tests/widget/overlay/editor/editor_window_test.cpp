@@ -12,6 +12,7 @@
 #include "shared/widgets/chess_board_widget.h"
 
 #include "manual_delay_scheduler.h"
+#include "opening_game.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -64,16 +65,7 @@ private:
     QList<std::shared_ptr<QPromise<void>>> m_pending;
 };
 
-zq::ParsedPgn shortGame()
-{
-    zq::ParsedPgn game;
-    game.fens = { QStringLiteral("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"),
-        QStringLiteral("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"),
-        QStringLiteral("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2"),
-        QStringLiteral("rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2") };
-    game.labels = { QStringLiteral("1.e4"), QString::fromUtf8("1…e5"), QStringLiteral("2.Nf3") };
-    return game;
-}
+using zq::test::openingGame;
 
 class EditorWindowTest : public ::testing::Test {
 protected:
@@ -213,7 +205,7 @@ TEST_F(EditorWindowTest, AFailedFinalMessageIsLoggedAndTheWindowStillCloses)
 TEST_F(EditorWindowTest, SaveExtraSendsWithoutIdOnceAndStaysOpen)
 {
     open({ { "lang", "en" }, { "id", 9 } });
-    editor->applyImportedGame(shortGame());
+    editor->applyImportedGame(openingGame());
     EXPECT_EQ(editor->titleField()->text(), QStringLiteral("Starting position"));
     typeTitle(QStringLiteral("  "));
     zq::test::await(editor->savePgnPosition());
@@ -252,7 +244,7 @@ TEST_F(EditorWindowTest, LayoutWithAndWithoutAGame)
     QDir().mkpath(dir);
     editor->grab().save(QDir(dir).filePath(QStringLiteral("editor_page.png")));
 
-    editor->applyImportedGame(shortGame());
+    editor->applyImportedGame(openingGame());
     editor->goToPly(2);
     EXPECT_DOUBLE_EQ(editor->boardView()->side(), 463);
     EXPECT_TRUE(editor->gameBar()->isVisible());
@@ -270,13 +262,13 @@ TEST_F(EditorWindowTest, LayoutWithAndWithoutAGame)
     editor->gameBarButtons()[5]->click();
     EXPECT_DOUBLE_EQ(editor->boardView()->side(), 500) << "closing the game gives the height back";
     EXPECT_FALSE(editor->gameBar()->isVisible());
-    EXPECT_EQ(editor->document().fen(), shortGame().fens[2]);
+    EXPECT_EQ(editor->document().fen(), openingGame().fens[2]);
 }
 
 TEST_F(EditorWindowTest, GameBarButtonsFollowThePly)
 {
     open();
-    editor->applyImportedGame(shortGame());
+    editor->applyImportedGame(openingGame());
     const auto enabled = [&] {
         QList<bool> out;
         for (int i = 0; i < 4; ++i)
