@@ -125,7 +125,9 @@ QCoro::Task<> SubWindowRuntime::start(SubWindowArguments arguments, SubWindowPro
     if (!geometry.isMap() || !geometry.toMap().value(QStringLiteral("windowId")).isInteger())
         throw MultiWindowError(QStringLiteral("the host answered hello without a window"));
     m_hostWindowId = int(geometry.toMap().value(QStringLiteral("windowId")).toInteger());
-    makeWindow(geometry.toMap());
+    const auto type = arguments.startObject.find("type");
+    const bool editor = type != arguments.startObject.end() && *type == "editor";
+    makeWindow(geometry.toMap(), editor);
 
     if (program) {
         const SubWindowContext context { client(), arguments.windowId, std::move(arguments.startObject),
@@ -135,17 +137,20 @@ QCoro::Task<> SubWindowRuntime::start(SubWindowArguments arguments, SubWindowPro
     co_await m_peer->call(QStringLiteral("control"), QStringLiteral("ready"), QCborValue(nullptr));
 }
 
-void SubWindowRuntime::makeWindow(const QCborMap& geometry)
+void SubWindowRuntime::makeWindow(const QCborMap& geometry, bool editor)
 {
     const bool frameless = geometry.value(QStringLiteral("frameless")).toBool();
     // A frameless sub-window is an overlay: Qt rewrites the window type and _NET_WM_STATE at every map, so
-    // the tool type and "above" must be Qt's own flags to survive a hide and show.
-    const Qt::WindowFlags flags
-        = frameless ? Qt::Tool | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint : Qt::WindowFlags(Qt::Window);
+    // the tool type and "above" must be Qt's own flags to survive a hide and show. The board editor draws
+    // its own frame but is an ordinary window: in the taskbar, minimisable, not above others.
+    Qt::WindowFlags flags = Qt::Window;
+    if (frameless)
+        flags = editor ? Qt::Window | Qt::FramelessWindowHint
+                       : Qt::Tool | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint;
     m_window = std::make_unique<QWidget>(nullptr, flags);
     // Around the rounded corners the window is transparent; the visual is chosen when the native window
-    // is made, so this must come first.
-    if (frameless)
+    // is made, so this must come first. The editor paints an opaque page.
+    if (frameless && !editor)
         m_window->setAttribute(Qt::WA_TranslucentBackground);
     m_window->setGeometry(rounded(geometry.value(QStringLiteral("left"))),
         rounded(geometry.value(QStringLiteral("top"))), rounded(geometry.value(QStringLiteral("width"))),

@@ -55,7 +55,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<QCborValue> onControl(QString method, QCborValue argument);
-    void makeWindow(const QCborMap& geometry);
+    void makeWindow(const QCborMap& geometry, bool editor);
 
     QPointer<FramedPeer> m_peer;
     std::shared_ptr<SocketMultiWindowTransport> m_transport;

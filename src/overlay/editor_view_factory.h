@@ -12,8 +12,7 @@ namespace zq::ui {
 
 /// The page of the board editor's window ("editor" sub-windows), built with the window's id and the
 /// diagram to edit (the start object's "state", with "lang"). The editor brings its own title bar and
-/// closes its own window. Until the editor exists this is an empty page. May throw; the program then
-/// shows an empty view.
+/// closes its own window: an EditorWindow. May throw; the program then shows an empty view.
 std::unique_ptr<QWidget> createEditorView(
     const zq::mw::MultiWindowClient& client, int windowId, const nlohmann::ordered_json& diagram);
 

@@ -1,5 +1,6 @@
 #include "core/utils/board_interaction.h"
 
+#include "held_modifier_keys.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -16,20 +17,7 @@ using zq::HighlightColor;
 using zq::ModifierKeys;
 using zq::SquareHighlight;
 
-// Holds the modifier keys a test presses and restores the previous provider.
-class HeldKeys : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_previous = zq::setModifierStateProvider([this] { return m_keys; });
-    }
-    void TearDown() override { zq::setModifierStateProvider(m_previous); }
-    void hold(ModifierKeys keys) { m_keys = keys; }
-
-private:
-    ModifierKeys m_keys;
-    zq::ModifierStateProvider m_previous;
-};
+using HeldKeys = zq::test::HeldModifierKeys;
 
 TEST(BoardInteraction, PositionToSquare)
 {

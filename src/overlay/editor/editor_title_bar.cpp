@@ -1,0 +1,122 @@
+#include "overlay/editor/editor_title_bar.h"
+
+#include "core/l10n/tr.h"
+#include "core/theme/zelqorin_theme.h"
+#include "overlay/editor/editor_button.h"
+#include "shared/widgets/control_colors.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSvgWidget>
+#include <QWindow>
+
+namespace zq::ui {
+
+EditorTitleBar::EditorTitleBar(const QString& title, const QString& lang, std::function<void()> onClose, QWidget* parent)
+    : QWidget(parent)
+    , m_windowTitle(title)
+{
+    setObjectName(QStringLiteral("editorTitleBar"));
+    setFixedHeight(barHeight + 1);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 0, 0, 1);
+    row->setSpacing(8);
+
+    auto* logo = new QSvgWidget(QStringLiteral(":/assets/zelqorin_logo.svg"));
+    logo->setFixedSize(18, 18);
+    logo->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(logo);
+
+    m_title = new QLabel(title);
+    m_title->setObjectName(QStringLiteral("editorWindowTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont font(ZelqorinTheme::fontFamily());
+    font.setPixelSize(12);
+    font.setWeight(QFont::Medium);
+    m_title->setFont(font);
+    QPalette palette = m_title->palette();
+    palette.setColor(QPalette::WindowText, ControlColors::of(true).accent);
+    m_title->setPalette(palette);
+    m_title->setStyleSheet(QStringLiteral("color: %1;").arg(ControlColors::of(true).accent.name()));
+    row->addWidget(m_title);
+    row->addStretch(1);
+
+    // The text table has no word for it; English is what the platforms show there.
+    m_minimize = new EditorButton(EditorButton::Kind::titleBar, EditorIcons::minimize, QStringLiteral("Minimize"));
+    m_minimize->setObjectName(QStringLiteral("editorMinimizeButton"));
+    m_close = new EditorButton(EditorButton::Kind::titleBarClose, EditorIcons::close, zq::tr(QStringLiteral("close"), lang));
+    m_close->setObjectName(QStringLiteral("editorCloseButton"));
+    for (EditorButton* button : { m_minimize, m_close }) {
+        button->setFixedSize(40, barHeight);
+        row->addWidget(button, 0, Qt::AlignTop);
+    }
+    connect(m_minimize, &QAbstractButton::clicked, this, [this] {
+        if (ownsWindow())
+            window()->showMinimized();
+    });
+    connect(m_close, &QAbstractButton::clicked, this, [onClose = std::move(onClose)] {
+        if (onClose)
+            onClose();
+    });
+}
+
+bool EditorTitleBar::ownsWindow() const { return window() && window()->windowTitle() == m_windowTitle; }
+
+void EditorTitleBar::paintEvent(QPaintEvent*)
+{
+    const ControlColors c = ControlColors::of(true);
+    QPainter painter(this);
+    painter.fillRect(QRect(0, 0, width(), barHeight), c.popupSurface);
+    QLinearGradient line(0, 0, width(), 0);
+    QColor clear = c.accent;
+    clear.setAlpha(0);
+    line.setColorAt(0, clear);
+    line.setColorAt(0.5, c.accent);
+    line.setColorAt(1, clear);
+    painter.fillRect(QRect(0, barHeight, width(), 1), line);
+}
+
+void EditorTitleBar::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_pressed = true;
+    m_manualMove = false;
+    m_pressGlobal = event->globalPosition().toPoint();
+    event->accept();
+}
+
+void EditorTitleBar::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint global = event->globalPosition().toPoint();
+    QWidget* top = window();
+    if (m_manualMove) {
+        top->move(global - m_grabOffset);
+        return;
+    }
+    if (!m_pressed || (global - m_pressGlobal).manhattanLength() < QApplication::startDragDistance())
+        return;
+    m_pressed = false;
+    if (!ownsWindow())
+        return;
+    QWindow* handle = top->windowHandle();
+    if (!handle || !handle->startSystemMove()) {
+        m_manualMove = true;
+        m_grabOffset = m_pressGlobal - top->pos();
+        top->move(global - m_grabOffset);
+    }
+}
+
+void EditorTitleBar::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_pressed = false;
+    m_manualMove = false;
+}
+
+} // namespace zq::ui
