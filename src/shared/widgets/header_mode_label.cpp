@@ -51,8 +51,11 @@ void HeaderModeLabel::applyStyle()
 {
     m_styledDark = ControlColors::currentIsDark();
     // A local sheet: the application's sheet would otherwise win over the palette.
-    setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: 600; } QLabel:focus { text-decoration: underline; }")
-                      .arg(textColor().name()));
+    setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: 600; }").arg(textColor().name()));
+    // Where the keyboard is: the word is underlined while it has the focus.
+    QFont f = font();
+    f.setUnderline(hasFocus());
+    setFont(f);
 }
 
 QColor HeaderModeLabel::textColor() const
@@ -74,6 +77,18 @@ void HeaderModeLabel::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
     if (click)
         tap();
+}
+
+void HeaderModeLabel::focusInEvent(QFocusEvent* event)
+{
+    QLabel::focusInEvent(event);
+    applyStyle();
+}
+
+void HeaderModeLabel::focusOutEvent(QFocusEvent* event)
+{
+    QLabel::focusOutEvent(event);
+    applyStyle();
 }
 
 void HeaderModeLabel::keyPressEvent(QKeyEvent* event)
