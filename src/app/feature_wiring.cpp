@@ -5,6 +5,8 @@
 #include "core/providers/provider_registry.h"
 #include "features/chrono/presentation/chrono_notifier.h"
 #include "features/chrono/presentation/time_mode_notifier.h"
+#include "features/library/presentation/library_mode_notifier.h"
+#include "features/library/presentation/widgets/library_tab.h"
 #include "features/message/presentation/message_notifier.h"
 #include "features/message/presentation/widgets/message_panel.h"
 #include "features/timer/presentation/timer_notifier.h"
@@ -32,12 +34,16 @@ void registerFeatures(ProviderRegistry& registry, FeatureDirectory& directory)
             registry.get<TimeModeNotifier>().hydrateMode(TimeMode::chrono);
     };
 
+    // Start-up calls this only for a stored "diagrams".
+    directory.hydrateLibraryMode = [&registry](QString) { registry.get<LibraryModeNotifier>().hydrateMode(); };
+
     directory.mainScreen = [&registry](QWidget* parent) -> QWidget* {
         ui::DisplayPanels panels;
         panels.messagePanel = [&registry](bool expanded, QWidget* p) -> QWidget* {
             return new ui::MessagePanel(registry, expanded, p);
         };
         panels.timePanel = [&registry](QWidget* p) -> QWidget* { return new ui::TimePanel(registry, p); };
+        panels.libraryTab = [&registry](QWidget* p) -> QWidget* { return new ui::LibraryTab(registry, {}, {}, p); };
         return new ui::MainScreen(registry, std::move(panels), parent);
     };
 }

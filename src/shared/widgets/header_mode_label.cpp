@@ -2,6 +2,7 @@
 
 #include "shared/widgets/control_colors.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace zq::ui {
@@ -14,6 +15,7 @@ HeaderModeLabel::HeaderModeLabel(const QString& text, bool active, std::function
     setTextFormat(Qt::PlainText);
     setText(text);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
     QFont f = font();
     f.setWeight(QFont::DemiBold);
     setFont(f);
@@ -39,7 +41,9 @@ void HeaderModeLabel::applyStyle()
 {
     m_styledDark = ControlColors::currentIsDark();
     // A local sheet: the application's sheet would otherwise win over the palette.
-    setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: 600; }").arg(textColor().name()));
+    setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: 600; }"
+                                 "QLabel:focus { text-decoration: underline; }")
+                      .arg(textColor().name()));
 }
 
 QColor HeaderModeLabel::textColor() const
@@ -62,6 +66,17 @@ void HeaderModeLabel::mouseReleaseEvent(QMouseEvent* event)
     if (!click)
         return;
     // A copy: the tap may rebuild or retarget this label while it runs.
+    if (auto tap = m_onTap)
+        tap();
+}
+
+void HeaderModeLabel::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Space && event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QLabel::keyPressEvent(event);
+        return;
+    }
+    event->accept();
     if (auto tap = m_onTap)
         tap();
 }
