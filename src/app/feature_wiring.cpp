@@ -2,9 +2,13 @@
 
 #include "app/main_screen/main_screen.h"
 
+#include "core/database/app_database.h"
 #include "core/providers/provider_registry.h"
+#include "core/utils/spawn.h"
 #include "features/chrono/presentation/chrono_notifier.h"
 #include "features/chrono/presentation/time_mode_notifier.h"
+#include "features/diagrams/data/diagram_seed_service.h"
+#include "features/diagrams/presentation/diagram_notifier.h"
 #include "features/library/presentation/library_mode_notifier.h"
 #include "features/library/presentation/widgets/library_tab.h"
 #include "features/message/presentation/message_notifier.h"
@@ -14,11 +18,26 @@
 
 namespace zq {
 
+namespace {
+
+    // Seeds, then starts the category reload without waiting; a seeding error passes on and skips the reload.
+    QCoro::Task<> seedThenReloadDiagrams(ProviderRegistry& registry, QString lang)
+    {
+        DiagramSeedService seeder(registry.get<db::AppDatabase>());
+        auto seeded = seeder.seedIfEmpty(std::move(lang));
+        co_await std::move(seeded);
+        spawn(registry.get<DiagramNotifier>().loadCategories(), DiagramNotifier::tag(), QStringLiteral("_loadCategories"));
+    }
+
+} // namespace
+
 void registerFeatures(ProviderRegistry& registry, FeatureDirectory& directory)
 {
     directory.setOverlayFeature(QStringLiteral("message"), [&registry] { return &registry.get<MessageNotifier>(); });
     directory.setOverlayFeature(QStringLiteral("timer"), [&registry] { return &registry.get<TimerNotifier>(); });
     directory.setOverlayFeature(QStringLiteral("chrono"), [&registry] { return &registry.get<ChronoNotifier>(); });
+    directory.setOverlayFeature(QStringLiteral("diagram"), [&registry] { return &registry.get<DiagramNotifier>(); });
+    directory.seedReferenceDiagrams = [&registry](QString lang) { return seedThenReloadDiagrams(registry, std::move(lang)); };
 
     // The shortcut acts on the countdown in either time mode, never on the stopwatch.
     directory.timerToggle = [&registry] {
