@@ -3,12 +3,15 @@
 #include "app/main_screen/main_screen.h"
 
 #include "core/database/app_database.h"
+#include "core/providers/app_language_notifier.h"
 #include "core/providers/provider_registry.h"
 #include "core/utils/spawn.h"
 #include "features/chrono/presentation/chrono_notifier.h"
 #include "features/chrono/presentation/time_mode_notifier.h"
 #include "features/diagrams/data/diagram_seed_service.h"
 #include "features/diagrams/presentation/diagram_notifier.h"
+#include "features/diagrams/presentation/widgets/diagram_quick_panel.h"
+#include "features/diagrams/presentation/widgets/diagram_tab.h"
 #include "features/library/presentation/library_mode_notifier.h"
 #include "features/library/presentation/widgets/library_tab.h"
 #include "features/message/presentation/message_notifier.h"
@@ -62,7 +65,16 @@ void registerFeatures(ProviderRegistry& registry, FeatureDirectory& directory)
             return new ui::MessagePanel(registry, expanded, p);
         };
         panels.timePanel = [&registry](QWidget* p) -> QWidget* { return new ui::TimePanel(registry, p); };
-        panels.libraryTab = [&registry](QWidget* p) -> QWidget* { return new ui::LibraryTab(registry, {}, {}, p); };
+        panels.libraryTab = [&registry](QWidget* p) -> QWidget* {
+            auto diagramView = [&registry](QString lang, QWidget* parent) -> QWidget* {
+                return new ui::DiagramTab(registry, std::move(lang), {}, parent);
+            };
+            return new ui::LibraryTab(registry, diagramView, {}, p);
+        };
+        panels.diagramQuickPanel = [&registry](QWidget* p) -> QWidget* {
+            return new ui::DiagramQuickPanel(
+                registry, registry.get<AppLanguageNotifier>().state(), {}, ui::DelayScheduler::system(), p);
+        };
         return new ui::MainScreen(registry, std::move(panels), parent);
     };
 }

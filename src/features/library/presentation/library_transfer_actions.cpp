@@ -4,6 +4,7 @@
 #include "core/l10n/tr.h"
 #include "core/providers/provider_registry.h"
 #include "core/utils/log.h"
+#include "features/diagrams/presentation/diagram_notifier.h"
 #include "features/library/data/library_transfer_service.h"
 #include "features/library/presentation/library_file_dialogs.h"
 #include "features/library/presentation/library_notifier.h"
@@ -116,6 +117,10 @@ QCoro::Task<> LibraryTransferActions::importLibrary(QWidget* tab, ProviderRegist
         const LibraryImportCounts added = co_await service.importData(std::move(*map));
 
         co_await registry.get<LibraryNotifier>().refreshAfterImport();
+        auto& diagrams = registry.get<DiagramNotifier>();
+        co_await diagrams.loadCategories();
+        if (const auto selected = diagrams.state().selectedCategoryId)
+            co_await diagrams.loadDiagrams(*selected);
 
         const int sum = added.phrases + added.diagrams;
         showLibrarySnack(view,
