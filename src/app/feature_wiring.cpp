@@ -14,8 +14,10 @@
 #include "features/diagrams/presentation/widgets/diagram_tab.h"
 #include "features/library/presentation/library_mode_notifier.h"
 #include "features/library/presentation/widgets/library_tab.h"
+#include "features/favorites/presentation/widgets/favorites_bar.h"
 #include "features/message/presentation/message_notifier.h"
 #include "features/message/presentation/widgets/message_panel.h"
+#include "features/settings/presentation/settings_tab.h"
 #include "features/timer/presentation/timer_notifier.h"
 #include "features/timer/presentation/widgets/time_panel.h"
 
@@ -75,6 +77,8 @@ void registerFeatures(ProviderRegistry& registry, FeatureDirectory& directory)
             return new ui::DiagramQuickPanel(
                 registry, registry.get<AppLanguageNotifier>().state(), {}, ui::DelayScheduler::system(), p);
         };
+        panels.favoritesBar = [&registry](QWidget* p) -> QWidget* { return new ui::FavoritesBar(registry, p); };
+        panels.settingsTab = [&registry](QWidget* p) -> QWidget* { return new ui::SettingsTab(registry, p); };
         return new ui::MainScreen(registry, std::move(panels), parent);
     };
 }

@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QToolButton>
 
 namespace zq::ui {
@@ -12,6 +13,7 @@ namespace zq::ui {
 ActionButton::ActionButton(MaterialIcon icon, const QString& tooltip, std::function<void()> onTap, QWidget* parent)
     : QWidget(parent)
     , m_onTap(std::move(onTap))
+    , m_icon(icon)
 {
     m_button = new QToolButton;
     m_button->setFixedSize(34, 34);
@@ -33,9 +35,24 @@ ActionButton::ActionButton(MaterialIcon icon, const QString& tooltip, std::funct
     setFixedSize(34, 34);
 }
 
-void ActionButton::setIcon(MaterialIcon icon)
+void ActionButton::setIcon(MaterialIcon icon, bool outlined)
 {
-    m_button->setText(QString(QChar(icon)));
+    m_icon = icon;
+    m_outlined = outlined;
+    showIcon();
+}
+
+void ActionButton::showIcon()
+{
+    if (!m_outlined) {
+        m_button->setIcon(QIcon());
+        m_button->setText(QString(QChar(m_icon)));
+        return;
+    }
+    m_button->setText(QString());
+    m_button->setIconSize(QSize(18, 18));
+    m_button->setIcon(QIcon(MaterialIcons::outlinedPixmap(
+        m_icon, 18, ControlColors::of(ControlColors::currentIsDark()).accent, m_button->devicePixelRatioF())));
 }
 
 void ActionButton::setTooltip(const QString& tooltip)
@@ -72,6 +89,8 @@ void ActionButton::applyStyle()
     m_button->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; border: none; border-radius: 8px; }"
                                            "QToolButton:hover { background: %3; }")
                                 .arg(rgba(accent, dark ? 0.15 : 0.12), accent.name(), rgba(accent, dark ? 0.25 : 0.22)));
+    if (m_outlined)
+        showIcon();
 }
 
 } // namespace zq::ui

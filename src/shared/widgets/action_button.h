@@ -21,7 +21,8 @@ public:
     /// The clickable square inside (for tests and focus chains).
     QToolButton* button() const { return m_button; }
 
-    void setIcon(MaterialIcon icon);
+    /// `outlined`: only the glyph's outline (the outlined form of a glyph the font ships filled).
+    void setIcon(MaterialIcon icon, bool outlined = false);
     /// Also the accessible name of the button and of its square.
     void setTooltip(const QString& tooltip);
     /// None disables the button, as in the constructor.
@@ -33,8 +34,12 @@ protected:
 private:
     void applyStyle();
 
+    void showIcon();
+
     std::function<void()> m_onTap;
     QToolButton* m_button = nullptr;
+    MaterialIcon m_icon;
+    bool m_outlined = false;
     bool m_styledDark = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace zq::ui {
 
@@ -34,6 +35,35 @@ void MaterialIcons::paint(QPainter& painter, const QRectF& rect, MaterialIcon ic
     painter.setPen(color);
     painter.drawText(rect, Qt::AlignCenter, QString(QChar(icon)));
     painter.restore();
+}
+
+void MaterialIcons::paintOutlined(
+    QPainter& painter, const QRectF& rect, MaterialIcon icon, qreal pixelSize, const QColor& color)
+{
+    const QFont f = font(pixelSize);
+    const QString glyph { QChar(icon) };
+    QPainterPath path;
+    path.addText(0, 0, f, glyph);
+    const QRectF box = path.boundingRect();
+    path.translate(rect.center() - box.center());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(color, qMax<qreal>(1.0, pixelSize / 12.0)));
+    painter.drawPath(path);
+    painter.restore();
+}
+
+QPixmap MaterialIcons::outlinedPixmap(MaterialIcon icon, qreal pixelSize, const QColor& color, qreal dpr)
+{
+    const int side = qMax(1, qRound(pixelSize * dpr));
+    QPixmap pixmap(side, side);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    // A little smaller than the glyph box, so the stroke stays inside.
+    paintOutlined(painter, QRectF(0, 0, pixelSize, pixelSize), icon, pixelSize * 0.85, color);
+    return pixmap;
 }
 
 } // namespace zq::ui

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPixmap>
 #include <QRectF>
 #include <QString>
 
@@ -53,6 +54,13 @@ public:
     static constexpr MaterialIcon tune = 0xE429;
     static constexpr MaterialIcon lightMode = 0xE518;
     static constexpr MaterialIcon darkMode = 0xE51C;
+    static constexpr MaterialIcon pushPin = 0xF10D;
+    static constexpr MaterialIcon chatBubbleOutline = 0xE0CB;
+    static constexpr MaterialIcon gridOn = 0xE3EC;
+    static constexpr MaterialIcon personOutline = 0xE7FF;
+    static constexpr MaterialIcon emojiEvents = 0xEA23;
+    static constexpr MaterialIcon formatSize = 0xE245;
+    static constexpr MaterialIcon opacity = 0xE91C;
 
     /// "Material Icons"; loads the font file once (a missing file is logged once, and glyphs then fall
     /// back to whatever font Qt picks).
@@ -60,6 +68,11 @@ public:
     static QFont font(qreal pixelSize);
     /// Draws the glyph centred in `rect` at `pixelSize`.
     static void paint(QPainter& painter, const QRectF& rect, MaterialIcon icon, qreal pixelSize, const QColor& color);
+    /// Draws only the glyph's outline: the outlined form of a glyph the font ships filled only.
+    static void paintOutlined(
+        QPainter& painter, const QRectF& rect, MaterialIcon icon, qreal pixelSize, const QColor& color);
+    /// The outlined glyph on a transparent square of side `pixelSize`, for the device pixel ratio `dpr`.
+    static QPixmap outlinedPixmap(MaterialIcon icon, qreal pixelSize, const QColor& color, qreal dpr = 1.0);
 };
 
 } // namespace zq::ui

@@ -396,4 +396,48 @@ TEST_F(ZelqorinExecutable, ADatabaseThatCannotOpenShowsTheErrorPageAndRetryRecov
     closeAndWait();
 }
 
+TEST_F(ZelqorinExecutable, TheFirstStartStoresEveryShippedCardAndAnEmptiedLibraryIsSeededAgain)
+{
+    const auto counts = [this] {
+        zq::db::AppDatabase database(home.appSupport());
+        auto read = database.run([](zq::db::AppDatabase& d) {
+            auto& c = d.connection();
+            return std::pair { std::get<qint64>(c.scalar(QStringLiteral("SELECT COUNT(*) FROM diagram_categories"))),
+                std::get<qint64>(c.scalar(QStringLiteral("SELECT COUNT(*) FROM diagrams WHERE builtin_id IS NOT NULL"))) };
+        });
+        return read.result();
+    };
+    const auto seeded = [this](qsizetype from) {
+        return stderr().mid(from).count(QStringLiteral("[DiagramSeed] Imported ")) == 5;
+    };
+
+    start();
+    ASSERT_TRUE(zq::test::waitUntil([&] { return seeded(0); }, 20s)) << stderr().toStdString();
+    closeAndWait();
+    EXPECT_EQ(counts(), (std::pair<qint64, qint64> { 5, 42 }));
+
+    // A later start finds categories and adds nothing; its queued seeding job ran before the program ended.
+    qsizetype mark = stderr().size();
+    start();
+    ASSERT_TRUE(zq::test::waitUntil([&] { return showsMainScreen(shotOfWindow()); }, 10s)) << stderr().toStdString();
+    closeAndWait();
+    EXPECT_FALSE(stderr().mid(mark).contains(QStringLiteral("[DiagramSeed]"))) << stderr().toStdString();
+    EXPECT_EQ(counts(), (std::pair<qint64, qint64> { 5, 42 }));
+
+    {
+        zq::db::AppDatabase database(home.appSupport());
+        database
+            .run([](zq::db::AppDatabase& d) {
+                d.connection().execute(QStringLiteral("DELETE FROM diagrams"));
+                d.connection().execute(QStringLiteral("DELETE FROM diagram_categories"));
+            })
+            .waitForFinished();
+    }
+    mark = stderr().size();
+    start();
+    ASSERT_TRUE(zq::test::waitUntil([&] { return seeded(mark); }, 20s)) << stderr().toStdString();
+    closeAndWait();
+    EXPECT_EQ(counts(), (std::pair<qint64, qint64> { 5, 42 }));
+}
+
 } // namespace

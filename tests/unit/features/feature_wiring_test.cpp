@@ -2,8 +2,11 @@
 
 #include "features/chrono/presentation/chrono_notifier.h"
 #include "features/chrono/presentation/time_mode_notifier.h"
+#include "features/diagrams/presentation/diagram_notifier.h"
 #include "features/message/presentation/message_notifier.h"
 #include "features/timer/presentation/timer_notifier.h"
+
+#include "core/database/connection.h"
 
 #include "feature_test_support.h"
 
@@ -64,6 +67,40 @@ TEST_F(FeatureWiringTest, OnlyAStoredChronoChangesTheTimeMode)
     EXPECT_EQ(registry.get<zq::TimeModeNotifier>().state(), zq::TimeMode::chrono);
     drainDatabase();
     EXPECT_EQ(storedSetting(zq::TimeModeNotifier::settingKey()), std::nullopt);
+}
+
+TEST_F(FeatureWiringTest, SeedingThenReloadsTheDiagramLibraryWhoseOverlayIsTheDiagramKind)
+{
+    ASSERT_TRUE(directory->seedReferenceDiagrams);
+    zq::test::await(directory->seedReferenceDiagrams(QStringLiteral("en")));
+
+    auto& diagrams = registry.get<zq::DiagramNotifier>();
+    EXPECT_EQ(directory->overlayFeature(QStringLiteral("diagram")), &diagrams);
+    ASSERT_TRUE(zq::test::waitUntil([&] { return diagrams.state().diagrams.size() == 10; }));
+    ASSERT_EQ(diagrams.state().categories.size(), 5u);
+    EXPECT_EQ(diagrams.state().categories.front().name, QStringLiteral("Checkmate patterns"));
+    EXPECT_EQ(diagrams.state().selectedCategoryId, diagrams.state().categories.front().id);
+
+    // Hide-all toggles a shown overlay away and back through the directory.
+    auto* feature = directory->overlayFeature(QStringLiteral("diagram"));
+    diagrams.selectDiagram(diagrams.state().diagrams.front());
+    for (bool visible : { true, false, true }) {
+        zq::test::await(feature->toggleOverlay());
+        EXPECT_EQ(feature->isOverlayVisible(), visible);
+    }
+    EXPECT_EQ(sent("diagram").size(), 3);
+}
+
+TEST_F(FeatureWiringTest, AFailedSeedingPassesOnAndSkipsTheReload)
+{
+    zq::test::result(database().run(
+        [](zq::db::AppDatabase& d) { d.connection().execute(QStringLiteral("DROP TABLE diagrams")); }));
+
+    EXPECT_THROW(zq::test::await(directory->seedReferenceDiagrams(QStringLiteral("fr"))), std::exception);
+
+    EXPECT_FALSE(registry.has<zq::DiagramNotifier>());
+    auto categories = database().run([](zq::db::AppDatabase& d) { return d.diagramDao.getAllCategories(); });
+    EXPECT_TRUE(zq::test::result(categories).empty());
 }
 
 } // namespace

@@ -25,7 +25,8 @@ class PlatformHotkeyService {
 public:
     virtual ~PlatformHotkeyService() = default;
 
-    /// Starts (or restarts) polling every 50 ms; arms the default bindings when no slot is armed.
+    /// Starts (or restarts) polling every 50 ms; arms the default bindings while `updateBindings` was never
+    /// called (bindings cleared later stay cleared).
     /// Answers false when the key state cannot be read (logged once; the service then stays off).
     virtual bool registerHotkeys() = 0;
     /// Stops polling and forgets held keys and fire times.

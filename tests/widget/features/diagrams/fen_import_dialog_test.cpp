@@ -30,6 +30,20 @@ using zq::test::waitUntil;
 const QString kEmpty = QStringLiteral("8/8/8/8/8/8/8/8");
 const QString kStart = QStringLiteral("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
 
+/// Types the text key by key; letters beyond ASCII arrive as the text of an unnamed key, as an input method
+/// sends them.
+void type(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(widget, c.toLatin1());
+            continue;
+        }
+        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 /// Snack messages stay until the test ends.
 class NeverScheduler final : public DelayScheduler {
 public:
@@ -95,7 +109,7 @@ TEST_F(FenImportDialogTest, StatusLineAndButtonFollowTheText)
     open();
     EXPECT_EQ(dialog->windowTitle(), t("import_fen"));
     EXPECT_EQ(field()->placeholderText(), t("fen_import_hint"));
-    EXPECT_TRUE(field()->hasFocus());
+    EXPECT_EQ(dialog->focusWidget(), field());
     const QColor amber = QColor::fromRgba(FenImportDialog::ignoredColor);
 
     struct Row {
@@ -131,8 +145,9 @@ TEST_F(FenImportDialogTest, StatusLineAndButtonFollowTheText)
         EXPECT_EQ(status()->textFormat(), Qt::PlainText);
         const QColor expected = row.amber ? amber : ControlColors::current().secondaryText;
         EXPECT_GT(statusInk(expected), 10);
-        if (!row.amber)
+        if (!row.amber) {
             EXPECT_EQ(statusInk(amber), 0);
+        }
     }
 }
 
@@ -145,13 +160,13 @@ TEST_F(FenImportDialogTest, ImportNamesUntitledEntriesByPositionAndReportsTheCou
 
     // Typed as a user does: a FEN without title, a line that is none, a titled one.
     field()->setFocus();
-    QTest::keyClicks(field(), kEmpty);
+    type(field(), kEmpty);
     QTest::keyClick(field(), Qt::Key_Return);
-    QTest::keyClicks(field(), QStringLiteral("pas une position"));
+    type(field(), QStringLiteral("pas une position"));
     QTest::keyClick(field(), Qt::Key_Return);
-    QTest::keyClicks(field(), kStart + QStringLiteral(" | Début « ouvert »"));
+    type(field(), kStart + QStringLiteral(" | Début « ouvert »"));
     QTest::keyClick(field(), Qt::Key_Return);
-    QTest::keyClicks(field(), kEmpty);
+    type(field(), kEmpty);
     ASSERT_EQ(button()->text(), t("import", QStringLiteral("fr")) + QStringLiteral(" (3)"));
     const QByteArray artifacts = qgetenv("ZQ_ARTIFACT_DIR");
     dialog->grab().save(QDir(artifacts.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(artifacts))

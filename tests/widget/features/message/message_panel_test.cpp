@@ -5,6 +5,7 @@
 #include "core/providers/is_dark_mode_notifier.h"
 #include "core/theme/zelqorin_theme.h"
 #include "features/library/data/library_repository_impl.h"
+#include "features/favorites/presentation/favorites_notifier.h"
 #include "features/library/presentation/library_notifier.h"
 #include "features/message/presentation/message_notifier.h"
 #include "shared/widgets/action_button.h"
@@ -207,12 +208,13 @@ TEST_F(MessagePanelTest, ActionsFollowTheTextAndTheOverlay)
         bool overlayVisible;
         bool save, clear, show;
         const char* showTooltip;
+        bool pin = false;
     };
     const Row rows[] = {
         { "empty, hidden", QString(), false, false, false, false, "show_overlay" },
         { "empty, visible", QString(), true, false, false, true, "hide_overlay" },
-        { "spaces only", QStringLiteral("   "), false, true, true, true, "show_overlay" },
-        { "text, visible", QStringLiteral("Bonjour"), true, true, true, true, "hide_overlay" },
+        { "spaces only", QStringLiteral("   "), false, true, true, true, "show_overlay", false },
+        { "text, visible", QStringLiteral("Bonjour"), true, true, true, true, "hide_overlay", true },
     };
     makePanel();
     for (const Row& row : rows) {
@@ -225,7 +227,31 @@ TEST_F(MessagePanelTest, ActionsFollowTheTextAndTheOverlay)
         EXPECT_EQ(action("messageShowButton")->isActive(), row.show);
         EXPECT_EQ(action("messageShowButton")->toolTip(), t(row.showTooltip));
         EXPECT_EQ(action("messageSaveButton")->toolTip(), t("save_to_library"));
+        EXPECT_EQ(action("messagePinButton")->isActive(), row.pin);
+        EXPECT_EQ(action("messagePinButton")->toolTip(), t("pin_favorite"));
     }
+}
+
+TEST_F(MessagePanelTest, ThePinFollowsTheFavouritesAndAFullListShowsTheSnack)
+{
+    makePanel();
+    auto& favorites = registry.get<zq::FavoritesNotifier>();
+    drainDatabase();
+    const QString text = QStringLiteral("Партия  \nдня");
+    message().updateText(text);
+    tap("messagePinButton");
+    ASSERT_TRUE(waitUntil([&] { return favorites.isPinned(zq::FavoriteKind::message, text); }));
+    EXPECT_EQ(favorites.state().front().label, QStringLiteral("Партия"));
+    EXPECT_EQ(action("messagePinButton")->toolTip(), t("unpin_favorite"));
+    message().updateText(text + QLatin1Char('!'));
+    EXPECT_EQ(action("messagePinButton")->toolTip(), t("pin_favorite")) << "one character changed";
+
+    for (int i = 0; i < 7; ++i)
+        ASSERT_TRUE(await(favorites.togglePin(zq::FavoriteKind::message, QString::number(i), QString::number(i))));
+    tap("messagePinButton");
+    ASSERT_TRUE(waitUntil([&] { return SnackMessages::current(host.get()) != nullptr; }));
+    EXPECT_EQ(SnackMessages::current(host.get())->text(), t("favorites_full"));
+    EXPECT_EQ(favorites.state().size(), 8);
 }
 
 TEST_F(MessagePanelTest, TheShowActionHidesAVisibleOverlayWithNoText)
@@ -484,7 +510,7 @@ TEST_F(MessagePanelTest, StateLanguageAndThemeChangesKeepTheHeaderButtons)
     lang = language.state();
     makePanel();
     const std::vector<ActionButton*> built = headerButtons();
-    ASSERT_EQ(built.size(), 3u);
+    ASSERT_EQ(built.size(), 4u);
 
     struct Row {
         const char* name;
@@ -517,13 +543,14 @@ TEST_F(MessagePanelTest, StateLanguageAndThemeChangesKeepTheHeaderButtons)
         row.change();
         QCoreApplication::processEvents();
         EXPECT_EQ(headerButtons(), built) << "the same buttons, in the same order";
-        EXPECT_EQ(action("messageSaveButton"), built[0]);
-        EXPECT_EQ(action("messageClearButton"), built[1]);
-        EXPECT_EQ(action("messageShowButton"), built[2]);
-        EXPECT_EQ(built[0]->toolTip(), t("save_to_library"));
-        EXPECT_EQ(built[1]->toolTip(), t("clear"));
-        EXPECT_EQ(built[2]->toolTip(), t(row.showTooltip));
-        EXPECT_EQ(built[1]->button()->accessibleName(), t("clear"));
+        EXPECT_EQ(action("messagePinButton"), built[0]);
+        EXPECT_EQ(action("messageSaveButton"), built[1]);
+        EXPECT_EQ(action("messageClearButton"), built[2]);
+        EXPECT_EQ(action("messageShowButton"), built[3]);
+        EXPECT_EQ(built[1]->toolTip(), t("save_to_library"));
+        EXPECT_EQ(built[2]->toolTip(), t("clear"));
+        EXPECT_EQ(built[3]->toolTip(), t(row.showTooltip));
+        EXPECT_EQ(built[2]->button()->accessibleName(), t("clear"));
         EXPECT_EQ(panel->findChild<zq::ui::SectionCard*>()->titleLabel()->text(), t("message"));
     }
     EXPECT_EQ(lang, QStringLiteral("en"));
@@ -544,7 +571,7 @@ TEST_F(MessagePanelTest, AThemeSwitchRestylesTheCardAndTheButtonsInPlace)
     auto* card = panel->findChild<zq::ui::SectionCard*>(QStringLiteral("zqSectionCard"));
     ASSERT_NE(card, nullptr);
     const std::vector<ActionButton*> built = headerButtons();
-    ASSERT_EQ(built.size(), 3u);
+    ASSERT_EQ(built.size(), 4u);
 
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -6,6 +6,7 @@
 #include "core/providers/section_collapse_notifier.h"
 #include "core/theme/zelqorin_theme.h"
 #include "core/utils/spawn.h"
+#include "features/favorites/presentation/favorites_notifier.h"
 #include "features/library/presentation/library_notifier.h"
 #include "features/message/presentation/message_notifier.h"
 #include "features/message/presentation/widgets/create_category_dialog.h"
@@ -13,6 +14,7 @@
 #include "shared/widgets/action_button.h"
 #include "shared/widgets/control_colors.h"
 #include "shared/widgets/section_card.h"
+#include "shared/widgets/snack_messages.h"
 
 #include <QFuture>
 #include <QHBoxLayout>
@@ -37,6 +39,7 @@ MessagePanel::MessagePanel(zq::ProviderRegistry& registry, bool expanded, QWidge
     : QWidget(parent)
     , m_registry(registry)
     , m_message(registry.get<zq::MessageNotifier>())
+    , m_favorites(registry.get<zq::FavoritesNotifier>())
     , m_expanded(expanded)
 {
     auto& language = registry.get<zq::AppLanguageNotifier>();
@@ -80,6 +83,7 @@ MessagePanel::MessagePanel(zq::ProviderRegistry& registry, bool expanded, QWidge
     onMessageState(m_message.state());
 
     connect(&m_message, &zq::MessageNotifier::stateChanged, this, &MessagePanel::onMessageState);
+    connect(&m_favorites, &zq::FavoritesNotifier::stateChanged, this, &MessagePanel::refreshActions);
     connect(&language, &zq::AppLanguageNotifier::stateChanged, this, [this](const QString& code) {
         m_lang = code;
         retranslate();
@@ -136,7 +140,11 @@ std::vector<MessagePanel::HeaderAction> MessagePanel::headerActions() const
 {
     const zq::MessageState& s = m_message.state();
     const bool hasText = !s.text.isEmpty();
+    const bool pinned = m_favorites.isPinned(zq::FavoriteKind::message, s.text);
     return {
+        { QStringLiteral("messagePinButton"), MaterialIcons::pushPin,
+            pinned ? QStringLiteral("unpin_favorite") : QStringLiteral("pin_favorite"), !s.text.trimmed().isEmpty(),
+            &MessagePanel::tapPin, !pinned },
         { QStringLiteral("messageSaveButton"), MaterialIcons::bookmarkAdd, QStringLiteral("save_to_library"), hasText,
             &MessagePanel::tapSave },
         { QStringLiteral("messageClearButton"), MaterialIcons::restartAlt, QStringLiteral("clear"), hasText,
@@ -157,8 +165,9 @@ void MessagePanel::refreshActions()
         if (!button) {
             button = new ActionButton(action.icon, tooltip, nullptr);
             button->setObjectName(action.objectName);
+            button->setIcon(action.icon, action.outlinedIcon);
         } else {
-            button->setIcon(action.icon);
+            button->setIcon(action.icon, action.outlinedIcon);
             button->setTooltip(tooltip);
         }
         // The header follows the list's order, so an action put in front later lands in front.
@@ -184,6 +193,18 @@ void MessagePanel::retranslate()
     m_field->setPlaceholderText(hint);
     m_field->setAccessibleName(hint);
     refreshActions();
+}
+
+void MessagePanel::tapPin() { zq::spawn(pin(m_message.state().text), tag(), QStringLiteral("togglePin")); }
+
+QCoro::Task<> MessagePanel::pin(QString text)
+{
+    QPointer<MessagePanel> self(this);
+    // The label source and the refKey are both the whole text, as typed.
+    auto toggled = m_favorites.togglePin(zq::FavoriteKind::message, text, text);
+    const bool accepted = co_await std::move(toggled);
+    if (!accepted && self)
+        SnackMessages::show(this, zq::tr(QStringLiteral("favorites_full"), m_lang));
 }
 
 void MessagePanel::tapSave()

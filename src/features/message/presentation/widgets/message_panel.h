@@ -17,6 +17,7 @@ class QPlainTextEdit;
 namespace zq {
 class ProviderRegistry;
 class MessageNotifier;
+class FavoritesNotifier;
 struct MessageState;
 }
 
@@ -26,7 +27,7 @@ class ActionButton;
 class SectionCard;
 
 /// The Display tab's message card: a text field bound to the MessageNotifier and the header actions
-/// save to the phrase library, clear, and show or hide the "message" overlay. Every change of the field
+/// pin as a favourite, save to the phrase library, clear, and show or hide the "message" overlay. Every change of the field
 /// (text, caret or selection) sends the whole text to the notifier; a text set by the notifier (a phrase
 /// loaded, a clear) replaces the field's content with the caret at the end and is not sent back.
 /// `expanded`: the field fills the height the card gets; otherwise it shows at most three lines.
@@ -49,6 +50,7 @@ private:
         QString tooltipKey;
         bool enabled;
         void (MessagePanel::*onTap)();
+        bool outlinedIcon = false;
     };
     std::vector<HeaderAction> headerActions() const;
     void refreshActions();
@@ -56,6 +58,8 @@ private:
     void onMessageState(const zq::MessageState& state);
     void onFieldChanged();
 
+    void tapPin();
+    QCoro::Task<> pin(QString text);
     void tapSave();
     void tapClear();
     void tapToggleOverlay();
@@ -63,6 +67,7 @@ private:
 
     zq::ProviderRegistry& m_registry;
     zq::MessageNotifier& m_message;
+    zq::FavoritesNotifier& m_favorites;
     const bool m_expanded;
     QString m_lang;
 

@@ -25,8 +25,10 @@ bool PollingHotkeyService::registerHotkeys()
 {
     if (!ensureBound())
         return false;
-    if (!m_poller.hasArmedSlot())
-        updateBindings(defaultBindings());
+    // Defaults only for a service nobody has armed yet: bindings cleared on purpose must stay cleared, or
+    // a removed shortcut would fire over other programs again after the next recording.
+    if (!m_receivedBindings)
+        armBindings(defaultBindings());
     stopPollTimer();
     startPollTimer(pollPeriod);
     return true;
@@ -39,6 +41,12 @@ void PollingHotkeyService::unregister()
 }
 
 void PollingHotkeyService::updateBindings(const std::map<std::string, HotkeyCombo>& bindings)
+{
+    m_receivedBindings = true;
+    armBindings(bindings);
+}
+
+void PollingHotkeyService::armBindings(const std::map<std::string, HotkeyCombo>& bindings)
 {
     for (int slot = 0; slot < HotkeyPoller::slotCount; ++slot) {
         const auto found = bindings.find(slotActions[slot]);

@@ -48,12 +48,14 @@ protected:
 
 private:
     bool ensureBound();
+    void armBindings(const std::map<std::string, HotkeyCombo>& bindings);
 
     std::string m_logTag;
     LogFunction m_log;
     HotkeyPoller m_poller;
     bool m_bound = false;
     bool m_bindFailed = false;
+    bool m_receivedBindings = false;
 };
 
 } // namespace zq::platform

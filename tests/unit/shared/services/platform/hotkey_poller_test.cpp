@@ -274,12 +274,47 @@ TEST_F(HotkeyServiceTest, UpdateBindingsArmsKnownKeysAndEmptiesTheRest)
     EXPECT_FALSE(service.poller().slot(0));
     EXPECT_EQ(service.poller().slot(1), (ResolvedBinding { 84, false, true, false }));
 
-    // Armed slots are kept by register; only an all-empty service gets the defaults.
+    // Armed slots are kept by register.
     ASSERT_TRUE(service.registerHotkeys());
     EXPECT_FALSE(service.poller().slot(0));
-    service.updateBindings({});
-    ASSERT_TRUE(service.registerHotkeys());
-    EXPECT_EQ(service.poller().slot(0), (ResolvedBinding { keyQ, true, true, false }));
+}
+
+// Defaults belong to a service nobody has armed: shortcuts the user cleared must not come back when a
+// recording ends (register), or a removed shortcut would fire over other programs.
+TEST(HotkeyServiceDefaults, OnlyUntilTheFirstBindings)
+{
+    const ResolvedBinding defaultQ { keyQ, true, true, false };
+    const ResolvedBinding defaultX { keyX, true, true, false };
+    struct Row {
+        const char* name;
+        std::vector<std::map<std::string, HotkeyCombo>> updates;
+        std::optional<ResolvedBinding> slot0, slot1;
+    } rows[] = {
+        { "never armed: defaults", {}, defaultQ, defaultX },
+        { "both cleared", { {} }, std::nullopt, std::nullopt },
+        { "one cleared, then the other", { { { "timerToggle", HotkeyCombo { true, true, false, "x" } } }, {} },
+            std::nullopt, std::nullopt },
+        { "one left", { { { "timerToggle", HotkeyCombo { false, true, false, "t" } } } }, std::nullopt,
+            ResolvedBinding { 84, false, true, false } },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        ScriptedHotkeyService service([] { return 5000ms; });
+        int hideAll = 0;
+        service.setOnHideAll([&] { ++hideAll; });
+        for (const auto& update : r.updates)
+            service.updateBindings(update);
+        for (int round = 0; round < 2; ++round) { // start-up, then the end of a recording
+            ASSERT_TRUE(service.registerHotkeys());
+            EXPECT_EQ(service.poller().slot(0), r.slot0);
+            EXPECT_EQ(service.poller().slot(1), r.slot1);
+            service.unregister();
+        }
+        ASSERT_TRUE(service.registerHotkeys());
+        service.keys.hold(true, true, false, keyQ);
+        service.tick();
+        EXPECT_EQ(hideAll, r.slot0 ? 1 : 0);
+    }
 }
 
 TEST_F(HotkeyServiceTest, UnregisterStopsAndForgetsFireTimes)

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "features/favorites/domain/favorite_kind.h"
+
+#include <QList>
+#include <QString>
+
+namespace zq {
+
+/// One favourite as the favourites notifier holds it. `refKey`: the phrase or diagram row id as decimal
+/// text, the whole message text, or the player or tournament id. `label`: the chip text.
+struct FavoriteItem {
+    qint64 id {};
+    FavoriteKind kind {};
+    QString refKey;
+    QString label;
+
+    bool operator==(const FavoriteItem&) const = default;
+};
+
+using FavoriteList = QList<FavoriteItem>;
+
+} // namespace zq

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "features/favorites/domain/favorite_item.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+class QScrollArea;
+class QStackedLayout;
+
+namespace zq {
+class FavoritesNotifier;
+class ProviderRegistry;
+}
+
+namespace zq::ui {
+
+class FavoriteChip;
+
+/// The one-line strip (30 px) at the top of the Display tab: the favourites as chips in stored order, or,
+/// with none, the upper-case title, a pin and the hint. Over the bar the mouse wheel scrolls the chips
+/// sideways (wheel down to the right), clamped to the row. Rebuilds on a change of the favourites, the
+/// language or the theme.
+class FavoritesBar final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int barHeight = 30;
+
+    explicit FavoritesBar(zq::ProviderRegistry& registry, QWidget* parent = nullptr);
+
+    QList<FavoriteChip*> chips() const;
+    QScrollArea* scrollArea() const { return m_scroll; }
+    QLabel* titleLabel() const { return m_title; }
+    QLabel* hintLabel() const { return m_hint; }
+    bool isShowingHint() const;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void rebuild();
+    void applyTexts();
+    void elideHint();
+    /// Scrolls by the wheel's vertical delta; answers whether the row could take it.
+    bool scrollBy(int delta);
+
+    zq::ProviderRegistry& m_registry;
+    zq::FavoritesNotifier& m_favorites;
+    QString m_lang;
+    bool m_dark = true;
+
+    QStackedLayout* m_stack = nullptr;
+    QWidget* m_emptyView = nullptr;
+    QLabel* m_title = nullptr;
+    QLabel* m_pin = nullptr;
+    QLabel* m_hint = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_row = nullptr;
+    QHBoxLayout* m_rowLayout = nullptr;
+    QList<QPointer<FavoriteChip>> m_chips;
+};
+
+} // namespace zq::ui

@@ -1,0 +1,204 @@
+#include "features/settings/presentation/widgets/hotkey_recorder_widget.h"
+
+#include "core/l10n/tr.h"
+#include "features/settings/presentation/widgets/hotkey_key_events.h"
+#include "shared/services/platform/platform_hotkey_service.h"
+#include "shared/widgets/control_colors.h"
+#include "shared/widgets/material_icons.h"
+#include "shared/widgets/mini_icon_button.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace zq::ui {
+
+class RecorderChip final : public QPushButton {
+public:
+    explicit RecorderChip(HotkeyRecorderWidget* owner)
+        : m_owner(owner)
+    {
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (m_owner->isRecording()) {
+            switch (event->type()) {
+            // Before Qt's focus chain (Tab) and the window's shortcuts see the keys.
+            case QEvent::ShortcutOverride:
+                event->accept();
+                return true;
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+                m_owner->onKeyEvent(static_cast<QKeyEvent*>(event));
+                return true;
+            case QEvent::FocusOut:
+                QPushButton::event(event);
+                if (m_owner->isRecording())
+                    m_owner->stopRecording();
+                return true;
+            default:
+                break;
+            }
+        }
+        return QPushButton::event(event);
+    }
+
+private:
+    HotkeyRecorderWidget* m_owner;
+};
+
+HotkeyRecorderWidget::HotkeyRecorderWidget(
+    std::optional<zq::HotkeyBinding> binding, OnChanged onChanged, QString lang, QWidget* parent)
+    : QWidget(parent)
+    , m_binding(std::move(binding))
+    , m_onChanged(std::move(onChanged))
+    , m_lang(std::move(lang))
+{
+    setObjectName(QStringLiteral("hotkeyRecorder"));
+    m_chip = new RecorderChip(this);
+    m_chip->setObjectName(QStringLiteral("hotkeyRecorderChip"));
+    m_chip->setCursor(Qt::PointingHandCursor);
+    m_chip->setFocusPolicy(Qt::StrongFocus);
+    m_chip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_chip->setFixedHeight(30);
+    connect(m_chip, &QPushButton::clicked, this, [this] { startRecording(); });
+
+    m_clear = new MiniIconButton(MaterialIcons::close, [this] {
+        if (auto changed = m_onChanged)
+            changed(std::nullopt);
+    }, 22, 14, zq::tr(QStringLiteral("shortcut_clear"), m_lang), ControlColors::current().secondaryText);
+    m_clear->setObjectName(QStringLiteral("hotkeyRecorderClear"));
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(m_chip, 1);
+    layout->addWidget(m_clear);
+    refresh();
+}
+
+HotkeyRecorderWidget::~HotkeyRecorderWidget()
+{
+    if (m_recording) {
+        if (auto* service = zq::platform::platformHotkeyService())
+            service->registerHotkeys();
+    }
+}
+
+void HotkeyRecorderWidget::setBinding(std::optional<zq::HotkeyBinding> binding)
+{
+    m_binding = std::move(binding);
+    refresh();
+}
+
+void HotkeyRecorderWidget::setLang(QString lang)
+{
+    m_lang = std::move(lang);
+    m_clear->setTooltip(zq::tr(QStringLiteral("shortcut_clear"), m_lang));
+    refresh();
+}
+
+void HotkeyRecorderWidget::setAccessibleLabel(const QString& label) { m_chip->setAccessibleName(label); }
+
+void HotkeyRecorderWidget::startRecording()
+{
+    if (auto* service = zq::platform::platformHotkeyService())
+        service->unregister();
+    m_recording = true;
+    m_ctrl = m_shift = m_alt = false;
+    refresh();
+    m_chip->setFocus(Qt::OtherFocusReason);
+}
+
+void HotkeyRecorderWidget::stopRecording()
+{
+    if (auto* service = zq::platform::platformHotkeyService())
+        service->registerHotkeys();
+    m_recording = false;
+    m_ctrl = m_shift = m_alt = false;
+    refresh();
+    if (m_chip->hasFocus())
+        m_chip->clearFocus();
+}
+
+bool HotkeyRecorderWidget::onKeyEvent(QKeyEvent* event)
+{
+    if (!m_recording)
+        return false;
+    const int key = event->key();
+    // Held keys repeat as press (and, on X11, release) pairs: neither is a change of what is held.
+    if (event->isAutoRepeat())
+        return true;
+    if (event->type() == QEvent::KeyRelease) {
+        if (key == Qt::Key_Control)
+            m_ctrl = false;
+        else if (key == Qt::Key_Shift)
+            m_shift = false;
+        else if (key == Qt::Key_Alt)
+            m_alt = false;
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        stopRecording();
+        return true;
+    }
+    if (HotkeyKeyEvents::isModifier(key)) {
+        if (key == Qt::Key_Control)
+            m_ctrl = true;
+        else if (key == Qt::Key_Shift)
+            m_shift = true;
+        else if (key == Qt::Key_Alt)
+            m_alt = true;
+        return true;
+    }
+    const std::optional<QString> name = HotkeyKeyEvents::keyNameFromEvent(*event);
+    if (!name || !(m_ctrl || m_shift || m_alt))
+        return true;
+    const zq::HotkeyBinding candidate(m_ctrl, m_shift, m_alt, *name);
+    if (candidate.isBlacklisted())
+        return true;
+    if (auto changed = m_onChanged)
+        changed(candidate);
+    stopRecording();
+    return true;
+}
+
+void HotkeyRecorderWidget::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (m_recording)
+        stopRecording();
+}
+
+void HotkeyRecorderWidget::refresh()
+{
+    const ControlColors c = ControlColors::current();
+    QString text;
+    QColor color;
+    if (m_recording) {
+        text = zq::tr(QStringLiteral("shortcut_recording"), m_lang);
+        color = c.accent;
+    } else if (m_binding) {
+        text = m_binding->displayLabel();
+        color = c.primaryText;
+    } else {
+        text = zq::tr(QStringLiteral("shortcut_none"), m_lang);
+        color = c.secondaryText;
+    }
+    m_chip->setText(text);
+    m_chip->setAccessibleDescription(text);
+    if (m_chip->accessibleName().isEmpty())
+        m_chip->setAccessibleName(text);
+    const QString fill = m_recording ? rgba(c.accent, 0.15) : c.popupSurface.name();
+    const QString border = m_recording ? c.accent.name() : rgba(c.accent, 0.12);
+    m_chip->setStyleSheet(QStringLiteral("QPushButton { font-family: Roboto; font-size: 12px; color: %1; background: %2;"
+                                         " border: 1px solid %3; border-radius: 8px; padding: 0 8px; }"
+                                         "QPushButton:focus { border: 1px solid %4; }")
+                              .arg(color.name(), fill, border, c.accent.name()));
+    m_clear->setVisible(m_binding.has_value() && !m_recording);
+}
+
+} // namespace zq::ui

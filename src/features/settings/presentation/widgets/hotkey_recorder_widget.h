@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/models/hotkey_binding.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QKeyEvent;
+class QPushButton;
+
+namespace zq::ui {
+
+class MiniIconButton;
+
+/// The chip of a shortcut row: shows a binding and records a new one. A click (or Space on the focused
+/// chip) starts recording, which stops the process's shortcut service so the old shortcut does not fire;
+/// the next accepted combination (Ctrl, Shift or Alt pressed while recording, plus a key with a name, not
+/// refused) goes to `onChanged` and ends recording. Escape and the loss of focus end it with the old
+/// binding. The service is started again at every end, and when the chip leaves the screen while recording.
+/// While recording the chip takes every key, Tab and Shift+Tab included. The clear button (shown with a
+/// binding, when not recording) sends none. Stores nothing.
+class HotkeyRecorderWidget final : public QWidget {
+    Q_OBJECT
+public:
+    using OnChanged = std::function<void(std::optional<zq::HotkeyBinding>)>;
+
+    HotkeyRecorderWidget(std::optional<zq::HotkeyBinding> binding, OnChanged onChanged, QString lang,
+        QWidget* parent = nullptr);
+    ~HotkeyRecorderWidget() override;
+
+    /// The owner's redraw with the binding it holds now.
+    void setBinding(std::optional<zq::HotkeyBinding> binding);
+    void setLang(QString lang);
+    /// The accessible name of the chip (the row's label).
+    void setAccessibleLabel(const QString& label);
+
+    bool isRecording() const { return m_recording; }
+    const std::optional<zq::HotkeyBinding>& binding() const { return m_binding; }
+    QPushButton* chip() const { return m_chip; }
+    MiniIconButton* clearButton() const { return m_clear; }
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    friend class RecorderChip;
+
+    void startRecording();
+    void stopRecording();
+    /// Every key event reaching the chip while recording; answers whether it was taken.
+    bool onKeyEvent(QKeyEvent* event);
+    void refresh();
+
+    std::optional<zq::HotkeyBinding> m_binding;
+    OnChanged m_onChanged;
+    QString m_lang;
+    QPushButton* m_chip = nullptr;
+    MiniIconButton* m_clear = nullptr;
+    bool m_recording = false;
+    bool m_ctrl = false;
+    bool m_shift = false;
+    bool m_alt = false;
+};
+
+} // namespace zq::ui

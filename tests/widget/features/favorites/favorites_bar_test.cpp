@@ -1,0 +1,180 @@
+#include "features/favorites/presentation/widgets/favorites_bar.h"
+
+#include "core/l10n/tr.h"
+#include "core/providers/app_language_notifier.h"
+#include "features/favorites/presentation/favorites_notifier.h"
+#include "features/favorites/presentation/widgets/favorite_chip.h"
+#include "features/message/presentation/message_notifier.h"
+
+#include "../../../unit/features/feature_test_support.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using zq::FavoriteKind;
+using zq::FavoritesNotifier;
+using zq::ui::FavoriteChip;
+using zq::ui::FavoritesBar;
+using zq::test::await;
+using zq::test::waitUntil;
+
+QString artifactDir()
+{
+    const QByteArray dir = qgetenv("ZQ_ARTIFACT_DIR");
+    return dir.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(dir);
+}
+
+class FavoritesBarTest : public zq::test::FeatureFixture {
+protected:
+    void SetUp() override
+    {
+        FeatureFixture::SetUp();
+        lang = registry.get<zq::AppLanguageNotifier>().state();
+        host = std::make_unique<QWidget>();
+        host->resize(480, 40);
+        new QVBoxLayout(host.get());
+    }
+    void TearDown() override
+    {
+        host.reset();
+        drainDatabase();
+    }
+
+    FavoritesBar& makeBar()
+    {
+        bar = new FavoritesBar(registry, host.get());
+        host->layout()->addWidget(bar);
+        host->show();
+        drainDatabase();
+        drainDatabase();
+        return *bar;
+    }
+    FavoritesNotifier& favorites() { return registry.get<FavoritesNotifier>(); }
+    void pin(const QString& text) { ASSERT_TRUE(await(favorites().togglePin(FavoriteKind::message, text, text))); }
+    void wheel(int angleY)
+    {
+        QWidget* viewport = bar->scrollArea()->viewport();
+        const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+        QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, angleY), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &event);
+    }
+    void save(const char* name) { bar->grab().save(QDir(artifactDir()).filePath(QLatin1String(name))); }
+
+    QString lang;
+    std::unique_ptr<QWidget> host;
+    FavoritesBar* bar = nullptr;
+};
+
+TEST_F(FavoritesBarTest, EmptyShowsTheUpperCaseTitleAndTheElidedHint)
+{
+    makeBar();
+    save("favorites_bar_empty.png");
+    EXPECT_EQ(bar->height(), FavoritesBar::barHeight);
+    EXPECT_TRUE(bar->isShowingHint());
+    EXPECT_TRUE(bar->chips().isEmpty());
+    EXPECT_EQ(bar->titleLabel()->text(), zq::tr(QStringLiteral("favorites"), lang).toUpper());
+    const QString hint = zq::tr(QStringLiteral("favorites_empty_hint"), lang);
+    EXPECT_EQ(bar->hintLabel()->text(), hint);
+
+    host->resize(220, 40);
+    QCoreApplication::processEvents();
+    const QString cut = bar->hintLabel()->text();
+    EXPECT_NE(cut, hint);
+    EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
+    EXPECT_LE(bar->hintLabel()->fontMetrics().horizontalAdvance(cut), bar->hintLabel()->width());
+}
+
+TEST_F(FavoritesBarTest, ChipsFollowTheListWithLabelsCutAt130Pixels)
+{
+    makeBar();
+    const QString longRussian = QStringLiteral("Очень длинное сообщение для трансляции турнира");
+    pin(QStringLiteral("Short"));
+    pin(longRussian);
+    QCoreApplication::processEvents();
+    save("favorites_bar_chips.png");
+    const QList<FavoriteChip*> chips = bar->chips();
+    ASSERT_EQ(chips.size(), 2);
+    EXPECT_FALSE(bar->isShowingHint());
+    EXPECT_EQ(chips[0]->label()->text(), QStringLiteral("Short"));
+    EXPECT_EQ(chips[0]->accessibleName(), QStringLiteral("Short"));
+    const QString cut = chips[1]->label()->text();
+    EXPECT_TRUE(cut.endsWith(QChar(0x2026)));
+    EXPECT_TRUE(longRussian.startsWith(cut.chopped(1)));
+    EXPECT_LE(chips[1]->label()->fontMetrics().horizontalAdvance(cut), FavoriteChip::labelMaxWidth);
+    EXPECT_EQ(FavoriteChip::iconOf(FavoriteKind::message), FavoriteChip::iconOf(FavoriteKind::phrase));
+}
+
+TEST_F(FavoritesBarTest, TheWheelScrollsSidewaysAndStopsAtBothEnds)
+{
+    makeBar();
+    for (int i = 0; i < 8; ++i)
+        pin(QStringLiteral("Favourite number %1 with a long label").arg(i));
+    QCoreApplication::processEvents();
+    QScrollBar* row = bar->scrollArea()->horizontalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return row->maximum() > 240; })) << row->maximum();
+    struct Step {
+        const char* name;
+        int angle;
+        std::function<int()> expected;
+    } steps[] = {
+        { "wheel up at the start stays", 120, [] { return 0; } },
+        { "wheel down moves right", -120, [] { return 120; } },
+        { "again", -120, [] { return 240; } },
+        { "far down stops at the end", -100000, [row] { return row->maximum(); } },
+        { "further down stays", -120, [row] { return row->maximum(); } },
+        { "wheel up moves left", 120, [row] { return row->maximum() - 120; } },
+        { "far up stops at the start", 100000, [] { return 0; } },
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        wheel(s.angle);
+        EXPECT_EQ(row->value(), s.expected());
+    }
+}
+
+TEST_F(FavoritesBarTest, TheCloseMarkUnpinsWithoutActivatingAndAClickActivates)
+{
+    makeBar();
+    pin(QStringLiteral("Bonjour"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(bar->chips().size(), 1);
+    FavoriteChip* chip = bar->chips()[0];
+    EXPECT_FALSE(chip->closeMark()->isVisible());
+    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), chip->mapToGlobal(QPointF(4, 4)));
+    QApplication::sendEvent(chip, &enter);
+    EXPECT_TRUE(chip->isHovered());
+    EXPECT_TRUE(chip->closeMark()->isVisible());
+    EXPECT_EQ(chip->closeMark()->accessibleName(), zq::tr(QStringLiteral("unpin_favorite"), lang));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(chip, &leave);
+    EXPECT_FALSE(chip->closeMark()->isVisible());
+
+    QTest::mouseClick(chip, Qt::LeftButton, {}, QPoint(10, chip->height() / 2));
+    auto& message = registry.get<zq::MessageNotifier>();
+    ASSERT_TRUE(waitUntil([&] { return message.state().isOverlayVisible; }));
+    EXPECT_EQ(message.state().text, QStringLiteral("Bonjour"));
+    QTest::keyClick(chip, Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return !message.state().isOverlayVisible; })) << "the same item hides";
+
+    const int calls = port->calls.size();
+    QApplication::sendEvent(chip, &enter);
+    chip->closeMark()->click();
+    ASSERT_TRUE(waitUntil([&] { return bar->chips().isEmpty(); }));
+    EXPECT_EQ(port->calls.size(), calls) << "unpinning shows nothing";
+    EXPECT_TRUE(favorites().state().isEmpty());
+    EXPECT_TRUE(bar->isShowingHint());
+}
+
+} // namespace

@@ -1,0 +1,273 @@
+#include "features/settings/presentation/settings_tab.h"
+
+#include "core/l10n/tr.h"
+#include "core/providers/app_language_notifier.h"
+#include "core/providers/section_collapse_notifier.h"
+#include "features/chrono/presentation/chrono_notifier.h"
+#include "features/message/presentation/message_notifier.h"
+#include "features/settings/presentation/widgets/color_palette.h"
+#include "features/settings/presentation/widgets/hotkey_recorder_widget.h"
+#include "features/settings/presentation/widgets/style_section.h"
+#include "features/timer/presentation/timer_notifier.h"
+#include "shared/services/hotkey_bindings_notifier.h"
+#include "shared/services/open_url.h"
+#include "shared/services/platform/fake/fake_hotkey_service.h"
+#include "shared/services/url_launcher.h"
+#include "shared/widgets/mini_icon_button.h"
+#include "shared/widgets/section_card.h"
+
+#include "../../../unit/features/feature_test_support.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using zq::ui::SettingsTab;
+using zq::ui::StyleSection;
+using zq::test::waitUntil;
+using namespace std::chrono_literals;
+
+QString artifactDir()
+{
+    const QByteArray dir = qgetenv("ZQ_ARTIFACT_DIR");
+    return dir.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(dir);
+}
+
+TEST(SettingsOpacity, RoundsToTwentiethsAtTheTies)
+{
+    // In thousandths, as the slider counts: 0.725 * 20 is 14.499… in binary, yet a tie.
+    struct Row {
+        int thousandths;
+        double v;
+    } rows[] = {
+        { 730, 0.75 }, { 120, 0.1 }, { 725, 0.75 }, { 724, 0.7 }, { 175, 0.2 }, { 125, 0.15 }, { 124, 0.1 },
+        { 575, 0.6 }, { 1000, 1.0 }, { 100, 0.1 }, { 974, 0.95 }, { 975, 1.0 },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.thousandths);
+        EXPECT_DOUBLE_EQ(SettingsTab::roundedOpacity(r.thousandths), r.v);
+    }
+}
+
+class SettingsTabTest : public zq::test::FeatureFixture {
+protected:
+    void SetUp() override
+    {
+        FeatureFixture::SetUp();
+        lang = registry.get<zq::AppLanguageNotifier>().state();
+        hotkeys = static_cast<zq::platform::FakeHotkeyService*>(
+            zq::platform::setPlatformHotkeyService(std::make_unique<zq::platform::FakeHotkeyService>()));
+        host = std::make_unique<QWidget>();
+        host->resize(520, 900);
+        new QVBoxLayout(host.get());
+    }
+    void TearDown() override
+    {
+        host.reset();
+        drainDatabase();
+        zq::platform::setPlatformHotkeyService(nullptr);
+    }
+    SettingsTab& makeTab()
+    {
+        tab = new SettingsTab(registry, host.get());
+        host->layout()->addWidget(tab);
+        host->show();
+        QCoreApplication::processEvents();
+        return *tab;
+    }
+    zq::MessageNotifier& message() { return registry.get<zq::MessageNotifier>(); }
+    zq::TimerNotifier& timer() { return registry.get<zq::TimerNotifier>(); }
+    zq::ChronoNotifier& chrono() { return registry.get<zq::ChronoNotifier>(); }
+    StyleSection* section(const char* key) { return tab->styleSection(QLatin1String(key)); }
+
+    /// The notifiers whose state changed, in order.
+    QStringList recordChanges()
+    {
+        QObject::connect(&message(), &zq::MessageNotifier::stateChanged, host.get(), [this] { changed << "message"; });
+        QObject::connect(&timer(), &zq::TimerNotifier::stateChanged, host.get(), [this] { changed << "timer"; });
+        QObject::connect(&chrono(), &zq::ChronoNotifier::stateChanged, host.get(), [this] { changed << "chrono"; });
+        return changed;
+    }
+
+    QString lang;
+    zq::platform::FakeHotkeyService* hotkeys = nullptr;
+    std::unique_ptr<QWidget> host;
+    SettingsTab* tab = nullptr;
+    QStringList changed;
+};
+
+TEST_F(SettingsTabTest, SwatchesAreMarkedIgnoringCase)
+{
+    makeTab();
+    tab->grab().save(QDir(artifactDir()).filePath(QStringLiteral("settings_tab.png")));
+    zq::ui::ColorPalette* palette = section("settings_message")->palette();
+    struct Row {
+        const char* name;
+        QString color;
+        int marked;
+    } rows[] = {
+        { "the first swatch in lower case", QStringLiteral("#e8e4dd"), 0 },
+        { "the last swatch", QStringLiteral("#6A9878"), 7 },
+        { "a colour of none", QStringLiteral("#F59E0B"), -1 },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        message().updateColor(r.color);
+        EXPECT_EQ(palette->markedIndex(), r.marked);
+    }
+    palette->swatches()[3]->click();
+    EXPECT_EQ(message().state().color, QStringLiteral("#C47070")) << "the swatch's text as listed";
+    EXPECT_EQ(palette->markedIndex(), 3);
+    EXPECT_EQ(palette->swatches()[3]->accessibleName(), QStringLiteral("#C47070"));
+}
+
+TEST_F(SettingsTabTest, FontSizeShowsTheStoredValueAndSendsWholeNumbers)
+{
+    makeTab();
+    message().updateFontSize(10);
+    QSlider* slider = section("settings_message")->fontSlider();
+    EXPECT_EQ(slider->value(), StyleSection::minFontSize) << "the thumb is clamped";
+    EXPECT_EQ(section("settings_message")->fontLabel()->text(), QStringLiteral("10px"));
+    message().updateFontSize(44.6);
+    EXPECT_EQ(section("settings_message")->fontLabel()->text(), QStringLiteral("45px"));
+
+    slider->setValue(72);
+    EXPECT_EQ(message().state().fontSize, 72.0);
+    EXPECT_EQ(section("settings_message")->fontLabel()->text(), QStringLiteral("72px"));
+}
+
+TEST_F(SettingsTabTest, TheClockSectionSendsToTheCountdownThenTheStopwatch)
+{
+    makeTab();
+    chrono().updateFontSize(60);
+    chrono().updateColor(QStringLiteral("#6888A0"));
+    EXPECT_EQ(section("settings_timer")->fontLabel()->text(), QStringLiteral("44px")) << "the countdown's style";
+    recordChanges();
+    section("settings_timer")->fontSlider()->setValue(50);
+    EXPECT_EQ(changed, (QStringList { "timer", "chrono" }));
+    EXPECT_EQ(timer().state().fontSize, 50.0);
+    EXPECT_EQ(chrono().state().fontSize, 50.0);
+
+    changed.clear();
+    section("settings_timer")->palette()->swatches()[1]->click();
+    EXPECT_EQ(changed, (QStringList { "timer", "chrono" }));
+    EXPECT_EQ(chrono().state().color, QStringLiteral("#B8965A"));
+    EXPECT_EQ(message().state().fontSize, 44.0) << "the message section is left alone";
+}
+
+TEST_F(SettingsTabTest, ResetOfAFoldedSectionResetsWithoutUnfolding)
+{
+    makeTab();
+    message().updateFontSize(90);
+    timer().updateFontSize(80);
+    auto& collapse = registry.get<zq::SectionCollapseNotifier>();
+    collapse.toggle(QStringLiteral("settings_message"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(section("settings_message")->card()->isCollapsed());
+    EXPECT_FALSE(section("settings_timer")->card()->isCollapsed()) << "a missing key shows unfolded";
+
+    zq::ui::MiniIconButton* reset = section("settings_message")->resetButton();
+    EXPECT_EQ(reset->button()->accessibleName(), zq::tr(QStringLiteral("reset_style"), lang));
+    reset->button()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(message().state().fontSize, 44.0);
+    EXPECT_TRUE(section("settings_message")->card()->isCollapsed());
+    EXPECT_TRUE(collapse.state().value(QStringLiteral("settings_message")));
+    EXPECT_EQ(timer().state().fontSize, 80.0) << "the other sections are left alone";
+
+    chrono().updateFontSize(70);
+    section("settings_timer")->resetButton()->button()->click();
+    EXPECT_EQ(timer().state().fontSize, 44.0);
+    EXPECT_EQ(chrono().state().fontSize, 44.0);
+}
+
+TEST_F(SettingsTabTest, OpacityGoesRoundedToMessageTimerAndStopwatchInOrder)
+{
+    makeTab();
+    message().updateOpacity(0.05);
+    EXPECT_EQ(tab->opacitySlider()->value(), tab->opacitySlider()->minimum());
+    EXPECT_EQ(tab->opacityLabel()->text(), QStringLiteral("5%"));
+
+    recordChanges();
+    tab->opacitySlider()->setValue(630);
+    EXPECT_EQ(changed, (QStringList { "message", "timer", "chrono" }));
+    for (double opacity : { message().state().opacity, timer().state().opacity, chrono().state().opacity })
+        EXPECT_DOUBLE_EQ(opacity, 0.65);
+    EXPECT_EQ(tab->opacityLabel()->text(), QStringLiteral("65%"));
+    tab->opacitySlider()->setValue(730);
+    EXPECT_DOUBLE_EQ(chrono().state().opacity, 0.75);
+    EXPECT_EQ(tab->opacityLabel()->text(), QStringLiteral("75%"));
+    tab->opacitySlider()->setValue(120);
+    EXPECT_DOUBLE_EQ(timer().state().opacity, 0.1);
+    EXPECT_EQ(tab->opacityLabel()->text(), QStringLiteral("10%"));
+}
+
+TEST_F(SettingsTabTest, ARunningCountdownSendsNoStyle)
+{
+    makeTab();
+    chrono().updateFontSize(60);
+    clock->advance(1s);
+    const int saves = styles->saves.size();
+    timer().setDuration(30);
+    timer().start();
+    for (int i = 0; i < 5; ++i)
+        clock->advance(1s);
+    ASSERT_EQ(timer().state().remainingSeconds, 25);
+    EXPECT_EQ(chrono().state().fontSize, 60.0);
+    EXPECT_EQ(styles->saves.size(), saves) << "ticks redraw the tab without a style change";
+}
+
+TEST_F(SettingsTabTest, ShortcutRowsShowTheBindingsAndClearOnlyTheirAction)
+{
+    makeTab();
+    auto& bindings = registry.get<zq::HotkeyBindingsNotifier>();
+    zq::ui::HotkeyRecorderWidget* hideAll = tab->recorder(QStringLiteral("hideAll"));
+    zq::ui::HotkeyRecorderWidget* timerToggle = tab->recorder(QStringLiteral("timerToggle"));
+    ASSERT_TRUE(hideAll && timerToggle);
+    EXPECT_EQ(hideAll->width(), 168);
+    EXPECT_EQ(hideAll->chip()->text(), QStringLiteral("Ctrl + Shift + Q"));
+    EXPECT_EQ(hideAll->chip()->accessibleName(), zq::tr(QStringLiteral("hide_all"), lang));
+
+    timerToggle->clearButton()->button()->click();
+    ASSERT_TRUE(waitUntil([&] { return !bindings.state().value(QStringLiteral("timerToggle")).has_value(); }));
+    EXPECT_EQ(bindings.state().value(QStringLiteral("hideAll")), zq::HotkeyBinding(true, true, false, QStringLiteral("q")));
+    EXPECT_EQ(timerToggle->chip()->text(), zq::tr(QStringLiteral("shortcut_none"), lang));
+    EXPECT_EQ(hotkeys->bindings().count("timerToggle"), 0u);
+    EXPECT_EQ(hotkeys->bindings().count("hideAll"), 1u);
+    ASSERT_TRUE(waitUntil([&] { return !storedSetting(QStringLiteral("hotkey_timerToggle")); }));
+}
+
+TEST_F(SettingsTabTest, TheAboutLineOpensTheMakersSite)
+{
+    class Recorder final : public zq::UrlLauncher {
+    public:
+        explicit Recorder(QStringList* opened)
+            : m_opened(opened)
+        {
+        }
+        bool launch(const QString& url, QString&) override
+        {
+            m_opened->append(url);
+            return true;
+        }
+
+    private:
+        QStringList* m_opened;
+    };
+    QStringList opened;
+    auto previous = zq::setUrlLauncher(std::make_unique<Recorder>(&opened));
+    makeTab();
+    EXPECT_EQ(tab->aboutLink()->text(), SettingsTab::makerHost());
+    tab->aboutLink()->click();
+    zq::setUrlLauncher(std::move(previous));
+    EXPECT_EQ(opened, QStringList { QStringLiteral("https://") + SettingsTab::makerHost() });
+}
+
+} // namespace
