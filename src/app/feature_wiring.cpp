@@ -12,6 +12,7 @@
 #include "features/diagrams/presentation/diagram_notifier.h"
 #include "features/diagrams/presentation/widgets/diagram_quick_panel.h"
 #include "features/diagrams/presentation/widgets/diagram_tab.h"
+#include "features/favorites/presentation/favorite_pins.h"
 #include "features/library/presentation/library_mode_notifier.h"
 #include "features/library/presentation/widgets/library_tab.h"
 #include "features/favorites/presentation/widgets/favorites_bar.h"
@@ -69,13 +70,15 @@ void registerFeatures(ProviderRegistry& registry, FeatureDirectory& directory)
         panels.timePanel = [&registry](QWidget* p) -> QWidget* { return new ui::TimePanel(registry, p); };
         panels.libraryTab = [&registry](QWidget* p) -> QWidget* {
             auto diagramView = [&registry](QString lang, QWidget* parent) -> QWidget* {
-                return new ui::DiagramTab(registry, std::move(lang), {}, parent);
+                auto pins = FavoritePins::of(registry, FavoriteKind::diagram, lang);
+                return new ui::DiagramTab(registry, std::move(lang), std::move(pins), parent);
             };
-            return new ui::LibraryTab(registry, diagramView, {}, p);
+            return new ui::LibraryTab(registry, diagramView, true, p);
         };
         panels.diagramQuickPanel = [&registry](QWidget* p) -> QWidget* {
-            return new ui::DiagramQuickPanel(
-                registry, registry.get<AppLanguageNotifier>().state(), {}, ui::DelayScheduler::system(), p);
+            const QString lang = registry.get<AppLanguageNotifier>().state();
+            return new ui::DiagramQuickPanel(registry, lang, FavoritePins::of(registry, FavoriteKind::diagram, lang),
+                ui::DelayScheduler::system(), p);
         };
         panels.favoritesBar = [&registry](QWidget* p) -> QWidget* { return new ui::FavoritesBar(registry, p); };
         panels.settingsTab = [&registry](QWidget* p) -> QWidget* { return new ui::SettingsTab(registry, p); };

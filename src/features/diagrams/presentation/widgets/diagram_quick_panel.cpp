@@ -81,7 +81,7 @@ void DiagramQuickPanel::refresh()
         if (selected)
             m_pin->setOnTap([this] {
                 if (const auto& diagram = m_notifier.state().selectedDiagram)
-                    m_pins.toggle(*diagram, this);
+                    m_pins.toggle(diagram->id, diagram->title, this);
             });
         else
             m_pin->setOnTap({});

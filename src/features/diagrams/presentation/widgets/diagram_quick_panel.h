@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/database/tables/diagrams_table.h"
+#include "features/favorites/presentation/favorite_pins.h"
 #include "shared/widgets/quick_panel_frame.h"
 #include "shared/widgets/quick_search_panel.h"
 
@@ -25,11 +26,7 @@ class ActionButton;
 /// hide needs one, or a visible overlay.
 class DiagramQuickPanel final : public QuickPanelFrame {
 public:
-    struct Pins {
-        std::function<bool(qint64 diagramId)> isPinned;
-        std::function<void(const db::Diagram& diagram, QWidget* from)> toggle;
-        std::function<void(QObject* context, std::function<void()> onChange)> watch;
-    };
+    using Pins = zq::FavoritePins;
 
     DiagramQuickPanel(zq::ProviderRegistry& registry, QString lang, Pins pins = {},
         std::shared_ptr<DelayScheduler> scheduler = DelayScheduler::system(), QWidget* parent = nullptr);

@@ -243,7 +243,7 @@ void DiagramTab::syncCards(const zq::DiagramState& state)
         if (m_pins.toggle)
             actions.togglePin = [this, id] {
                 if (auto* card = m_cardById.value(id))
-                    m_pins.toggle(card->diagram(), card);
+                    m_pins.toggle(id, card->diagram().title, card);
             };
         actions.toggleOverlay = [this, id] {
             if (auto* card = m_cardById.value(id))

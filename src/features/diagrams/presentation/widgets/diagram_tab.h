@@ -2,6 +2,7 @@
 
 #include "core/database/tables/diagrams_table.h"
 #include "features/diagrams/domain/diagram_state.h"
+#include "features/favorites/presentation/favorite_pins.h"
 
 #include <QHash>
 #include <QPointer>
@@ -34,12 +35,8 @@ class MiniIconButton;
 class DiagramTab final : public QWidget {
     Q_OBJECT
 public:
-    /// Pin support, when the favourites are there.
-    struct Pins {
-        std::function<bool(qint64 diagramId)> isPinned;
-        std::function<void(const db::Diagram& diagram, QWidget* from)> toggle;
-        std::function<void(QObject* context, std::function<void()> onChange)> watch;
-    };
+    /// The favourites' pins for diagrams; empty: no pin actions.
+    using Pins = zq::FavoritePins;
 
     DiagramTab(zq::ProviderRegistry& registry, QString lang, Pins pins = {}, QWidget* parent = nullptr);
 

@@ -21,11 +21,11 @@ namespace {
     const QString kTag = QStringLiteral("[Library]");
 }
 
-LibraryTab::LibraryTab(zq::ProviderRegistry& registry, ViewFactory diagramView, PhrasesContent::Pins pins, QWidget* parent)
+LibraryTab::LibraryTab(zq::ProviderRegistry& registry, ViewFactory diagramView, bool withPins, QWidget* parent)
     : QWidget(parent)
     , m_registry(registry)
     , m_diagramView(std::move(diagramView))
-    , m_pins(std::move(pins))
+    , m_withPins(withPins)
 {
     setObjectName(QStringLiteral("libraryTab"));
     auto* layout = new QVBoxLayout(this);
@@ -96,7 +96,8 @@ void LibraryTab::build()
     column->addLayout(header);
 
     m_views = new QStackedWidget;
-    m_phrases = new PhrasesContent(m_registry, m_lang, m_pins);
+    m_phrases = new PhrasesContent(m_registry, m_lang,
+        m_withPins ? FavoritePins::of(m_registry, FavoriteKind::phrase, m_lang) : FavoritePins {});
     m_views->addWidget(m_phrases);
     m_diagrams = m_diagramView ? m_diagramView(m_lang, nullptr) : nullptr;
     if (!m_diagrams)

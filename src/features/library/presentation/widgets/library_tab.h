@@ -28,8 +28,8 @@ class LibraryTab final : public QWidget {
 public:
     /// `diagramView` builds the diagrams mode's view in a language (none: an empty page).
     using ViewFactory = std::function<QWidget*(QString lang, QWidget* parent)>;
-    LibraryTab(zq::ProviderRegistry& registry, ViewFactory diagramView, PhrasesContent::Pins pins = {},
-        QWidget* parent = nullptr);
+    /// `withPins`: the phrase rows pin to the favourites.
+    LibraryTab(zq::ProviderRegistry& registry, ViewFactory diagramView, bool withPins = false, QWidget* parent = nullptr);
 
     HeaderModeLabel* phrasesLabel() const { return m_phrasesLabel; }
     HeaderModeLabel* diagramsLabel() const { return m_diagramsLabel; }
@@ -46,7 +46,7 @@ private:
 
     zq::ProviderRegistry& m_registry;
     ViewFactory m_diagramView;
-    PhrasesContent::Pins m_pins;
+    const bool m_withPins;
     QString m_lang;
     QWidget* m_content = nullptr;
     HeaderModeLabel* m_phrasesLabel = nullptr;

@@ -150,7 +150,7 @@ PhrasesContent::PhrasesContent(zq::ProviderRegistry& registry, QString lang, Pin
     actions.isShown = [this](const db::Phrase& phrase) { return isShown(phrase); };
     if (m_pins.toggle) {
         actions.isPinned = [this](const db::Phrase& phrase) { return m_pins.isPinned && m_pins.isPinned(phrase.id); };
-        actions.togglePin = [this](const db::Phrase& phrase) { m_pins.toggle(phrase, m_list); };
+        actions.togglePin = [this](const db::Phrase& phrase) { m_pins.toggle(phrase.id, phrase.content, m_list); };
     }
     actions.useOrHide = [this](const db::Phrase& phrase) {
         if (isShown(phrase))

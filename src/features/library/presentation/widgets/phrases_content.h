@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/favorites/presentation/favorite_pins.h"
 #include "features/library/domain/library_state.h"
 #include "shared/widgets/material_icons.h"
 
@@ -33,13 +34,8 @@ class PhraseListView;
 class PhrasesContent final : public QWidget {
     Q_OBJECT
 public:
-    /// Pin support, when the favourites are there: the test and the toggle (which shows its own refusal).
-    struct Pins {
-        std::function<bool(qint64 phraseId)> isPinned;
-        std::function<void(const db::Phrase& phrase, QWidget* from)> toggle;
-        /// Connects `onChange` to changes of the favourites, for the lifetime of `context`.
-        std::function<void(QObject* context, std::function<void()> onChange)> watch;
-    };
+    /// The favourites' pins for phrases; empty: no pin actions.
+    using Pins = zq::FavoritePins;
 
     PhrasesContent(zq::ProviderRegistry& registry, QString lang, Pins pins = {}, QWidget* parent = nullptr);
 
