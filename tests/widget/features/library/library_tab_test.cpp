@@ -208,6 +208,7 @@ TEST_F(LibraryTabTest, TenThousandPhrasesShowAndTheMessageButtonFollowsTheExactT
     list->setFocus();
     list->setCurrentIndex(list->model()->index(1, 0));
     ASSERT_TRUE(waitUntil([&] { return list->activeId().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return phrases().sidebar() && phrases().sidebar()->isVisible(); }));
     save("library_phrases.png");
 
     const QString content = list->phrases()[1].content;

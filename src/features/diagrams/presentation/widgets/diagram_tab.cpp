@@ -221,6 +221,7 @@ void DiagramTab::rebuildSidebar(const zq::DiagramState& state)
     if (m_sidebar)
         m_sidebar->deleteLater();
     m_sidebarSlot->layout()->addWidget(sidebar);
+    sidebar->show();
     m_sidebar = sidebar;
     if (hadFocus)
         sidebar->list()->setFocus();

@@ -230,6 +230,7 @@ void PhrasesContent::rebuildSidebar(const zq::LibraryState& state)
     if (m_sidebar)
         m_sidebar->deleteLater();
     m_sidebarSlot->layout()->addWidget(sidebar);
+    sidebar->show();
     m_sidebar = sidebar;
     if (hadFocus)
         sidebar->list()->setFocus();
