@@ -71,18 +71,7 @@ DiagramTab::DiagramTab(zq::ProviderRegistry& registry, QString lang, Pins pins, 
     m_pages = new QStackedWidget;
     outer->addWidget(m_pages);
 
-    auto* loading = new QWidget;
-    auto* loadingColumn = new QVBoxLayout(loading);
-    auto* busy = new QProgressBar;
-    busy->setObjectName(QStringLiteral("diagramsLoading"));
-    busy->setRange(0, 0);
-    busy->setTextVisible(false);
-    busy->setFixedWidth(120);
-    busy->setAccessibleName(zq::tr(QStringLiteral("diagrams"), m_lang));
-    loadingColumn->addStretch(1);
-    loadingColumn->addWidget(busy, 0, Qt::AlignCenter);
-    loadingColumn->addStretch(1);
-    m_pages->addWidget(loading);
+    m_pages->addWidget(makeLibraryBusyPage(QStringLiteral("diagramsLoading"), zq::tr(QStringLiteral("diagrams"), m_lang)));
 
     auto* main = new QWidget;
     auto* row = new QHBoxLayout(main);

@@ -48,6 +48,22 @@ QWidget* makeLibraryEmptyState(MaterialIcon icon, QLabel*& text, QWidget* parent
     return box;
 }
 
+QWidget* makeLibraryBusyPage(const QString& objectName, const QString& accessibleName)
+{
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    auto* busy = new QProgressBar;
+    busy->setObjectName(objectName);
+    busy->setRange(0, 0);
+    busy->setTextVisible(false);
+    busy->setFixedWidth(120);
+    busy->setAccessibleName(accessibleName);
+    column->addStretch(1);
+    column->addWidget(busy, 0, Qt::AlignCenter);
+    column->addStretch(1);
+    return page;
+}
+
 QPushButton* makeLibraryAddLink(const QString& text, std::function<void()> onTap, QWidget* parent)
 {
     auto* link = new QPushButton(QString(QChar(MaterialIcons::add)) + QStringLiteral("  ") + text, parent);
@@ -84,18 +100,7 @@ PhrasesContent::PhrasesContent(zq::ProviderRegistry& registry, QString lang, Pin
     m_pages = new QStackedWidget;
     outer->addWidget(m_pages);
 
-    auto* loading = new QWidget;
-    auto* loadingColumn = new QVBoxLayout(loading);
-    auto* busy = new QProgressBar;
-    busy->setObjectName(QStringLiteral("libraryLoading"));
-    busy->setRange(0, 0);
-    busy->setTextVisible(false);
-    busy->setFixedWidth(120);
-    busy->setAccessibleName(zq::tr(QStringLiteral("phrases"), m_lang));
-    loadingColumn->addStretch(1);
-    loadingColumn->addWidget(busy, 0, Qt::AlignCenter);
-    loadingColumn->addStretch(1);
-    m_pages->addWidget(loading);
+    m_pages->addWidget(makeLibraryBusyPage(QStringLiteral("libraryLoading"), zq::tr(QStringLiteral("phrases"), m_lang)));
 
     m_main = new QWidget;
     auto* row = new QHBoxLayout(m_main);
