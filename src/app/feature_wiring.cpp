@@ -3,25 +3,29 @@
 #include "app/main_screen/main_screen.h"
 
 #include "core/database/app_database.h"
+#include "core/providers/app_language_notifier.h"
 #include "core/providers/provider_registry.h"
 #include "core/utils/spawn.h"
 #include "features/chrono/presentation/chrono_notifier.h"
 #include "features/chrono/presentation/time_mode_notifier.h"
 #include "features/diagrams/data/diagram_seed_service.h"
 #include "features/diagrams/presentation/diagram_notifier.h"
+#include "features/diagrams/presentation/widgets/diagram_quick_panel.h"
+#include "features/diagrams/presentation/widgets/diagram_tab.h"
+#include "features/favorites/presentation/favorite_pins.h"
 #include "features/favorites/presentation/favorites_notifier.h"
 #include "features/favorites/presentation/widgets/favorites_bar.h"
 #include "features/knowledge_base/data/knowledge_base_import_service.h"
 #include "features/knowledge_base/presentation/base_overlay_notifier.h"
 #include "features/knowledge_base/presentation/knowledge_base_notifier.h"
+#include "features/library/presentation/library_mode_notifier.h"
+#include "features/library/presentation/widgets/library_tab.h"
 #include "features/message/presentation/message_notifier.h"
 #include "features/message/presentation/widgets/message_panel.h"
 #include "features/settings/presentation/settings_tab.h"
 #include "features/timer/presentation/timer_notifier.h"
 #include "features/timer/presentation/widgets/time_panel.h"
 
-#include "core/database/app_database.h"
-#include "core/utils/spawn.h"
 
 namespace zq {
 
@@ -77,6 +81,8 @@ void registerFeatures(ProviderRegistry& registry, FeatureDirectory& directory)
     directory.importKnowledgeBase = [&registry](QString lang) -> QCoro::Task<> {
         return importKnowledgeBase(registry, std::move(lang));
     };
+    // Start-up calls this only for a stored "diagrams".
+    directory.hydrateLibraryMode = [&registry](QString) { registry.get<LibraryModeNotifier>().hydrateMode(); };
 
     directory.mainScreen = [&registry](QWidget* parent) -> QWidget* {
         ui::DisplayPanels panels;
@@ -84,6 +90,18 @@ void registerFeatures(ProviderRegistry& registry, FeatureDirectory& directory)
             return new ui::MessagePanel(registry, expanded, p);
         };
         panels.timePanel = [&registry](QWidget* p) -> QWidget* { return new ui::TimePanel(registry, p); };
+        panels.libraryTab = [&registry](QWidget* p) -> QWidget* {
+            auto diagramView = [&registry](QString lang, QWidget* parent) -> QWidget* {
+                auto pins = FavoritePins::of(registry, FavoriteKind::diagram, lang);
+                return new ui::DiagramTab(registry, std::move(lang), std::move(pins), parent);
+            };
+            return new ui::LibraryTab(registry, diagramView, true, p);
+        };
+        panels.diagramQuickPanel = [&registry](QWidget* p) -> QWidget* {
+            const QString lang = registry.get<AppLanguageNotifier>().state();
+            return new ui::DiagramQuickPanel(registry, lang, FavoritePins::of(registry, FavoriteKind::diagram, lang),
+                ui::DelayScheduler::system(), p);
+        };
         panels.favoritesBar = [&registry](QWidget* p) -> QWidget* { return new ui::FavoritesBar(registry, p); };
         panels.settingsTab = [&registry](QWidget* p) -> QWidget* { return new ui::SettingsTab(registry, p); };
         return new ui::MainScreen(registry, std::move(panels), parent);

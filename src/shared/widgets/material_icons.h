@@ -39,6 +39,14 @@ public:
     static constexpr MaterialIcon volumeUp = 0xE050;
     static constexpr MaterialIcon volumeOff = 0xE04F;
     static constexpr MaterialIcon cropSquare = 0xE3C6;
+    // No outlined push-pin in the font: the bookmark pair stands for pinned and not pinned.
+    static constexpr MaterialIcon bookmark = 0xE866;
+    static constexpr MaterialIcon bookmarkBorder = 0xE867;
+    static constexpr MaterialIcon send = 0xE163;
+    static constexpr MaterialIcon fileUpload = 0xE2C6;
+    static constexpr MaterialIcon fileDownload = 0xE2C4;
+    static constexpr MaterialIcon gridView = 0xE9B0;
+    static constexpr MaterialIcon formatQuote = 0xE244;
     // The font ships the filled forms only; these stand for the outlined tab icons.
     static constexpr MaterialIcon tv = 0xE333;
     static constexpr MaterialIcon menuBook = 0xEA19;

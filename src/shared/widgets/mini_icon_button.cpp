@@ -42,6 +42,10 @@ void MiniIconButton::setTooltip(const QString& tooltip)
     m_button->setAccessibleName(tooltip);
 }
 
+void MiniIconButton::setIcon(MaterialIcon icon) { m_button->setText(QString(QChar(icon))); }
+
+MaterialIcon MiniIconButton::icon() const { return m_button->text().isEmpty() ? 0 : m_button->text().at(0).unicode(); }
+
 bool MiniIconButton::event(QEvent* event)
 {
     if (ControlColors::themeChanged(event, m_styledDark))

@@ -26,6 +26,8 @@ public:
     QColor iconColor() const { return m_color; }
     /// Also the accessible name of the button and of its square.
     void setTooltip(const QString& tooltip);
+    void setIcon(MaterialIcon icon);
+    MaterialIcon icon() const;
 
 protected:
     bool event(QEvent* event) override;

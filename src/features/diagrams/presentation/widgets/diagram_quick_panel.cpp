@@ -1,0 +1,117 @@
+#include "features/diagrams/presentation/widgets/diagram_quick_panel.h"
+
+#include "core/l10n/tr.h"
+#include "core/providers/provider_registry.h"
+#include "core/utils/spawn.h"
+#include "features/diagrams/presentation/diagram_notifier.h"
+#include "shared/widgets/action_button.h"
+
+namespace zq::ui {
+
+namespace {
+    const QString kTag = QStringLiteral("[DiagramQuickPanel]");
+}
+
+struct DiagramQuickPanel::Parts {
+    ActionButton* pin = nullptr;
+    ActionButton* clear = nullptr;
+    ActionButton* overlay = nullptr;
+    QuickSearchPanel<db::Diagram>* search = nullptr;
+    QList<ActionButton*> actions;
+};
+
+namespace {
+    DiagramQuickPanel::Parts makeParts(bool withPin, std::shared_ptr<DelayScheduler> scheduler);
+}
+
+DiagramQuickPanel::DiagramQuickPanel(zq::ProviderRegistry& registry, QString lang, Pins pins,
+    std::shared_ptr<DelayScheduler> scheduler, QWidget* parent)
+    : DiagramQuickPanel(registry, std::move(lang), pins, makeParts(static_cast<bool>(pins.toggle), std::move(scheduler)))
+{
+    setParent(parent);
+}
+
+namespace {
+    DiagramQuickPanel::Parts makeParts(bool withPin, std::shared_ptr<DelayScheduler> scheduler)
+    {
+        DiagramQuickPanel::Parts parts;
+        if (withPin) {
+            parts.pin = new ActionButton(MaterialIcons::bookmarkBorder, QString(), {});
+            parts.pin->setObjectName(QStringLiteral("diagramQuickPin"));
+            parts.actions.append(parts.pin);
+        }
+        parts.clear = new ActionButton(MaterialIcons::restartAlt, QString(), {});
+        parts.clear->setObjectName(QStringLiteral("diagramQuickClear"));
+        parts.overlay = new ActionButton(MaterialIcons::visibility, QString(), {});
+        parts.overlay->setObjectName(QStringLiteral("diagramQuickOverlay"));
+        parts.actions.append(parts.clear);
+        parts.actions.append(parts.overlay);
+        parts.search = new QuickSearchPanel<db::Diagram>({}, std::move(scheduler));
+        return parts;
+    }
+}
+
+DiagramQuickPanel::DiagramQuickPanel(zq::ProviderRegistry& registry, QString lang, Pins pins, Parts parts)
+    : QuickPanelFrame(registry, title(), sectionKey(), parts.actions, parts.search)
+    , m_notifier(registry.get<DiagramNotifier>())
+    , m_lang(std::move(lang))
+    , m_pins(std::move(pins))
+    , m_pin(parts.pin)
+    , m_clear(parts.clear)
+    , m_overlay(parts.overlay)
+    , m_search(parts.search)
+{
+    setObjectName(QStringLiteral("diagramQuickPanel"));
+    connect(&m_notifier, &DiagramNotifier::stateChanged, this, [this] { refresh(); });
+    if (m_pins.watch)
+        m_pins.watch(this, [this] { refresh(); });
+    refresh();
+}
+
+void DiagramQuickPanel::refresh()
+{
+    const DiagramState& state = m_notifier.state();
+    const bool selected = state.selectedDiagram.has_value();
+    DiagramNotifier* notifier = &m_notifier;
+
+    if (m_pin) {
+        const bool pinned = selected && m_pins.isPinned && m_pins.isPinned(state.selectedDiagram->id);
+        m_pin->setIcon(pinned ? MaterialIcons::bookmark : MaterialIcons::bookmarkBorder);
+        m_pin->setTooltip(zq::tr(pinned ? QStringLiteral("unpin_favorite") : QStringLiteral("pin_favorite"), m_lang));
+        if (selected)
+            m_pin->setOnTap([this] {
+                if (const auto& diagram = m_notifier.state().selectedDiagram)
+                    m_pins.toggle(diagram->id, diagram->title, this);
+            });
+        else
+            m_pin->setOnTap({});
+    }
+    m_clear->setTooltip(zq::tr(QStringLiteral("clear"), m_lang));
+    m_clear->setOnTap(selected ? std::function<void()>([notifier] { notifier->clearQuickSelection(); }) : nullptr);
+    m_overlay->setIcon(state.isOverlayVisible ? MaterialIcons::visibilityOff : MaterialIcons::visibility);
+    m_overlay->setTooltip(
+        zq::tr(state.isOverlayVisible ? QStringLiteral("hide_overlay") : QStringLiteral("show_overlay"), m_lang));
+    m_overlay->setOnTap(selected || state.isOverlayVisible
+            ? std::function<void()>(
+                [notifier] { zq::spawn(notifier->toggleOverlay(), kTag, QStringLiteral("toggleOverlay")); })
+            : nullptr);
+
+    QuickSearchPanel<db::Diagram>::Fields fields;
+    fields.hintText = zq::tr(QStringLiteral("search_diagram_hint"), m_lang);
+    fields.results = QList<db::Diagram>(state.searchResults.begin(), state.searchResults.end());
+    fields.hasSelection = selected;
+    fields.selectedLabel = selected ? state.selectedDiagram->title : QString();
+    fields.labelOf = [](const db::Diagram& diagram) { return diagram.title; };
+    fields.onSearch = [notifier](const QString& query) {
+        zq::spawn(notifier->searchDiagrams(query), kTag, QStringLiteral("searchDiagrams"));
+    };
+    fields.onSelect = [notifier](const db::Diagram& diagram) {
+        zq::spawn(notifier->quickSelectDiagram(diagram), kTag, QStringLiteral("quickSelectDiagram"));
+    };
+    fields.onClear = [notifier] { notifier->clearQuickSelection(); };
+    if (selected)
+        fields.syncText = state.selectedDiagram->title;
+    m_search->setFields(std::move(fields));
+}
+
+} // namespace zq::ui

@@ -1,0 +1,42 @@
+#include "features/favorites/presentation/favorite_pins.h"
+
+#include "core/l10n/tr.h"
+#include "core/providers/provider_registry.h"
+#include "core/utils/spawn.h"
+#include "features/favorites/presentation/favorites_notifier.h"
+#include "shared/widgets/snack_messages.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace zq {
+
+namespace {
+
+    QCoro::Task<> togglePin(
+        FavoritesNotifier* favorites, FavoriteKind kind, QString label, QString refKey, QPointer<QWidget> from, QString lang)
+    {
+        auto toggled = favorites->togglePin(kind, std::move(label), std::move(refKey));
+        const bool accepted = co_await std::move(toggled);
+        if (!accepted && from)
+            ui::SnackMessages::show(from, tr(QStringLiteral("favorites_full"), lang));
+    }
+
+} // namespace
+
+FavoritePins FavoritePins::of(ProviderRegistry& registry, FavoriteKind kind, QString lang)
+{
+    FavoritesNotifier* favorites = &registry.get<FavoritesNotifier>();
+    FavoritePins pins;
+    pins.isPinned = [favorites, kind](qint64 id) { return favorites->isPinned(kind, QString::number(id)); };
+    pins.toggle = [favorites, kind, lang](qint64 id, QString label, QWidget* from) {
+        spawn(togglePin(favorites, kind, std::move(label), QString::number(id), from, lang),
+            QStringLiteral("[Favorites]"), QStringLiteral("togglePin"));
+    };
+    pins.watch = [favorites](QObject* context, std::function<void()> onChange) {
+        QObject::connect(favorites, &FavoritesNotifier::stateChanged, context, [onChange] { onChange(); });
+    };
+    return pins;
+}
+
+} // namespace zq

@@ -1,0 +1,36 @@
+#include "shared/widgets/quick_panel_frame.h"
+
+#include "core/providers/provider_registry.h"
+#include "core/providers/section_collapse_notifier.h"
+#include "shared/widgets/action_button.h"
+#include "shared/widgets/section_card.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace zq::ui {
+
+QuickPanelFrame::QuickPanelFrame(zq::ProviderRegistry& registry, const QString& title, const QString& sectionKey,
+    const QList<ActionButton*>& actions, QWidget* body, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* actionRow = new QWidget;
+    auto* actionLayout = new QHBoxLayout(actionRow);
+    actionLayout->setContentsMargins(0, 0, 0, 0);
+    actionLayout->setSpacing(6);
+    for (ActionButton* action : actions)
+        actionLayout->addWidget(action);
+
+    auto* padded = new QWidget;
+    auto* bodyLayout = new QVBoxLayout(padded);
+    bodyLayout->setContentsMargins(10, 10, 10, 10);
+    bodyLayout->addWidget(body);
+
+    m_card = new SectionCard(title, nullptr, { actionRow }, padded, false, {});
+    bindSectionCollapse(*m_card, registry.get<zq::SectionCollapseNotifier>(), sectionKey);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_card);
+}
+
+} // namespace zq::ui

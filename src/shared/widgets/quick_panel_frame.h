@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+namespace zq {
+class ProviderRegistry;
+}
+
+namespace zq::ui {
+
+class ActionButton;
+class SectionCard;
+
+/// The frame of the Display tab's quick panels: a SectionCard with a fixed title, its header actions in
+/// order and a body (usually a QuickSearchPanel), folded under a stored section key.
+class QuickPanelFrame : public QWidget {
+public:
+    QuickPanelFrame(zq::ProviderRegistry& registry, const QString& title, const QString& sectionKey,
+        const QList<ActionButton*>& actions, QWidget* body, QWidget* parent = nullptr);
+
+    SectionCard* card() const { return m_card; }
+
+private:
+    SectionCard* m_card = nullptr;
+};
+
+} // namespace zq::ui

@@ -1,0 +1,482 @@
+#include "features/library/presentation/widgets/library_tab.h"
+
+#include "core/database/connection.h"
+#include "core/l10n/tr.h"
+#include "core/providers/app_language_notifier.h"
+#include "features/diagrams/presentation/diagram_editor_launcher.h"
+#include "features/diagrams/presentation/diagram_notifier.h"
+#include "features/diagrams/presentation/widgets/diagram_card_thumbnail.h"
+#include "features/diagrams/presentation/widgets/diagram_quick_panel.h"
+#include "features/diagrams/presentation/widgets/diagram_tab.h"
+#include "features/library/presentation/library_file_dialogs.h"
+#include "features/library/presentation/library_mode_notifier.h"
+#include "features/library/presentation/library_notifier.h"
+#include "features/library/presentation/widgets/phrase_list_view.h"
+#include "features/message/presentation/message_notifier.h"
+#include "shared/widgets/action_button.h"
+#include "shared/widgets/category_sidebar_view.h"
+#include "shared/widgets/chess_board_widget.h"
+#include "shared/widgets/section_card.h"
+#include "shared/widgets/header_mode_label.h"
+#include "shared/widgets/mini_icon_button.h"
+#include "shared/widgets/snack_messages.h"
+#include "shared/widgets/text_entry_dialog.h"
+
+#include "../../../unit/features/feature_test_support.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using nlohmann::ordered_json;
+using zq::db::AppDatabase;
+using zq::test::await;
+using zq::test::result;
+using zq::test::waitUntil;
+using zq::ui::LibraryTab;
+using zq::ui::PhrasesContent;
+using zq::ui::SnackMessages;
+
+namespace {
+
+QString artifactDir()
+{
+    const QByteArray dir = qgetenv("ZQ_ARTIFACT_DIR");
+    return dir.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(dir);
+}
+
+class NeverScheduler final : public zq::ui::DelayScheduler {
+public:
+    Id schedule(int, std::function<void()>) override { return ++m_next; }
+    void cancel(Id) override { }
+
+private:
+    Id m_next = 0;
+};
+
+struct FakeDialogs final : zq::LibraryFileDialogs {
+    int saves = 0;
+    int opens = 0;
+    std::optional<QString> answer;
+    QCoro::Task<std::optional<QString>> chooseSavePath(QWidget*, QString) override
+    {
+        ++saves;
+        co_return answer;
+    }
+    QCoro::Task<std::optional<QString>> chooseOpenPath(QWidget*, QString, QStringList) override
+    {
+        ++opens;
+        co_return answer;
+    }
+};
+
+struct FakeLauncher final : zq::DiagramEditorLauncher {
+    QList<std::optional<ordered_json>> starts;
+    ResultHandler handler;
+    QCoro::Task<> openEditor(std::optional<ordered_json> start, QString, ResultHandler onResult) override
+    {
+        starts.append(std::move(start));
+        handler = std::move(onResult);
+        co_return;
+    }
+};
+
+class LibraryTabTest : public zq::test::FeatureFixture {
+protected:
+    void SetUp() override
+    {
+        FeatureFixture::SetUp();
+        SnackMessages::setScheduler(std::make_shared<NeverScheduler>());
+        registry.override<zq::LibraryFileDialogs>([this](zq::ProviderRegistry&) {
+            auto fake = std::make_unique<FakeDialogs>();
+            dialogs = fake.get();
+            return fake;
+        });
+        registry.override<zq::DiagramEditorLauncher>([this](zq::ProviderRegistry&) {
+            auto fake = std::make_unique<FakeLauncher>();
+            launcher = fake.get();
+            return fake;
+        });
+        registry.get<zq::LibraryFileDialogs>();
+        lang = registry.get<zq::AppLanguageNotifier>().state();
+        host = std::make_unique<QWidget>();
+        host->resize(720, 560);
+        new QVBoxLayout(host.get());
+    }
+    void TearDown() override
+    {
+        host.reset();
+        drainDatabase();
+        SnackMessages::setScheduler(nullptr);
+    }
+
+    LibraryTab& makeTab()
+    {
+        tab = new LibraryTab(
+            registry,
+            [this](QString l, QWidget* parent) -> QWidget* { return new zq::ui::DiagramTab(registry, l, {}, parent); },
+            false, host.get());
+        host->layout()->addWidget(tab);
+        host->show();
+        return *tab;
+    }
+    PhrasesContent& phrases() { return *tab->phrasesContent(); }
+    zq::LibraryNotifier& library() { return registry.get<zq::LibraryNotifier>(); }
+    QString t(const char* key) const { return zq::tr(QLatin1String(key), lang); }
+    void save(const char* name)
+    {
+        QImage image(host->size(), QImage::Format_ARGB32);
+        host->render(&image);
+        EXPECT_TRUE(image.save(QDir(artifactDir()).filePath(QLatin1String(name))));
+    }
+    QDialog* openDialog(const char* name)
+    {
+        QDialog* found = nullptr;
+        waitUntil([&] {
+            found = host->findChild<QDialog*>(QLatin1String(name));
+            return found && found->isVisible();
+        });
+        return found;
+    }
+    QString snackText()
+    {
+        QLabel* snack = SnackMessages::current(host.get());
+        return snack ? snack->text() : QString();
+    }
+    qint64 storeCategoryWithPhrases(const QString& name, int count)
+    {
+        return result(database().transaction([name, count](AppDatabase& d) {
+            const qint64 id = d.phraseDao.insertCategory(zq::db::CategoriesCompanion::insert(name, 0));
+            for (int i = 0; i < count; ++i)
+                d.phraseDao.insertPhrase(zq::db::PhrasesCompanion::insert(
+                    i % 3 == 0 ? QStringLiteral("Фраза №%1 — «ладья» и ферзь, длинный текст, который переносится на "
+                                                "несколько строк и обрезается многоточием в конце строки номер три")
+                                     .arg(i)
+                               : QStringLiteral("Phrase %1 : déjà vu, élève").arg(i),
+                    id, i));
+            return id;
+        }));
+    }
+
+    std::unique_ptr<QWidget> host;
+    LibraryTab* tab = nullptr;
+    FakeDialogs* dialogs = nullptr;
+    FakeLauncher* launcher = nullptr;
+    QString lang;
+};
+
+TEST_F(LibraryTabTest, PhraseViewStates)
+{
+    makeTab();
+    EXPECT_EQ(phrases().page(), PhrasesContent::Page::loading);
+    ASSERT_TRUE(waitUntil([&] { return phrases().page() != PhrasesContent::Page::loading; }));
+    EXPECT_EQ(phrases().page(), PhrasesContent::Page::emptyState);
+    EXPECT_EQ(phrases().emptyText(), t("create_first_category"));
+    save("library_no_category.png");
+
+    ASSERT_TRUE(await(library().addCategory(QStringLiteral("Débuts «классика»"))));
+    ASSERT_TRUE(waitUntil([&] { return phrases().page() == PhrasesContent::Page::phrases; }));
+    EXPECT_EQ(phrases().emptyText(), t("no_phrases"));
+    EXPECT_EQ(phrases().categoryTitle()->text(), QStringLiteral("Débuts «классика»"));
+    EXPECT_TRUE(phrases().addPhraseLink()->isVisible());
+
+    library().selectCategory(std::nullopt);
+    EXPECT_EQ(phrases().page(), PhrasesContent::Page::emptyState);
+    EXPECT_EQ(phrases().emptyText(), t("select_category"));
+}
+
+TEST_F(LibraryTabTest, TenThousandPhrasesShowAndTheMessageButtonFollowsTheExactText)
+{
+    const qint64 id = storeCategoryWithPhrases(QStringLiteral("Commentaires"), 10000);
+    makeTab();
+    ASSERT_TRUE(waitUntil([&] { return phrases().page() != PhrasesContent::Page::loading; }));
+    library().selectCategory(id);
+    ASSERT_TRUE(waitUntil([&] { return phrases().list()->phrases().size() == 10000; }));
+    auto* list = phrases().list();
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(1, 0));
+    ASSERT_TRUE(waitUntil([&] { return list->activeId().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return phrases().sidebar() && phrases().sidebar()->isVisible(); }));
+    save("library_phrases.png");
+
+    const QString content = list->phrases()[1].content;
+    auto& message = registry.get<zq::MessageNotifier>();
+    const struct {
+        const char* name;
+        QString text;
+        bool visible;
+        const char* tooltip;
+    } rows[] = {
+        { "hidden overlay", content, false, "use_in_message" },
+        { "a trailing space", content + QLatin1Char(' '), true, "use_in_message" },
+        { "exactly the phrase", content, true, "hide_overlay" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        message.updateText(row.text);
+        if (message.state().isOverlayVisible != row.visible)
+            await(message.toggleOverlay());
+        ASSERT_TRUE(waitUntil([&] { return list->messageButton()->toolTip() == t(row.tooltip); }));
+        EXPECT_EQ(list->messageButton()->button()->accessibleName(), t(row.tooltip));
+    }
+    list->messageButton()->button()->click();
+    ASSERT_TRUE(waitUntil([&] { return !message.state().isOverlayVisible; }));
+    EXPECT_EQ(list->messageButton()->toolTip(), t("use_in_message"));
+}
+
+TEST_F(LibraryTabTest, EachDialogSubmitsOnce)
+{
+    const qint64 id = storeCategoryWithPhrases(QStringLiteral("Ouvertures"), 1);
+    makeTab();
+    ASSERT_TRUE(waitUntil([&] { return phrases().page() != PhrasesContent::Page::loading; }));
+    library().selectCategory(id);
+    ASSERT_TRUE(waitUntil([&] { return phrases().list()->phrases().size() == 1; }));
+    const zq::db::Phrase first = phrases().list()->phrases()[0];
+
+    const struct {
+        const char* name;
+        const char* dialog;
+        std::function<void()> open;
+        QString typed;
+        std::function<bool()> done;
+    } rows[] = {
+        { "rename category", "renameCategoryDialog", [&] { phrases().openRenameCategoryDialog(); },
+            QStringLiteral("Эндшпиль"), [&] { return library().state().selectedCategory()->name == QStringLiteral("Эндшпиль"); } },
+        { "new phrase", "newPhraseDialog", [&] { phrases().openNewPhraseDialog(); },
+            QStringLiteral("Ligne une\nligne deux"), [&] { return library().state().phrases.size() == 2; } },
+        { "edit phrase", "editPhraseDialog", [&] { phrases().openEditPhraseDialog(first); }, QStringLiteral("Modifiée"),
+            [&] { return library().state().phrases.size() == 2 && library().state().phrases[0].content == QStringLiteral("Modifiée"); } },
+        { "new category", "newCategoryDialog", [&] { phrases().openNewCategoryDialog(); }, QStringLiteral("Финалы"),
+            [&] { return library().state().categories.size() == 2; } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.open();
+        QDialog* dialog = openDialog(row.dialog);
+        ASSERT_NE(dialog, nullptr);
+        auto* entry = static_cast<zq::ui::TextEntryDialog*>(dialog);
+        EXPECT_EQ(entry->focusProxy(), entry->field());
+        if (auto* line = qobject_cast<QLineEdit*>(entry->field()))
+            line->setText(row.typed);
+        else
+            static_cast<QPlainTextEdit*>(entry->field())->setPlainText(row.typed);
+        auto* confirm = dialog->findChild<QPushButton*>(QStringLiteral("dialogConfirmButton"));
+        confirm->click();
+        confirm->click();
+        QTest::keyClick(entry->field(), Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return !host->findChild<QDialog*>(QLatin1String(row.dialog)); }));
+        ASSERT_TRUE(waitUntil(row.done));
+        drainDatabase();
+    }
+    EXPECT_EQ(library().state().categories.size(), 2u);
+}
+
+TEST_F(LibraryTabTest, TheModeSwitchWritesOnceAndKeepsBothViews)
+{
+    makeTab();
+    QWidget* phraseView = tab->phrasesContent();
+    tab->diagramsLabel()->setFocus();
+    QTest::keyClick(tab->diagramsLabel(), Qt::Key_Space);
+    EXPECT_EQ(tab->currentView(), tab->diagramView());
+    QTest::mouseClick(tab->diagramsLabel(), Qt::LeftButton);
+    drainDatabase();
+    EXPECT_EQ(storedSetting(QStringLiteral("libraryMode")), QStringLiteral("diagrams"));
+    deleteSetting(QStringLiteral("libraryMode"));
+    QTest::mouseClick(tab->diagramsLabel(), Qt::LeftButton);
+    drainDatabase();
+    EXPECT_EQ(storedSetting(QStringLiteral("libraryMode")), std::nullopt) << "the active label writes nothing";
+    QTest::mouseClick(tab->phrasesLabel(), Qt::LeftButton);
+    drainDatabase();
+    EXPECT_EQ(storedSetting(QStringLiteral("libraryMode")), QStringLiteral("phrases"));
+    EXPECT_EQ(tab->currentView(), phraseView);
+    EXPECT_EQ(tab->importButton()->button()->accessibleName(), t("library_import"));
+    EXPECT_EQ(tab->exportButton()->button()->accessibleName(), t("library_export"));
+}
+
+TEST_F(LibraryTabTest, ExportAndImportReportOverTheTab)
+{
+    makeTab();
+    ASSERT_TRUE(waitUntil([&] { return phrases().page() != PhrasesContent::Page::loading; }));
+    tab->exportButton()->button()->click();
+    ASSERT_TRUE(waitUntil([&] { return snackText() == t("library_export_empty"); }));
+    EXPECT_EQ(dialogs->saves, 0);
+
+    QTemporaryDir files;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool logged;
+    } bad[] = {
+        { "not JSON", "{\"format\": ", false },
+        { "other version", R"({"format": "zelqorin-library", "version": 2})", false },
+        { "wrong type deep in",
+            R"({"format": "zelqorin-library", "version": 1, "phraseCategories": [{"category": "A", "phrases": ["ok"]}, {"category": "B", "phrases": [1]}]})",
+            true },
+    };
+    for (const auto& row : bad) {
+        SCOPED_TRACE(row.name);
+        SnackMessages::clear(host.get());
+        zq::test::LogCapture log;
+        const QString path = QDir(files.path()).filePath(QStringLiteral("bad.zelqorin"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(row.bytes);
+        file.close();
+        dialogs->answer = path;
+        tab->importButton()->button()->click();
+        ASSERT_TRUE(waitUntil([&] { return snackText() == t("library_import_invalid"); }));
+        EXPECT_EQ(log.contains(QStringLiteral("[Library] import error: ")), row.logged);
+        EXPECT_TRUE(library().state().categories.empty());
+    }
+
+    // A good file lands, and its count is shown; exporting it writes beside nothing else.
+    const QString good = QDir(files.path()).filePath(QStringLiteral("good.zelqorin"));
+    QFile file(good);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"format": "zelqorin-library", "version": 1, "phraseCategories": [{"category": "Ouvertures", "phrases": ["Ruy López", "Сицилианская"]}]})");
+    file.close();
+    dialogs->answer = good;
+    tab->importButton()->button()->click();
+    ASSERT_TRUE(waitUntil([&] { return snackText() == t("library_import_done") + QStringLiteral(" : 2"); }));
+    EXPECT_EQ(library().state().categories.size(), 1u);
+
+    const QString target = QDir(files.path()).filePath(QStringLiteral("copie"));
+    dialogs->answer = target;
+    tab->exportButton()->button()->click();
+    ASSERT_TRUE(waitUntil([&] { return snackText() == t("library_export_done") + QStringLiteral(" \u2713"); }));
+    EXPECT_TRUE(QFile::exists(target + QStringLiteral(".zelqorin")));
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(LibraryTabTest, RowsMoveOnlyByTheirHandle)
+{
+    const qint64 id = storeCategoryWithPhrases(QStringLiteral("Ouvertures"), 4);
+    makeTab();
+    ASSERT_TRUE(waitUntil([&] { return phrases().page() != PhrasesContent::Page::loading; }));
+    library().selectCategory(id);
+    ASSERT_TRUE(waitUntil([&] { return phrases().list()->phrases().size() == 4; }));
+    auto* list = phrases().list();
+    QWidget* viewport = list->viewport();
+    const auto ids = [&] {
+        std::vector<qint64> out;
+        for (const auto& p : library().state().phrases)
+            out.push_back(p.id);
+        return out;
+    };
+    const std::vector<qint64> before = ids();
+    auto drag = [&](QPoint from, QPoint to) {
+        QMouseEvent press(QEvent::MouseButtonPress, from, viewport->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &press);
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint at = from + (to - from) * step / 4;
+            QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+        }
+        QMouseEvent release(QEvent::MouseButtonRelease, to, viewport->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &release);
+    };
+    const QRect firstRow = list->visualRect(list->model()->index(0, 0));
+    const QRect thirdRow = list->visualRect(list->model()->index(2, 0));
+    // Pressed on the text: nothing moves.
+    drag(QPoint(firstRow.center().x(), firstRow.center().y()), QPoint(firstRow.center().x(), thirdRow.center().y()));
+    drainDatabase();
+    EXPECT_EQ(ids(), before);
+    // Pressed on the handle: the first phrase takes the third place.
+    const QPoint handle = zq::ui::PhraseListView::handleRect(firstRow).center();
+    drag(handle, QPoint(handle.x(), thirdRow.center().y()));
+    ASSERT_TRUE(waitUntil([&] { return ids() != before; }));
+    EXPECT_EQ(ids(), (std::vector<qint64> { before[1], before[2], before[0], before[3] }));
+}
+
+TEST_F(LibraryTabTest, DiagramViewStatesAndTheEditor)
+{
+    registry.get<zq::LibraryModeNotifier>().hydrateMode();
+    makeTab();
+    auto* diagrams = static_cast<zq::ui::DiagramTab*>(tab->diagramView());
+    EXPECT_EQ(tab->currentView(), diagrams);
+    ASSERT_TRUE(waitUntil([&] { return diagrams->page() != zq::ui::DiagramTab::Page::loading; }));
+    EXPECT_EQ(diagrams->page(), zq::ui::DiagramTab::Page::noCategory);
+    EXPECT_FALSE(diagrams->addLink()->isVisible());
+
+    auto& notifier = registry.get<zq::DiagramNotifier>();
+    ASSERT_TRUE(await(notifier.addCategory(QStringLiteral("Finales «этюды»"))));
+    ASSERT_TRUE(waitUntil([&] { return diagrams->page() == zq::ui::DiagramTab::Page::empty; }));
+    EXPECT_TRUE(diagrams->addLink()->isVisible());
+
+    diagrams->addLink()->click();
+    ASSERT_TRUE(waitUntil([&] { return launcher && launcher->starts.size() == 1; }));
+    EXPECT_FALSE(launcher->starts[0].has_value());
+    launcher->handler({ { "title", "Réti" }, { "fen", "7K/8/k1P5/7p/8/8/8/8" },
+        { "highlights", R"([{"square":"c6","color":"green"}])" }, { "arrows", "not json" } });
+    ASSERT_TRUE(waitUntil([&] { return diagrams->cards().size() == 1; }));
+    for (int i = 0; i < 5; ++i)
+        launcher->handler({ { "title", QStringLiteral("Позиция %1").arg(i).toStdString() }, { "fen", "8/8/8/4k3/8/8/4K3/8" } });
+    ASSERT_TRUE(waitUntil([&] { return diagrams->cards().size() == 6; }));
+    zq::ui::DiagramCardThumbnail* card = diagrams->cards()[0];
+    EXPECT_EQ(card->board()->highlights().size(), 1);
+    EXPECT_TRUE(card->board()->arrows().isEmpty()) << "unreadable arrows are left out";
+    EXPECT_NEAR(double(card->width()) / card->height(), 0.85, 0.01);
+
+    // Edit: the start map, and the card follows the result.
+    card->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return card->actionBar()->isVisible(); }));
+    EXPECT_EQ(card->overlayButton()->toolTip(), t("show_overlay"));
+    save("library_diagrams.png");
+    card->editButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return launcher->starts.size() == 2; }));
+    ASSERT_TRUE(launcher->starts[1].has_value());
+    EXPECT_EQ((*launcher->starts[1])["title"], "Réti");
+    launcher->handler({ { "id", card->diagramId() }, { "title", "Réti 1921" } });
+    ASSERT_TRUE(waitUntil([&] { return diagrams->cards()[0]->diagram().title == QStringLiteral("Réti 1921"); }));
+    EXPECT_EQ(diagrams->cards()[0], card) << "a card is kept by its diagram id";
+    EXPECT_EQ(diagrams->cards().size(), 6);
+
+    // The card toggle puts the diagram into the overlay, then hides it.
+    card->overlayButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return notifier.state().isOverlayVisible; }));
+    ASSERT_TRUE(waitUntil([&] { return card->overlayButton()->toolTip() == t("hide_overlay"); }));
+    card->overlayButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !notifier.state().isOverlayVisible; }));
+}
+
+TEST_F(LibraryTabTest, QuickPanelEnableRulesAfterAClearWhileVisible)
+{
+    auto& notifier = registry.get<zq::DiagramNotifier>();
+    auto* panel = new zq::ui::DiagramQuickPanel(registry, QStringLiteral("ru"), {}, std::make_shared<NeverScheduler>(), host.get());
+    host->layout()->addWidget(panel);
+    host->show();
+    EXPECT_EQ(panel->card()->titleLabel()->text(), QStringLiteral("Diagramme"));
+    const auto enabled = [&] {
+        return std::make_tuple(panel->clearButton()->isActive(), panel->overlayButton()->isActive());
+    };
+    EXPECT_EQ(enabled(), std::make_tuple(false, false));
+
+    ASSERT_TRUE(await(notifier.addCategory(QStringLiteral("Finales"))));
+    ASSERT_TRUE(await(notifier.addDiagram(QStringLiteral("Lucena"), QStringLiteral("1K6/1P1k4/8/8/8/8/r7/2R5"),
+        QString(), QStringLiteral("[]"), QStringLiteral("[]"), true)));
+    ASSERT_TRUE(waitUntil([&] { return notifier.state().diagrams.size() == 1; }));
+    await(notifier.quickSelectDiagram(notifier.state().diagrams[0]));
+    ASSERT_TRUE(waitUntil([&] { return notifier.state().isOverlayVisible; }));
+    EXPECT_EQ(enabled(), std::make_tuple(true, true));
+
+    panel->clearButton()->button()->click();
+    EXPECT_EQ(enabled(), std::make_tuple(false, true));
+    EXPECT_EQ(panel->overlayButton()->button()->accessibleName(), zq::tr(QStringLiteral("hide_overlay"), QStringLiteral("ru")));
+    panel->overlayButton()->button()->click();
+    ASSERT_TRUE(waitUntil([&] { return !notifier.state().isOverlayVisible; }));
+    EXPECT_EQ(enabled(), std::make_tuple(false, false));
+}
+
+} // namespace
