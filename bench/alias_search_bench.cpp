@@ -1,14 +1,17 @@
-// Player alias search over 10,000 players with 3 aliases each: the ranked search beside one plain LIKE
-// query on the same table, both timed on the database worker (the queue hop is left out of both).
+// Player alias search over 10,000 players with 3 aliases each: the ranked search from the in-memory index,
+// the same search by alias table scans, and one plain LIKE query on the same table, all timed on the
+// database worker (the queue hop is left out). "under load" repeats them with every core kept busy.
 #include "core/database/app_database.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include <time.h>
@@ -134,21 +137,52 @@ int main(int argc, char** argv)
     const QString likeSql = QStringLiteral(
         "SELECT \"id\", \"player_id\", \"alias\" FROM \"player_aliases\" WHERE \"alias\" LIKE ? LIMIT 60");
     auto fuzzy = [](zq::db::AppDatabase& d, const QString& q) { return d.playerDao.searchByAlias(q).size(); };
+    auto scanned
+        = [](zq::db::AppDatabase& d, const QString& q) { return d.playerDao.searchByAliasUnindexed(q).size(); };
     auto plain = [likeSql](zq::db::AppDatabase& d, const QString& q) {
         return d.connection().query(likeSql, { QLatin1Char('%') + q + QLatin1Char('%') }).size();
     };
 
-    size_t warm = 0;
-    timeQueries(db, fuzzy, &warm);
-    size_t fuzzyFound = 0;
-    size_t plainFound = 0;
-    const Samples fuzzyMs = timeQueries(db, fuzzy, &fuzzyFound);
-    const Samples plainMs = timeQueries(db, plain, &plainFound);
+    auto report = [&](const char* title) {
+        size_t warm = 0;
+        timeQueries(db, fuzzy, &warm);
+        timeQueries(db, scanned, &warm);
+        size_t fuzzyFound = 0;
+        size_t scannedFound = 0;
+        size_t plainFound = 0;
+        const Samples fuzzyMs = timeQueries(db, fuzzy, &fuzzyFound);
+        const Samples scannedMs = timeQueries(db, scanned, &scannedFound);
+        const Samples plainMs = timeQueries(db, plain, &plainFound);
+        std::printf("\n%d players x 3 aliases, %d queries, per query, %s (target: median under 1 ms, under 2 ms "
+                    "under load)\n",
+            kPlayers, kQueries, title);
+        std::printf("%-36s %11s %11s %11s\n", "", "median wall", "median cpu", "max wall");
+        print("ranked alias search (index)", fuzzyMs, fuzzyFound, "players found");
+        print("ranked alias search (table scans)", scannedMs, scannedFound, "players found");
+        print("plain LIKE '%q%' LIMIT 60", plainMs, plainFound, "alias rows");
+    };
 
-    std::printf("\n%d players x 3 aliases, %d queries, per query (target: median under 2 ms)\n", kPlayers, kQueries);
-    std::printf("%-36s %11s %11s %11s\n", "", "median wall", "median cpu", "max wall");
-    print("ranked alias search (searchByAlias)", fuzzyMs, fuzzyFound, "players found");
-    print("plain LIKE '%q%' LIMIT 60", plainMs, plainFound, "alias rows");
+    const auto buildStart = std::chrono::steady_clock::now();
+    db.run([](zq::db::AppDatabase& d) { d.playerDao.syncSearchIndex(); }).waitForFinished();
+    std::printf("index up to date after the import: %.3f ms\n",
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - buildStart).count());
+
+    report("quiet");
+    {
+        // One spinning thread per core, stopped by a flag, so the searches compete for every core.
+        std::atomic<bool> stop { false };
+        std::vector<std::thread> load;
+        for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i)
+            load.emplace_back([&stop] {
+                volatile unsigned long spin = 0;
+                while (!stop.load(std::memory_order_relaxed))
+                    spin = spin + 1;
+            });
+        report("under load");
+        stop = true;
+        for (auto& t : load)
+            t.join();
+    }
     db.close().waitForFinished();
     return 0;
 }

@@ -114,6 +114,14 @@ void AppDatabase::open()
     m_connection = std::make_unique<Connection>(path);
     SchemaMigration::apply(*this, *m_connection);
     reportReadOnly(*m_connection, dataFolder, path);
+    // The alias searches answer from memory; reading the tables now keeps that out of the first search.
+    // A failure here is no failure of the open: the first search reads the table again.
+    try {
+        playerDao.syncSearchIndex();
+        tournamentDao.syncSearchIndex();
+    } catch (const std::exception& error) {
+        logLine(QStringLiteral("[Database] The alias search index could not be built: ") + QString::fromUtf8(error.what()));
+    }
 }
 
 QFuture<void> AppDatabase::close()

@@ -1,5 +1,7 @@
 #include "core/database/connection.h"
 
+#include <cstring>
+
 #include <SQLiteCpp/Database.h>
 #include <sqlite3.h>
 
@@ -57,6 +59,7 @@ Connection::Connection(const QString& path)
         SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &unicodeLower, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throw SQLite::Exception(m_db->getHandle(), rc);
+    sqlite3_update_hook(m_db->getHandle(), &Connection::onUpdate, this);
 }
 
 Connection::~Connection()
@@ -164,6 +167,45 @@ SqlValue Connection::scalar(const QString& sql, const std::vector<SqlValue>& bin
     if (!step(st->get()))
         return {};
     return columnValue(st->get(), 0);
+}
+
+void Connection::onUpdate(void* self, int, const char* database, const char* table, long long rowid)
+{
+    auto* c = static_cast<Connection*>(self);
+    ++c->m_hookCalls;
+    if (std::strcmp(database, "main") != 0)
+        return;
+    std::erase_if(c->m_watches, [&](const std::weak_ptr<RowWatch>& weak) {
+        const auto watch = weak.lock();
+        if (!watch)
+            return true;
+        if (watch->table == table)
+            watch->rowids.insert(rowid);
+        return false;
+    });
+}
+
+std::shared_ptr<Connection::RowWatch> Connection::watchRows(const QString& table)
+{
+    auto watch = std::make_shared<RowWatch>();
+    watch->table = table.toUtf8();
+    clearWatch(*watch);
+    m_watches.push_back(watch);
+    return watch;
+}
+
+bool Connection::sawEveryChange(const RowWatch& watch) const
+{
+    // Every row change SQLite counts also reaches the hook, except the rows of a table emptied at once;
+    // more counted changes than hook calls means some went unseen.
+    return sqlite3_total_changes64(m_db->getHandle()) - watch.totalChangesMark <= m_hookCalls - watch.hookCallsMark;
+}
+
+void Connection::clearWatch(RowWatch& watch) const
+{
+    watch.rowids.clear();
+    watch.totalChangesMark = sqlite3_total_changes64(m_db->getHandle());
+    watch.hookCallsMark = m_hookCalls;
 }
 
 qint64 Connection::lastInsertRowid() const { return sqlite3_last_insert_rowid(m_db->getHandle()); }

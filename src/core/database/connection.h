@@ -4,6 +4,7 @@
 #include "core/database/sql_value.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -49,6 +50,19 @@ public:
     /// True between BEGIN and COMMIT/ROLLBACK.
     bool inTransaction() const;
 
+    /// The rowids this connection inserts, updates or deletes in one table, recorded while the watch lives.
+    struct RowWatch {
+        QByteArray table;
+        QSet<qint64> rowids;
+        qint64 totalChangesMark = 0;
+        qint64 hookCallsMark = 0;
+    };
+    std::shared_ptr<RowWatch> watchRows(const QString& table);
+    /// False when some change went unseen by rowid since the watch began or was last cleared (a DELETE
+    /// without WHERE empties a table in one go).
+    bool sawEveryChange(const RowWatch& watch) const;
+    void clearWatch(RowWatch& watch) const;
+
     SQLite::Database& database() { return *m_db; }
 
 private:
@@ -58,8 +72,12 @@ private:
     std::unique_ptr<Lease> prepare(const QString& sql, const std::vector<SqlValue>& binds);
     bool step(sqlite3_stmt* statement);
 
+    static void onUpdate(void* self, int op, const char* database, const char* table, long long rowid);
+
     std::unique_ptr<SQLite::Database> m_db;
     QHash<QString, std::shared_ptr<Cached>> m_cache;
+    std::vector<std::weak_ptr<RowWatch>> m_watches;
+    qint64 m_hookCalls = 0;
 };
 
 } // namespace zq::db

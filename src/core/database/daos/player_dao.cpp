@@ -2,6 +2,7 @@
 
 #include "core/database/app_database.h"
 #include "core/database/connection.h"
+#include "core/database/daos/alias_index.h"
 #include "core/database/daos/alias_search.h"
 
 namespace zq::db {
@@ -128,7 +129,32 @@ std::optional<Player> PlayerDao::getPlayerByExactName(const QString& name) const
     return getPlayer(aliases.front().playerId);
 }
 
+PlayerDao::PlayerDao(AppDatabase& database)
+    : m_database(database)
+{
+}
+
+PlayerDao::~PlayerDao() = default;
+
+AliasIndex& PlayerDao::searchIndex() const
+{
+    if (!m_searchIndex) {
+        const auto& a = m_database.playerAliases;
+        m_searchIndex = std::make_unique<AliasIndex>(a, a.id, a.playerId, a.alias);
+    }
+    return *m_searchIndex;
+}
+
+void PlayerDao::syncSearchIndex() const { searchIndex().sync(); }
+
 std::vector<Player> PlayerDao::searchByAlias(const QString& query) const
+{
+    const QStringList ids = AliasSearch::rankedIds(query, searchIndex().candidates(query));
+    const auto& p = players();
+    return AliasSearch::rowsInOrder(p, p.playerId, &Player::playerId, ids);
+}
+
+std::vector<Player> PlayerDao::searchByAliasUnindexed(const QString& query) const
 {
     const auto& a = playerAliases();
     const QStringList ids

@@ -2,11 +2,13 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace zq::db {
 
+class AliasIndex;
 class AppDatabase;
 class PlayersTable;
 class PlayerTranslationsTable;
@@ -23,10 +25,8 @@ struct PlayerAliasesCompanion;
 /// statements (upsertTranslation, the two purges) are atomic only inside the caller's transaction.
 class PlayerDao {
 public:
-    explicit PlayerDao(AppDatabase& database)
-        : m_database(database)
-    {
-    }
+    explicit PlayerDao(AppDatabase& database);
+    ~PlayerDao();
 
     const PlayersTable& players() const;
     const PlayerTranslationsTable& playerTranslations() const;
@@ -59,12 +59,19 @@ public:
 
     /// Up to 20 players whose aliases match the search text, best first (see AliasSearch).
     std::vector<Player> searchByAlias(const QString& query) const;
+    /// The same answer read by the alias table scan the in-memory index stands in for.
+    std::vector<Player> searchByAliasUnindexed(const QString& query) const;
+    /// Builds the in-memory alias index, or brings it up to the rows changed since.
+    void syncSearchIndex() const;
 
     /// The search text with every "%" and "_" removed (shared with the tournament search).
     static QString sanitizeLike(const QString& text);
 
 private:
+    AliasIndex& searchIndex() const;
+
     AppDatabase& m_database;
+    mutable std::unique_ptr<AliasIndex> m_searchIndex;
 };
 
 } // namespace zq::db

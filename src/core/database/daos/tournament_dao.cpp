@@ -2,6 +2,7 @@
 
 #include "core/database/app_database.h"
 #include "core/database/connection.h"
+#include "core/database/daos/alias_index.h"
 #include "core/database/daos/alias_search.h"
 
 namespace zq::db {
@@ -132,7 +133,32 @@ std::optional<Tournament> TournamentDao::getNextTournament(qint64 year, const QS
     return neighbour(year, type, false);
 }
 
+TournamentDao::TournamentDao(AppDatabase& database)
+    : m_database(database)
+{
+}
+
+TournamentDao::~TournamentDao() = default;
+
+AliasIndex& TournamentDao::searchIndex() const
+{
+    if (!m_searchIndex) {
+        const auto& a = m_database.tournamentAliases;
+        m_searchIndex = std::make_unique<AliasIndex>(a, a.id, a.tournamentId, a.alias);
+    }
+    return *m_searchIndex;
+}
+
+void TournamentDao::syncSearchIndex() const { searchIndex().sync(); }
+
 std::vector<Tournament> TournamentDao::searchByAlias(const QString& query) const
+{
+    const QStringList ids = AliasSearch::rankedIds(query, searchIndex().candidates(query));
+    const auto& o = tournaments();
+    return AliasSearch::rowsInOrder(o, o.tournamentId, &Tournament::tournamentId, ids);
+}
+
+std::vector<Tournament> TournamentDao::searchByAliasUnindexed(const QString& query) const
 {
     const auto& a = tournamentAliases();
     const QStringList ids

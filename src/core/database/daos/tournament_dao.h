@@ -2,11 +2,13 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace zq::db {
 
+class AliasIndex;
 class AppDatabase;
 class TournamentsTable;
 class TournamentTranslationsTable;
@@ -22,10 +24,8 @@ struct TournamentAliasesCompanion;
 /// lookup. Worker-only; throws on database errors and opens no transaction of its own.
 class TournamentDao {
 public:
-    explicit TournamentDao(AppDatabase& database)
-        : m_database(database)
-    {
-    }
+    explicit TournamentDao(AppDatabase& database);
+    ~TournamentDao();
 
     const TournamentsTable& tournaments() const;
     const TournamentTranslationsTable& tournamentTranslations() const;
@@ -58,11 +58,17 @@ public:
 
     /// Up to 20 tournaments whose aliases match the search text, best first (see AliasSearch).
     std::vector<Tournament> searchByAlias(const QString& query) const;
+    /// The same answer read by the alias table scan the in-memory index stands in for.
+    std::vector<Tournament> searchByAliasUnindexed(const QString& query) const;
+    /// Builds the in-memory alias index, or brings it up to the rows changed since.
+    void syncSearchIndex() const;
 
 private:
     std::optional<Tournament> neighbour(qint64 year, const QString& type, bool earlier) const;
+    AliasIndex& searchIndex() const;
 
     AppDatabase& m_database;
+    mutable std::unique_ptr<AliasIndex> m_searchIndex;
 };
 
 } // namespace zq::db

@@ -73,7 +73,7 @@ TEST_F(PlayerDaoTest, AliasSearchRunsAtMostThreeStatementsAndNoneForWildcardsOnl
         std::vector<int> out;
         for (const char* q : { "%_", "tolvek", "zzzz" }) {
             zq::test::StatementCounter counter(d);
-            d.playerDao.searchByAlias(QString::fromUtf8(q));
+            d.playerDao.searchByAliasUnindexed(QString::fromUtf8(q));
             out.push_back(counter.count());
         }
         return out;
@@ -102,7 +102,7 @@ TEST_F(PlayerDaoTest, SixtyContainingAliasesStopTheSecondCandidateQuery)
             addPlayer(d, "near", "Near Player", { "abce" }); // shares only "ab" with the query
             zq::test::StatementCounter counter(d);
             QStringList ids;
-            for (const Player& p : d.playerDao.searchByAlias(QStringLiteral("abcd")))
+            for (const Player& p : d.playerDao.searchByAliasUnindexed(QStringLiteral("abcd")))
                 ids << p.playerId;
             return std::make_pair(ids, counter.count());
         }));
