@@ -22,6 +22,7 @@
 
 #include "fake_input.h"
 #include "test_support.h"
+#include "ui_driving.h"
 #include "window_pixels.h"
 #include "xcb_test_platform.h"
 
@@ -41,7 +42,6 @@
 
 // After gtest and Qt: X11 headers define macros such as None and Bool.
 #include <X11/Xlib.h>
-#include <X11/keysym.h>
 
 namespace {
 
@@ -52,26 +52,6 @@ using namespace std::chrono_literals;
 QString artifactFolder()
 {
     return QDir(QDir::tempPath()).filePath(QStringLiteral("zelqorin-test-artifacts/display_tab_system_test"));
-}
-
-/// The keysyms that press a binding: modifiers first, then its key; empty for a key this test cannot press.
-std::vector<unsigned long> keysymsOf(const zq::HotkeyBinding& binding)
-{
-    std::vector<unsigned long> keys;
-    if (binding.ctrl())
-        keys.push_back(XK_Control_L);
-    if (binding.shift())
-        keys.push_back(XK_Shift_L);
-    if (binding.alt())
-        keys.push_back(XK_Alt_L);
-    const QString key = binding.key();
-    if (key.size() == 1 && key[0].isLetterOrNumber() && key[0].unicode() < 0x80)
-        keys.push_back(key[0].unicode());
-    else if (key.startsWith(QLatin1Char('f')) && key.mid(1).toInt() >= 1 && key.mid(1).toInt() <= 12)
-        keys.push_back(XK_F1 + key.mid(1).toInt() - 1);
-    else
-        return {};
-    return keys;
 }
 
 /// The horizontal bands of rows holding light (text) pixels, away from the window's rounded edges.
@@ -127,22 +107,10 @@ protected:
         return program->window().findChild<T*>(QLatin1String(name));
     }
 
-    /// Clicks the widget until `done` holds, clicking again when nothing happened within `retryAfter` (the
-    /// first click may come before the window manager has mapped the window). Toggles wait long before a
-    /// second click, which would undo the first.
     bool clickUntil(const char* name, const std::function<bool()>& done,
         std::chrono::milliseconds retryAfter = std::chrono::seconds(1))
     {
-        return zq::test::waitUntil(
-            [&] {
-                if (done())
-                    return true;
-                QWidget* widget = child(name);
-                if (widget && widget->isVisible() && widget->isEnabled())
-                    input.click(widget);
-                return zq::test::waitUntil(done, retryAfter);
-            },
-            std::max(retryAfter * 2, std::chrono::milliseconds(20000)));
+        return zq::test::clickUntil(input, [&] { return child(name); }, done, retryAfter);
     }
 
     /// A widget of the open preset editor (or the dialog itself), found among the top-level widgets.
@@ -185,19 +153,9 @@ protected:
         return info ? info->viewable == viewable : !viewable;
     }
 
-    /// Holds the keys at least 100 ms and until `reached` holds, then releases them and lets the shortcut's
-    /// 200 ms repeat guard pass so that the next press counts.
     bool pressUntil(const std::vector<unsigned long>& keys, const std::function<bool()>& reached)
     {
-        QElapsedTimer held;
-        if (!input.press(keys))
-            return false;
-        held.start();
-        const bool ok = zq::test::waitUntil([&] { return held.elapsed() >= 100 && reached(); }, 15s);
-        input.releaseAll();
-        const qint64 releasedAt = held.elapsed();
-        zq::test::waitUntil([&] { return held.elapsed() >= releasedAt + 250; }, 5s);
-        return ok;
+        return zq::test::pressUntil(input, keys, reached);
     }
 
     zq::test::FakeInput input;
@@ -298,7 +256,7 @@ TEST_F(DisplayTab, TypedMessageAndCountdownShowInTheirOverlaysAndTheShortcutHide
     for (const auto& [action, binding] : zq::HotkeyBinding::defaults())
         if (action == zq::HotkeyBinding::hideAllAction())
             hideAll = binding;
-    const std::vector<unsigned long> keys = keysymsOf(hideAll);
+    const std::vector<unsigned long> keys = zq::test::keysymsOf(hideAll);
     ASSERT_FALSE(keys.empty()) << hideAll.toString().toStdString();
     EXPECT_TRUE(pressUntil(keys, [&] {
         return !message.isOverlayVisible() && !timer.isOverlayVisible() && !startup->isHideAllRunning()

@@ -1,0 +1,65 @@
+#include "ui_driving.h"
+
+#include "fake_input.h"
+#include "test_support.h"
+
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include <algorithm>
+
+// After Qt: X11 headers define macros such as None and Bool.
+#include <X11/keysym.h>
+
+namespace zq::test {
+
+using namespace std::chrono_literals;
+
+std::vector<unsigned long> keysymsOf(const zq::HotkeyBinding& binding)
+{
+    std::vector<unsigned long> keys;
+    if (binding.ctrl())
+        keys.push_back(XK_Control_L);
+    if (binding.shift())
+        keys.push_back(XK_Shift_L);
+    if (binding.alt())
+        keys.push_back(XK_Alt_L);
+    const QString key = binding.key();
+    if (key.size() == 1 && key[0].isLetterOrNumber() && key[0].unicode() < 0x80)
+        keys.push_back(key[0].unicode());
+    else if (key.startsWith(QLatin1Char('f')) && key.mid(1).toInt() >= 1 && key.mid(1).toInt() <= 12)
+        keys.push_back(XK_F1 + key.mid(1).toInt() - 1);
+    else
+        return {};
+    return keys;
+}
+
+bool pressUntil(FakeInput& input, const std::vector<unsigned long>& keys, const std::function<bool()>& reached)
+{
+    QElapsedTimer held;
+    if (!input.press(keys))
+        return false;
+    held.start();
+    const bool ok = waitUntil([&] { return held.elapsed() >= 100 && reached(); }, 15s);
+    input.releaseAll();
+    const qint64 releasedAt = held.elapsed();
+    waitUntil([&] { return held.elapsed() >= releasedAt + 250; }, 5s);
+    return ok;
+}
+
+bool clickUntil(FakeInput& input, const std::function<QWidget*()>& find, const std::function<bool()>& done,
+    std::chrono::milliseconds retryAfter)
+{
+    return waitUntil(
+        [&] {
+            if (done())
+                return true;
+            QWidget* widget = find();
+            if (widget && widget->isVisible() && widget->isEnabled())
+                input.click(widget);
+            return waitUntil(done, retryAfter);
+        },
+        std::max(retryAfter * 2, std::chrono::milliseconds(20000)));
+}
+
+} // namespace zq::test

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/models/hotkey_binding.h"
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace zq::test {
+
+class FakeInput;
+
+/// The keysyms that press a binding: modifiers first, then its key; empty for a key a test cannot press.
+std::vector<unsigned long> keysymsOf(const zq::HotkeyBinding& binding);
+
+/// Holds the keys at least 100 ms and until `reached` holds (15 s at most), then releases them and lets the
+/// shortcut's 200 ms repeat guard pass so that the next press counts; whether `reached` held.
+bool pressUntil(FakeInput& input, const std::vector<unsigned long>& keys, const std::function<bool()>& reached);
+
+/// Clicks the widget `find` answers until `done` holds, clicking again when nothing happened within
+/// `retryAfter` (the first click may come before the window manager has mapped the window). Toggles wait
+/// long before a second click, which would undo the first.
+bool clickUntil(FakeInput& input, const std::function<QWidget*()>& find, const std::function<bool()>& done,
+    std::chrono::milliseconds retryAfter = std::chrono::seconds(1));
+
+} // namespace zq::test

@@ -1,0 +1,357 @@
+// A new user's main window in this process, driven from the outside like a user would, with the overlays in
+// processes of the built program: a pinned message survives a restart as a chip of the favourites bar whose
+// clicks show and hide the message overlay; a hide-all shortcut recorded in the Settings tab replaces the
+// default one and is stored; the about line hands the maker's address to the desktop's opener.
+#include "app/app_startup_widget.h"
+#include "app/main_screen/main_tab_bar.h"
+#include "app/main_window_frame.h"
+#include "app/main_window_program.h"
+#include "app/zelqorin_app.h"
+#include "core/constants/app_constants.h"
+#include "core/database/app_database.h"
+#include "core/models/hotkey_binding.h"
+#include "core/providers/provider_registry.h"
+#include "features/favorites/presentation/favorites_notifier.h"
+#include "features/message/presentation/message_notifier.h"
+#include "features/settings/presentation/widgets/hotkey_recorder_widget.h"
+#include "shared/services/hotkey_bindings_notifier.h"
+#include "shared/services/platform/platform_hotkey_service.h"
+#include "shared/services/platform/platform_overlay_service.h"
+#include "shared/services/platform/x11/x11_hotkey_service.h"
+#include "shared/services/platform/x11/x11_overlay_service.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include "fake_input.h"
+#include "test_support.h"
+#include "ui_driving.h"
+#include "window_pixels.h"
+#include "xcb_test_platform.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+[[maybe_unused]] const bool usesXcb = zq::test::drawThroughXcbWhenDisplayed();
+
+// The Settings page's place in the tab strip.
+constexpr int settingsTabIndex = 3;
+
+class FavoritesAndSettings : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!zq::test::drawsThroughXcb())
+            GTEST_SKIP() << zq::test::needsXcbDisplay;
+        if (phase().isEmpty())
+            return; // the case runs in processes of its own
+        ASSERT_TRUE(input.isOpen()) << "XTest not available";
+        ASSERT_TRUE(pixels.isOpen());
+        m_flashTime = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        zq::platform::platformOverlayService = std::make_unique<zq::platform::X11OverlayService>();
+        zq::platform::setPlatformHotkeyService(std::make_unique<zq::platform::X11HotkeyService>());
+        const QString folder = supportFolder();
+        registry.override<zq::db::AppDatabase>(
+            [folder](zq::ProviderRegistry&) { return std::make_unique<zq::db::AppDatabase>(folder); });
+        m_started = true;
+    }
+
+    /// The phase this process runs; empty in the process that runs the phases.
+    static QString phase() { return qEnvironmentVariable(phaseVariable); }
+
+    /// In the first process: runs this case once per phase, each in a new process of this test program
+    /// sharing one home folder, and answers true (the caller then returns). A start of the program needs a
+    /// process of its own, as for a user: the window service is one per process and keeps its first host.
+    /// In a phase's process: false.
+    bool runPhases(const QStringList& phases)
+    {
+        if (!phase().isEmpty())
+            return false;
+        EXPECT_TRUE(home.isValid());
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const QString filter = QStringLiteral("--gtest_filter=%1.%2")
+                                   .arg(QString::fromLatin1(info->test_suite_name()), QString::fromLatin1(info->name()));
+        for (const QString& name : phases) {
+            SCOPED_TRACE(name.toStdString());
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QString::fromLatin1(phaseVariable), name);
+            env.insert(QString::fromLatin1(homeVariable), home.path());
+            child.setProcessEnvironment(env);
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(QCoreApplication::applicationFilePath(), { filter });
+            EXPECT_TRUE(child.waitForStarted(10000)) << child.errorString().toStdString();
+            QByteArray output;
+            const bool ended = zq::test::waitUntil(
+                [&] {
+                    output += child.readAll();
+                    return child.state() == QProcess::NotRunning;
+                },
+                240s);
+            if (!ended) {
+                child.kill();
+                child.waitForFinished(5000);
+            }
+            output += child.readAll();
+            std::cout << output.toStdString() << std::flush;
+            EXPECT_TRUE(ended) << "the phase did not end";
+            EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(child.exitCode(), 0) << "the phase failed (its output is above)";
+            EXPECT_FALSE(output.contains("[  SKIPPED ]")) << "the phase was skipped";
+            if (::testing::Test::HasFailure())
+                break;
+        }
+        return true;
+    }
+
+    void TearDown() override
+    {
+        if (!m_started)
+            return;
+        input.releaseAll();
+        stop();
+        zq::platform::setPlatformHotkeyService(nullptr);
+        zq::platform::platformOverlayService.reset();
+        QApplication::setCursorFlashTime(m_flashTime);
+    }
+
+    static constexpr const char* phaseVariable = "ZQ_TEST_PHASE";
+    static constexpr const char* homeVariable = "ZQ_TEST_PHASE_HOME";
+    static QString supportFolder() { return QDir(qEnvironmentVariable(homeVariable)).filePath(QStringLiteral("support")); }
+    static QString databaseFile() { return QDir(supportFolder()).filePath(QStringLiteral("data/zelqorin.db")); }
+
+    /// Starts the main window and waits for its main page.
+    void start()
+    {
+        program = std::make_unique<zq::MainWindowProgram>(registry);
+        program->start(zq::test::executablePath());
+        zq::AppStartupWidget* startup = program->rootView()->startupWidget();
+        ASSERT_TRUE(zq::test::waitUntil([&] { return startup->page() == zq::AppStartupWidget::Page::Main; }, 20s));
+        ASSERT_TRUE(zq::test::waitUntil([&] { return program->window().isVisible(); }, 10s));
+    }
+
+    /// Ends the program as its process would: the main window and its overlays go, then every provider.
+    void stop()
+    {
+        program.reset();
+        registry.dispose();
+    }
+
+    template <typename T = QWidget> T* child(const char* name) const
+    {
+        return program->window().findChild<T*>(QLatin1String(name));
+    }
+
+    bool clickUntil(const char* name, const std::function<bool()>& done,
+        std::chrono::milliseconds retryAfter = std::chrono::seconds(1))
+    {
+        return zq::test::clickUntil(input, [&] { return child(name); }, done, retryAfter);
+    }
+
+    /// Brings the widget of the scrolled Settings page into view, so that a click at its centre reaches it.
+    void scrollTo(QWidget* widget)
+    {
+        if (auto* scroll = child<QScrollArea>("settingsScroll"))
+            scroll->ensureWidgetVisible(widget);
+    }
+
+    /// Clicks the tab until its page shows.
+    bool openTab(int index)
+    {
+        auto* tabs = program->window().findChild<zq::ui::MainTabBar*>();
+        if (!tabs)
+            return false;
+        return zq::test::waitUntil(
+            [&] {
+                if (tabs->currentIndex() == index)
+                    return true;
+                input.clickAt(tabs->mapToGlobal(tabs->tabRect(index).center()));
+                return zq::test::waitUntil([&] { return tabs->currentIndex() == index; }, 1s);
+            },
+            20s);
+    }
+
+    /// Types the message into the Display tab's field.
+    bool typeMessage(const QString& text)
+    {
+        if (!input.focus(child("messageField")) || !input.type(text))
+            return false;
+        return zq::test::waitUntil([&] { return registry.get<zq::MessageNotifier>().state().text == text; }, 10s);
+    }
+
+    bool messageOverlayViewable(bool viewable)
+    {
+        const auto info = pixels.display().find(zq::AppConstants::overlayTitle(QStringLiteral("message")));
+        return info ? info->viewable == viewable : !viewable;
+    }
+
+    /// Holds the keys while this process's event loop (and with it the shortcut service's polling) runs for
+    /// `duration`, then releases them.
+    void hold(const std::vector<unsigned long>& keys, std::chrono::milliseconds duration)
+    {
+        QElapsedTimer held;
+        held.start();
+        zq::test::pressUntil(input, keys, [&] { return held.elapsed() >= duration.count(); });
+    }
+
+    /// One text setting as the database file holds it; empty when missing.
+    QString storedSetting(const QString& key) const
+    {
+        SQLite::Database db(databaseFile().toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement query(db, "SELECT value FROM app_settings WHERE key = ?");
+        query.bind(1, key.toStdString());
+        return query.executeStep() ? QString::fromStdString(query.getColumn(0).getString()) : QString();
+    }
+
+    zq::test::FakeInput input;
+    zq::test::WindowPixels pixels;
+    QTemporaryDir home;
+    zq::ProviderRegistry registry;
+    std::unique_ptr<zq::MainWindowProgram> program;
+
+private:
+    bool m_started = false;
+    int m_flashTime = 0;
+};
+
+TEST_F(FavoritesAndSettings, APinnedMessageOutlivesARestartAndItsChipShowsAndHidesTheOverlay)
+{
+    if (runPhases({ QStringLiteral("pin"), QStringLiteral("restarted") }))
+        return;
+    const QString text = QStringLiteral("Тур 7 · Café à 19:00");
+    start();
+    auto* favorites = &registry.get<zq::FavoritesNotifier>();
+    if (phase() == QStringLiteral("pin")) {
+        ASSERT_TRUE(typeMessage(text));
+        ASSERT_TRUE(clickUntil(
+            "messagePinButton", [&] { return favorites->isPinned(zq::FavoriteKind::message, text); }, 5s));
+        return;
+    }
+    auto& message = registry.get<zq::MessageNotifier>();
+    ASSERT_TRUE(zq::test::waitUntil([&] { return favorites->state().size() == 1; }, 10s))
+        << "the pinned message did not come back from the database";
+    ASSERT_TRUE(zq::test::waitUntil([&] { return child("favoriteChip") && child("favoriteChip")->isVisible(); }, 10s));
+    EXPECT_FALSE(message.isOverlayVisible());
+
+    ASSERT_TRUE(clickUntil(
+        "favoriteChip", [&] { return message.isOverlayVisible(); }, 5s));
+    EXPECT_EQ(message.state().text, text);
+    ASSERT_TRUE(zq::test::waitUntil([&] { return messageOverlayViewable(true); }, 20s)) << "no overlay window mapped";
+    const unsigned long window = pixels.display().findByTitle(zq::AppConstants::overlayTitle(QStringLiteral("message")));
+    QImage shot;
+    EXPECT_TRUE(zq::test::waitUntil(
+        [&] {
+            shot = pixels.grab(window);
+            return !zq::test::WindowPixels::isUniform(shot);
+        },
+        10s))
+        << "the overlay drew no text";
+
+    ASSERT_TRUE(clickUntil(
+        "favoriteChip", [&] { return !message.isOverlayVisible(); }, 5s));
+    EXPECT_TRUE(zq::test::waitUntil([&] { return messageOverlayViewable(false); }, 20s)) << "the overlay stayed mapped";
+    EXPECT_TRUE(favorites->isPinned(zq::FavoriteKind::message, text)) << "showing and hiding unpinned it";
+}
+
+TEST_F(FavoritesAndSettings, ARecordedHideAllShortcutReplacesTheDefaultAndIsStored)
+{
+    if (runPhases({ QStringLiteral("record") }))
+        return;
+    const zq::HotkeyBinding recorded(true, true, false, QStringLiteral("k"));
+    const QString action = zq::HotkeyBinding::hideAllAction();
+    zq::HotkeyBinding old;
+    for (const auto& [id, binding] : zq::HotkeyBinding::defaults())
+        if (id == action)
+            old = binding;
+    ASSERT_EQ(old.serialize(), QStringLiteral("ctrl+shift+q"));
+
+    start();
+    auto& bindings = registry.get<zq::HotkeyBindingsNotifier>();
+    auto& message = registry.get<zq::MessageNotifier>();
+    ASSERT_TRUE(openTab(settingsTabIndex));
+    auto* recorder = child<zq::ui::HotkeyRecorderWidget>(action.toLatin1().constData());
+    ASSERT_TRUE(recorder);
+    scrollTo(recorder);
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] {
+            if (!recorder->isRecording())
+                input.click(recorder->chip());
+            return zq::test::waitUntil([&] { return recorder->isRecording(); }, 1s);
+        },
+        20s))
+        << "a click on the chip did not start recording";
+    EXPECT_TRUE(zq::test::pressUntil(input, zq::test::keysymsOf(recorded),
+        [&] { return bindings.state().value(action) == std::optional(recorded); }))
+        << "the pressed combination was not recorded";
+    EXPECT_FALSE(recorder->isRecording());
+
+    // Back on the Display tab, a message in its overlay.
+    ASSERT_TRUE(openTab(0));
+    ASSERT_TRUE(typeMessage(QStringLiteral("Pause")));
+    ASSERT_TRUE(clickUntil(
+        "messageShowButton", [&] { return message.isOverlayVisible(); }, 25s));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return messageOverlayViewable(true); }, 20s));
+
+    // The old combination, held long enough for many polls, must leave the overlay alone: had it toggled,
+    // the next press of the new one would bring the overlay back instead of hiding it.
+    hold(zq::test::keysymsOf(old), 600ms);
+    EXPECT_TRUE(message.isOverlayVisible()) << "the old default still hides";
+    EXPECT_TRUE(zq::test::pressUntil(input, zq::test::keysymsOf(recorded), [&] {
+        return !message.isOverlayVisible() && messageOverlayViewable(false);
+    })) << "the recorded shortcut did not hide the overlay";
+
+    stop();
+    EXPECT_EQ(storedSetting(QStringLiteral("hotkey_hideAll")), recorded.serialize());
+}
+
+TEST_F(FavoritesAndSettings, TheAboutLineOpensTheMakersAddressAsOneArgument)
+{
+    if (runPhases({ QStringLiteral("open") }))
+        return;
+    // An opener first on the path that writes how many arguments it got and each of them, then moves the
+    // file into place, so the test never reads half of it.
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QString record = bin.filePath(QStringLiteral("arguments"));
+    {
+        QFile script(bin.filePath(QStringLiteral("xdg-open")));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '%1.part' && mv '%1.part' '%1'\n")
+                         .arg(record)
+                         .toUtf8());
+        script.close();
+        ASSERT_TRUE(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + qgetenv("PATH"));
+
+    start();
+    ASSERT_TRUE(openTab(settingsTabIndex));
+    QWidget* about = child("aboutLink");
+    ASSERT_TRUE(about);
+    scrollTo(about);
+    // A slow opener must not earn a second click, which would start it twice.
+    ASSERT_TRUE(clickUntil(
+        "aboutLink", [&] { return QFile::exists(record); }, 10s))
+        << "the opener never ran";
+    QFile file(record);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+        QStringLiteral("1\nhttps://") + QStringLiteral(ZQ_MAKER_HOST) + QLatin1Char('\n'));
+}
+
+} // namespace
