@@ -4,11 +4,13 @@
 #include "shared/widgets/control_colors.h"
 
 #include <QEvent>
-#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionFocusRect>
 #include <QSvgRenderer>
+
+#include <map>
+#include <memory>
 
 namespace zq::ui {
 
@@ -22,12 +24,13 @@ namespace {
 
 QSvgRenderer* editorPieceRenderer(const QString& letter)
 {
-    // Parsed once per letter for the process: the palette and the dragged piece draw from them.
-    static QHash<QString, QSvgRenderer*> cache;
-    auto it = cache.find(letter);
-    if (it == cache.end())
-        it = cache.insert(letter, new QSvgRenderer(ChessBoardWidget::piecePath(letter.at(0))));
-    return *it;
+    // Parsed once per letter for the process: the palette and the dragged piece draw from them. The cache
+    // owns them, so they are freed at exit.
+    static std::map<QString, std::unique_ptr<QSvgRenderer>> cache;
+    auto& renderer = cache[letter];
+    if (!renderer)
+        renderer = std::make_unique<QSvgRenderer>(ChessBoardWidget::piecePath(letter.at(0)));
+    return renderer.get();
 }
 
 EditorButton::EditorButton(Kind kind, MaterialIcon icon, const QString& tooltip, QWidget* parent)
