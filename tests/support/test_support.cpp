@@ -2,6 +2,8 @@
 
 #include <QAbstractEventDispatcher>
 #include <QFile>
+#include <QTest>
+#include <QWidget>
 
 #include <cstdlib>
 
@@ -72,6 +74,18 @@ int pixelsNear(const QImage& image, const QColor& color, int tolerance)
                 ++n;
         }
     return n;
+}
+
+void typeKeys(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(widget, c.toLatin1());
+            continue;
+        }
+        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 } // namespace zq::test

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QThread>
 
+class QWidget;
+
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
@@ -93,5 +95,9 @@ inline QString executablePath() { return QStringLiteral(ZQ_EXECUTABLE); }
 
 /// How many pixels of the image are within `tolerance` of the colour in each of red, green and blue.
 int pixelsNear(const QImage& image, const QColor& color, int tolerance);
+
+/// Types the text into the widget key by key; letters beyond ASCII arrive as the text of an unnamed key, as an
+/// input method sends them.
+void typeKeys(QWidget* widget, const QString& text);
 
 } // namespace zq::test

@@ -30,20 +30,6 @@ using zq::test::waitUntil;
 const QString kEmpty = QStringLiteral("8/8/8/8/8/8/8/8");
 const QString kStart = QStringLiteral("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
 
-/// Types the text key by key; letters beyond ASCII arrive as the text of an unnamed key, as an input method
-/// sends them.
-void type(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 128) {
-            QTest::keyClick(widget, c.toLatin1());
-            continue;
-        }
-        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
 class FenImportDialogTest : public zq::test::FeatureFixture {
 protected:
     void SetUp() override
@@ -151,13 +137,13 @@ TEST_F(FenImportDialogTest, ImportNamesUntitledEntriesByPositionAndReportsTheCou
 
     // Typed as a user does: a FEN without title, a line that is none, a titled one.
     field()->setFocus();
-    type(field(), kEmpty);
+    zq::test::typeKeys(field(), kEmpty);
     QTest::keyClick(field(), Qt::Key_Return);
-    type(field(), QStringLiteral("pas une position"));
+    zq::test::typeKeys(field(), QStringLiteral("pas une position"));
     QTest::keyClick(field(), Qt::Key_Return);
-    type(field(), kStart + QStringLiteral(" | Début « ouvert »"));
+    zq::test::typeKeys(field(), kStart + QStringLiteral(" | Début « ouvert »"));
     QTest::keyClick(field(), Qt::Key_Return);
-    type(field(), kEmpty);
+    zq::test::typeKeys(field(), kEmpty);
     ASSERT_EQ(button()->text(), t("import", QStringLiteral("fr")) + QStringLiteral(" (3)"));
     const QByteArray artifacts = qgetenv("ZQ_ARTIFACT_DIR");
     dialog->grab().save(QDir(artifacts.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(artifacts))

@@ -25,20 +25,6 @@ using zq::ui::KbPlayerDialogOptions;
 using zq::ui::SnackMessages;
 using zq::test::waitUntil;
 
-/// Types the text key by key; letters beyond ASCII arrive as the text of an unnamed key, as an input method
-/// sends them.
-void type(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 128) {
-            QTest::keyClick(widget, c.toLatin1());
-            continue;
-        }
-        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
 class KbPlayerDialogTest : public zq::test::KbNotifierTest {
 protected:
     void SetUp() override
@@ -123,9 +109,9 @@ TEST_F(KbPlayerDialogTest, TheSaveButtonFollowsTheLastNameAndTheFiltersDropWhatT
     open();
     QLineEdit* last = field("kbLastNameField");
     EXPECT_FALSE(saveButton()->isEnabled());
-    type(last, QStringLiteral("   "));
+    zq::test::typeKeys(last, QStringLiteral("   "));
     EXPECT_FALSE(saveButton()->isEnabled()) << "spaces only";
-    type(last, QStringLiteral("Таль"));
+    zq::test::typeKeys(last, QStringLiteral("Таль"));
     EXPECT_TRUE(saveButton()->isEnabled());
     last->clear();
     EXPECT_FALSE(saveButton()->isEnabled());
@@ -144,7 +130,7 @@ TEST_F(KbPlayerDialogTest, TheSaveButtonFollowsTheLastNameAndTheFiltersDropWhatT
     for (const Row& r : rows) {
         QLineEdit* f = field(r.field);
         f->clear();
-        type(f, r.typed);
+        zq::test::typeKeys(f, r.typed);
         EXPECT_EQ(f->text(), r.kept) << r.field << " " << r.typed.toStdString();
     }
     EXPECT_EQ(field("kbCountryField")->inputMethodHints() & Qt::ImhPreferUppercase, Qt::ImhPreferUppercase);
@@ -155,7 +141,7 @@ TEST_F(KbPlayerDialogTest, AnAddSubmitsOnceAndAnnouncesTheCommittedPlayer)
     auto& k = kb();
     const qint64 before = players();
     open({ .prefillName = QStringLiteral("Mikhail Tal") });
-    type(field("kbEloField"), QStringLiteral("2705"));
+    zq::test::typeKeys(field("kbEloField"), QStringLiteral("2705"));
     field<QComboBox>("kbTitleChoice")->setCurrentIndex(1);
     field<QPlainTextEdit>("kbBioField")->setPlainText(QStringLiteral("<b>Рига</b>\nline two"));
     saveButton()->click();
@@ -207,7 +193,7 @@ TEST_F(KbPlayerDialogTest, AnEditKeepsTheTitlesTheDropDownCannotShow)
     EXPECT_EQ(field("kbEloField")->text(), QString());
     EXPECT_EQ(field<QPlainTextEdit>("kbBioField")->toPlainText(), QStringLiteral("Premier champion du monde."));
     dialog->grab().save(QDir::temp().filePath(QStringLiteral("kb_player_dialog_edit.png")));
-    type(field("kbEloField"), QStringLiteral("2650"));
+    zq::test::typeKeys(field("kbEloField"), QStringLiteral("2650"));
     saveButton()->click();
     ASSERT_TRUE(waitUntil([&] { return !snack().isEmpty(); }));
     EXPECT_EQ(snack(), zq::tr(QStringLiteral("player_updated"), QStringLiteral("en")));
