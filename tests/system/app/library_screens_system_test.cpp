@@ -1,0 +1,351 @@
+// The Library tab of a new user's main window in this process, driven from the outside like a user would:
+// XTest switches it to the diagrams, opens the board editor (its own process, started by the real host of
+// the built program), places pieces with the pointer and saves; the card, the database file, the diagram
+// and the diagram overlay follow. A second test starts the program again on the same
+// data. Screenshots are left in the artifact folder printed by the test.
+#include "app/app_startup_widget.h"
+#include "app/main_window_frame.h"
+#include "app/main_window_program.h"
+#include "app/zelqorin_app.h"
+#include "core/constants/app_constants.h"
+#include "core/database/app_database.h"
+#include "core/providers/provider_registry.h"
+#include "features/diagrams/presentation/diagram_notifier.h"
+#include "features/diagrams/presentation/widgets/diagram_card_thumbnail.h"
+#include "features/library/presentation/library_mode_notifier.h"
+#include "shared/services/platform/platform_overlay_service.h"
+#include "shared/services/platform/x11/x11_overlay_service.h"
+#include "shared/services/window_service.h"
+
+#include "fake_input.h"
+#include "test_support.h"
+#include "window_pixels.h"
+#include "xcb_test_platform.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTemporaryDir>
+
+#include <SQLiteCpp/Database.h>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+#include <optional>
+
+// After gtest and Qt: X11 headers define macros such as None and Bool.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+[[maybe_unused]] const bool usesXcb = zq::test::drawThroughXcbWhenDisplayed();
+
+QString artifactFolder()
+{
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("zelqorin-test-artifacts/library_screens_system_test"));
+}
+
+// Places on the editor's fixed 820 × 620 page (33 px title bar, 500 px board at 16/49, 62.5 px squares,
+// the palette row below it, the side panel from x 584).
+QPoint square(char file, int rank)
+{
+    return { 16 + int((file - 'a') * 62.5 + 31), 49 + int((8 - rank) * 62.5 + 31) };
+}
+const QPoint whiteKingButton { 67, 574 };
+const QPoint blackQueenButton { 323, 574 };
+const QPoint titleField { 700, 168 };
+const QPoint saveButton { 774, 592 };
+
+const QString firstTitle = QStringLiteral("Étude — Король в центре");
+const QString secondTitle = QStringLiteral("Finale № 2 — dame noire, «très» longue ligne de titre");
+
+class LibraryScreens : public ::testing::Test {
+protected:
+    // One data folder for the whole suite: the second test starts the program again on what the first left.
+    static void SetUpTestSuite() { home = new QTemporaryDir; }
+    static void TearDownTestSuite()
+    {
+        delete home;
+        home = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!zq::test::drawsThroughXcb())
+            GTEST_SKIP() << zq::test::needsXcbDisplay;
+        ASSERT_TRUE(input.isOpen()) << "XTest not available";
+        ASSERT_TRUE(pixels.isOpen());
+        ASSERT_TRUE(home && home->isValid());
+        m_flashTime = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        zq::platform::platformOverlayService = std::make_unique<zq::platform::X11OverlayService>();
+        const QString folder = home->path();
+        registry.override<zq::db::AppDatabase>(
+            [folder](zq::ProviderRegistry&) { return std::make_unique<zq::db::AppDatabase>(folder); });
+        m_started = true;
+        program = std::make_unique<zq::MainWindowProgram>(registry);
+        program->start(zq::test::executablePath());
+        zq::AppStartupWidget* startup = program->rootView()->startupWidget();
+        ASSERT_TRUE(zq::test::waitUntil([&] { return startup->page() == zq::AppStartupWidget::Page::Main; }, 30s));
+        ASSERT_TRUE(zq::test::waitUntil([&] { return program->window().isVisible(); }, 10s));
+    }
+
+    void TearDown() override
+    {
+        if (!m_started)
+            return;
+        input.releaseAll();
+        program.reset();
+        registry.dispose();
+        zq::platform::platformOverlayService.reset();
+        QApplication::setCursorFlashTime(m_flashTime);
+    }
+
+    template <typename T = QWidget> T* child(const char* name) const
+    {
+        return program->window().findChild<T*>(QLatin1String(name));
+    }
+
+    /// Clicks the place until `done` holds, again when nothing happened within a second (the first click may
+    /// come before the window manager has mapped the window).
+    bool clickUntil(const std::function<std::optional<QPoint>()>& where, const std::function<bool()>& done,
+        std::chrono::milliseconds deadline = 20s)
+    {
+        return zq::test::waitUntil(
+            [&] {
+                if (done())
+                    return true;
+                if (const auto at = where())
+                    input.clickAt(*at);
+                return zq::test::waitUntil(done, 1s);
+            },
+            deadline);
+    }
+    bool clickUntil(const std::function<QWidget*()>& widget, const std::function<bool()>& done)
+    {
+        return clickUntil(
+            [&]() -> std::optional<QPoint> {
+                QWidget* w = widget();
+                if (!w || !w->isVisible() || !w->isEnabled())
+                    return std::nullopt;
+                return w->mapToGlobal(w->rect().center());
+            },
+            done);
+    }
+
+    bool showTab(int index)
+    {
+        auto* tabs = program->window().findChild<QTabBar*>();
+        auto* pages = child<QStackedWidget>("mainPages");
+        if (!tabs || !pages)
+            return false;
+        return clickUntil(
+            [&]() -> std::optional<QPoint> { return tabs->mapToGlobal(tabs->tabRect(index).center()); },
+            [&] { return pages->currentIndex() == index; });
+    }
+
+    zq::DiagramNotifier& diagrams() { return registry.get<zq::DiagramNotifier>(); }
+
+    /// The editor's window once it is shown and painted.
+    std::optional<zq::test::X11WindowInfo> shownEditor()
+    {
+        std::optional<zq::test::X11WindowInfo> native;
+        if (!zq::test::waitUntil([&] { return (native = pixels.display().find(editorTitle)) && native->viewable; }, 30s))
+            return std::nullopt;
+        const QImage still = pixels.waitForStill(native->id, 300ms, 15s);
+        if (zq::test::WindowPixels::isUniform(still))
+            return std::nullopt;
+        return native;
+    }
+
+    /// Clicks a place of the shown editor until the picture around it changed; a click lost while the window
+    /// manager still activates the window is repeated, one that counted is not (buttons and squares toggle).
+    bool clickUntilChanged(const zq::test::X11WindowInfo& editor, QPoint at)
+    {
+        const QRect patch(at - QPoint(14, 14), QSize(28, 28));
+        const QImage before = pixels.waitForStill(editor.id, 200ms, 10s).copy(patch);
+        return zq::test::waitUntil(
+            [&] {
+                input.clickAt(editor.rect.topLeft() + at);
+                return zq::test::waitUntil([&] {
+                    const QImage now = pixels.grab(editor.id);
+                    return !now.isNull() && now.copy(patch) != before;
+                }, 2s);
+            },
+            20s);
+    }
+    /// Picks the palette button, then puts its piece on the square.
+    bool placePiece(const zq::test::X11WindowInfo& editor, QPoint button, QPoint on)
+    {
+        return clickUntilChanged(editor, button) && clickUntilChanged(editor, on);
+    }
+
+    /// Replaces the editor's title by typing and presses Save.
+    bool retitleAndSave(const zq::test::X11WindowInfo& editor, const QString& title)
+    {
+        input.clickAt(editor.rect.topLeft() + titleField);
+        // Erased key by key: the editor's page takes Home, End and Ctrl+A for itself.
+        for (int i = 0; i < 60; ++i)
+            if (!input.tap(XK_Delete) || !input.tap(XK_BackSpace))
+                return false;
+        if (!input.type(title))
+            return false;
+        // Save takes the title from the field's edits; give the other process its keys before the click.
+        pixels.waitForStill(editor.id, 300ms, 10s);
+        input.clickAt(editor.rect.topLeft() + saveButton);
+        return true;
+    }
+
+    /// The stored diagrams as "title|fen" lines, read from a copy of the database file (a reader's lock on the
+    /// file itself could make the program's writes fail).
+    QStringList storedDiagrams() const
+    {
+        const QDir dir(QDir(home->path()).filePath(QStringLiteral("data")));
+        const QString copy = dir.filePath(QStringLiteral("snapshot.db"));
+        for (const char* suffix : { "", "-wal" }) {
+            QFile::remove(copy + QLatin1String(suffix));
+            const QString from = dir.filePath(QStringLiteral("zelqorin.db") + QLatin1String(suffix));
+            if (QFile::exists(from) && !QFile::copy(from, copy + QLatin1String(suffix)))
+                return {};
+        }
+        QStringList rows;
+        try {
+            SQLite::Database db(copy.toStdString(), SQLite::OPEN_READONLY);
+            SQLite::Statement query(db,
+                "SELECT title, fen FROM diagrams WHERE builtin_id IS NULL ORDER BY id");
+            while (query.executeStep())
+                rows << QString::fromStdString(query.getColumn(0).getString()) + QLatin1Char('|')
+                        + QString::fromStdString(query.getColumn(1).getString());
+        } catch (const std::exception&) {
+            return {}; // the copy caught a write half done
+        }
+        return rows;
+    }
+
+    zq::ui::DiagramCardThumbnail* card(const QString& title) const
+    {
+        for (auto* c : program->window().findChildren<zq::ui::DiagramCardThumbnail*>())
+            if (c->isVisible() && c->diagram().title == title)
+                return c;
+        return nullptr;
+    }
+
+    void saveShot(const QImage& shot, const QString& name)
+    {
+        EXPECT_TRUE(zq::test::WindowPixels::save(shot, QDir(artifactFolder()).filePath(name + QStringLiteral(".png"))));
+    }
+    QImage mainWindowPicture()
+    {
+        return pixels.waitForStill(static_cast<unsigned long>(program->window().winId()), 300ms, 10s);
+    }
+
+    static inline QTemporaryDir* home = nullptr;
+    const QString editorTitle = zq::AppConstants::overlayTitle(QStringLiteral("editor"));
+    const QString overlayTitle = zq::AppConstants::overlayTitle(QStringLiteral("diagram"));
+    zq::test::FakeInput input;
+    zq::test::WindowPixels pixels;
+    zq::ProviderRegistry registry;
+    std::unique_ptr<zq::MainWindowProgram> program;
+
+private:
+    bool m_started = false;
+    int m_flashTime = 0;
+};
+
+TEST_F(LibraryScreens, ADiagramMadeInTheEditorReachesTheCardTheFileAndTheOverlay)
+{
+    ASSERT_TRUE(showTab(1)) << "the Library tab did not open";
+    auto& mode = registry.get<zq::LibraryModeNotifier>();
+    ASSERT_TRUE(clickUntil([&] { return child("diagramsModeLabel"); }, [&] { return mode.state() == zq::LibraryMode::diagrams; }));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return !diagrams().state().isLoading; }, 15s));
+    // The category the diagram goes to; its own dialogs are covered by the widget tests.
+    ASSERT_TRUE(zq::test::await(diagrams().addCategory(QStringLiteral("Finales")), 15s));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return !diagrams().state().categories.empty(); }, 15s));
+    const qint64 category = diagrams().state().categories.back().id;
+    zq::test::await(diagrams().selectCategory(category), 15s);
+    ASSERT_TRUE(zq::test::waitUntil([&] { return child("noDiagramsText") && child("noDiagramsText")->isVisible(); }, 15s));
+
+    // "Add a diagram" opens the editor on the start position: a white king on e4, a title, Save.
+    auto* tab = child("diagramTab");
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(clickUntil([&] { return tab->findChild<QWidget*>(QStringLiteral("addLink")); },
+        [&] { const auto w = pixels.display().find(editorTitle); return w && w->viewable; }));
+    auto editor = shownEditor();
+    ASSERT_TRUE(editor) << "the editor window never showed";
+    ASSERT_EQ(editor->rect.size(), QSize(820, 620));
+    ASSERT_TRUE(placePiece(*editor, whiteKingButton, square('e', 4))) << "the king never showed on e4";
+    saveShot(pixels.waitForStill(editor->id, 300ms, 10s), QStringLiteral("editor_new"));
+    ASSERT_TRUE(retitleAndSave(*editor, firstTitle));
+    const QString firstFen = QStringLiteral("rnbqkbnr/pppppppp/8/8/4K3/8/PPPPPPPP/RNBQKBNR");
+    ASSERT_TRUE(zq::test::waitUntil([&] { return card(firstTitle) != nullptr; }, 20s))
+        << "no card for the saved diagram";
+    EXPECT_EQ(card(firstTitle)->diagram().categoryId, category);
+    EXPECT_EQ(card(firstTitle)->diagram().fen, firstFen);
+    QStringList stored;
+    EXPECT_TRUE(zq::test::waitUntil([&] { return (stored = storedDiagrams()).size() == 1; }, 10s))
+        << stored.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(stored.value(0), firstTitle + QLatin1Char('|') + firstFen);
+    EXPECT_TRUE(zq::test::waitUntil([&] { return !pixels.display().find(editorTitle); }, 15s)) << "the editor stays open";
+    saveShot(mainWindowPicture(), QStringLiteral("library_first_card"));
+
+    // The card's eye shows the diagram in its overlay.
+    auto* first = card(firstTitle);
+    ASSERT_TRUE(first);
+    input.moveTo(first->mapToGlobal(first->rect().center()));
+    ASSERT_TRUE(clickUntil([&] { return first->findChild<QWidget*>(QStringLiteral("diagramOverlayButton")); },
+        [&] { const auto w = pixels.display().find(overlayTitle); return w && w->viewable; }));
+    const unsigned long overlay = pixels.display().findByTitle(overlayTitle);
+    const QImage before = pixels.waitForStill(overlay, 300ms, 15s);
+    ASSERT_FALSE(zq::test::WindowPixels::isUniform(before)) << "the overlay painted nothing";
+    saveShot(before, QStringLiteral("overlay_first"));
+    // The overlay stays above every window; like a user, the test puts it beside the editor's place.
+    Display* x = pixels.display().display();
+    XMoveWindow(x, overlay, 1300, 560);
+    XSync(x, False);
+    ASSERT_TRUE(zq::test::waitUntil([&] { const auto w = pixels.display().find(overlayTitle); return w && w->rect.left() >= 1300; }, 10s));
+
+    // Edit: a black queen on d5, a new title; the card, the file and the overlay follow.
+    input.moveTo(first->mapToGlobal(first->rect().center()));
+    ASSERT_TRUE(clickUntil([&] { auto* c = card(firstTitle); return c ? c->findChild<QWidget*>(QStringLiteral("diagramEditButton")) : nullptr; },
+        [&] { const auto w = pixels.display().find(editorTitle); return w && w->viewable; }));
+    editor = shownEditor();
+    ASSERT_TRUE(editor);
+    const bool queenPlaced = placePiece(*editor, blackQueenButton, square('d', 5));
+    saveShot(pixels.waitForStill(editor->id, 300ms, 10s), QStringLiteral("editor_edit"));
+    ASSERT_TRUE(queenPlaced) << "the queen never showed on d5";
+    ASSERT_TRUE(retitleAndSave(*editor, secondTitle));
+    const QString secondFen = QStringLiteral("rnbqkbnr/pppppppp/8/3q4/4K3/8/PPPPPPPP/RNBQKBNR");
+    ASSERT_TRUE(zq::test::waitUntil([&] { return card(secondTitle) != nullptr; }, 20s)) << "the card kept the old title: " << (diagrams().state().diagrams.empty() ? std::string() : diagrams().state().diagrams.back().title.toStdString());
+    EXPECT_FALSE(card(firstTitle));
+    EXPECT_EQ(card(secondTitle)->diagram().fen, secondFen);
+    EXPECT_TRUE(zq::test::waitUntil([&] { return (stored = storedDiagrams()) == QStringList { secondTitle + QLatin1Char('|') + secondFen }; }, 10s))
+        << "the edit was stored as a new row or not at all: " << stored.join(QLatin1Char('\n')).toStdString();
+    const QImage after = pixels.waitForChange(overlay, before, 15s, 5ms);
+    EXPECT_FALSE(after.isNull()) << "the overlay did not repaint the edited diagram";
+    saveShot(pixels.waitForStill(overlay, 300ms, 10s), QStringLiteral("overlay_edited"));
+    saveShot(mainWindowPicture(), QStringLiteral("library_edited_card"));
+
+    std::cout << "screenshots in " << artifactFolder().toStdString() << std::endl;
+}
+
+TEST_F(LibraryScreens, AfterARestartTheDiagramsAreBack)
+{
+    auto* library = child("libraryTab");
+    ASSERT_TRUE(library);
+    EXPECT_EQ(registry.get<zq::LibraryModeNotifier>().state(), zq::LibraryMode::diagrams);
+    ASSERT_TRUE(showTab(1));
+    auto* tab = child("diagramTab");
+    ASSERT_TRUE(tab);
+    EXPECT_TRUE(zq::test::waitUntil([&] { return tab->isVisible(); }, 10s)) << "the Library tab shows the phrases";
+    EXPECT_TRUE(zq::test::waitUntil([&] { return !diagrams().state().isLoading && !diagrams().state().categories.empty(); }, 15s));
+    saveShot(mainWindowPicture(), QStringLiteral("library_after_restart"));
+}
+
+} // namespace
