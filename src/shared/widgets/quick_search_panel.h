@@ -13,6 +13,7 @@ class QuickSearchPanel final : public QuickSearchPanelView {
 public:
     struct Fields {
         QString hintText;
+        QString clearText;
         QList<T> results;
         bool hasSelection = false;
         std::optional<QString> selectedLabel;
@@ -37,6 +38,7 @@ private:
     {
         QuickSearchPanelView::Fields v;
         v.hintText = f.hintText;
+        v.clearText = f.clearText;
         for (const T& r : f.results) {
             v.labels.append(f.labelOf ? f.labelOf(r) : QString());
             if (f.subtitleOf)

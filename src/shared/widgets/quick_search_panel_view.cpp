@@ -80,7 +80,7 @@ QuickSearchPanelView::QuickSearchPanelView(Fields fields, std::shared_ptr<DelayS
 {
     const ControlColors c = ControlColors::current();
     m_field = new QLineEdit;
-    m_field->addAction(glyphIcon(MaterialIcons::search, c.mutedText), QLineEdit::LeadingPosition);
+    m_searchAction = m_field->addAction(glyphIcon(MaterialIcons::search, c.mutedText), QLineEdit::LeadingPosition);
     m_clearAction = m_field->addAction(glyphIcon(MaterialIcons::close, c.mutedText), QLineEdit::TrailingPosition);
     m_clearAction->setVisible(false);
     m_field->installEventFilter(this);
@@ -122,6 +122,11 @@ void QuickSearchPanelView::setFields(Fields fields)
     if (m_fields.syncText && m_fields.hasSelection && m_field->text() != *m_fields.syncText && !m_field->hasFocus())
         m_field->setText(*m_fields.syncText);
     m_field->setPlaceholderText(m_fields.hintText);
+    // The field's icon buttons are named by their actions' texts.
+    m_field->setAccessibleName(m_fields.hintText);
+    m_searchAction->setText(m_fields.hintText);
+    m_clearAction->setText(m_fields.clearText);
+    m_clearAction->setToolTip(m_fields.clearText);
     m_field->setAccessibleName(m_fields.hintText);
     if (m_model) {
         m_model->clear();

@@ -30,6 +30,8 @@ class QuickSearchPanelView : public QWidget {
 public:
     struct Fields {
         QString hintText;
+        /// The clear control's name for assistive tools, in the interface language.
+        QString clearText;
         QStringList labels; ///< one per result, in display order
         QStringList subtitles; ///< empty, or one per result ("" for none)
         bool hasSelection = false;
@@ -78,6 +80,7 @@ private:
     Fields m_fields;
     std::shared_ptr<DelayScheduler> m_scheduler;
     QLineEdit* m_field = nullptr;
+    QAction* m_searchAction = nullptr;
     QAction* m_clearAction = nullptr;
     QLabel* m_selectedLine = nullptr;
     QPointer<QFrame> m_popup;

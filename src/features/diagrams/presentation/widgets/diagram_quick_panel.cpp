@@ -98,6 +98,7 @@ void DiagramQuickPanel::refresh()
 
     QuickSearchPanel<db::Diagram>::Fields fields;
     fields.hintText = zq::tr(QStringLiteral("search_diagram_hint"), m_lang);
+    fields.clearText = zq::tr(QStringLiteral("clear"), m_lang);
     fields.results = QList<db::Diagram>(state.searchResults.begin(), state.searchResults.end());
     fields.hasSelection = selected;
     fields.selectedLabel = selected ? state.selectedDiagram->title : QString();
