@@ -1,6 +1,6 @@
 #include "shared/widgets/country_flag.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -38,7 +38,7 @@ namespace {
 
 } // namespace
 
-QString CountryFlag::flagDirectory() { return QStringLiteral("/usr/share/iso-flags-svg/country-4x3"); }
+QString CountryFlag::flagDirectory() { return QStringLiteral(":/flags"); }
 
 QString CountryFlag::normalizedCode(const QString& code)
 {
@@ -60,7 +60,7 @@ QString CountryFlag::imagePath(const QString& code)
     if (!isCodeShape(normalized))
         return {};
     const QString path = flagDirectory() + QLatin1Char('/') + normalized.toLower() + QStringLiteral(".svg");
-    return QFileInfo(path).isFile() ? path : QString();
+    return QFile::exists(path) ? path : QString();
 }
 
 bool CountryFlag::paint(QPainter& painter, const QRectF& box, const QString& code, double cornerRadius)

@@ -61,6 +61,12 @@ public:
     static constexpr MaterialIcon emojiEvents = 0xEA23;
     static constexpr MaterialIcon formatSize = 0xE245;
     static constexpr MaterialIcon opacity = 0xE91C;
+    static constexpr MaterialIcon arrowBack = 0xE5C4;
+    static constexpr MaterialIcon chevronLeft = 0xE5CB;
+    static constexpr MaterialIcon chevronRight = 0xE5CC;
+    static constexpr MaterialIcon contentCopy = 0xE14D;
+    static constexpr MaterialIcon openInNew = 0xE89E;
+    static constexpr MaterialIcon militaryTech = 0xEA3F;
 
     /// "Material Icons"; loads the font file once (a missing file is logged once, and glyphs then fall
     /// back to whatever font Qt picks).

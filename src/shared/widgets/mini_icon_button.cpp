@@ -23,10 +23,13 @@ MiniIconButton::MiniIconButton(MaterialIcon icon, std::function<void()> onTap, q
     m_button->setText(QString(QChar(icon)));
     m_button->setFocusPolicy(Qt::TabFocus);
     applyStyle();
-    if (m_onTap) {
+    if (m_onTap)
         m_button->setCursor(Qt::PointingHandCursor);
-        connect(m_button, &QToolButton::clicked, this, [this] { m_onTap(); });
-    }
+    connect(m_button, &QToolButton::clicked, this, [this] {
+        // A copy: the tap may replace or clear this button's action while it runs.
+        if (auto tap = m_onTap)
+            tap();
+    });
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(disabledWrapper(m_button, !m_onTap));
@@ -40,6 +43,16 @@ void MiniIconButton::setTooltip(const QString& tooltip)
     setToolTip(tooltip);
     setAccessibleName(tooltip);
     m_button->setAccessibleName(tooltip);
+}
+
+void MiniIconButton::setOnTap(std::function<void()> onTap)
+{
+    const bool wasActive = isActive();
+    m_onTap = std::move(onTap);
+    if (wasActive == isActive())
+        return;
+    setDisabledLook(m_button, !isActive());
+    m_button->setCursor(isActive() ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void MiniIconButton::setIcon(MaterialIcon icon) { m_button->setText(QString(QChar(icon))); }

@@ -28,6 +28,8 @@ public:
     void setTooltip(const QString& tooltip);
     void setIcon(MaterialIcon icon);
     MaterialIcon icon() const;
+    /// None disables the button, as in the constructor; for buttons whose action comes and goes while shown.
+    void setOnTap(std::function<void()> onTap);
 
 protected:
     bool event(QEvent* event) override;
