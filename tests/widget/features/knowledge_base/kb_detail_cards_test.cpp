@@ -5,6 +5,7 @@
 #include "features/favorites/presentation/favorites_notifier.h"
 #include "features/knowledge_base/domain/kb_state.h"
 #include "features/knowledge_base/presentation/widgets/kb_card_parts.h"
+#include "shared/widgets/control_colors.h"
 #include "shared/widgets/country_flag.h"
 #include "shared/widgets/mini_icon_button.h"
 #include "shared/widgets/snack_messages.h"
@@ -346,6 +347,14 @@ TEST_F(KbDetailCardsTest, WinnerAndRunnerUpOpenOnlyWithAnAction)
         EXPECT_EQ(runnerUpOpened, r.runnerUpAction ? 1 : 0) << r.name;
         EXPECT_EQ(winner->plainValue()->fullText(), QStringLiteral("Garry Kasparov"));
         if (r.winnerAction) {
+            zq::ui::KbLinkText* link = winner->linkValue();
+            QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), link->mapToGlobal(QPointF(2, 2)));
+            QApplication::sendEvent(link, &enter);
+            EXPECT_TRUE(link->isHovered());
+            EXPECT_TRUE(link->styleSheet().contains(zq::ui::ControlColors::current().accent.name())) << r.name;
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(link, &leave);
+            EXPECT_FALSE(link->isHovered());
             // From the keyboard as well.
             winner->linkValue()->setFocus();
             QTest::keyClick(winner->linkValue(), Qt::Key_Return);
@@ -381,6 +390,32 @@ TEST_F(KbDetailCardsTest, StepsAreEnabledByTheFlags)
         EXPECT_EQ(previous, r.canPrev ? 1 : 0) << r.name;
         EXPECT_EQ(next, r.canNext ? 1 : 0) << r.name;
     }
+}
+
+TEST_F(KbDetailCardsTest, TabWalksTheCardFromTopToBottom)
+{
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    const auto walk = [](QWidget* first, int steps) {
+        first->setFocus(Qt::TabFocusReason);
+        QStringList names;
+        for (int i = 0; i < steps; ++i) {
+            QWidget* focused = QApplication::focusWidget();
+            names << (focused ? focused->accessibleName() : QStringLiteral("(none)"));
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        return names;
+    };
+    KbTournamentDetail& card = tournament({ .tournament = wcc1985(), .lang = QStringLiteral("en"), .canNavigateNext = true },
+        { .openWinner = [] { } });
+    EXPECT_EQ(walk(child(&card, "kbBackButton"), 6),
+        QStringList({ tr("back", "en"), QStringLiteral("Next tournament"), QStringLiteral("Garry Kasparov"),
+            tr("show_overlay", "en"), tr("pin_favorite", "en"), tr("copy_card", "en") }));
+    card.hide();
+    KbPlayerDetail& pcard = player({ .player = kasparov(), .lang = QStringLiteral("en") });
+    EXPECT_EQ(walk(child(&pcard, "kbBackButton"), 5),
+        QStringList({ tr("back", "en"), tr("show_overlay", "en"), tr("pin_favorite", "en"), tr("edit_player", "en"),
+            tr("copy_card", "en") }));
 }
 
 TEST_F(KbDetailCardsTest, PinRefusedWhenTheFavouritesAreFull)

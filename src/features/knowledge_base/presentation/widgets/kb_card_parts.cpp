@@ -128,7 +128,6 @@ KbDetailSection::KbDetailSection(QWidget* parent)
     m_body = new QLabel(this);
     m_body->setTextFormat(Qt::PlainText);
     m_body->setWordWrap(true);
-    m_body->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_line = new QFrame(this);
     m_line->setFixedHeight(1);
     column->addWidget(m_title);

@@ -46,8 +46,10 @@ namespace {
         bool m_styledDark = false;
     };
 
-    QVBoxLayout* setUpScroll(QScrollArea* area, QWidget* body)
+    /// The card's scrolled column, restyled by `onTheme`.
+    std::pair<QWidget*, QVBoxLayout*> setUpScroll(QScrollArea* area, std::function<void()> onTheme)
     {
+        auto* body = new CardBody(std::move(onTheme));
         area->setFrameShape(QFrame::NoFrame);
         area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         area->setWidgetResizable(true);
@@ -57,7 +59,7 @@ namespace {
         column->setContentsMargins(16, 12, 16, 16);
         column->setSpacing(12);
         area->setWidget(body);
-        return column;
+        return { body, column };
     }
 
     QLabel* plainLabel(QWidget* parent, const char* name, bool wrap = false)
@@ -120,6 +122,14 @@ namespace {
             column->addLayout(row);
         }
 
+        QList<QWidget*> focusOrder() const
+        {
+            QList<QWidget*> order { overlay->button(), pin->button()->button() };
+            if (edit)
+                order << edit->button();
+            return order << copy->button() << article->button();
+        }
+
         void show(const QString& lang, bool overlayVisible, const std::optional<QString>& address)
         {
             overlay->setIcon(overlayVisible ? MaterialIcons::visibilityOff : MaterialIcons::visibility);
@@ -132,6 +142,13 @@ namespace {
             article->setVisible(address.has_value());
         }
     };
+
+    /// Tab follows the card from top to bottom (the parts join their parent in another order as they are built).
+    void chainFocus(const QList<QWidget*>& order)
+    {
+        for (qsizetype i = 1; i < order.size(); ++i)
+            QWidget::setTabOrder(order[i - 1], order[i]);
+    }
 
     void copyCard(QWidget* card, const QString& text, const QString& lang)
     {
@@ -176,8 +193,7 @@ struct KbPlayerDetail::Impl {
 
     void build()
     {
-        auto* body = new CardBody([this] { restyle(); });
-        QVBoxLayout* column = setUpScroll(q, body);
+        auto [body, column] = setUpScroll(q, [this] { restyle(); });
 
         auto* top = new QHBoxLayout;
         back = new KbBackButton(data.lang, runSlot([this] { return actions.back; }), body);
@@ -219,6 +235,7 @@ struct KbPlayerDetail::Impl {
         buttons.build(body, column, registry, runSlot([this] { return actions.toggleOverlay; }),
             runSlot([this] { return actions.edit; }), [this] { copy(); });
         column->addStretch();
+        chainFocus(QList<QWidget*> { back, toTournament->button() } + buttons.focusOrder());
         restyle();
     }
 
@@ -346,8 +363,7 @@ struct KbTournamentDetail::Impl {
 
     void build()
     {
-        auto* body = new CardBody([this] { restyle(); });
-        QVBoxLayout* column = setUpScroll(q, body);
+        auto [body, column] = setUpScroll(q, [this] { restyle(); });
 
         auto* top = new QHBoxLayout;
         top->setSpacing(4);
@@ -400,6 +416,8 @@ struct KbTournamentDetail::Impl {
 
         buttons.build(body, column, registry, runSlot([this] { return actions.toggleOverlay; }), {}, [this] { copy(); });
         column->addStretch();
+        chainFocus(QList<QWidget*> { back, previous->button(), next->button(), winner->linkValue(), runnerUp->linkValue() }
+            + buttons.focusOrder());
         restyle();
     }
 
