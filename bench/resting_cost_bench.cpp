@@ -13,8 +13,6 @@
 #include "core/database/connection.h"
 #include "core/database/tables/diagrams_table.h"
 #include "core/providers/provider_registry.h"
-#include "core/services/db_backup_service.h"
-#include "core/utils/log.h"
 #include "core/utils/spawn.h"
 #include "features/chrono/presentation/chrono_notifier.h"
 #include "features/diagrams/presentation/diagram_editor_launcher.h"
@@ -23,11 +21,6 @@
 #include "features/knowledge_base/presentation/knowledge_base_notifier.h"
 #include "features/message/presentation/message_notifier.h"
 #include "features/timer/presentation/timer_notifier.h"
-#include "shared/services/platform/common/platform_log.h"
-#include "shared/services/platform/platform_hotkey_service.h"
-#include "shared/services/platform/platform_overlay_service.h"
-#include "shared/services/platform/x11/x11_hotkey_service.h"
-#include "shared/services/platform/x11/x11_overlay_service.h"
 
 #include "bench_figures.h"
 #include "main_window_child.h"
@@ -335,7 +328,11 @@ std::optional<RunFigures> runOnce(int scenarioIndex, int seconds, std::string* w
     }
     const qint64 root = child.processId();
     const auto before = sampleTree(root);
-    child.waitForFinished(seconds * 1000); // the measured window; the child stays quiet
+    // The measured window; the child stays quiet. One that ends within it has no figures.
+    if (child.waitForFinished(seconds * 1000)) {
+        *why = "the program exited during the measured window";
+        return std::nullopt;
+    }
     const auto after = sampleTree(root);
     child.terminate();
     if (!child.waitForFinished(10000)) {
