@@ -17,6 +17,7 @@
 #include "shared/services/platform/x11/x11_overlay_service.h"
 
 #include "bench_figures.h"
+#include "main_window_child.h"
 
 #include <QApplication>
 #include <QDir>
@@ -71,12 +72,7 @@ protected:
 int runChild(int argc, char** argv, const QString& appSupport, qint64 enteredAt)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("zelqorin"));
-    zq::platform::setLogHook([](const std::string& line) { zq::logLine(QString::fromStdString(line)); });
-    zq::platform::platformOverlayService = std::make_unique<zq::platform::X11OverlayService>();
-    zq::platform::setPlatformHotkeyService(std::make_unique<zq::platform::X11HotkeyService>());
-
-    zq::DbBackupService::run({ appSupport, {} }).waitForFinished();
+    zq::bench::prepareMainWindowProcess(appSupport);
 
     FirstPaintWatch paints;
     app.installEventFilter(&paints);

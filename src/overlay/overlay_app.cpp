@@ -239,7 +239,7 @@ void OverlayApp::buildOverlayLook()
 {
     setPalette(darkOverlayPalette());
     m_fadeEffect = new QGraphicsOpacityEffect(this);
-    m_fadeEffect->setOpacity(0);
+    setFadeOpacity(0);
     setGraphicsEffect(m_fadeEffect);
     m_fadeController = new QVariantAnimation(this);
     m_fadeController->setStartValue(0.0);
@@ -249,9 +249,9 @@ void OverlayApp::buildOverlayLook()
     easeOut.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
     m_fadeController->setEasingCurve(easeOut);
     connect(m_fadeController, &QVariantAnimation::valueChanged, this,
-        [this](const QVariant& value) { m_fadeEffect->setOpacity(value.toDouble()); });
+        [this](const QVariant& value) { setFadeOpacity(value.toDouble()); });
     // A zero-length fade (tests) may finish without reporting its last value.
-    connect(m_fadeController, &QVariantAnimation::finished, this, [this] { m_fadeEffect->setOpacity(1.0); });
+    connect(m_fadeController, &QVariantAnimation::finished, this, [this] { setFadeOpacity(1.0); });
 
     m_content = new QWidget(this);
     auto* layout = new QVBoxLayout(m_content);
@@ -433,7 +433,7 @@ void OverlayApp::startFade()
     if (!m_fadeController)
         return;
     m_fadeController->stop();
-    m_fadeEffect->setOpacity(0);
+    setFadeOpacity(0);
     m_fadeController->start();
 }
 
@@ -442,7 +442,14 @@ void OverlayApp::resetFade()
     if (!m_fadeController)
         return;
     m_fadeController->stop();
-    m_fadeEffect->setOpacity(0);
+    setFadeOpacity(0);
+}
+
+void OverlayApp::setFadeOpacity(double opacity)
+{
+    m_fadeEffect->setOpacity(opacity);
+    // At full opacity the effect changes no pixel; switched off, the view's repaints skip its extra pass.
+    m_fadeEffect->setEnabled(opacity < 1.0);
 }
 
 QCoro::Task<> OverlayApp::wait(std::chrono::milliseconds duration) const

@@ -104,6 +104,7 @@ private:
     void setHovered(bool hovered);
     void startFade();
     void resetFade();
+    void setFadeOpacity(double opacity);
 
     QCoro::Task<> configurePositionAndShow();
     void fallback();

@@ -1,6 +1,7 @@
 #include "overlay/widgets/overlay_common.h"
 
 #include <QFontDatabase>
+#include <QHash>
 
 #include <cmath>
 #include <limits>
@@ -65,7 +66,13 @@ QString withLineSeparators(QString text)
 
 OverlayTextStyle resolveOverlayFont(const QString& family, const QColor& color, double size, int weight)
 {
-    const QString resolved = QFontDatabase::hasFamily(family) ? family : QStringLiteral("Roboto");
+    // Asked on every paint, and each answer goes through fontconfig's substitution, so it is asked once per
+    // family and process (a font installed while an overlay runs is seen from its next start).
+    static QHash<QString, bool> known;
+    auto found = known.constFind(family);
+    if (found == known.constEnd())
+        found = known.insert(family, QFontDatabase::hasFamily(family));
+    const QString resolved = *found ? family : QStringLiteral("Roboto");
     QFont font(resolved);
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(std::isfinite(size) ? std::clamp(size, 1.0, 2000.0) : 40.0))));
     font.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 100, 900)));

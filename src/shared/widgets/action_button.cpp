@@ -37,6 +37,9 @@ ActionButton::ActionButton(MaterialIcon icon, const QString& tooltip, std::funct
 
 void ActionButton::setIcon(MaterialIcon icon, bool outlined)
 {
+    // Setting a button's icon repaints it and asks its layout again, even for the same icon.
+    if (icon == m_icon && outlined == m_outlined)
+        return;
     m_icon = icon;
     m_outlined = outlined;
     showIcon();
@@ -57,6 +60,8 @@ void ActionButton::showIcon()
 
 void ActionButton::setTooltip(const QString& tooltip)
 {
+    if (tooltip == toolTip() && tooltip == m_button->accessibleName())
+        return;
     setToolTip(tooltip);
     setAccessibleName(tooltip);
     m_button->setToolTip(tooltip);

@@ -174,6 +174,47 @@ TEST_F(TimePanelTest, ControlsUpdateInPlaceAsTheCountdownRuns)
     EXPECT_FALSE(button("timerResetButton")->isEnabled());
 }
 
+// A tick changes the reading and the bar only: restyling (a full repolish) or repainting the buttons, chips
+// and arrows every second is what made a running countdown cost.
+TEST_F(TimePanelTest, ATickOfTheRunningCountdownLeavesTheButtonsAlone)
+{
+    class Counter : public QObject {
+    public:
+        std::map<QString, int> seen;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::StyleChange || event->type() == QEvent::Paint)
+                ++seen[watched->objectName() + (event->type() == QEvent::Paint ? QStringLiteral(" painted")
+                                                                                : QStringLiteral(" restyled"))];
+            return false;
+        }
+    } counter;
+    const auto paintPending = [] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+    button("timerStartButton")->click();
+    ASSERT_EQ(timer().state().status, zq::TimerStatus::running);
+    clock->advance(1s);
+    paintPending();
+    for (QToolButton* b : panel().findChildren<QToolButton*>())
+        b->installEventFilter(&counter);
+    // The reading is watched too: it must be seen repainting, or the count of the others proves nothing.
+    digits()->installEventFilter(&counter);
+    for (int tick = 0; tick < 3; ++tick) {
+        clock->advance(1s);
+        paintPending();
+    }
+    EXPECT_EQ(digits()->text(), QStringLiteral("04:56"));
+    EXPECT_GE(counter.seen[QStringLiteral("timeDigits painted")], 1);
+    counter.seen.erase(QStringLiteral("timeDigits painted"));
+    for (const auto& [what, count] : counter.seen)
+        if (count)
+            ADD_FAILURE() << what.toStdString() << " " << count << " times in three ticks";
+}
+
 TEST_F(TimePanelTest, ChipsShowThePresetsSelectTheDurationAndSetIt)
 {
     QStringList labels;

@@ -18,6 +18,7 @@
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/mini_icon_button.h"
 #include "shared/widgets/section_card.h"
+#include "shared/widgets/unchanged_setters.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -199,7 +200,7 @@ void TimePanel::refresh()
     m_timerModeLabel->setActive(timerMode);
     m_chronoModeLabel->setText(text("chrono"));
     m_chronoModeLabel->setActive(!timerMode);
-    m_modeSlash->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(c.mutedText.name()));
+    setStyleSheetIfChanged(m_modeSlash, QStringLiteral("QLabel { color: %1; }").arg(c.mutedText.name()));
 
     for (ActionButton* b : { m_timerStart, m_timerExtend, m_timerReset, m_timerShow })
         b->setVisible(timerMode);
@@ -283,18 +284,18 @@ void TimePanel::refresh()
     }();
     const auto styleArrow = [&](QToolButton* arrow, bool enabled) {
         arrow->setEnabled(enabled);
-        arrow->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        arrow->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; color: %1; }"
+        setCursorIfChanged(arrow, enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        setStyleSheetIfChanged(arrow, QStringLiteral("QToolButton { background: transparent; border: none; color: %1; }"
                                             "QToolButton:hover { background: %2; border-radius: 4px; }")
                                  .arg(enabled ? c.accent.name() : rgba(faded, faded.alphaF()), rgba(c.accent, 0.12)));
     };
     // Named after the field they change and the step, from the table's "Min" and "Sec": the glyphs are
     // private-use code points that a screen reader cannot read.
     const QString minus = QString(QChar(0x2212));
-    m_minutesUp->setAccessibleName(text("min_hint") + QStringLiteral(" +1"));
-    m_minutesDown->setAccessibleName(text("min_hint") + QLatin1Char(' ') + minus + QLatin1Char('1'));
-    m_secondsUp->setAccessibleName(text("sec_hint") + QStringLiteral(" +10"));
-    m_secondsDown->setAccessibleName(text("sec_hint") + QLatin1Char(' ') + minus + QStringLiteral("10"));
+    setAccessibleNameIfChanged(m_minutesUp, text("min_hint") + QStringLiteral(" +1"));
+    setAccessibleNameIfChanged(m_minutesDown, text("min_hint") + QLatin1Char(' ') + minus + QLatin1Char('1'));
+    setAccessibleNameIfChanged(m_secondsUp, text("sec_hint") + QStringLiteral(" +10"));
+    setAccessibleNameIfChanged(m_secondsDown, text("sec_hint") + QLatin1Char(' ') + minus + QStringLiteral("10"));
     styleArrow(m_minutesUp, !timerRunning);
     styleArrow(m_minutesDown, !timerRunning && t.remainingSeconds / 60 > 0);
     styleArrow(m_secondsUp, !timerRunning);
@@ -310,7 +311,7 @@ void TimePanel::refresh()
         if (ch.elapsedSeconds >= ChronoState::maxSeconds)
             readingColor = alarmRed();
     }
-    m_digits->setStyleSheet(
+    setStyleSheetIfChanged(m_digits,
         QStringLiteral("QLabel { color: %1; background: transparent; font-weight: 700; }").arg(readingColor.name()));
 
     m_progress->setFraction(t.durationSeconds < 1 ? 0.0 : double(t.remainingSeconds) / t.durationSeconds);
@@ -350,14 +351,14 @@ void TimePanel::refreshChips()
     for (QToolButton* chip : std::as_const(m_chips)) {
         const bool selected = chip->property("seconds").toInt() == t.durationSeconds;
         chip->setEnabled(!running);
-        chip->setCursor(running ? Qt::ArrowCursor : Qt::PointingHandCursor);
+        setCursorIfChanged(chip, running ? Qt::ArrowCursor : Qt::PointingHandCursor);
         const QString fill = selected ? rgba(c.accent, 0.18) : QStringLiteral("transparent");
         const QString border = selected ? rgba(c.accent, 0.25) : c.cardBorder.name();
         const QColor ink = selected ? c.lightAccent : running ? c.mutedText : c.secondaryText;
-        chip->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid %2; border-radius: 11px;"
+        setStyleSheetIfChanged(chip, QStringLiteral("QToolButton { background: %1; border: 1px solid %2; border-radius: 11px;"
                                            " color: %3; font-weight: %4; padding: 2px 10px; }")
                                 .arg(fill, border, ink.name(), selected ? QStringLiteral("600") : QStringLiteral("500")));
-        chip->setAccessibleName(chip->text());
+        setAccessibleNameIfChanged(chip, chip->text());
     }
 }
 

@@ -77,15 +77,23 @@ void X11HotkeyService::stopPollTimer() { m_timer.stop(); }
 void X11HotkeyService::refresh()
 {
     // This connection selects no events; only MappingNotify arrives, and it must be applied so that
-    // XKeysymToKeycode follows a changed layout.
+    // XKeysymToKeycode follows a changed layout. Looking for it costs a read of its own, so it is done once
+    // a second: mappings change rarely (a switch between the groups of one layout sends none).
+    if (++m_pollsSinceEvents < pollsPerEventCheck)
+        return queryKeymap();
+    m_pollsSinceEvents = 0;
     while (XPending(m_display) > 0) {
         XEvent event;
         XNextEvent(m_display, &event);
-        if (event.type == MappingNotify)
+        if (event.type == MappingNotify) {
             XRefreshKeyboardMapping(&event.xmapping);
+            m_keycodeCount = 0;
+        }
     }
-    XQueryKeymap(m_display, m_keymap.data());
+    queryKeymap();
 }
+
+void X11HotkeyService::queryKeymap() { XQueryKeymap(m_display, m_keymap.data()); }
 
 bool X11HotkeyService::isKeycodeDown(unsigned keycode) const
 {
@@ -112,12 +120,23 @@ bool X11HotkeyService::isModifierDown(HotkeyModifier modifier)
         right = XK_Alt_R;
         break;
     }
-    return isKeycodeDown(XKeysymToKeycode(m_display, left)) || isKeycodeDown(XKeysymToKeycode(m_display, right));
+    return isKeysymDown(left) || isKeysymDown(right);
 }
 
-bool X11HotkeyService::isKeyDown(int keysym)
+bool X11HotkeyService::isKeyDown(int keysym) { return isKeysymDown(static_cast<KeySym>(keysym)); }
+
+bool X11HotkeyService::isKeysymDown(unsigned long keysym)
 {
-    return isKeycodeDown(XKeysymToKeycode(m_display, static_cast<KeySym>(keysym)));
+    // XKeysymToKeycode walks the whole keyboard mapping; its answer holds until the mapping changes.
+    for (std::size_t i = 0; i < m_keycodeCount; ++i)
+        if (m_keycodes[i].keysym == keysym)
+            return isKeycodeDown(m_keycodes[i].keycode);
+    const unsigned keycode = XKeysymToKeycode(m_display, static_cast<KeySym>(keysym));
+    // Full only after bindings changed often: the keys of earlier bindings go.
+    if (m_keycodeCount == m_keycodes.size())
+        m_keycodeCount = 0;
+    m_keycodes[m_keycodeCount++] = { keysym, keycode };
+    return isKeycodeDown(keycode);
 }
 
 } // namespace zq::platform

@@ -11,8 +11,9 @@ struct _XDisplay;
 namespace zq::platform {
 
 /// Global shortcuts on X11: its own X connection, one `XQueryKeymap` per 50 ms poll on the owning thread's
-/// event loop; a key's keycode is found from its keysym with `XKeysymToKeycode` at every poll, so a changed
-/// keyboard mapping is followed. Logs under "[X11HotkeyService]".
+/// event loop; a key's keycode is found from its keysym with `XKeysymToKeycode` once per keyboard mapping
+/// (a MappingNotify, looked for once a second, drops what was found), so a changed mapping is followed.
+/// Logs under "[X11HotkeyService]".
 class X11HotkeyService final : public PollingHotkeyService, private KeyStateSource {
 public:
     explicit X11HotkeyService(HotkeyPoller::Clock clock = {});
@@ -35,9 +36,23 @@ private:
     bool isModifierDown(HotkeyModifier modifier) override;
     bool isKeyDown(int keysym) override;
     bool isKeycodeDown(unsigned keycode) const;
+    bool isKeysymDown(unsigned long keysym);
+    void queryKeymap();
+
+    static constexpr int pollsPerEventCheck = 20;
+
+    struct FoundKeycode {
+        unsigned long keysym = 0;
+        unsigned keycode = 0;
+    };
 
     _XDisplay* m_display = nullptr;
     std::array<char, 32> m_keymap {};
+    // The six modifier keys and the two bound keys fit; a fixed table keeps the poll free of allocations.
+    std::array<FoundKeycode, 8> m_keycodes {};
+    std::size_t m_keycodeCount = 0;
+    // Starts due, so the first poll takes a mapping change from before the start.
+    int m_pollsSinceEvents = pollsPerEventCheck - 1;
     QTimer m_timer;
 };
 

@@ -7,6 +7,8 @@
 
 #include <QElapsedTimer>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <vector>
@@ -66,6 +68,80 @@ TEST(X11HotkeyService, XTestPressesReachTheirActionOnce)
     }
     service.unregister();
     EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
+}
+
+// The service keeps the keycodes it found: when the mapping moves the bound key to another keycode, a press
+// there must still reach the action, and the old keycode must no longer fire.
+TEST(X11HotkeyService, ABoundKeyMovedToAnotherKeycodeIsFollowed)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(display, &event, &error, &major, &minor)) {
+        XCloseDisplay(display);
+        GTEST_SKIP() << "XTest not available";
+    }
+    int minCode = 0, maxCode = 0;
+    XDisplayKeycodes(display, &minCode, &maxCode);
+    const KeyCode original = XKeysymToKeycode(display, XK_F12);
+    const KeyCode ctrl = XKeysymToKeycode(display, XK_Control_L);
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    // A keycode without symbols takes the key.
+    KeyCode spare = 0;
+    for (int code = maxCode; code >= minCode && !spare; --code) {
+        int perCode = 0;
+        KeySym* syms = XGetKeyboardMapping(display, KeyCode(code), 1, &perCode);
+        bool empty = true;
+        for (int i = 0; i < perCode; ++i)
+            empty = empty && syms[i] == NoSymbol;
+        XFree(syms);
+        if (empty)
+            spare = KeyCode(code);
+    }
+    if (!original || !ctrl || !shift || !spare) {
+        XCloseDisplay(display);
+        GTEST_SKIP() << "this keyboard mapping has no F12 or no free keycode";
+    }
+    const auto mapKey = [&](KeyCode code, KeySym sym) {
+        XChangeKeyboardMapping(display, code, 1, &sym, 1);
+        XSync(display, False);
+    };
+    const auto hold = [&](KeyCode key, bool down) {
+        for (const KeyCode code : { ctrl, shift, key })
+            XTestFakeKeyEvent(display, code, down, CurrentTime);
+        XSync(display, False);
+    };
+
+    zq::platform::X11HotkeyService service;
+    int hideAll = 0;
+    service.setOnHideAll([&] { ++hideAll; });
+    service.updateBindings({ { "hideAll", zq::platform::HotkeyCombo { true, true, false, "f12" } } });
+    ASSERT_TRUE(service.registerHotkeys());
+    const auto press = [&](KeyCode key, int expected) {
+        QElapsedTimer held;
+        held.start();
+        hold(key, true);
+        const bool reached
+            = zq::test::waitUntil([&] { return held.elapsed() >= 100 && hideAll >= expected; }, 5s);
+        hold(key, false);
+        // Past the 200 ms guard before the next press.
+        zq::test::waitUntil([&] { return held.elapsed() >= 400; }, 5s);
+        return reached;
+    };
+
+    EXPECT_TRUE(press(original, 1));
+    mapKey(spare, XK_F12);
+    mapKey(original, NoSymbol);
+    EXPECT_TRUE(press(spare, 2)) << "the press on the keycode that now has F12 did not reach the action";
+    EXPECT_FALSE(press(original, 3)) << "the keycode that lost F12 still fired";
+    EXPECT_EQ(hideAll, 2);
+
+    mapKey(original, XK_F12);
+    mapKey(spare, NoSymbol);
+    service.unregister();
+    XCloseDisplay(display);
 }
 
 TEST(X11HotkeyService, NoDisplayLogsOnceAndStaysOff)
