@@ -12,22 +12,31 @@
 #include "core/providers/provider_registry.h"
 #include "features/diagrams/presentation/diagram_notifier.h"
 #include "features/diagrams/presentation/widgets/diagram_card_thumbnail.h"
+#include "features/diagrams/presentation/widgets/diagram_quick_panel.h"
 #include "features/library/presentation/library_mode_notifier.h"
 #include "shared/services/platform/platform_overlay_service.h"
 #include "shared/services/platform/x11/x11_overlay_service.h"
 #include "shared/services/window_service.h"
+#include "shared/widgets/action_button.h"
 
 #include "fake_input.h"
 #include "test_support.h"
+#include "ui_driving.h"
 #include "window_pixels.h"
 #include "xcb_test_platform.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
+#include <QLineEdit>
+#include <QListView>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <SQLiteCpp/Database.h>
 
@@ -331,6 +340,65 @@ TEST_F(LibraryScreens, ADiagramMadeInTheEditorReachesTheCardTheFileAndTheOverlay
     EXPECT_FALSE(after.isNull()) << "the overlay did not repaint the edited diagram";
     saveShot(pixels.waitForStill(overlay, 300ms, 10s), QStringLiteral("overlay_edited"));
     saveShot(mainWindowPicture(), QStringLiteral("library_edited_card"));
+
+    // The Display tab's quick panel: with the choice cleared and the overlay hidden, a part of the title
+    // typed into its search finds the diagram, and the pick shows it in the overlay again.
+    ASSERT_TRUE(showTab(0)) << "the Display tab did not open";
+    // Found by name: the panel classes have no meta-object of their own, so a search by type alone would
+    // answer the first widget of any kind.
+    auto* quick = child<zq::ui::DiagramQuickPanel>("diagramQuickPanel");
+    ASSERT_TRUE(quick);
+    if (auto* scroll = child<QScrollArea>("displayScrollArea"); scroll && scroll->isVisible())
+        scroll->ensureWidgetVisible(quick);
+    const auto overlayViewable = [&] { const auto w = pixels.display().find(overlayTitle); return w && w->viewable; };
+    // A toggle: a second click only long after the first, which would show it again.
+    ASSERT_TRUE(zq::test::clickUntil(input, [&] { return quick->overlayButton()->button(); },
+        [&] { return !diagrams().state().isOverlayVisible; }, 10s))
+        << "the panel's eye did not hide the overlay";
+    ASSERT_TRUE(zq::test::waitUntil([&] { return !overlayViewable(); }, 15s)) << "the overlay window stays mapped";
+    ASSERT_TRUE(clickUntil([&] { return quick->clearButton()->button(); },
+        [&] { return !diagrams().state().selectedDiagram; }))
+        << "the panel's clear action kept the choice";
+    QLineEdit* field = quick->search()->field();
+    // The field keeps the cleared title; its own clear button empties it.
+    ASSERT_TRUE(clickUntil(
+        [&]() -> QWidget* {
+            for (auto* button : field->findChildren<QToolButton*>())
+                if (button->defaultAction() == quick->search()->clearAction())
+                    return button;
+            return nullptr;
+        },
+        [&] { return field->text().isEmpty(); }))
+        << "the field's clear button left " << field->text().toStdString();
+    ASSERT_TRUE(input.focus(field));
+    ASSERT_TRUE(input.type(QStringLiteral("dame noire")));
+    QListView* results = nullptr;
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] {
+            const QFrame* popup = quick->search()->resultsPopup();
+            results = quick->search()->resultsList();
+            return popup && popup->isVisible() && results && results->model()->rowCount() == 1;
+        },
+        15s))
+        << "the search list never showed the diagram";
+    EXPECT_EQ(results->model()->index(0, 0).data().toString(), secondTitle);
+    saveShot(mainWindowPicture(), QStringLiteral("display_quick_search"));
+    ASSERT_TRUE(clickUntil(
+        [&]() -> std::optional<QPoint> {
+            if (!results->isVisible())
+                return std::nullopt;
+            return results->viewport()->mapToGlobal(results->visualRect(results->model()->index(0, 0)).center());
+        },
+        [&] { return diagrams().state().selectedDiagram.has_value(); }))
+        << "the pick did not select the diagram";
+    EXPECT_EQ(diagrams().state().selectedDiagram->title, secondTitle);
+    EXPECT_TRUE(zq::test::waitUntil(overlayViewable, 15s)) << "the pick did not show the overlay";
+    EXPECT_EQ(field->text(), secondTitle);
+    EXPECT_FALSE(quick->search()->isShowingResults());
+    const QImage picked = pixels.waitForStill(pixels.display().findByTitle(overlayTitle), 300ms, 15s);
+    EXPECT_FALSE(zq::test::WindowPixels::isUniform(picked)) << "the overlay painted nothing";
+    saveShot(picked, QStringLiteral("overlay_quick_pick"));
+    saveShot(mainWindowPicture(), QStringLiteral("display_quick_picked"));
 
     std::cout << "screenshots in " << artifactFolder().toStdString() << std::endl;
 }
