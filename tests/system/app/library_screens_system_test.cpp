@@ -284,8 +284,10 @@ TEST_F(LibraryScreens, ADiagramMadeInTheEditorReachesTheCardTheFileAndTheOverlay
     // "Add a diagram" opens the editor on the start position: a white king on e4, a title, Save.
     auto* tab = child("diagramTab");
     ASSERT_TRUE(tab);
-    ASSERT_TRUE(clickUntil([&] { return tab->findChild<QWidget*>(QStringLiteral("addLink")); },
-        [&] { const auto w = pixels.display().find(editorTitle); return w && w->viewable; }));
+    // A second open would close the editor being started and make another, so the click is repeated only
+    // when no editor window came up long after it.
+    ASSERT_TRUE(zq::test::clickUntil(input, [&] { return tab->findChild<QWidget*>(QStringLiteral("addLink")); },
+        [&] { return pixels.display().find(editorTitle).has_value(); }, 15s));
     auto editor = shownEditor();
     ASSERT_TRUE(editor) << "the editor window never showed";
     ASSERT_EQ(editor->rect.size(), QSize(820, 620));
@@ -308,8 +310,10 @@ TEST_F(LibraryScreens, ADiagramMadeInTheEditorReachesTheCardTheFileAndTheOverlay
     auto* first = card(firstTitle);
     ASSERT_TRUE(first);
     input.moveTo(first->mapToGlobal(first->rect().center()));
-    ASSERT_TRUE(clickUntil([&] { return first->findChild<QWidget*>(QStringLiteral("diagramOverlayButton")); },
-        [&] { const auto w = pixels.display().find(overlayTitle); return w && w->viewable; }));
+    // A toggle: clicked again only long after, when the first click did not count.
+    ASSERT_TRUE(zq::test::clickUntil(input, [&] { return first->findChild<QWidget*>(QStringLiteral("diagramOverlayButton")); },
+        [&] { return diagrams().state().isOverlayVisible; }, 10s));
+    ASSERT_TRUE(zq::test::waitUntil([&] { const auto w = pixels.display().find(overlayTitle); return w && w->viewable; }, 15s));
     const unsigned long overlay = pixels.display().findByTitle(overlayTitle);
     const QImage before = pixels.waitForStill(overlay, 300ms, 15s);
     ASSERT_FALSE(zq::test::WindowPixels::isUniform(before)) << "the overlay painted nothing";
@@ -322,8 +326,8 @@ TEST_F(LibraryScreens, ADiagramMadeInTheEditorReachesTheCardTheFileAndTheOverlay
 
     // Edit: a black queen on d5, a new title; the card, the file and the overlay follow.
     input.moveTo(first->mapToGlobal(first->rect().center()));
-    ASSERT_TRUE(clickUntil([&] { auto* c = card(firstTitle); return c ? c->findChild<QWidget*>(QStringLiteral("diagramEditButton")) : nullptr; },
-        [&] { const auto w = pixels.display().find(editorTitle); return w && w->viewable; }));
+    ASSERT_TRUE(zq::test::clickUntil(input, [&] { auto* c = card(firstTitle); return c ? c->findChild<QWidget*>(QStringLiteral("diagramEditButton")) : nullptr; },
+        [&] { return pixels.display().find(editorTitle).has_value(); }, 15s));
     editor = shownEditor();
     ASSERT_TRUE(editor);
     const bool queenPlaced = placePiece(*editor, blackQueenButton, square('d', 5));
