@@ -294,7 +294,9 @@ void QuickSearchPanelView::refreshResultsOverlay()
         m_list->viewport()->setCursor(Qt::PointingHandCursor);
         connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { selectResult(index.row()); });
         auto* layout = new QVBoxLayout(m_popup);
-        layout->setContentsMargins(1, 1, 1, 1);
+        // The styled border already insets the list by its width; a margin on top would leave rows that
+        // fit a pixel short and put up a scroll bar.
+        layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_list);
         if (m_watchedWindow)
             m_watchedWindow->removeEventFilter(this);

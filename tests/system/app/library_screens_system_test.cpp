@@ -12,22 +12,31 @@
 #include "core/providers/provider_registry.h"
 #include "features/diagrams/presentation/diagram_notifier.h"
 #include "features/diagrams/presentation/widgets/diagram_card_thumbnail.h"
+#include "features/diagrams/presentation/widgets/diagram_quick_panel.h"
 #include "features/library/presentation/library_mode_notifier.h"
 #include "shared/services/platform/platform_overlay_service.h"
 #include "shared/services/platform/x11/x11_overlay_service.h"
 #include "shared/services/window_service.h"
+#include "shared/widgets/action_button.h"
 
 #include "fake_input.h"
 #include "test_support.h"
+#include "ui_driving.h"
 #include "window_pixels.h"
 #include "xcb_test_platform.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
+#include <QLineEdit>
+#include <QListView>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <SQLiteCpp/Database.h>
 
@@ -275,8 +284,10 @@ TEST_F(LibraryScreens, ADiagramMadeInTheEditorReachesTheCardTheFileAndTheOverlay
     // "Add a diagram" opens the editor on the start position: a white king on e4, a title, Save.
     auto* tab = child("diagramTab");
     ASSERT_TRUE(tab);
-    ASSERT_TRUE(clickUntil([&] { return tab->findChild<QWidget*>(QStringLiteral("addLink")); },
-        [&] { const auto w = pixels.display().find(editorTitle); return w && w->viewable; }));
+    // A second open would close the editor being started and make another, so the click is repeated only
+    // when no editor window came up long after it.
+    ASSERT_TRUE(zq::test::clickUntil(input, [&] { return tab->findChild<QWidget*>(QStringLiteral("addLink")); },
+        [&] { return pixels.display().find(editorTitle).has_value(); }, 15s));
     auto editor = shownEditor();
     ASSERT_TRUE(editor) << "the editor window never showed";
     ASSERT_EQ(editor->rect.size(), QSize(820, 620));
@@ -299,8 +310,10 @@ TEST_F(LibraryScreens, ADiagramMadeInTheEditorReachesTheCardTheFileAndTheOverlay
     auto* first = card(firstTitle);
     ASSERT_TRUE(first);
     input.moveTo(first->mapToGlobal(first->rect().center()));
-    ASSERT_TRUE(clickUntil([&] { return first->findChild<QWidget*>(QStringLiteral("diagramOverlayButton")); },
-        [&] { const auto w = pixels.display().find(overlayTitle); return w && w->viewable; }));
+    // A toggle: clicked again only long after, when the first click did not count.
+    ASSERT_TRUE(zq::test::clickUntil(input, [&] { return first->findChild<QWidget*>(QStringLiteral("diagramOverlayButton")); },
+        [&] { return diagrams().state().isOverlayVisible; }, 10s));
+    ASSERT_TRUE(zq::test::waitUntil([&] { const auto w = pixels.display().find(overlayTitle); return w && w->viewable; }, 15s));
     const unsigned long overlay = pixels.display().findByTitle(overlayTitle);
     const QImage before = pixels.waitForStill(overlay, 300ms, 15s);
     ASSERT_FALSE(zq::test::WindowPixels::isUniform(before)) << "the overlay painted nothing";
@@ -313,8 +326,8 @@ TEST_F(LibraryScreens, ADiagramMadeInTheEditorReachesTheCardTheFileAndTheOverlay
 
     // Edit: a black queen on d5, a new title; the card, the file and the overlay follow.
     input.moveTo(first->mapToGlobal(first->rect().center()));
-    ASSERT_TRUE(clickUntil([&] { auto* c = card(firstTitle); return c ? c->findChild<QWidget*>(QStringLiteral("diagramEditButton")) : nullptr; },
-        [&] { const auto w = pixels.display().find(editorTitle); return w && w->viewable; }));
+    ASSERT_TRUE(zq::test::clickUntil(input, [&] { auto* c = card(firstTitle); return c ? c->findChild<QWidget*>(QStringLiteral("diagramEditButton")) : nullptr; },
+        [&] { return pixels.display().find(editorTitle).has_value(); }, 15s));
     editor = shownEditor();
     ASSERT_TRUE(editor);
     const bool queenPlaced = placePiece(*editor, blackQueenButton, square('d', 5));
@@ -331,6 +344,65 @@ TEST_F(LibraryScreens, ADiagramMadeInTheEditorReachesTheCardTheFileAndTheOverlay
     EXPECT_FALSE(after.isNull()) << "the overlay did not repaint the edited diagram";
     saveShot(pixels.waitForStill(overlay, 300ms, 10s), QStringLiteral("overlay_edited"));
     saveShot(mainWindowPicture(), QStringLiteral("library_edited_card"));
+
+    // The Display tab's quick panel: with the choice cleared and the overlay hidden, a part of the title
+    // typed into its search finds the diagram, and the pick shows it in the overlay again.
+    ASSERT_TRUE(showTab(0)) << "the Display tab did not open";
+    // Found by name: the panel classes have no meta-object of their own, so a search by type alone would
+    // answer the first widget of any kind.
+    auto* quick = child<zq::ui::DiagramQuickPanel>("diagramQuickPanel");
+    ASSERT_TRUE(quick);
+    if (auto* scroll = child<QScrollArea>("displayScrollArea"); scroll && scroll->isVisible())
+        scroll->ensureWidgetVisible(quick);
+    const auto overlayViewable = [&] { const auto w = pixels.display().find(overlayTitle); return w && w->viewable; };
+    // A toggle: a second click only long after the first, which would show it again.
+    ASSERT_TRUE(zq::test::clickUntil(input, [&] { return quick->overlayButton()->button(); },
+        [&] { return !diagrams().state().isOverlayVisible; }, 10s))
+        << "the panel's eye did not hide the overlay";
+    ASSERT_TRUE(zq::test::waitUntil([&] { return !overlayViewable(); }, 15s)) << "the overlay window stays mapped";
+    ASSERT_TRUE(clickUntil([&] { return quick->clearButton()->button(); },
+        [&] { return !diagrams().state().selectedDiagram; }))
+        << "the panel's clear action kept the choice";
+    QLineEdit* field = quick->search()->field();
+    // The field keeps the cleared title; its own clear button empties it.
+    ASSERT_TRUE(clickUntil(
+        [&]() -> QWidget* {
+            for (auto* button : field->findChildren<QToolButton*>())
+                if (button->defaultAction() == quick->search()->clearAction())
+                    return button;
+            return nullptr;
+        },
+        [&] { return field->text().isEmpty(); }))
+        << "the field's clear button left " << field->text().toStdString();
+    ASSERT_TRUE(input.focus(field));
+    ASSERT_TRUE(input.type(QStringLiteral("dame noire")));
+    QListView* results = nullptr;
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] {
+            const QFrame* popup = quick->search()->resultsPopup();
+            results = quick->search()->resultsList();
+            return popup && popup->isVisible() && results && results->model()->rowCount() == 1;
+        },
+        15s))
+        << "the search list never showed the diagram";
+    EXPECT_EQ(results->model()->index(0, 0).data().toString(), secondTitle);
+    saveShot(mainWindowPicture(), QStringLiteral("display_quick_search"));
+    ASSERT_TRUE(clickUntil(
+        [&]() -> std::optional<QPoint> {
+            if (!results->isVisible())
+                return std::nullopt;
+            return results->viewport()->mapToGlobal(results->visualRect(results->model()->index(0, 0)).center());
+        },
+        [&] { return diagrams().state().selectedDiagram.has_value(); }))
+        << "the pick did not select the diagram";
+    EXPECT_EQ(diagrams().state().selectedDiagram->title, secondTitle);
+    EXPECT_TRUE(zq::test::waitUntil(overlayViewable, 15s)) << "the pick did not show the overlay";
+    EXPECT_EQ(field->text(), secondTitle);
+    EXPECT_FALSE(quick->search()->isShowingResults());
+    const QImage picked = pixels.waitForStill(pixels.display().findByTitle(overlayTitle), 300ms, 15s);
+    EXPECT_FALSE(zq::test::WindowPixels::isUniform(picked)) << "the overlay painted nothing";
+    saveShot(picked, QStringLiteral("overlay_quick_pick"));
+    saveShot(mainWindowPicture(), QStringLiteral("display_quick_picked"));
 
     std::cout << "screenshots in " << artifactFolder().toStdString() << std::endl;
 }

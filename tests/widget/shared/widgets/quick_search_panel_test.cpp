@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -125,6 +126,8 @@ TEST_F(QuickSearchTest, ABurstOfEditsSearchesOnceWithTheLastText)
     EXPECT_TRUE(listVisible());
     ASSERT_NE(panel->resultsList(), nullptr);
     EXPECT_EQ(panel->resultsList()->model()->rowCount(), 2);
+    QApplication::processEvents();
+    EXPECT_FALSE(panel->resultsList()->verticalScrollBar()->isVisible()) << "two rows fit the list";
 
     // Deleting down to one character hides the list at once and clears.
     for (int i = 0; i < 3; ++i)

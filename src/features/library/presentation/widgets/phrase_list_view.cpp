@@ -508,7 +508,9 @@ void PhraseListView::resizeEvent(QResizeEvent* event)
 void PhraseListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QListView::currentChanged(current, previous);
-    updateActive();
+    // setModel() in the constructor reports a current change before the action row exists.
+    if (m_actionGroup)
+        updateActive();
 }
 
 void PhraseListView::scrollContentsBy(int dx, int dy)
