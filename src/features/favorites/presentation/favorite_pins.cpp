@@ -24,14 +24,20 @@ namespace {
 
 } // namespace
 
+void toggleFavoritePin(
+    ProviderRegistry& registry, FavoriteKind kind, QString label, QString refKey, QWidget* from, QString lang)
+{
+    spawn(togglePin(&registry.get<FavoritesNotifier>(), kind, std::move(label), std::move(refKey), from, std::move(lang)),
+        QStringLiteral("[Favorites]"), QStringLiteral("togglePin"));
+}
+
 FavoritePins FavoritePins::of(ProviderRegistry& registry, FavoriteKind kind, QString lang)
 {
     FavoritesNotifier* favorites = &registry.get<FavoritesNotifier>();
     FavoritePins pins;
     pins.isPinned = [favorites, kind](qint64 id) { return favorites->isPinned(kind, QString::number(id)); };
-    pins.toggle = [favorites, kind, lang](qint64 id, QString label, QWidget* from) {
-        spawn(togglePin(favorites, kind, std::move(label), QString::number(id), from, lang),
-            QStringLiteral("[Favorites]"), QStringLiteral("togglePin"));
+    pins.toggle = [&registry, kind, lang](qint64 id, QString label, QWidget* from) {
+        toggleFavoritePin(registry, kind, std::move(label), QString::number(id), from, lang);
     };
     pins.watch = [favorites](QObject* context, std::function<void()> onChange) {
         QObject::connect(favorites, &FavoritesNotifier::stateChanged, context, [onChange] { onChange(); });

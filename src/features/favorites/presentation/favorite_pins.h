@@ -25,4 +25,9 @@ struct FavoritePins {
     static FavoritePins of(ProviderRegistry& registry, FavoriteKind kind, QString lang);
 };
 
+/// Pins or unpins the item of `kind` under `refKey` without waiting; a refusal (the bar is full) shows
+/// "favorites_full" in `lang` over `from` while it exists.
+void toggleFavoritePin(ProviderRegistry& registry, FavoriteKind kind, QString label, QString refKey, QWidget* from,
+    QString lang);
+
 } // namespace zq
