@@ -44,6 +44,7 @@
 
 // After gtest and Qt: X11 headers define macros such as None and Bool.
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -57,7 +58,7 @@ QString artifactFolder()
     return QDir(QDir::tempPath()).filePath(QStringLiteral("zelqorin-test-artifacts/knowledge_base_system_test"));
 }
 
-const QString customName = QStringLiteral("Анна Ушенина");
+const QString customName = QStringLiteral("Светлана Ладогина");
 
 class KnowledgeBaseScreens : public ::testing::Test {
 protected:
@@ -109,7 +110,8 @@ protected:
     {
         return program->window().findChild<T*>(QLatin1String(name));
     }
-    KnowledgeBaseTab* tab() const { return program->window().findChild<KnowledgeBaseTab*>(); }
+    // By name: the views have no meta-object of their own to find them by type.
+    KnowledgeBaseTab* tab() const { return static_cast<KnowledgeBaseTab*>(child("knowledgeBaseTab")); }
 
     bool clickUntil(const std::function<QWidget*()>& widget, const std::function<bool()>& done)
     {
@@ -204,17 +206,25 @@ TEST_F(KnowledgeBaseScreens, ASearchedChampionReachesTheCardAndTheOverlayAndABas
     const unsigned long overlay = pixels.display().findByTitle(overlayTitle);
     const QImage player = pixels.waitForStill(overlay, 300ms, 15s);
     ASSERT_FALSE(zq::test::WindowPixels::isUniform(player)) << "the overlay painted nothing";
-    // Austria's flag: its red bands.
-    EXPECT_GT(zq::test::pixelsNear(player, QColor(0xC8, 0x10, 0x2E), 40), 50) << "no flag on the overlay";
+    // Austria's flag: its red bands (dimmed by the overlay's opacity), and nothing else that red.
+    int red = 0;
+    for (int y = 0; y < player.height(); ++y)
+        for (int x = 0; x < player.width(); ++x) {
+            const QColor c = player.pixelColor(x, y);
+            red += c.red() > 140 && c.green() < 80 && c.blue() < 90;
+        }
+    EXPECT_GT(red, 100) << "no flag on the overlay";
     saveShot(player, QStringLiteral("overlay_player"));
     saveShot(mainWindowPicture(), QStringLiteral("database_player_card"));
 
     // In the Display tab's "Base" panel: a tournament picked there is the Database tab's selection too.
     ASSERT_TRUE(showTab(0));
-    auto* panel = program->window().findChild<zq::ui::BaseQuickPanel*>();
+    auto* panel = static_cast<zq::ui::BaseQuickPanel*>(child("baseQuickPanel"));
     ASSERT_TRUE(panel);
     QLineEdit* field = panel->search()->field();
     ASSERT_TRUE(input.focus(field));
+    // The field shows the selected player's name; the user types over it.
+    ASSERT_TRUE(input.tap(XK_a, { XK_Control_L }));
     ASSERT_TRUE(input.type(QStringLiteral("1886")));
     ASSERT_TRUE(zq::test::waitUntil([&] { return panel->search()->isShowingResults(); }, 15s));
     QListView* results = panel->search()->resultsList();
@@ -225,7 +235,8 @@ TEST_F(KnowledgeBaseScreens, ASearchedChampionReachesTheCardAndTheOverlayAndABas
             if (const auto* t = std::get_if<zq::TournamentResult>(&found[i]); t && t->tournament.tournamentId == "wcc_1886")
                 row = int(i);
         return row >= 0 && results->model()->rowCount() > row;
-    }, 15s));
+    }, 15s)) << "query \"" << kb().state().searchQuery.toStdString() << "\", " << kb().state().searchResults.size()
+             << " results, " << results->model()->rowCount() << " rows, field \"" << field->text().toStdString() << '"';
     ASSERT_TRUE(clickRow(results, row, [&] { return kb().state().selectedTournament.has_value(); }));
     EXPECT_EQ(kb().state().selectedTournament->tournamentId, QStringLiteral("wcc_1886"));
     EXPECT_EQ(tab()->bodyKind(), KnowledgeBaseTab::Body::tournament);
@@ -248,10 +259,10 @@ TEST_F(KnowledgeBaseScreens, APlayerAddedWithACyrillicName)
     auto* last = dialog->findChild<QLineEdit*>(QStringLiteral("kbLastNameField"));
     auto* country = dialog->findChild<QLineEdit*>(QStringLiteral("kbCountryField"));
     ASSERT_TRUE(first && last && country);
-    ASSERT_TRUE(input.focus(first) && input.type(QStringLiteral("Анна")));
-    ASSERT_TRUE(input.focus(last) && input.type(QStringLiteral("Ушенина")));
+    ASSERT_TRUE(input.focus(first) && input.type(QStringLiteral("Светлана")));
+    ASSERT_TRUE(input.focus(last) && input.type(QStringLiteral("Ладогина")));
     ASSERT_TRUE(input.focus(country) && input.type(QStringLiteral("ua")));
-    ASSERT_TRUE(zq::test::waitUntil([&] { return last->text() == QStringLiteral("Ушенина"); }, 10s));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return last->text() == QStringLiteral("Ладогина"); }, 10s));
     const qint64 before = kb().state().totalPlayers;
     ASSERT_TRUE(clickUntil([&] { return dialog->findChild<QWidget*>(QStringLiteral("kbPlayerSaveButton")); },
         [&] { return kb().state().totalPlayers == before + 1; }));
@@ -263,7 +274,7 @@ TEST_F(KnowledgeBaseScreens, APlayerAddedWithACyrillicName)
 TEST_F(KnowledgeBaseScreens, AfterARestartTheSearchFindsTheAddedPlayer)
 {
     ASSERT_TRUE(showTab(2));
-    ASSERT_TRUE(typeInTab(QStringLiteral("Ушенина")));
+    ASSERT_TRUE(typeInTab(QStringLiteral("ладогина")));
     ASSERT_TRUE(zq::test::waitUntil([&] {
         return tab()->searchView() && tab()->searchView()->content() == zq::ui::KbSearchView::Content::list;
     }, 15s)) << "the added player was not found";
