@@ -45,16 +45,6 @@ namespace {
         return kbTournamentSubtitle(std::get<TournamentResult>(r).tournament);
     }
 
-    QPixmap glyphPixmap(MaterialIcon icon, int size, const QColor& color, qreal dpr)
-    {
-        QPixmap pixmap(QSize(size, size) * dpr);
-        pixmap.setDevicePixelRatio(dpr);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        MaterialIcons::paint(painter, QRectF(0, 0, size, size), icon, size, color);
-        return pixmap;
-    }
-
     QLabel* iconLabel(QWidget* parent)
     {
         auto* label = new QLabel(parent);
@@ -91,6 +81,16 @@ namespace {
     }
 
 } // namespace
+
+QPixmap kbGlyphPixmap(MaterialIcon icon, int size, const QColor& color, qreal dpr)
+{
+    QPixmap pixmap(QSize(size, size) * dpr);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    MaterialIcons::paint(painter, QRectF(0, 0, size, size), icon, size * 0.9, color);
+    return pixmap;
+}
 
 // ---- result list
 
@@ -436,19 +436,19 @@ void KbSearchView::refresh()
         m_pages->setCurrentWidget(m_list);
     } else if (m_data.query.size() >= kMinQuery) {
         m_content = Content::noResults;
-        m_noResultsIcon->setPixmap(glyphPixmap(kSearchOff, 64, QColor(text.red(), text.green(), text.blue(), 77), dpr));
+        m_noResultsIcon->setPixmap(kbGlyphPixmap(kSearchOff, 64, QColor(text.red(), text.green(), text.blue(), 77), dpr));
         m_noResults->setText(zq::tr(QStringLiteral("no_results"), lang));
         m_noResults->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(rgba(text, 0.5)));
         const QString label = zq::tr(QStringLiteral("add_player_suggest"), lang, m_data.query);
         // A typed "&" is shown, not taken for a mnemonic.
         m_suggestion->setText(QString(label).replace(QLatin1Char('&'), QStringLiteral("&&")));
         m_suggestion->setAccessibleName(label);
-        m_suggestion->setIcon(QIcon(glyphPixmap(kPersonAdd, 18, c.accent, dpr)));
+        m_suggestion->setIcon(QIcon(kbGlyphPixmap(kPersonAdd, 18, c.accent, dpr)));
         m_pages->setCurrentWidget(m_noResults->parentWidget());
     } else {
         m_content = Content::hint;
         m_hintIcon->setPixmap(
-            glyphPixmap(MaterialIcons::school, 64, QColor(text.red(), text.green(), text.blue(), 77), dpr));
+            kbGlyphPixmap(MaterialIcons::school, 64, QColor(text.red(), text.green(), text.blue(), 77), dpr));
         const bool counted = m_data.totalPlayers > 0 || m_data.totalTournaments > 0;
         m_hint->setText(zq::tr(counted ? QStringLiteral("search_min") : QStringLiteral("loading"), lang));
         m_hint->setStyleSheet(muted);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/knowledge_base/domain/kb_state.h"
+#include "shared/widgets/material_icons.h"
 
 #include <QListView>
 #include <QString>
@@ -16,6 +17,9 @@ class QPushButton;
 class QStackedWidget;
 
 namespace zq::ui {
+
+/// The glyph on a transparent square of side `size`, for the device pixel ratio `dpr`.
+QPixmap kbGlyphPixmap(MaterialIcon icon, int size, const QColor& color, qreal dpr);
 
 /// The found players and tournaments, one painted card each (a long list costs no widgets): a player
 /// with flag, name (trophy for a world champion) and subtitle, a tournament with its trophy coloured by

@@ -29,15 +29,7 @@ namespace {
     const QString kTag = QStringLiteral("[KnowledgeBaseTab]");
     constexpr MaterialIcon kPersonAdd = 0xE7FE;
 
-    QIcon glyphIcon(MaterialIcon icon, const QColor& color)
-    {
-        QPixmap pixmap(40, 40);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        MaterialIcons::paint(painter, QRectF(0, 0, 40, 40), icon, 36, color);
-        painter.end();
-        return QIcon(pixmap);
-    }
+    QIcon glyphIcon(MaterialIcon icon, const QColor& color) { return QIcon(kbGlyphPixmap(icon, 40, color, 1)); }
 
     KnowledgeBaseTab::Body kindOf(const KbState& state)
     {
