@@ -267,6 +267,7 @@ TEST(KbSearchViewTest, RowsOpenByClickAndKeyboardAndTypedTextStaysLiteral)
     list->setFocus();
     list->setCurrentIndex(list->model()->index(0, 0));
     QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return opened.size() == 2; }));
     EXPECT_EQ(opened, QStringList({ "tournament:c59", "player:tal" }));
 
     // A query with "&" and markup is shown and handed over as typed.

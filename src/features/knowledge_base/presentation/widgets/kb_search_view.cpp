@@ -237,10 +237,16 @@ KbResultList::KbResultList(std::function<void(const KbSearchResult&)> open, QWid
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    connect(this, &QListView::clicked, this, [this](const QModelIndex& index) {
-        if (index.isValid() && index.row() < static_cast<int>(m_results.size()) && m_open)
-            m_open(m_results[static_cast<std::size_t>(index.row())]);
-    });
+    connect(this, &QListView::clicked, this, [this](const QModelIndex& index) { openRow(index.row()); });
+}
+
+void KbResultList::openRow(int row)
+{
+    if (row < 0 || row >= static_cast<int>(m_results.size()) || !m_open)
+        return;
+    // On the next turn: opening may replace the view that is still handling the click or key.
+    QMetaObject::invokeMethod(this, [this, picked = m_results[static_cast<std::size_t>(row)]] { m_open(picked); },
+        Qt::QueuedConnection);
 }
 
 KbResultList::~KbResultList() = default;
@@ -281,11 +287,7 @@ void KbResultList::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && currentIndex().isValid()) {
-        const int row = currentIndex().row();
-        if (row < static_cast<int>(m_results.size()) && m_open) {
-            const KbSearchResult picked = m_results[static_cast<std::size_t>(row)];
-            m_open(picked);
-        }
+        openRow(currentIndex().row());
         event->accept();
         return;
     }

@@ -44,6 +44,7 @@ private:
     class Model;
     class Delegate;
     void setHoveredRow(int row);
+    void openRow(int row);
 
     std::function<void(const zq::KbSearchResult&)> m_open;
     std::vector<zq::KbSearchResult> m_results;
