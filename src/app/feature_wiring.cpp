@@ -18,6 +18,8 @@
 #include "features/knowledge_base/data/knowledge_base_import_service.h"
 #include "features/knowledge_base/presentation/base_overlay_notifier.h"
 #include "features/knowledge_base/presentation/knowledge_base_notifier.h"
+#include "features/knowledge_base/presentation/widgets/base_quick_panel.h"
+#include "features/knowledge_base/presentation/widgets/knowledge_base_tab.h"
 #include "features/library/presentation/library_mode_notifier.h"
 #include "features/library/presentation/widgets/library_tab.h"
 #include "features/message/presentation/message_notifier.h"
@@ -102,6 +104,10 @@ void registerFeatures(ProviderRegistry& registry, FeatureDirectory& directory)
             return new ui::DiagramQuickPanel(registry, lang, FavoritePins::of(registry, FavoriteKind::diagram, lang),
                 ui::DelayScheduler::system(), p);
         };
+        panels.baseQuickPanel = [&registry](QWidget* p) -> QWidget* {
+            return new ui::BaseQuickPanel(registry, ui::DelayScheduler::system(), p);
+        };
+        panels.knowledgeBaseTab = [&registry](QWidget* p) -> QWidget* { return new ui::KnowledgeBaseTab(registry, p); };
         panels.favoritesBar = [&registry](QWidget* p) -> QWidget* { return new ui::FavoritesBar(registry, p); };
         panels.settingsTab = [&registry](QWidget* p) -> QWidget* { return new ui::SettingsTab(registry, p); };
         return new ui::MainScreen(registry, std::move(panels), parent);

@@ -62,4 +62,17 @@ bool clickUntil(FakeInput& input, const std::function<QWidget*()>& find, const s
         std::max(retryAfter * 2, std::chrono::milliseconds(20000)));
 }
 
+bool clickAtUntil(FakeInput& input, const std::function<std::optional<QPoint>()>& where,
+    const std::function<bool()>& done, std::chrono::milliseconds retryAfter)
+{
+    return clickUntil(
+        input,
+        [&]() -> QWidget* {
+            if (const auto at = where())
+                input.clickAt(*at);
+            return nullptr;
+        },
+        done, retryAfter);
+}
+
 } // namespace zq::test

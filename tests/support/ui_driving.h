@@ -3,7 +3,10 @@
 #include "core/models/hotkey_binding.h"
 
 #include <chrono>
+#include <QPoint>
+
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -24,5 +27,9 @@ bool pressUntil(FakeInput& input, const std::vector<unsigned long>& keys, const 
 /// long before a second click, which would undo the first.
 bool clickUntil(FakeInput& input, const std::function<QWidget*()>& find, const std::function<bool()>& done,
     std::chrono::milliseconds retryAfter = std::chrono::seconds(1));
+
+/// The same for a place on the screen that `where` answers (none: not clickable yet).
+bool clickAtUntil(FakeInput& input, const std::function<std::optional<QPoint>()>& where,
+    const std::function<bool()>& done, std::chrono::milliseconds retryAfter = std::chrono::seconds(1));
 
 } // namespace zq::test

@@ -1,5 +1,7 @@
 #include "core/database/connection.h"
 
+#include "core/services/fuzzy_search_service.h"
+
 #include <cstring>
 
 #include <SQLiteCpp/Database.h>
@@ -39,26 +41,35 @@ private:
 };
 
 namespace {
-    void unicodeLower(sqlite3_context* context, int, sqlite3_value** args)
+    template <QString (*Transform)(const QString&)>
+    void textFunction(sqlite3_context* context, int, sqlite3_value** args)
     {
         if (sqlite3_value_type(args[0]) == SQLITE_NULL) {
             sqlite3_result_null(context);
             return;
         }
         const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
-        const QByteArray lower = QString::fromUtf8(text, sqlite3_value_bytes(args[0])).toLower().toUtf8();
-        sqlite3_result_text(context, lower.constData(), static_cast<int>(lower.size()), SQLITE_TRANSIENT);
+        const QByteArray out = Transform(QString::fromUtf8(text, sqlite3_value_bytes(args[0]))).toUtf8();
+        sqlite3_result_text(context, out.constData(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
     }
+
+    QString lowerOf(const QString& text) { return text.toLower(); }
 }
 
 Connection::Connection(const QString& path)
     : m_db(std::make_unique<SQLite::Database>(
         path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, busyTimeoutMs))
 {
-    const int rc = sqlite3_create_function_v2(m_db->getHandle(), unicodeLowerFunction, 1,
-        SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &unicodeLower, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        throw SQLite::Exception(m_db->getHandle(), rc);
+    const std::pair<const char*, void (*)(sqlite3_context*, int, sqlite3_value**)> functions[] = {
+        { unicodeLowerFunction, &textFunction<&lowerOf> },
+        { searchNormalizeFunction, &textFunction<&FuzzySearchService::normalize> },
+    };
+    for (const auto& [name, function] : functions) {
+        const int rc = sqlite3_create_function_v2(
+            m_db->getHandle(), name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, function, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            throw SQLite::Exception(m_db->getHandle(), rc);
+    }
     sqlite3_update_hook(m_db->getHandle(), &Connection::onUpdate, this);
 }
 

@@ -21,7 +21,8 @@ namespace zq::db {
 /// The one SQLite connection of a database object. Lives on, and is used only from, the database worker.
 /// Prepared statements are kept per SQL text and reused; errors are thrown as SQLite::Exception.
 /// Besides SQLite's own functions, statements may call `unicode_lower(text)`: the full Unicode lower case
-/// of QString::toLower (SQLite's lower() folds A-Z only); NULL gives NULL.
+/// of QString::toLower (SQLite's lower() folds A-Z only); NULL gives NULL. `search_normalize(text)` is
+/// FuzzySearchService::normalize, so the alias search can match in the space it ranks in.
 class Connection {
 public:
     /// How long a statement waits for another program's lock on the file (a backup tool, a database
@@ -43,6 +44,7 @@ public:
 
     /// The name under which the Unicode lower-case function is registered on every connection.
     static constexpr const char* unicodeLowerFunction = "unicode_lower";
+    static constexpr const char* searchNormalizeFunction = "search_normalize";
 
     qint64 lastInsertRowid() const;
     /// True when SQLite could open the file for reading only.

@@ -13,15 +13,8 @@ namespace {
     // Above this many changed rows one scan of the table is cheaper than looking each one up.
     constexpr qsizetype kRefreshLimit = 500;
 
-    QByteArray likeFolded(const QString& text)
-    {
-        QByteArray utf8 = text.toUtf8();
-        for (char& c : utf8) {
-            if (c >= 'A' && c <= 'Z')
-                c = char(c - 'A' + 'a');
-        }
-        return utf8;
-    }
+    // The store's side of the match: the same normalised form the candidate queries compare.
+    QByteArray likeFolded(const QString& text) { return FuzzySearchService::normalize(text).toUtf8(); }
 }
 
 AliasIndex::AliasIndex(const TableInfo& aliases, const Column& id, const Column& owner, const Column& alias)
@@ -135,7 +128,7 @@ std::vector<size_t> AliasIndex::matches(const QByteArray& needle, int limit) con
 
 QList<AliasCandidate> AliasIndex::candidates(const QString& query, int limit)
 {
-    const QString s = AliasSearch::sanitizeLike(query);
+    const QString s = AliasSearch::matchText(query);
     if (s.isEmpty())
         return {};
     sync();
@@ -150,12 +143,10 @@ QList<AliasCandidate> AliasIndex::candidates(const QString& query, int limit)
             out.append({ e.owner, e.alias });
         }
     };
-    const std::vector<size_t> first = matches(likeFolded(s), limit);
+    const std::vector<size_t> first = matches(s.toUtf8(), limit);
     take(first);
-    if (first.size() < size_t(limit)) {
-        const QString prefix = FuzzySearchService::leadingUnits(FuzzySearchService::normalize(s), AliasSearch::prefixUnits);
-        take(matches(likeFolded(prefix), limit));
-    }
+    if (first.size() < size_t(limit))
+        take(matches(FuzzySearchService::leadingUnits(s, AliasSearch::prefixUnits).toUtf8(), limit));
     return out;
 }
 

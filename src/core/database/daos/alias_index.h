@@ -18,8 +18,8 @@ class SqlRow;
 class TableInfo;
 
 /// An in-memory copy of one alias table that answers AliasSearch::fetchCandidates without a table scan:
-/// the same rows in the same order. The aliases are held ASCII-lower-cased in UTF-8, one buffer, so a
-/// candidate query is a byte search, as SQLite's LIKE compares (A-Z folded, every other character exact).
+/// the same rows in the same order. The aliases are held normalised (FuzzySearchService) in UTF-8, one
+/// buffer, so a candidate query is a byte search of the normalised query, as the SQL form compares.
 /// Rows the connection changed since the last search are read again before the next one answers, so a
 /// write is seen at once; a change not seen row by row (a table emptied at once) reads the table again.
 /// Worker-only, like the data-access objects that own it. The database file gets no table of its own.

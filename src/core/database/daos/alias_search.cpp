@@ -26,16 +26,24 @@ QString AliasSearch::placeholders(qsizetype count)
     return text;
 }
 
+QString AliasSearch::matchText(const QString& query)
+{
+    return FuzzySearchService::normalize(sanitizeLike(query));
+}
+
 QList<AliasCandidate> AliasSearch::fetchCandidates(const TableInfo& aliases, const Column& id, const Column& owner,
     const Column& alias, const QString& query, int limit)
 {
-    const QString s = sanitizeLike(query);
+    // Both sides are compared normalised, as the ranking compares them: "Ушенина" finds "анна ушенина" and
+    // "Jose" finds "José", which LIKE alone (A-Z folded only) and a transliterated prefix never matched.
+    const QString s = matchText(query);
     if (s.isEmpty())
         return {};
     // No ESCAPE clause: after the sanitising, "\" is an ordinary character of a LIKE pattern.
     const QString sql = QLatin1String("SELECT ") + id.quoted() + QLatin1String(", ") + owner.quoted()
         + QLatin1String(", ") + alias.quoted() + QLatin1String(" FROM ") + quoteIdentifier(aliases.sqlName())
-        + QLatin1String(" WHERE ") + alias.quoted() + QLatin1String(" LIKE ? LIMIT ?");
+        + QLatin1String(" WHERE ") + QLatin1String(Connection::searchNormalizeFunction) + QLatin1Char('(')
+        + alias.quoted() + QLatin1String(") LIKE ? LIMIT ?");
     Connection& connection = aliases.database().connection();
 
     QList<AliasCandidate> candidates;
@@ -53,7 +61,7 @@ QList<AliasCandidate> AliasSearch::fetchCandidates(const TableInfo& aliases, con
     if (first.size() < size_t(limit)) {
         // A misspelt text no alias contains still finds aliases sharing its first letters. The cut never
         // splits a surrogate pair, so the pattern stays valid UTF-16.
-        const QString prefix = FuzzySearchService::leadingUnits(FuzzySearchService::normalize(s), prefixUnits);
+        const QString prefix = FuzzySearchService::leadingUnits(s, prefixUnits);
         take(connection.query(sql, { QLatin1Char('%') + prefix + QLatin1Char('%'), qint64(limit) }));
     }
     return candidates;

@@ -29,9 +29,12 @@ public:
     /// The text with every "%" and "_" removed; nothing else changes.
     static QString sanitizeLike(const QString& text);
 
-    /// The aliases containing sanitizeLike(query) (at most `limit` rows, the store's order), then, only when
-    /// fewer came back, those containing the first two units of its normalised form (at most `limit` more);
-    /// each alias row once. Nothing, and no statement, when the sanitised text is empty.
+    /// What the candidate queries look for: the normalised form of sanitizeLike(query).
+    static QString matchText(const QString& query);
+
+    /// The aliases whose normalised form contains matchText(query) (at most `limit` rows, the store's
+    /// order), then, only when fewer came back, those containing its first two units (at most `limit`
+    /// more); each alias row once. Nothing, and no statement, when matchText is empty.
     /// `aliases` is the alias table, `id` its key, `owner` the owner id column and `alias` the alias text.
     static QList<AliasCandidate> fetchCandidates(const TableInfo& aliases, const Column& id, const Column& owner,
         const Column& alias, const QString& query, int limit = candidateLimit);

@@ -24,6 +24,13 @@ namespace {
 
 } // namespace
 
+void toggleFavoritePin(
+    ProviderRegistry& registry, FavoriteKind kind, QString label, QString refKey, QWidget* from, QString lang)
+{
+    spawn(togglePin(&registry.get<FavoritesNotifier>(), kind, std::move(label), std::move(refKey), from, std::move(lang)),
+        QStringLiteral("[Favorites]"), QStringLiteral("togglePin"));
+}
+
 FavoritePins FavoritePins::of(ProviderRegistry& registry, FavoriteKind kind, QString lang)
 {
     FavoritesNotifier* favorites = &registry.get<FavoritesNotifier>();
@@ -36,13 +43,6 @@ FavoritePins FavoritePins::of(ProviderRegistry& registry, FavoriteKind kind, QSt
         QObject::connect(favorites, &FavoritesNotifier::stateChanged, context, [onChange] { onChange(); });
     };
     return pins;
-}
-
-void toggleFavoritePin(
-    ProviderRegistry& registry, FavoriteKind kind, QString label, QString refKey, QWidget* from, QString lang)
-{
-    spawn(togglePin(&registry.get<FavoritesNotifier>(), kind, std::move(label), std::move(refKey), from, std::move(lang)),
-        QStringLiteral("[Favorites]"), QStringLiteral("togglePin"));
 }
 
 } // namespace zq

@@ -37,6 +37,9 @@ TEST_F(PlayerDaoTest, AliasSearchRanksDedupsAndKeepsTheWildcardQuirks)
         addPlayer(d, "tall", "Ann Tall", { "Tall" });
         addPlayer(d, "wide", "Wide Letter", { "xa" + kWideA + "y" });
         addPlayer(d, "noalias", "No Alias");
+        // As the player dialog stores them: lower case, in the script they were typed in.
+        addPlayer(d, "ushenina", "Анна Ушенина", { "анна ушенина", "ушенина анна" });
+        addPlayer(d, "brunn", "Éléonore Brünn", { "éléonore brünn" });
     });
     struct Case {
         const char* name;
@@ -59,6 +62,11 @@ TEST_F(PlayerDaoTest, AliasSearchRanksDedupsAndKeepsTheWildcardQuirks)
         { "nothing alike", "qqqq", {} },
         // The second query's two units would end inside the surrogate pair; the whole letter is kept.
         { "prefix cut keeps a surrogate pair whole", "a" + kWideA + "z", { "wide" } },
+        { "Cyrillic, capitalised against a lower-case alias", QString::fromUtf8("Ушенина"), { "ushenina" } },
+        { "Cyrillic, misspelt", QString::fromUtf8("Ушенена"), { "ushenina" } },
+        { "Cyrillic found by its transliteration", "ushenina", { "ushenina" } },
+        { "accents left out", "Eleonore", { "brunn" } },
+        { "accented capitals", QString::fromUtf8("BRÜNN"), { "brunn" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -32,6 +32,8 @@ const char* const kQueries[][2] = {
     { "Cyrillic", "Иванов" },
     { "Cyrillic lower", "иван" },
     { "Cyrillic typo", "Ианов" },
+    { "Cyrillic capitals", "ИВАНОВ" },
+    { "accents left out", "Elif" },
     { "transliterated", "ivanov" },
     { "shipped names", "Steinitz" },
     { "shipped, Cyrillic", "Стейниц" },
