@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -144,8 +145,15 @@ protected:
     {
         const QString name = zq::tr(QLatin1String(key), lang);
         for (auto* b : tab()->body()->findChildren<QAbstractButton*>())
-            if (b->isVisible() && (b->accessibleName() == name || b->toolTip() == name))
+            if (b->isVisible() && (b->accessibleName() == name || b->toolTip() == name)) {
+                // A long card puts its button row below the fold: scroll to it, as a user would.
+                for (QWidget* w = b->parentWidget(); w; w = w->parentWidget())
+                    if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                        area->ensureWidgetVisible(b);
+                        break;
+                    }
                 return b;
+            }
         return nullptr;
     }
     bool baseOverlayShown()
@@ -227,16 +235,20 @@ TEST_F(KnowledgeBaseScreens, ASearchedChampionReachesTheCardAndTheOverlayAndABas
     ASSERT_TRUE(input.tap(XK_a, { XK_Control_L }));
     ASSERT_TRUE(input.type(QStringLiteral("1886")));
     ASSERT_TRUE(zq::test::waitUntil([&] { return panel->search()->isShowingResults(); }, 15s));
-    QListView* results = panel->search()->resultsList();
+    // The result list is made when the first results are shown, and again when the panel changes window.
+    QListView* results = nullptr;
     int row = -1;
     ASSERT_TRUE(zq::test::waitUntil([&] {
+        results = panel->search()->resultsList();
+        if (!results)
+            return false;
         const auto& found = kb().state().searchResults;
         for (std::size_t i = 0; i < found.size(); ++i)
             if (const auto* t = std::get_if<zq::TournamentResult>(&found[i]); t && t->tournament.tournamentId == "wcc_1886")
                 row = int(i);
         return row >= 0 && results->model()->rowCount() > row;
     }, 15s)) << "query \"" << kb().state().searchQuery.toStdString() << "\", " << kb().state().searchResults.size()
-             << " results, " << results->model()->rowCount() << " rows, field \"" << field->text().toStdString() << '"';
+             << " results, " << (results ? results->model()->rowCount() : -1) << " rows, field \"" << field->text().toStdString() << '"';
     ASSERT_TRUE(clickRow(results, row, [&] { return kb().state().selectedTournament.has_value(); }));
     EXPECT_EQ(kb().state().selectedTournament->tournamentId, QStringLiteral("wcc_1886"));
     EXPECT_EQ(tab()->bodyKind(), KnowledgeBaseTab::Body::tournament);
@@ -275,8 +287,10 @@ TEST_F(KnowledgeBaseScreens, AfterARestartTheSearchFindsTheAddedPlayer)
 {
     ASSERT_TRUE(showTab(2));
     ASSERT_TRUE(typeInTab(QStringLiteral("ладогина")));
+    // Every keystroke searches: wait for the results of the whole name, not of its first letters.
     ASSERT_TRUE(zq::test::waitUntil([&] {
-        return tab()->searchView() && tab()->searchView()->content() == zq::ui::KbSearchView::Content::list;
+        return kb().state().searchQuery == QStringLiteral("ладогина") && tab()->searchView()
+            && tab()->searchView()->content() == zq::ui::KbSearchView::Content::list;
     }, 15s)) << "the added player was not found";
     const auto& found = kb().state().searchResults;
     ASSERT_FALSE(found.empty());
