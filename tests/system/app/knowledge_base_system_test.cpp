@@ -21,6 +21,7 @@
 #include "shared/services/platform/x11/x11_overlay_service.h"
 
 #include "fake_input.h"
+#include "program_on_shared_home.h"
 #include "test_support.h"
 #include "ui_driving.h"
 #include "window_pixels.h"
@@ -61,56 +62,19 @@ QString artifactFolder()
 
 const QString customName = QStringLiteral("Светлана Ладогина");
 
-class KnowledgeBaseScreens : public ::testing::Test {
+class KnowledgeBaseScreens : public zq::test::ProgramOnSharedHome {
 protected:
-    // One data folder for the whole suite: the last test starts the program again on what the others left.
-    static void SetUpTestSuite() { home = new QTemporaryDir; }
-    static void TearDownTestSuite()
-    {
-        delete home;
-        home = nullptr;
-    }
-
     void SetUp() override
     {
-        if (!zq::test::drawsThroughXcb())
-            GTEST_SKIP() << zq::test::needsXcbDisplay;
-        ASSERT_TRUE(input.isOpen()) << "XTest not available";
-        ASSERT_TRUE(pixels.isOpen());
-        ASSERT_TRUE(home && home->isValid());
-        m_flashTime = QApplication::cursorFlashTime();
-        QApplication::setCursorFlashTime(0);
-        zq::platform::platformOverlayService = std::make_unique<zq::platform::X11OverlayService>();
-        const QString folder = home->path();
-        registry.override<zq::db::AppDatabase>(
-            [folder](zq::ProviderRegistry&) { return std::make_unique<zq::db::AppDatabase>(folder); });
-        m_started = true;
-        program = std::make_unique<zq::MainWindowProgram>(registry);
-        program->start(zq::test::executablePath());
-        zq::AppStartupWidget* startup = program->rootView()->startupWidget();
-        ASSERT_TRUE(zq::test::waitUntil([&] { return startup->page() == zq::AppStartupWidget::Page::Main; }, 30s));
-        ASSERT_TRUE(zq::test::waitUntil([&] { return program->window().isVisible(); }, 10s));
+        ProgramOnSharedHome::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         // The shipped base is imported at the first start.
         ASSERT_TRUE(zq::test::waitUntil([&] { return !kb().state().isLoading && kb().state().totalPlayers > 0; }, 60s));
         lang = registry.get<zq::AppLanguageNotifier>().state();
     }
 
-    void TearDown() override
-    {
-        if (!m_started)
-            return;
-        input.releaseAll();
-        program.reset();
-        registry.dispose();
-        zq::platform::platformOverlayService.reset();
-        QApplication::setCursorFlashTime(m_flashTime);
-    }
-
     zq::KnowledgeBaseNotifier& kb() { return registry.get<zq::KnowledgeBaseNotifier>(); }
-    template <typename T = QWidget> T* child(const char* name) const
-    {
-        return program->window().findChild<T*>(QLatin1String(name));
-    }
     // By name: the views have no meta-object of their own to find them by type.
     KnowledgeBaseTab* tab() const { return static_cast<KnowledgeBaseTab*>(child("knowledgeBaseTab")); }
 
@@ -179,17 +143,8 @@ protected:
         return pixels.waitForStill(static_cast<unsigned long>(program->window().winId()), 300ms, 10s);
     }
 
-    static inline QTemporaryDir* home = nullptr;
     const QString overlayTitle = zq::AppConstants::overlayTitle(QStringLiteral("base"));
     QString lang;
-    zq::test::FakeInput input;
-    zq::test::WindowPixels pixels;
-    zq::ProviderRegistry registry;
-    std::unique_ptr<zq::MainWindowProgram> program;
-
-private:
-    bool m_started = false;
-    int m_flashTime = 0;
 };
 
 TEST_F(KnowledgeBaseScreens, ASearchedChampionReachesTheCardAndTheOverlayAndABasePanelPickFollows)

@@ -20,6 +20,7 @@
 #include "shared/widgets/action_button.h"
 
 #include "fake_input.h"
+#include "program_on_shared_home.h"
 #include "test_support.h"
 #include "ui_driving.h"
 #include "window_pixels.h"
@@ -75,52 +76,15 @@ const QPoint saveButton { 774, 592 };
 const QString firstTitle = QStringLiteral("Étude — Король в центре");
 const QString secondTitle = QStringLiteral("Finale № 2 — dame noire, «très» longue ligne de titre");
 
-class LibraryScreens : public ::testing::Test {
+class LibraryScreens : public zq::test::ProgramOnSharedHome {
 protected:
-    // One data folder for the whole suite: the second test starts the program again on what the first left.
-    static void SetUpTestSuite() { home = new QTemporaryDir; }
-    static void TearDownTestSuite()
-    {
-        delete home;
-        home = nullptr;
-    }
-
     void SetUp() override
     {
-        if (!zq::test::drawsThroughXcb())
-            GTEST_SKIP() << zq::test::needsXcbDisplay;
-        ASSERT_TRUE(input.isOpen()) << "XTest not available";
-        ASSERT_TRUE(pixels.isOpen());
-        ASSERT_TRUE(home && home->isValid());
-        m_flashTime = QApplication::cursorFlashTime();
-        QApplication::setCursorFlashTime(0);
-        zq::platform::platformOverlayService = std::make_unique<zq::platform::X11OverlayService>();
-        const QString folder = home->path();
-        registry.override<zq::db::AppDatabase>(
-            [folder](zq::ProviderRegistry&) { return std::make_unique<zq::db::AppDatabase>(folder); });
-        m_started = true;
-        program = std::make_unique<zq::MainWindowProgram>(registry);
-        program->start(zq::test::executablePath());
-        zq::AppStartupWidget* startup = program->rootView()->startupWidget();
-        ASSERT_TRUE(zq::test::waitUntil([&] { return startup->page() == zq::AppStartupWidget::Page::Main; }, 30s));
-        ASSERT_TRUE(zq::test::waitUntil([&] { return program->window().isVisible(); }, 10s));
-    }
-
-    void TearDown() override
-    {
-        if (!m_started)
+        ProgramOnSharedHome::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        input.releaseAll();
-        program.reset();
-        registry.dispose();
-        zq::platform::platformOverlayService.reset();
-        QApplication::setCursorFlashTime(m_flashTime);
     }
 
-    template <typename T = QWidget> T* child(const char* name) const
-    {
-        return program->window().findChild<T*>(QLatin1String(name));
-    }
 
     /// Clicks the place until `done` holds, again when nothing happened within a second (the first click may
     /// come before the window manager has mapped the window).
@@ -255,17 +219,8 @@ protected:
         return pixels.waitForStill(static_cast<unsigned long>(program->window().winId()), 300ms, 10s);
     }
 
-    static inline QTemporaryDir* home = nullptr;
     const QString editorTitle = zq::AppConstants::overlayTitle(QStringLiteral("editor"));
     const QString overlayTitle = zq::AppConstants::overlayTitle(QStringLiteral("diagram"));
-    zq::test::FakeInput input;
-    zq::test::WindowPixels pixels;
-    zq::ProviderRegistry registry;
-    std::unique_ptr<zq::MainWindowProgram> program;
-
-private:
-    bool m_started = false;
-    int m_flashTime = 0;
 };
 
 TEST_F(LibraryScreens, ADiagramMadeInTheEditorReachesTheCardTheFileAndTheOverlay)
