@@ -162,8 +162,11 @@ TEST_F(KbNotifierTest, ALanguageChangeSwapsTheTextAndResendsTheCard)
     auto& k = kb();
     zq::test::await(k.selectPlayer(QStringLiteral("steinitz_wilhelm")));
     port->sent.clear();
+    // Held, so that the loading state is seen however fast the store answers.
+    repo->hold(QStringLiteral("lang:en"));
     registry.get<zq::AppLanguageNotifier>().hydrate(QStringLiteral("en"));
     EXPECT_TRUE(k.state().isLoading);
+    repo->release(QStringLiteral("lang:en"));
     ASSERT_TRUE(zq::test::waitUntil([&] { return !k.state().isLoading; }));
     EXPECT_EQ(k.state().selectedTranslation->bio, QStringLiteral("First world champion."));
     EXPECT_EQ(k.state().wikipediaUrl, QStringLiteral("https://en.wikipedia.org/wiki/Wilhelm_Steinitz"));
