@@ -168,7 +168,12 @@ void KnowledgeBaseTab::refresh(bool rebuild)
     const Body kind = kindOf(state);
     if (rebuild || !m_hasBody || kind != m_kind) {
         const bool hadFocus = m_body && m_body->isAncestorOf(QApplication::focusWidget());
-        delete m_body.data();
+        // Later, not now: a card's own button (back, previous, a name) may be the one whose click got here.
+        if (QWidget* old = m_body.data()) {
+            m_column->removeWidget(old);
+            old->hide();
+            old->deleteLater();
+        }
         QWidget* next = nullptr;
         KnowledgeBaseNotifier* kb = &m_kb;
         switch (kind) {
