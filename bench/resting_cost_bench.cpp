@@ -9,6 +9,7 @@
 // (scripts/bench does).
 #include "app/app_startup_provider.h"
 #include "app/main_window_program.h"
+#include "app/window_entry.h"
 #include "core/database/app_database.h"
 #include "core/database/connection.h"
 #include "core/database/tables/diagrams_table.h"
@@ -125,7 +126,9 @@ int runChild(int argc, char** argv, const QString& appSupport, int scenarioIndex
     int code = 0;
     {
         zq::MainWindowProgram program(registry);
-        program.start(programPath());
+        // The sub-windows the measured program would start: its sub-window program when it has one.
+        const QString subWindows = zq::subWindowExecutableBeside(programPath());
+        program.start(subWindows.isEmpty() ? programPath() : subWindows);
         auto& startup = registry.get<zq::AppStartupProvider>();
         if (!spinUntil([&] { return startup.status() == zq::AppStartupProvider::Status::Ready; }, kReadyWithinMs))
             return fail("the start-up record never loaded");

@@ -205,3 +205,5 @@ QMap<QString, bool> AppStartupProvider::decodeSectionCollapsed(const QString& te
 }
 
 } // namespace zq
+
+#include "moc_app_startup_provider.cpp"

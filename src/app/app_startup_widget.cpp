@@ -329,3 +329,5 @@ QCoro::Task<> AppStartupWidget::writeFrame(QString kind, QString text)
 }
 
 } // namespace zq
+
+#include "moc_app_startup_widget.cpp"

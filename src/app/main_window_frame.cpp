@@ -119,3 +119,5 @@ QRect MainWindowFrame::centredGeometry(const QSize& size, const QRect& available
 }
 
 } // namespace zq::ui
+
+#include "moc_main_window_frame.cpp"

@@ -145,3 +145,5 @@ void WindowTitleBarArea::syncTexts()
 }
 
 } // namespace zq::ui
+
+#include "moc_window_title_bar_area.cpp"

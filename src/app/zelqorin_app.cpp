@@ -67,3 +67,5 @@ void ZelqorinApp::applyTheme(bool dark, bool animated)
 }
 
 } // namespace zq
+
+#include "moc_zelqorin_app.cpp"

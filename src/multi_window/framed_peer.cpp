@@ -202,3 +202,5 @@ void FramedPeer::sendReply(qint64 id, const QCborValue& value, const QString& er
 }
 
 } // namespace zq::mw
+
+#include "moc_framed_peer.cpp"

@@ -493,3 +493,5 @@ QCoro::Task<QCborValue> MultiWindowHost::onChildCall(int windowId, QString chann
 }
 
 } // namespace zq::mw
+
+#include "moc_multi_window_host.cpp"

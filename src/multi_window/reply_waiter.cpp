@@ -37,3 +37,5 @@ QCoro::Task<QCborValue> ReplyWaiter::wait(
 }
 
 } // namespace zq::mw
+
+#include "moc_reply_waiter.cpp"

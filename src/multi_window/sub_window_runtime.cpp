@@ -188,3 +188,5 @@ QCoro::Task<QCborValue> SubWindowRuntime::onControl(QString method, QCborValue a
 }
 
 } // namespace zq::mw
+
+#include "moc_sub_window_runtime.cpp"

@@ -626,3 +626,5 @@ QCoro::Task<QCborValue> OverlayApp::onMethodCall(QString method, QCborValue argu
 }
 
 } // namespace zq::ui
+
+#include "moc_overlay_app.cpp"

@@ -86,3 +86,5 @@ void OverlayCloseButton::mouseReleaseEvent(QMouseEvent* event)
 }
 
 } // namespace zq::ui
+
+#include "moc_overlay_close_button.cpp"

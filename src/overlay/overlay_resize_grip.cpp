@@ -43,3 +43,5 @@ void OverlayResizeGrip::mouseReleaseEvent(QMouseEvent* event)
 }
 
 } // namespace zq::ui
+
+#include "moc_overlay_resize_grip.cpp"

@@ -92,6 +92,8 @@ bool processAlive(qint64 pid);
 
 /// Path of the built program, for system tests that start it.
 inline QString executablePath() { return QStringLiteral(ZQ_EXECUTABLE); }
+/// The sub-window program built beside it.
+inline QString subWindowExecutablePath() { return QStringLiteral(ZQ_SUB_WINDOW_EXECUTABLE); }
 
 /// How many pixels of the image are within `tolerance` of the colour in each of red, green and blue.
 int pixelsNear(const QImage& image, const QColor& color, int tolerance);

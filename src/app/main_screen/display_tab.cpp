@@ -187,3 +187,5 @@ void DisplayTab::fillColumn(QVBoxLayout* target, bool fixed, bool expanded)
 }
 
 } // namespace zq::ui
+
+#include "moc_display_tab.cpp"

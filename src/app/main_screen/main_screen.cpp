@@ -158,3 +158,5 @@ void MainScreen::applyLanguage(const QString& lang)
 }
 
 } // namespace zq::ui
+
+#include "moc_main_screen.cpp"

@@ -70,3 +70,5 @@ void MainTabBar::paintEvent(QPaintEvent*)
 }
 
 } // namespace zq::ui
+
+#include "moc_main_tab_bar.cpp"

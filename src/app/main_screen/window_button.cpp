@@ -71,3 +71,5 @@ void WindowButton::leaveEvent(QEvent* event)
 }
 
 } // namespace zq::ui
+
+#include "moc_window_button.cpp"

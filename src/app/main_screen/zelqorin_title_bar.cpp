@@ -88,3 +88,5 @@ void ZelqorinTitleBar::renderLogo()
 }
 
 } // namespace zq::ui
+
+#include "moc_zelqorin_title_bar.cpp"

@@ -25,3 +25,5 @@ void AppLanguageNotifier::hydrate(const QString& code)
 }
 
 } // namespace zq
+
+#include "moc_app_language_notifier.cpp"

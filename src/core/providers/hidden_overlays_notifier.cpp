@@ -23,3 +23,5 @@ void HiddenOverlaysNotifier::setState(QSet<QString> kinds)
 void HiddenOverlaysNotifier::clear() { setState({}); }
 
 } // namespace zq
+
+#include "moc_hidden_overlays_notifier.cpp"

@@ -21,3 +21,5 @@ void IsDarkModeNotifier::setState(bool isDark)
 }
 
 } // namespace zq
+
+#include "moc_is_dark_mode_notifier.cpp"

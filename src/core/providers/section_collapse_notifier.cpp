@@ -66,3 +66,5 @@ QCoro::Task<> SectionCollapseNotifier::persist(QString text)
 }
 
 } // namespace zq
+
+#include "moc_section_collapse_notifier.cpp"

@@ -97,3 +97,5 @@ int ZelqorinStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, c
 }
 
 } // namespace zq::ui
+
+#include "moc_zelqorin_style.cpp"

@@ -139,3 +139,5 @@ void EditorBoardView::cancelGestures()
 }
 
 } // namespace zq::ui
+
+#include "moc_editor_board_view.cpp"

@@ -180,3 +180,5 @@ void EditorButton::changeEvent(QEvent* event)
 }
 
 } // namespace zq::ui
+
+#include "moc_editor_button.cpp"

@@ -179,3 +179,5 @@ void EditorMoveList::wheelEvent(QWheelEvent* event)
 }
 
 } // namespace zq::ui
+
+#include "moc_editor_move_list.cpp"

@@ -125,3 +125,5 @@ QCoro::Task<> EditorPgnDialog::loadFile(QString path)
 }
 
 } // namespace zq::ui
+
+#include "moc_editor_pgn_dialog.cpp"

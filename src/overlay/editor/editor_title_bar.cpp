@@ -120,3 +120,5 @@ void EditorTitleBar::mouseReleaseEvent(QMouseEvent* event)
 }
 
 } // namespace zq::ui
+
+#include "moc_editor_title_bar.cpp"

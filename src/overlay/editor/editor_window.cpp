@@ -762,3 +762,5 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace zq::ui
+
+#include "moc_editor_window.cpp"

@@ -115,3 +115,5 @@ void HotkeyBindingsNotifier::applyToService()
 }
 
 } // namespace zq
+
+#include "moc_hotkey_bindings_notifier.cpp"

@@ -138,3 +138,5 @@ QCoro::Task<QString> SoundService::ensureExtracted()
 }
 
 } // namespace zq
+
+#include "moc_sound_service.cpp"

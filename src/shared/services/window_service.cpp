@@ -698,3 +698,5 @@ void WindowService::onEditorReport(const QString& method, const QCborValue& argu
 }
 
 } // namespace zq
+
+#include "moc_window_service.cpp"

@@ -84,3 +84,5 @@ void exposeAsButton(const char* className, AccessibleButtonTraits traits)
 }
 
 } // namespace zq::ui
+
+#include "moc_accessible_button.cpp"

@@ -97,3 +97,5 @@ void AppError::paintEvent(QPaintEvent* event)
 }
 
 } // namespace zq::ui
+
+#include "moc_app_error.cpp"

@@ -59,3 +59,5 @@ void AppLoading::hideEvent(QHideEvent* event)
 }
 
 } // namespace zq::ui
+
+#include "moc_app_loading.cpp"

@@ -360,3 +360,5 @@ void ChessBoardWidget::drawArrowHead(QPainter& painter, QPointF tip, QPointF bas
 }
 
 } // namespace zq::ui
+
+#include "moc_chess_board_widget.cpp"

@@ -114,3 +114,5 @@ void HeaderModeLabel::tap()
 }
 
 } // namespace zq::ui
+
+#include "moc_header_mode_label.cpp"

@@ -101,3 +101,5 @@ QCoro::Task<> TextEntryDialog::confirm()
 }
 
 } // namespace zq::ui
+
+#include "moc_text_entry_dialog.cpp"

@@ -499,28 +499,44 @@ TEST_F(ZelqorinExecutable, ASubWindowThatCannotStartExitsWithOne)
         { "json_list", QStringLiteral("[1,2]") },
         { "empty", QString() },
     };
-    for (const auto& r : rows) {
-        QProcessEnvironment env = home.environment();
-        for (const char* name : { zq::mw::MultiWindowHost::serverEnvVar, zq::mw::MultiWindowHost::tokenEnvVar,
-                 zq::mw::MultiWindowHost::parentPidEnvVar })
-            env.remove(QString::fromLatin1(name));
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::SeparateChannels);
-        child.start(zq::test::executablePath(), { QStringLiteral("multi_window"), QStringLiteral("5"), r.startText });
-        ASSERT_TRUE(child.waitForStarted(10000)) << r.name << ": " << child.errorString().toStdString();
-        const bool ended = zq::test::waitUntil([&] { return child.state() == QProcess::NotRunning; }, 30s);
-        if (!ended) {
-            child.kill();
-            child.waitForFinished(5000);
+    // Both programs can be a sub-window: the main one serves both roles, the sub-window one only that.
+    for (const QString& program : { zq::test::executablePath(), zq::test::subWindowExecutablePath() }) {
+        for (const auto& r : rows) {
+            SCOPED_TRACE(program.toStdString());
+            QProcessEnvironment env = home.environment();
+            for (const char* name : { zq::mw::MultiWindowHost::serverEnvVar, zq::mw::MultiWindowHost::tokenEnvVar,
+                     zq::mw::MultiWindowHost::parentPidEnvVar })
+                env.remove(QString::fromLatin1(name));
+            QProcess child;
+            child.setProcessEnvironment(env);
+            child.setProcessChannelMode(QProcess::SeparateChannels);
+            child.start(program, { QStringLiteral("multi_window"), QStringLiteral("5"), r.startText });
+            ASSERT_TRUE(child.waitForStarted(10000)) << r.name << ": " << child.errorString().toStdString();
+            const bool ended = zq::test::waitUntil([&] { return child.state() == QProcess::NotRunning; }, 30s);
+            if (!ended) {
+                child.kill();
+                child.waitForFinished(5000);
+            }
+            const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
+            ASSERT_TRUE(ended) << r.name << ": still running; stderr: " << errors.toStdString();
+            EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << r.name;
+            EXPECT_EQ(child.exitCode(), 1) << r.name;
+            EXPECT_TRUE(errors.contains(QStringLiteral("[Zelqorin] Overlay args parse error: "))) << r.name;
+            EXPECT_TRUE(errors.contains(QStringLiteral("[Zelqorin] Sub-window start error: "))) << r.name;
         }
-        const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
-        ASSERT_TRUE(ended) << r.name << ": still running; stderr: " << errors.toStdString();
-        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << r.name;
-        EXPECT_EQ(child.exitCode(), 1) << r.name;
-        EXPECT_TRUE(errors.contains(QStringLiteral("[Zelqorin] Overlay args parse error: "))) << r.name;
-        EXPECT_TRUE(errors.contains(QStringLiteral("[Zelqorin] Sub-window start error: "))) << r.name;
     }
+}
+
+TEST_F(ZelqorinExecutable, TheSubWindowProgramStartedByHandSaysWhatItIsForAndOpensNoWindow)
+{
+    QProcess child;
+    child.setProcessEnvironment(home.environment());
+    child.start(zq::test::subWindowExecutablePath(), {});
+    ASSERT_TRUE(child.waitForStarted(10000)) << child.errorString().toStdString();
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 2);
+    EXPECT_TRUE(child.readAllStandardError().contains("started by zelqorin"));
 }
 
 } // namespace

@@ -92,3 +92,5 @@ void ChronoNotifier::updateFontSize(double size) { m_style.updateFontSize(size);
 void ChronoNotifier::resetStyle() { m_style.resetStyle(); }
 
 } // namespace zq
+
+#include "moc_chrono_notifier.cpp"

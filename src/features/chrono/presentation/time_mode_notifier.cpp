@@ -58,3 +58,5 @@ QCoro::Task<> TimeModeNotifier::persist(QString name)
 }
 
 } // namespace zq
+
+#include "moc_time_mode_notifier.cpp"

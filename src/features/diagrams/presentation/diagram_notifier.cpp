@@ -314,3 +314,5 @@ void DiagramNotifier::syncOverlay() { m_overlay.resync(); }
 void DiagramNotifier::markOverlayHidden() { m_overlay.markHidden(); }
 
 } // namespace zq
+
+#include "moc_diagram_notifier.cpp"

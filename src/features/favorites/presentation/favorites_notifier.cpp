@@ -350,3 +350,5 @@ QCoro::Task<> FavoritesNotifier::toggleMessage(QString text)
 }
 
 } // namespace zq
+
+#include "moc_favorites_notifier.cpp"

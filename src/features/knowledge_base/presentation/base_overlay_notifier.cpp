@@ -108,3 +108,5 @@ std::optional<nlohmann::ordered_json> BaseOverlayNotifier::buildPayload(
 }
 
 } // namespace zq
+
+#include "moc_base_overlay_notifier.cpp"

@@ -432,3 +432,5 @@ QString KnowledgeBaseNotifier::articleAddress(const QString& title, const QStrin
 }
 
 } // namespace zq
+
+#include "moc_knowledge_base_notifier.cpp"

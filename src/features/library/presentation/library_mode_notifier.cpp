@@ -46,3 +46,5 @@ QCoro::Task<> LibraryModeNotifier::persist(QString name)
 }
 
 } // namespace zq
+
+#include "moc_library_mode_notifier.cpp"

@@ -255,3 +255,5 @@ QCoro::Task<> LibraryNotifier::refreshAfterImport()
 }
 
 } // namespace zq
+
+#include "moc_library_notifier.cpp"

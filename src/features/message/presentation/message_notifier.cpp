@@ -73,3 +73,5 @@ void MessageNotifier::updateFontSize(double size) { m_style.updateFontSize(size)
 void MessageNotifier::resetStyle() { m_style.resetStyle(); }
 
 } // namespace zq
+
+#include "moc_message_notifier.cpp"

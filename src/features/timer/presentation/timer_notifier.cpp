@@ -242,3 +242,5 @@ QCoro::Task<> TimerNotifier::writeSetting(QString key, QString value)
 }
 
 } // namespace zq
+
+#include "moc_timer_notifier.cpp"

@@ -241,3 +241,5 @@ void DiagramCardThumbnail::paintEvent(QPaintEvent*)
 }
 
 } // namespace zq::ui
+
+#include "moc_diagram_card_thumbnail.cpp"

@@ -365,3 +365,5 @@ DiagramTab::Page DiagramTab::page() const
 QList<DiagramCardThumbnail*> DiagramTab::cards() const { return m_cards; }
 
 } // namespace zq::ui
+
+#include "moc_diagram_tab.cpp"

@@ -130,3 +130,5 @@ FenImportDialog* showFenImportDialog(QWidget* context, zq::DiagramNotifier& noti
 }
 
 } // namespace zq::ui
+
+#include "moc_fen_import_dialog.cpp"

@@ -209,3 +209,5 @@ bool FavoriteChip::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace zq::ui
+
+#include "moc_favorite_chip.cpp"

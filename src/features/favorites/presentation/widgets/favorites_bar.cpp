@@ -179,3 +179,5 @@ bool FavoritesBar::event(QEvent* event)
 }
 
 } // namespace zq::ui
+
+#include "moc_favorites_bar.cpp"

@@ -476,3 +476,5 @@ void KbPinButton::refresh()
 }
 
 } // namespace zq::ui
+
+#include "moc_kb_card_parts.cpp"

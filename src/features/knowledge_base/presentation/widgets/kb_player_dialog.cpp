@@ -233,3 +233,5 @@ KbPlayerDialog* showKbPlayerDialog(
 }
 
 } // namespace zq::ui
+
+#include "moc_kb_player_dialog.cpp"

@@ -117,3 +117,5 @@ void LibraryTab::onMode(zq::LibraryMode mode)
 QWidget* LibraryTab::currentView() const { return m_views->currentWidget(); }
 
 } // namespace zq::ui
+
+#include "moc_library_tab.cpp"

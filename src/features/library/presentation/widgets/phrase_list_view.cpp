@@ -536,3 +536,5 @@ bool PhraseListView::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace zq::ui
+
+#include "moc_phrase_list_view.cpp"

@@ -323,3 +323,5 @@ void PhrasesContent::openEditPhraseDialog(const db::Phrase& phrase)
 }
 
 } // namespace zq::ui
+
+#include "moc_phrases_content.cpp"

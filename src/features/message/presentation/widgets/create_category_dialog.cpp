@@ -88,3 +88,5 @@ QCoro::Task<> CreateCategoryDialog::createAndSave()
 }
 
 } // namespace zq::ui
+
+#include "moc_create_category_dialog.cpp"

@@ -242,3 +242,5 @@ QCoro::Task<> MessagePanel::saveToLibrary()
 }
 
 } // namespace zq::ui
+
+#include "moc_message_panel.cpp"

@@ -130,3 +130,5 @@ QCoro::Task<> SaveToLibraryDialog::save()
 }
 
 } // namespace zq::ui
+
+#include "moc_save_to_library_dialog.cpp"

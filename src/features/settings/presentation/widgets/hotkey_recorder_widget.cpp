@@ -202,3 +202,5 @@ void HotkeyRecorderWidget::refresh()
 }
 
 } // namespace zq::ui
+
+#include "moc_hotkey_recorder_widget.cpp"

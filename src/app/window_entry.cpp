@@ -1,0 +1,70 @@
+#include "app/window_entry.h"
+
+#include "core/utils/log.h"
+#include "multi_window/sub_window_runtime.h"
+#include "overlay/overlay_app.h"
+#include "shared/services/platform/common/platform_log.h"
+#include "shared/services/platform/platform_hotkey_service.h"
+#include "shared/services/platform/platform_overlay_service.h"
+#if defined(Q_OS_WIN)
+#include "shared/services/platform/win32/win32_hotkey_service.h"
+#include "shared/services/platform/win32/win32_overlay_service.h"
+#else
+#include "shared/services/platform/x11/x11_hotkey_service.h"
+#include "shared/services/platform/x11/x11_overlay_service.h"
+#endif
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace zq {
+
+namespace {
+
+    void logToolkitMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        if (type == QtDebugMsg || type == QtInfoMsg)
+            return;
+        logLine(QStringLiteral("[OverlayError] ") + message);
+    }
+
+    void startSubWindowProgram(const mw::SubWindowContext& context) { ui::OverlayApp::start(context); }
+
+} // namespace
+
+// Qt has no run-time font downloading to switch off: fonts come from the system and the resource only.
+void initPlatformServices()
+{
+    platform::setLogHook([](const std::string& line) { logLine(QString::fromStdString(line)); });
+#if defined(Q_OS_WIN)
+    platform::platformOverlayService = std::make_unique<platform::Win32OverlayService>();
+    platform::setPlatformHotkeyService(std::make_unique<platform::Win32HotkeyService>());
+#else
+    platform::platformOverlayService = std::make_unique<platform::X11OverlayService>();
+    platform::setPlatformHotkeyService(std::make_unique<platform::X11HotkeyService>());
+#endif
+}
+
+int runSubWindow(int& argc, char** argv, const QStringList& arguments)
+{
+    mw::SubWindowRuntime::bindLifetimeToParent();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zelqorin"));
+    initPlatformServices();
+    qInstallMessageHandler(logToolkitMessage);
+    return mw::SubWindowRuntime::exec(arguments, startSubWindowProgram);
+}
+
+QString subWindowExecutableBeside(const QString& mainExecutable)
+{
+#if defined(Q_OS_WIN)
+    const QString name = QStringLiteral("zelqorin-window.exe");
+#else
+    const QString name = QStringLiteral("zelqorin-window");
+#endif
+    const QFileInfo beside(QFileInfo(mainExecutable).absoluteDir(), name);
+    return beside.isFile() && beside.isExecutable() ? beside.absoluteFilePath() : QString();
+}
+
+} // namespace zq

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace zq {
+
+/// Fills the process-wide platform slots (overlay service, shortcut service) before anything else runs.
+/// Both bind nothing until first used.
+void initPlatformServices();
+
+/// The whole process of a sub-window (an overlay or the board editor): `arguments` are those after the
+/// program name and must be a sub-window's. Answers the exit code.
+int runSubWindow(int& argc, char** argv, const QStringList& arguments);
+
+/// The program the main window starts its sub-windows with: the smaller sub-window executable beside
+/// `mainExecutable` when it is there, else empty (the main executable serves both roles).
+QString subWindowExecutableBeside(const QString& mainExecutable);
+
+} // namespace zq

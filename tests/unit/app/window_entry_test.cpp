@@ -1,0 +1,52 @@
+// Which program the main window starts its sub-windows with.
+#include "app/window_entry.h"
+
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SubWindowExecutableBeside, OnlyAnExecutableFileBesideTheMainProgramIsTaken)
+{
+    enum class Beside { Nothing, Executable, PlainFile, Folder };
+    const struct {
+        const char* name;
+        Beside beside;
+        bool taken;
+    } rows[] = {
+        { "nothing beside", Beside::Nothing, false },
+        { "an executable", Beside::Executable, true },
+        { "a file nobody may run", Beside::PlainFile, false },
+        { "a folder of that name", Beside::Folder, false },
+    };
+    for (const auto& r : rows) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString sibling = dir.filePath(QStringLiteral("zelqorin-window"));
+        if (r.beside == Beside::Folder)
+            ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("zelqorin-window")));
+        if (r.beside == Beside::Executable || r.beside == Beside::PlainFile) {
+            QFile file(sibling);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.close();
+            const auto readWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+            ASSERT_TRUE(file.setPermissions(
+                r.beside == Beside::Executable ? readWrite | QFileDevice::ExeOwner : readWrite));
+        }
+        const QString found = zq::subWindowExecutableBeside(dir.filePath(QStringLiteral("zelqorin")));
+        EXPECT_EQ(found, r.taken ? QFileInfo(sibling).absoluteFilePath() : QString()) << r.name;
+    }
+}
+
+TEST(SubWindowExecutableBeside, TheBuiltMainProgramFindsTheBuiltSubWindowProgram)
+{
+    EXPECT_EQ(zq::subWindowExecutableBeside(zq::test::executablePath()),
+        QFileInfo(zq::test::subWindowExecutablePath()).absoluteFilePath());
+}
+
+} // namespace
