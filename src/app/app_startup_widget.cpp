@@ -29,8 +29,8 @@
 namespace zq {
 
 namespace {
-    const QString kTag = QStringLiteral("[Zelqorin]");
-    const QString kFramePrefix = QStringLiteral("overlayFrame_");
+    const QString kAppStartupWidgetTag = QStringLiteral("[Zelqorin]");
+    const QString kFrameKeyPrefix = QStringLiteral("overlayFrame_");
 }
 
 AppStartupWidget::AppStartupWidget(ProviderRegistry& registry, WindowService& windowService,
@@ -134,7 +134,7 @@ QWidget* AppStartupWidget::buildMainPage()
             if (QWidget* screen = m_features.mainScreen(this))
                 return screen;
         } catch (...) {
-            logLine(kTag + QStringLiteral(" Main screen error: ") + currentExceptionText());
+            logLine(kAppStartupWidgetTag + QStringLiteral(" Main screen error: ") + currentExceptionText());
         }
     }
     // No main screen in this build: an empty page that still lets the frameless window be moved and closed.
@@ -222,7 +222,7 @@ void AppStartupWidget::setupGlobalHotkeys()
     QPointer<AppStartupWidget> self(this);
     hotkeys->setOnHideAll([self] {
         if (self)
-            spawn(self->hideAll(), kTag, QStringLiteral("Hotkey hideAll"));
+            spawn(self->hideAll(), kAppStartupWidgetTag, QStringLiteral("Hotkey hideAll"));
     });
     hotkeys->setOnTimerToggle([self] {
         if (self)
@@ -238,7 +238,7 @@ void AppStartupWidget::timerToggle()
         if (m_features.timerToggle)
             m_features.timerToggle();
     } catch (...) {
-        logLine(kTag + QStringLiteral(" Hotkey timerToggle error: ") + currentExceptionText());
+        logLine(kAppStartupWidgetTag + QStringLiteral(" Hotkey timerToggle error: ") + currentExceptionText());
     }
 }
 
@@ -283,7 +283,7 @@ QCoro::Task<> AppStartupWidget::hideAll()
         error = currentExceptionText();
     }
     if (error)
-        logLine(kTag + QStringLiteral(" Hotkey hideAll error: ") + *error);
+        logLine(kAppStartupWidgetTag + QStringLiteral(" Hotkey hideAll error: ") + *error);
     if (self)
         m_hideAllRunning = false;
 }
@@ -305,14 +305,14 @@ void AppStartupWidget::persistFrame(const QString& kind, const OverlayFrame& fra
     const auto last = m_lastPersistedFrames.constFind(kind);
     if (last != m_lastPersistedFrames.constEnd() && *last == text)
         return;
-    spawn(writeFrame(kind, text), kTag, QStringLiteral("Frame persist"));
+    spawn(writeFrame(kind, text), kAppStartupWidgetTag, QStringLiteral("Frame persist"));
 }
 
 QCoro::Task<> AppStartupWidget::writeFrame(QString kind, QString text)
 {
     QPointer<AppStartupWidget> self(this);
     db::AppDatabase& database = m_registry.get<db::AppDatabase>();
-    const QString key = kFramePrefix + kind;
+    const QString key = kFrameKeyPrefix + kind;
     auto write = database.run([key, text](db::AppDatabase& d) { d.settingsDao.setValue(key, text); });
     std::optional<QString> error;
     try {
@@ -321,7 +321,7 @@ QCoro::Task<> AppStartupWidget::writeFrame(QString kind, QString text)
         error = currentExceptionText();
     }
     if (error) {
-        logLine(kTag + QStringLiteral(" Frame persist error: ") + *error);
+        logLine(kAppStartupWidgetTag + QStringLiteral(" Frame persist error: ") + *error);
         co_return;
     }
     if (self)

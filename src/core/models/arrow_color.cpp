@@ -5,15 +5,15 @@
 namespace zq {
 
 namespace {
-    constexpr std::array<const char*, 4> names { "green", "red", "blue", "yellow" };
+    constexpr std::array<const char*, 4> arrowColorNames { "green", "red", "blue", "yellow" };
 }
 
-QString arrowColorName(ArrowColor color) { return QLatin1String(names[std::size_t(color)]); }
+QString arrowColorName(ArrowColor color) { return QLatin1String(arrowColorNames[std::size_t(color)]); }
 
 std::optional<ArrowColor> arrowColorFromName(const QString& name)
 {
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (name == QLatin1String(names[i]))
+    for (std::size_t i = 0; i < arrowColorNames.size(); ++i) {
+        if (name == QLatin1String(arrowColorNames[i]))
             return ArrowColor(i);
     }
     return std::nullopt;

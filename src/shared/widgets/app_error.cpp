@@ -15,7 +15,7 @@
 namespace zq::ui {
 
 namespace {
-    const QColor kBackground(0x06, 0x07, 0x0A);
+    const QColor kErrorBackground(0x06, 0x07, 0x0A);
     QIcon glyphIcon(MaterialIcon glyph, const QColor& color, int size, qreal dpr)
     {
         QPixmap pixmap(QSize(size, size) * dpr);
@@ -93,7 +93,7 @@ void AppError::setMessage(const QString& message)
 void AppError::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), kBackground);
+    painter.fillRect(event->rect(), kErrorBackground);
 }
 
 } // namespace zq::ui

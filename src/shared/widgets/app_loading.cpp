@@ -9,7 +9,7 @@
 namespace zq::ui {
 
 namespace {
-    const QColor kBackground(0x06, 0x07, 0x0A);
+    const QColor kLoadingBackground(0x06, 0x07, 0x0A);
     const QColor kRing(0xB8, 0x96, 0x5A);
     constexpr qreal kStroke = 3;
 }
@@ -32,7 +32,7 @@ AppLoading::AppLoading(QWidget* parent)
 void AppLoading::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), kBackground);
+    painter.fillRect(event->rect(), kLoadingBackground);
     painter.setRenderHint(QPainter::Antialiasing);
     QPen pen(kRing, kStroke);
     pen.setCapStyle(Qt::SquareCap);

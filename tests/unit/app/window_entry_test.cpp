@@ -28,8 +28,9 @@ TEST(SubWindowExecutableBeside, OnlyAnExecutableFileBesideTheMainProgramIsTaken)
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QString sibling = dir.filePath(QStringLiteral("zelqorin-window"));
-        if (r.beside == Beside::Folder)
+        if (r.beside == Beside::Folder) {
             ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("zelqorin-window")));
+        }
         if (r.beside == Beside::Executable || r.beside == Beside::PlainFile) {
             QFile file(sibling);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -21,7 +21,7 @@ namespace zq {
 
 namespace {
 
-    const QString kTag = QStringLiteral("[DiagramSeed]");
+    const QString kDiagramSeedServiceTag = QStringLiteral("[DiagramSeed]");
 
     using Json = nlohmann::ordered_json;
 
@@ -103,7 +103,7 @@ namespace {
             }
             return entries;
         } catch (const std::exception& e) {
-            logLine(kTag + QStringLiteral(" Manifest not found or invalid: ") + errorText(e));
+            logLine(kDiagramSeedServiceTag + QStringLiteral(" Manifest not found or invalid: ") + errorText(e));
         }
         return {};
     }
@@ -119,7 +119,7 @@ namespace {
                 cards.push_back(DiagramCard::fromJson(element));
             return cards;
         } catch (const std::exception& e) {
-            logLine(kTag + QStringLiteral(" Error loading ") + slug + QStringLiteral(".json: ") + errorText(e));
+            logLine(kDiagramSeedServiceTag + QStringLiteral(" Error loading ") + slug + QStringLiteral(".json: ") + errorText(e));
         }
         return {};
     }
@@ -139,10 +139,10 @@ namespace {
             return;
         const std::vector<ManifestEntry> manifest = loadManifest(root);
         if (manifest.empty()) {
-            logLine(kTag + QStringLiteral(" Empty manifest — nothing to seed."));
+            logLine(kDiagramSeedServiceTag + QStringLiteral(" Empty manifest — nothing to seed."));
             return;
         }
-        logLine(kTag + QStringLiteral(" Seeding ") + QString::number(manifest.size()) + QStringLiteral(" categories…"));
+        logLine(kDiagramSeedServiceTag + QStringLiteral(" Seeding ") + QString::number(manifest.size()) + QStringLiteral(" categories…"));
         d.inTransaction([&] {
             for (const ManifestEntry& entry : manifest) {
                 const QString name = inLanguage(entry.names, lang, entry.name);
@@ -158,7 +158,7 @@ namespace {
                         SquareHighlight::listToJsonText(card.highlights), ArrowAnnotation::listToJsonText(card.arrows),
                         card.orientation, std::optional<QString>(card.id), static_cast<qint64>(i)));
                 }
-                logLine(kTag + QStringLiteral(" Imported ") + QString::number(cards.size())
+                logLine(kDiagramSeedServiceTag + QStringLiteral(" Imported ") + QString::number(cards.size())
                     + QStringLiteral(" cards for \"") + name + QLatin1Char('"'));
             }
         });

@@ -19,11 +19,11 @@
 namespace zq {
 
 namespace {
-    const QString kTag = QStringLiteral("[Favorites]");
+    const QString kFavoritesNotifierTag = QStringLiteral("[Favorites]");
 
     void logError(const QString& operation, const QString& error)
     {
-        logLine(kTag + QLatin1Char(' ') + operation + QStringLiteral(" error: ") + error);
+        logLine(kFavoritesNotifierTag + QLatin1Char(' ') + operation + QStringLiteral(" error: ") + error);
     }
 
     /// A row id kept as decimal text; -1 (no row) when it is none.
@@ -99,7 +99,7 @@ FavoritesNotifier::FavoritesNotifier(ProviderRegistry& registry, QObject* parent
     , m_registry(registry)
 {
     // Not from the constructor: the notifier is usually first asked for while a screen is being built.
-    QTimer::singleShot(0, this, [this] { spawn(load(), kTag, QStringLiteral("load")); });
+    QTimer::singleShot(0, this, [this] { spawn(load(), kFavoritesNotifierTag, QStringLiteral("load")); });
 }
 
 FavoritesNotifier::~FavoritesNotifier() = default;
@@ -244,7 +244,7 @@ QCoro::Task<> FavoritesNotifier::pruneDanglingAfterImport()
     }
     if (pruned == 0)
         co_return;
-    logLine(kTag + QStringLiteral(" pruned ") + QString::number(pruned) + QStringLiteral(" dangling favorite(s)"));
+    logLine(kFavoritesNotifierTag + QStringLiteral(" pruned ") + QString::number(pruned) + QStringLiteral(" dangling favorite(s)"));
     if (!self)
         co_return;
     auto reload = load();

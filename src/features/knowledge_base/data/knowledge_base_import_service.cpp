@@ -19,7 +19,7 @@ namespace zq {
 namespace {
     using Json = nlohmann::ordered_json;
 
-    const QString kTag = QStringLiteral("[KnowledgeBase] ");
+    const QString kKnowledgeBaseImportServiceTag = QStringLiteral("[KnowledgeBase] ");
 
     /// One entry of a shipped file holds a value of the wrong JSON type.
     class EntryTypeError : public std::runtime_error {
@@ -266,7 +266,7 @@ namespace {
                     skipped = errorText(e);
                 }
                 if (!skipped.isNull())
-                    logLine(kTag + QStringLiteral("Skipping translation for ") + entryId(entry) + QStringLiteral(": ")
+                    logLine(kKnowledgeBaseImportServiceTag + QStringLiteral("Skipping translation for ") + entryId(entry) + QStringLiteral(": ")
                         + skipped);
             }
         });
@@ -334,7 +334,7 @@ QCoro::Task<bool> KnowledgeBaseImportService::importFactsIfNeeded(Kind kind)
     if (current == version)
         co_return false;
 
-    logLine(kTag + label(player) + QStringLiteral(" facts v") + version + QStringLiteral(" (was ") + stored(current)
+    logLine(kKnowledgeBaseImportServiceTag + label(player) + QStringLiteral(" facts v") + version + QStringLiteral(" (was ") + stored(current)
         + QStringLiteral(") — importing..."));
     QElapsedTimer stopwatch;
     stopwatch.start();
@@ -342,7 +342,7 @@ QCoro::Task<bool> KnowledgeBaseImportService::importFactsIfNeeded(Kind kind)
         + (player ? QStringLiteral("_shared/players_facts.json") : QStringLiteral("_shared/tournaments_facts.json"));
     auto write = m_database.run([path, player](db::AppDatabase& d) { return writeFacts(d, path, player); });
     const qint64 count = co_await write;
-    logLine(kTag + label(player) + QStringLiteral(" import done: ") + QString::number(count)
+    logLine(kKnowledgeBaseImportServiceTag + label(player) + QStringLiteral(" import done: ") + QString::number(count)
         + (player ? QStringLiteral(" players in ") : QStringLiteral(" tournaments in "))
         + QString::number(stopwatch.elapsed()) + QStringLiteral("ms"));
     co_return true;
@@ -358,7 +358,7 @@ QCoro::Task<> KnowledgeBaseImportService::invalidateTranslationsIfNeeded(Kind ki
     if (current == version)
         co_return;
 
-    logLine(kTag + label(player) + QStringLiteral(" translations v") + version + QStringLiteral(" (was ")
+    logLine(kKnowledgeBaseImportServiceTag + label(player) + QStringLiteral(" translations v") + version + QStringLiteral(" (was ")
         + stored(current) + QStringLiteral(") — purging stale translations..."));
     auto purge = m_database.transaction([key, version, player](db::AppDatabase& d) {
         if (player)
@@ -368,7 +368,7 @@ QCoro::Task<> KnowledgeBaseImportService::invalidateTranslationsIfNeeded(Kind ki
         d.settingsDao.setValue(key, version);
     });
     co_await purge;
-    logLine(kTag + label(player) + QStringLiteral(" translations purged — will re-import on demand."));
+    logLine(kKnowledgeBaseImportServiceTag + label(player) + QStringLiteral(" translations purged — will re-import on demand."));
 }
 
 QCoro::Task<bool> KnowledgeBaseImportService::hasBundledTranslations(Kind kind, QString lang)
@@ -415,13 +415,13 @@ QCoro::Task<> KnowledgeBaseImportService::importLanguage(QString lang)
 QCoro::Task<> KnowledgeBaseImportService::importLanguageTimed(Kind kind, QString lang)
 {
     const bool player = kind == Kind::player;
-    logLine(kTag + QStringLiteral("Importing ") + (player ? QStringLiteral("player") : QStringLiteral("tournament"))
+    logLine(kKnowledgeBaseImportServiceTag + QStringLiteral("Importing ") + (player ? QStringLiteral("player") : QStringLiteral("tournament"))
         + QStringLiteral(" translations for ") + lang + QStringLiteral("..."));
     QElapsedTimer stopwatch;
     stopwatch.start();
     auto write = importTranslations(kind, lang);
     co_await std::move(write);
-    logLine(kTag + label(player) + QLatin1Char(' ') + lang + QStringLiteral(" translations imported in ")
+    logLine(kKnowledgeBaseImportServiceTag + label(player) + QLatin1Char(' ') + lang + QStringLiteral(" translations imported in ")
         + QString::number(stopwatch.elapsed()) + QStringLiteral("ms"));
 }
 

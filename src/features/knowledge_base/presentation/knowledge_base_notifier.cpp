@@ -18,11 +18,11 @@
 namespace zq {
 
 namespace {
-    const QString kTag = QStringLiteral("[KnowledgeBaseNotifier]");
+    const QString kKnowledgeBaseNotifierTag = QStringLiteral("[KnowledgeBaseNotifier]");
 
     void logError(const QString& operation, const QString& error)
     {
-        logLine(kTag + QLatin1Char(' ') + operation + QStringLiteral(" error: ") + error);
+        logLine(kKnowledgeBaseNotifierTag + QLatin1Char(' ') + operation + QStringLiteral(" error: ") + error);
     }
 
     QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
@@ -49,9 +49,9 @@ KnowledgeBaseNotifier::KnowledgeBaseNotifier(ProviderRegistry& registry, QObject
         if (code == m_lang)
             return;
         m_lang = code;
-        spawn(onLanguageChanged(code), kTag, QStringLiteral("_onLanguageChanged"));
+        spawn(onLanguageChanged(code), kKnowledgeBaseNotifierTag, QStringLiteral("_onLanguageChanged"));
     });
-    spawn(loadInitial(), kTag, QStringLiteral("_loadInitial"));
+    spawn(loadInitial(), kKnowledgeBaseNotifierTag, QStringLiteral("_loadInitial"));
 }
 
 KnowledgeBaseNotifier::~KnowledgeBaseNotifier() = default;

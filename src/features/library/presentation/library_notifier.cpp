@@ -16,7 +16,7 @@
 namespace zq {
 
 namespace {
-    const QString kTag = QStringLiteral("[LibraryNotifier]");
+    const QString kLibraryNotifierTag = QStringLiteral("[LibraryNotifier]");
 }
 
 LibraryNotifier::LibraryNotifier(ProviderRegistry& registry, QObject* parent)
@@ -39,7 +39,7 @@ void LibraryNotifier::build()
     auto done = std::make_shared<QPromise<void>>();
     done->start();
     m_initialLoad = done->future();
-    spawn(finishInitialLoad(loadCategories(), std::move(done)), kTag, QStringLiteral("_loadCategories"));
+    spawn(finishInitialLoad(loadCategories(), std::move(done)), kLibraryNotifierTag, QStringLiteral("_loadCategories"));
 }
 
 QCoro::Task<> LibraryNotifier::finishInitialLoad(QCoro::Task<> load, std::shared_ptr<QPromise<void>> done)
@@ -68,7 +68,7 @@ QCoro::Task<> LibraryNotifier::loadCategories()
 {
     QPointer<LibraryNotifier> self(this);
     auto read = guardedValue<std::vector<db::Category>>(
-        kTag, QStringLiteral("_loadCategories"), [this] { return repository().getAllCategories(); });
+        kLibraryNotifierTag, QStringLiteral("_loadCategories"), [this] { return repository().getAllCategories(); });
     auto categories = co_await std::move(read);
     if (!self)
         co_return;
@@ -80,7 +80,7 @@ QCoro::Task<> LibraryNotifier::loadPhrases(qint64 categoryId)
 {
     QPointer<LibraryNotifier> self(this);
     const quint64 request = ++m_phraseRequest;
-    auto read = guardedValue<std::vector<db::Phrase>>(kTag, QStringLiteral("_loadPhrases"),
+    auto read = guardedValue<std::vector<db::Phrase>>(kLibraryNotifierTag, QStringLiteral("_loadPhrases"),
         [this, categoryId] { return repository().getPhrasesForCategory(categoryId); });
     auto phrases = co_await std::move(read);
     if (!phrases || !self)
@@ -96,7 +96,7 @@ void LibraryNotifier::selectCategory(std::optional<qint64> categoryId)
     setState(m_state.copyWith(
         std::nullopt, [categoryId] { return categoryId; }, std::vector<db::Phrase> {}));
     if (categoryId)
-        spawn(loadPhrases(*categoryId), kTag, QStringLiteral("_loadPhrases"));
+        spawn(loadPhrases(*categoryId), kLibraryNotifierTag, QStringLiteral("_loadPhrases"));
 }
 
 QCoro::Task<bool> LibraryNotifier::addCategory(QString name)
@@ -110,7 +110,7 @@ QCoro::Task<bool> LibraryNotifier::addCategory(QString name)
 
     QPointer<LibraryNotifier> self(this);
     auto inserted = guardedValue<qint64>(
-        kTag, QStringLiteral("addCategory"), [this, trimmed] { return repository().addCategory(trimmed); });
+        kLibraryNotifierTag, QStringLiteral("addCategory"), [this, trimmed] { return repository().addCategory(trimmed); });
     const std::optional<qint64> newId = co_await std::move(inserted);
     if (!newId)
         co_return false;
@@ -133,7 +133,7 @@ QCoro::Task<bool> LibraryNotifier::renameCategory(qint64 categoryId, QString nam
         co_return false;
 
     QPointer<LibraryNotifier> self(this);
-    auto written = guardedCall(kTag, QStringLiteral("renameCategory"),
+    auto written = guardedCall(kLibraryNotifierTag, QStringLiteral("renameCategory"),
         [this, categoryId, trimmed] { return repository().renameCategory(categoryId, trimmed); });
     const bool stored = co_await std::move(written);
     if (!stored)
@@ -148,7 +148,7 @@ QCoro::Task<> LibraryNotifier::deleteCategory(qint64 categoryId)
 {
     QPointer<LibraryNotifier> self(this);
     auto deleted = guardedCall(
-        kTag, QStringLiteral("deleteCategory"), [this, categoryId] { return repository().deleteCategory(categoryId); });
+        kLibraryNotifierTag, QStringLiteral("deleteCategory"), [this, categoryId] { return repository().deleteCategory(categoryId); });
     const bool stored = co_await std::move(deleted);
     if (!stored)
         co_return;
@@ -168,7 +168,7 @@ QCoro::Task<bool> LibraryNotifier::addPhrase(QString text)
 
     QPointer<LibraryNotifier> self(this);
     auto inserted
-        = guardedCall(kTag, QStringLiteral("addPhrase"), [this, categoryId = *m_state.selectedCategoryId, trimmed] {
+        = guardedCall(kLibraryNotifierTag, QStringLiteral("addPhrase"), [this, categoryId = *m_state.selectedCategoryId, trimmed] {
               return repository().addPhrase(categoryId, trimmed);
           });
     const bool stored = co_await std::move(inserted);
@@ -189,7 +189,7 @@ QCoro::Task<bool> LibraryNotifier::updatePhrase(qint64 phraseId, QString text)
         co_return false;
 
     QPointer<LibraryNotifier> self(this);
-    auto written = guardedCall(kTag, QStringLiteral("updatePhrase"),
+    auto written = guardedCall(kLibraryNotifierTag, QStringLiteral("updatePhrase"),
         [this, phraseId, trimmed] { return repository().updatePhraseContent(phraseId, trimmed); });
     const bool stored = co_await std::move(written);
     if (!stored)
@@ -205,7 +205,7 @@ QCoro::Task<> LibraryNotifier::deletePhrase(qint64 phraseId)
 {
     QPointer<LibraryNotifier> self(this);
     auto deleted = guardedCall(
-        kTag, QStringLiteral("deletePhrase"), [this, phraseId] { return repository().deletePhrase(phraseId); });
+        kLibraryNotifierTag, QStringLiteral("deletePhrase"), [this, phraseId] { return repository().deletePhrase(phraseId); });
     const bool stored = co_await std::move(deleted);
     if (!stored)
         co_return;
@@ -232,7 +232,7 @@ QCoro::Task<> LibraryNotifier::reorderPhrase(int oldIndex, int newIndex)
     setState(m_state.copyWith(std::nullopt, {}, std::move(phrases)));
 
     QPointer<LibraryNotifier> self(this);
-    auto written = guardedCall(kTag, QStringLiteral("reorderPhrase"),
+    auto written = guardedCall(kLibraryNotifierTag, QStringLiteral("reorderPhrase"),
         [this, ids = std::move(ids)]() mutable { return repository().reorderPhrases(std::move(ids)); });
     const bool stored = co_await std::move(written);
     if (stored)

@@ -31,7 +31,7 @@
 namespace zq::ui {
 
 namespace {
-    const QString kTag = QStringLiteral("[Settings]");
+    const QString kSettingsTabTag = QStringLiteral("[Settings]");
     constexpr int recorderWidth = 168;
 
     QFrame* box(QWidget* content)
@@ -212,7 +212,7 @@ QFrame* SettingsTab::buildShortcutBox()
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         recorder = new HotkeyRecorderWidget(bindings.state().value(action), [this, action](auto binding) {
             auto& notifier = m_registry.get<zq::HotkeyBindingsNotifier>();
-            zq::spawn(notifier.updateBinding(action, std::move(binding)), kTag, QStringLiteral("updateBinding"));
+            zq::spawn(notifier.updateBinding(action, std::move(binding)), kSettingsTabTag, QStringLiteral("updateBinding"));
         }, m_lang);
         recorder->setObjectName(action);
         recorder->setFixedWidth(recorderWidth);

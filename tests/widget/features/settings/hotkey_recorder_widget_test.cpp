@@ -132,8 +132,9 @@ TEST_F(RecorderTest, KeySequences)
         } else {
             EXPECT_TRUE(changes.empty());
         }
-        if (!r.stillRecording && !r.recorded)
+        if (!r.stillRecording && !r.recorded) {
             EXPECT_EQ(recorder->chip()->text(), old.displayLabel());
+        }
         delete recorder;
     }
 }

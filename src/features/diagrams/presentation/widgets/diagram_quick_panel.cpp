@@ -9,7 +9,7 @@
 namespace zq::ui {
 
 namespace {
-    const QString kTag = QStringLiteral("[DiagramQuickPanel]");
+    const QString kDiagramQuickPanelTag = QStringLiteral("[DiagramQuickPanel]");
 }
 
 struct DiagramQuickPanel::Parts {
@@ -93,7 +93,7 @@ void DiagramQuickPanel::refresh()
         zq::tr(state.isOverlayVisible ? QStringLiteral("hide_overlay") : QStringLiteral("show_overlay"), m_lang));
     m_overlay->setOnTap(selected || state.isOverlayVisible
             ? std::function<void()>(
-                [notifier] { zq::spawn(notifier->toggleOverlay(), kTag, QStringLiteral("toggleOverlay")); })
+                [notifier] { zq::spawn(notifier->toggleOverlay(), kDiagramQuickPanelTag, QStringLiteral("toggleOverlay")); })
             : nullptr);
 
     QuickSearchPanel<db::Diagram>::Fields fields;
@@ -104,10 +104,10 @@ void DiagramQuickPanel::refresh()
     fields.selectedLabel = selected ? state.selectedDiagram->title : QString();
     fields.labelOf = [](const db::Diagram& diagram) { return diagram.title; };
     fields.onSearch = [notifier](const QString& query) {
-        zq::spawn(notifier->searchDiagrams(query), kTag, QStringLiteral("searchDiagrams"));
+        zq::spawn(notifier->searchDiagrams(query), kDiagramQuickPanelTag, QStringLiteral("searchDiagrams"));
     };
     fields.onSelect = [notifier](const db::Diagram& diagram) {
-        zq::spawn(notifier->quickSelectDiagram(diagram), kTag, QStringLiteral("quickSelectDiagram"));
+        zq::spawn(notifier->quickSelectDiagram(diagram), kDiagramQuickPanelTag, QStringLiteral("quickSelectDiagram"));
     };
     fields.onClear = [notifier] { notifier->clearQuickSelection(); };
     if (selected)

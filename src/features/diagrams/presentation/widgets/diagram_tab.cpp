@@ -30,7 +30,7 @@ namespace zq::ui {
 
 namespace {
 
-    const QString kTag = QStringLiteral("[DiagramTab]");
+    const QString kDiagramTabTag = QStringLiteral("[DiagramTab]");
     constexpr int kColumns = 2;
     constexpr int kGap = 10;
     constexpr double kWidthPerHeight = 0.85;
@@ -50,9 +50,9 @@ namespace {
             failure = currentExceptionText();
         }
         if (!failure.isNull())
-            logLine(kTag + QStringLiteral(" editor result error: ") + failure);
+            logLine(kDiagramTabTag + QStringLiteral(" editor result error: ") + failure);
         else if (!stored && notifier && !notifier->state().selectedCategoryId)
-            logLine(kTag + QStringLiteral(" editor result not stored: no category selected"));
+            logLine(kDiagramTabTag + QStringLiteral(" editor result not stored: no category selected"));
     }
 
 } // namespace
@@ -121,7 +121,7 @@ DiagramTab::DiagramTab(zq::ProviderRegistry& registry, QString lang, Pins pins, 
         MaterialIcons::deleteIcon,
         [this] {
             if (auto category = shownCategory())
-                zq::spawn(m_notifier.deleteCategory(category->id), kTag, QStringLiteral("deleteCategory"));
+                zq::spawn(m_notifier.deleteCategory(category->id), kDiagramTabTag, QStringLiteral("deleteCategory"));
         },
         28, 16, zq::tr(QStringLiteral("delete_category"), m_lang));
     m_delete->setObjectName(QStringLiteral("deleteDiagramCategoryButton"));
@@ -203,7 +203,7 @@ void DiagramTab::rebuildSidebar(const zq::DiagramState& state)
         items.append({ category.id, category.name });
     auto* sidebar = new CategorySidebar<qint64>(
         items, state.selectedCategoryId, count,
-        [this](const qint64& id) { zq::spawn(m_notifier.selectCategory(id), kTag, QStringLiteral("selectCategory")); },
+        [this](const qint64& id) { zq::spawn(m_notifier.selectCategory(id), kDiagramTabTag, QStringLiteral("selectCategory")); },
         [this] { openAddCategoryDialog(); },
         [this](const CategorySidebarItem<qint64>& item) { openRenameCategoryDialog(item.id, true); });
     sidebar->setObjectName(QStringLiteral("diagramCategorySidebar"));
@@ -243,7 +243,7 @@ void DiagramTab::syncCards(const zq::DiagramState& state)
             if (auto* card = m_cardById.value(id))
                 openEditor(card->diagram());
         };
-        actions.remove = [this, id] { zq::spawn(m_notifier.deleteDiagram(id), kTag, QStringLiteral("deleteDiagram")); };
+        actions.remove = [this, id] { zq::spawn(m_notifier.deleteDiagram(id), kDiagramTabTag, QStringLiteral("deleteDiagram")); };
         card->setActions(std::move(actions));
         next.append(card);
         byId.insert(id, card);
@@ -294,12 +294,12 @@ void DiagramTab::toggleCard(const db::Diagram& diagram)
 {
     const DiagramState& state = m_notifier.state();
     if (state.isOverlayVisible && state.selectedDiagram && state.selectedDiagram->id == diagram.id) {
-        zq::spawn(m_notifier.toggleOverlay(), kTag, QStringLiteral("toggleOverlay"));
+        zq::spawn(m_notifier.toggleOverlay(), kDiagramTabTag, QStringLiteral("toggleOverlay"));
         return;
     }
     m_notifier.selectDiagram(diagram);
     if (!m_notifier.state().isOverlayVisible)
-        zq::spawn(m_notifier.toggleOverlay(), kTag, QStringLiteral("toggleOverlay"));
+        zq::spawn(m_notifier.toggleOverlay(), kDiagramTabTag, QStringLiteral("toggleOverlay"));
 }
 
 void DiagramTab::openEditor(std::optional<db::Diagram> diagram)
@@ -309,9 +309,9 @@ void DiagramTab::openEditor(std::optional<db::Diagram> diagram)
         start = editorStartState(*diagram);
     QPointer<DiagramNotifier> notifier(&m_notifier);
     auto onResult = [notifier, diagram](nlohmann::ordered_json result) {
-        zq::spawn(storeEditorResult(notifier, diagram, std::move(result)), kTag, QStringLiteral("editorResult"));
+        zq::spawn(storeEditorResult(notifier, diagram, std::move(result)), kDiagramTabTag, QStringLiteral("editorResult"));
     };
-    zq::spawn(m_registry.get<DiagramEditorLauncher>().openEditor(std::move(start), m_lang, std::move(onResult)), kTag,
+    zq::spawn(m_registry.get<DiagramEditorLauncher>().openEditor(std::move(start), m_lang, std::move(onResult)), kDiagramTabTag,
         QStringLiteral("openEditor"));
 }
 
@@ -347,7 +347,7 @@ void DiagramTab::openRenameCategoryDialog(qint64 categoryId, bool withDelete)
     if (withDelete) {
         spec.destructiveText = zq::tr(QStringLiteral("delete"), m_lang);
         spec.onDestructive = [notifier, categoryId] {
-            zq::spawn(notifier->deleteCategory(categoryId), kTag, QStringLiteral("deleteCategory"));
+            zq::spawn(notifier->deleteCategory(categoryId), kDiagramTabTag, QStringLiteral("deleteCategory"));
         };
     }
     TextEntryDialog::open(this, std::move(spec));

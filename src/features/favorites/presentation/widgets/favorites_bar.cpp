@@ -20,7 +20,7 @@
 namespace zq::ui {
 
 namespace {
-    const QString kTag = QStringLiteral("[FavoritesBar]");
+    const QString kFavoritesBarTag = QStringLiteral("[FavoritesBar]");
 }
 
 FavoritesBar::FavoritesBar(zq::ProviderRegistry& registry, QWidget* parent)
@@ -133,8 +133,8 @@ void FavoritesBar::rebuild()
     for (const zq::FavoriteItem& item : items) {
         auto* chip = new FavoriteChip(
             item, m_dark, closeTooltip,
-            [this, item] { zq::spawn(m_favorites.activate(item), kTag, QStringLiteral("activate")); },
-            [this, item] { zq::spawn(m_favorites.unpin(item), kTag, QStringLiteral("unpin")); }, m_row);
+            [this, item] { zq::spawn(m_favorites.activate(item), kFavoritesBarTag, QStringLiteral("activate")); },
+            [this, item] { zq::spawn(m_favorites.unpin(item), kFavoritesBarTag, QStringLiteral("unpin")); }, m_row);
         connect(chip, &FavoriteChip::focused, this, [this](FavoriteChip* c) { m_scroll->ensureWidgetVisible(c, 8, 0); });
         m_rowLayout->insertWidget(m_rowLayout->count() - 1, chip);
         chip->show();

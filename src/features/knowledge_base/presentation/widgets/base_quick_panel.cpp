@@ -15,7 +15,7 @@
 namespace zq::ui {
 
 namespace {
-    const QString kTag = QStringLiteral("[BaseQuickPanel]");
+    const QString kBaseQuickPanelTag = QStringLiteral("[BaseQuickPanel]");
 }
 
 struct BaseQuickPanel::Parts {
@@ -105,7 +105,7 @@ void BaseQuickPanel::refresh()
     m_overlay->setIcon(visible ? MaterialIcons::visibilityOff : MaterialIcons::visibility);
     m_overlay->setTooltip(zq::tr(visible ? QStringLiteral("hide_overlay") : QStringLiteral("show_overlay"), m_lang));
     m_overlay->setOnTap(selected || visible
-            ? std::function<void()>([base] { zq::spawn(base->toggleOverlay(), kTag, QStringLiteral("toggleOverlay")); })
+            ? std::function<void()>([base] { zq::spawn(base->toggleOverlay(), kBaseQuickPanelTag, QStringLiteral("toggleOverlay")); })
             : nullptr);
 
     QuickSearchPanel<KbSearchResult>::Fields fields;
@@ -124,12 +124,12 @@ void BaseQuickPanel::refresh()
             return p->player.country;
         return QString::number(std::get<TournamentResult>(r).tournament.year);
     };
-    fields.onSearch = [kb](const QString& query) { zq::spawn(kb->search(query), kTag, QStringLiteral("search")); };
+    fields.onSearch = [kb](const QString& query) { zq::spawn(kb->search(query), kBaseQuickPanelTag, QStringLiteral("search")); };
     fields.onSelect = [kb](const KbSearchResult& r) {
         if (const auto* p = std::get_if<PlayerResult>(&r))
-            zq::spawn(kb->selectPlayer(p->player.playerId), kTag, QStringLiteral("selectPlayer"));
+            zq::spawn(kb->selectPlayer(p->player.playerId), kBaseQuickPanelTag, QStringLiteral("selectPlayer"));
         else
-            zq::spawn(kb->selectTournament(std::get<TournamentResult>(r).tournament.tournamentId), kTag,
+            zq::spawn(kb->selectTournament(std::get<TournamentResult>(r).tournament.tournamentId), kBaseQuickPanelTag,
                 QStringLiteral("selectTournament"));
     };
     fields.onClear = [kb] { kb->clearSelection(); };

@@ -26,7 +26,7 @@ namespace zq::ui {
 
 namespace {
 
-    const QString kTag = QStringLiteral("[KnowledgeBaseTab]");
+    const QString kKnowledgeBaseTabTag = QStringLiteral("[KnowledgeBaseTab]");
     constexpr MaterialIcon kPersonAdd = 0xE7FE;
 
     QIcon glyphIcon(MaterialIcon icon, const QColor& color) { return QIcon(kbGlyphPixmap(icon, 40, color, 1)); }
@@ -68,12 +68,12 @@ KnowledgeBaseTab::KnowledgeBaseTab(zq::ProviderRegistry& registry, QWidget* pare
     m_clear->setVisible(false);
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_clear->setVisible(!text.isEmpty());
-        zq::spawn(m_kb.search(text), kTag, QStringLiteral("search"));
+        zq::spawn(m_kb.search(text), kKnowledgeBaseTabTag, QStringLiteral("search"));
     });
     connect(m_clear, &QAction::triggered, this, [this] {
         // Emptying the field searches "" through textChanged; an empty field still asks once.
         if (m_field->text().isEmpty())
-            zq::spawn(m_kb.search(QString()), kTag, QStringLiteral("search"));
+            zq::spawn(m_kb.search(QString()), kKnowledgeBaseTabTag, QStringLiteral("search"));
         m_field->clear();
         m_field->setFocus();
     });
@@ -189,10 +189,10 @@ void KnowledgeBaseTab::refresh(bool rebuild)
         case Body::search: {
             KbSearchView::Actions actions;
             actions.selectPlayer = [kb](QString id) {
-                zq::spawn(kb->selectPlayer(std::move(id)), kTag, QStringLiteral("selectPlayer"));
+                zq::spawn(kb->selectPlayer(std::move(id)), kKnowledgeBaseTabTag, QStringLiteral("selectPlayer"));
             };
             actions.selectTournament = [kb](QString id) {
-                zq::spawn(kb->selectTournament(std::move(id)), kTag, QStringLiteral("selectTournament"));
+                zq::spawn(kb->selectTournament(std::move(id)), kKnowledgeBaseTabTag, QStringLiteral("selectTournament"));
             };
             actions.addPlayer = [this](QString prefill) { addPlayer(prefill); };
             next = new KbSearchView(std::move(actions));
@@ -209,7 +209,7 @@ void KnowledgeBaseTab::refresh(bool rebuild)
 
     KnowledgeBaseNotifier* kb = &m_kb;
     BaseOverlayNotifier* base = &m_base;
-    auto toggleOverlay = [base] { zq::spawn(base->toggleOverlay(), kTag, QStringLiteral("toggleOverlay")); };
+    auto toggleOverlay = [base] { zq::spawn(base->toggleOverlay(), kKnowledgeBaseTabTag, QStringLiteral("toggleOverlay")); };
     switch (m_kind) {
     case Body::spinner:
         break;
@@ -235,7 +235,7 @@ void KnowledgeBaseTab::refresh(bool rebuild)
         actions.toggleOverlay = toggleOverlay;
         if (state.returnTournamentId) {
             actions.backToTournament = [kb, id = *state.returnTournamentId] {
-                zq::spawn(kb->selectTournament(id), kTag, QStringLiteral("selectTournament"));
+                zq::spawn(kb->selectTournament(id), kKnowledgeBaseTabTag, QStringLiteral("selectTournament"));
             };
         }
         static_cast<KbPlayerDetail*>(m_body.data())->setCard(data, std::move(actions));
@@ -254,13 +254,13 @@ void KnowledgeBaseTab::refresh(bool rebuild)
         KbTournamentCardActions actions;
         actions.back = [kb] { kb->clearSelection(); };
         actions.previous = [kb] {
-            zq::spawn(kb->navigateToPreviousTournament(), kTag, QStringLiteral("navigateToPreviousTournament"));
+            zq::spawn(kb->navigateToPreviousTournament(), kKnowledgeBaseTabTag, QStringLiteral("navigateToPreviousTournament"));
         };
         actions.next
-            = [kb] { zq::spawn(kb->navigateToNextTournament(), kTag, QStringLiteral("navigateToNextTournament")); };
+            = [kb] { zq::spawn(kb->navigateToNextTournament(), kKnowledgeBaseTabTag, QStringLiteral("navigateToNextTournament")); };
         actions.toggleOverlay = toggleOverlay;
         const auto openFrom = [kb, from = tournament.tournamentId](const QString& playerId) {
-            return [kb, from, playerId] { zq::spawn(kb->selectPlayer(playerId, from), kTag, QStringLiteral("selectPlayer")); };
+            return [kb, from, playerId] { zq::spawn(kb->selectPlayer(playerId, from), kKnowledgeBaseTabTag, QStringLiteral("selectPlayer")); };
         };
         if (tournament.winnerId)
             actions.openWinner = openFrom(*tournament.winnerId);

@@ -18,7 +18,7 @@
 namespace zq::ui {
 
 namespace {
-    const QString kTag = QStringLiteral("[Library]");
+    const QString kLibraryTabTag = QStringLiteral("[Library]");
 }
 
 LibraryTab::LibraryTab(zq::ProviderRegistry& registry, ViewFactory diagramView, bool withPins, QWidget* parent)
@@ -77,7 +77,7 @@ void LibraryTab::build()
         MaterialIcons::fileDownload,
         [self, registry] {
             if (self)
-                zq::spawn(LibraryTransferActions::importLibrary(self, *registry, self->m_lang), kTag,
+                zq::spawn(LibraryTransferActions::importLibrary(self, *registry, self->m_lang), kLibraryTabTag,
                     QStringLiteral("import"));
         },
         28, 16, zq::tr(QStringLiteral("library_import"), m_lang));
@@ -86,7 +86,7 @@ void LibraryTab::build()
         MaterialIcons::fileUpload,
         [self, registry] {
             if (self)
-                zq::spawn(LibraryTransferActions::exportLibrary(self, *registry, self->m_lang), kTag,
+                zq::spawn(LibraryTransferActions::exportLibrary(self, *registry, self->m_lang), kLibraryTabTag,
                     QStringLiteral("export"));
         },
         28, 16, zq::tr(QStringLiteral("library_export"), m_lang));

@@ -22,7 +22,7 @@
 namespace zq::ui {
 
 namespace {
-    const QString kTag = QStringLiteral("[LibraryTab]");
+    const QString kPhrasesContentTag = QStringLiteral("[LibraryTab]");
 }
 
 QWidget* makeLibraryEmptyState(MaterialIcon icon, QLabel*& text, QWidget* parent)
@@ -138,7 +138,7 @@ PhrasesContent::PhrasesContent(zq::ProviderRegistry& registry, QString lang, Pin
         MaterialIcons::deleteIcon,
         [this] {
             if (auto id = m_library.state().selectedCategoryId)
-                zq::spawn(m_library.deleteCategory(*id), kTag, QStringLiteral("deleteCategory"));
+                zq::spawn(m_library.deleteCategory(*id), kPhrasesContentTag, QStringLiteral("deleteCategory"));
         },
         28, 16, zq::tr(QStringLiteral("delete_category"), m_lang));
     m_delete->setObjectName(QStringLiteral("deleteCategoryButton"));
@@ -159,16 +159,16 @@ PhrasesContent::PhrasesContent(zq::ProviderRegistry& registry, QString lang, Pin
     }
     actions.useOrHide = [this](const db::Phrase& phrase) {
         if (isShown(phrase))
-            zq::spawn(m_message.toggleOverlay(), kTag, QStringLiteral("toggleOverlay"));
+            zq::spawn(m_message.toggleOverlay(), kPhrasesContentTag, QStringLiteral("toggleOverlay"));
         else
-            zq::spawn(m_message.loadPhrase(phrase.content), kTag, QStringLiteral("loadPhrase"));
+            zq::spawn(m_message.loadPhrase(phrase.content), kPhrasesContentTag, QStringLiteral("loadPhrase"));
     };
     actions.edit = [this](const db::Phrase& phrase) { openEditPhraseDialog(phrase); };
     actions.remove = [this](const db::Phrase& phrase) {
-        zq::spawn(m_library.deletePhrase(phrase.id), kTag, QStringLiteral("deletePhrase"));
+        zq::spawn(m_library.deletePhrase(phrase.id), kPhrasesContentTag, QStringLiteral("deletePhrase"));
     };
     actions.reorder = [this](int from, int to) {
-        zq::spawn(m_library.reorderPhrase(from, to), kTag, QStringLiteral("reorderPhrase"));
+        zq::spawn(m_library.reorderPhrase(from, to), kPhrasesContentTag, QStringLiteral("reorderPhrase"));
     };
     m_list = new PhraseListView(m_lang, std::move(actions));
     m_body->addWidget(m_list);
