@@ -2,10 +2,11 @@
 #
 # Precompiled headers, off by default: each source parses 70,000 to 140,000 lines of Qt and standard headers
 # (<QString> alone brings most of them), but GCC 12 loads a precompiled header of that size (120-250 MB
-# with -g) and writes its debug information in about the time the parse takes, so a build with them was
-# measured no faster. -DZQ_PRECOMPILED_HEADERS=ON gives each layer the header set below and every program the
-# header of the layer it is built on; each set holds only what its layer may include, so no widget header
-# reaches core code.
+# with -g, 230 MB for the tests' set without) and with -g writes its debug information in about the time the
+# parse takes: a build with them was measured no faster, and without -g a test source gained 0-25 %, less
+# than the libraries' unity batches give. -DZQ_PRECOMPILED_HEADERS=ON gives each layer the header set below
+# and every program the header of the layer it is built on; each set holds only what its layer may include,
+# so no widget header reaches core code.
 option(ZQ_PRECOMPILED_HEADERS "Precompile the Qt and standard headers each layer shares" OFF)
 if(NOT ZQ_PRECOMPILED_HEADERS)
     set(CMAKE_DISABLE_PRECOMPILE_HEADERS ON)
