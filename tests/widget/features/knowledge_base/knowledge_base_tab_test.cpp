@@ -288,6 +288,8 @@ TEST_F(KnowledgeBaseTabTest, BasePanelEnableRulesAndAPickShowsInTheDatabaseTab)
     auto* panel = new zq::ui::BaseQuickPanel(registry, scheduler, host.get());
     host->layout()->addWidget(panel);
     kb();
+    // The first load ends before typing, as in the other cases: on a saturated machine it can outlast the typing.
+    ASSERT_TRUE(waitUntil([&] { return tab->bodyKind() == Body::search; }));
     EXPECT_EQ(panel->card()->titleLabel()->text(), QStringLiteral("Base"));
     const auto enabled = [&] {
         return std::make_tuple(panel->pinButton()->isActive(), panel->clearButton()->isActive(),
