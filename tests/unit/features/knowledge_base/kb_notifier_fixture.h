@@ -64,7 +64,8 @@ public:
     {
         return m_real.searchTournaments(query);
     }
-    QCoro::Task<qint64> countPlayers() override { return m_real.countPlayers(); }
+    // "count" holds the first load, which counts the players first.
+    QCoro::Task<qint64> countPlayers() override { return gated(gates.value(QStringLiteral("count")), m_real.countPlayers()); }
     QCoro::Task<qint64> countTournaments() override { return m_real.countTournaments(); }
     QCoro::Task<QString> addPlayer(PlayerFields fields, QString lang) override { return m_real.addPlayer(fields, lang); }
     QCoro::Task<> updatePlayer(QString id, PlayerFields fields, QString lang) override

@@ -78,10 +78,14 @@ protected:
 
 TEST_F(KnowledgeBaseTabTest, TheBodyFollowsTheStateAndTheFilterIsAllAgainWhenTheSearchViewComesBack)
 {
+    // Held, the first load cannot end before the tab exists, however fast the database answers.
+    registry.get<zq::KnowledgeBaseRepository>();
+    repo->hold(QStringLiteral("count"));
     registry.get<zq::KnowledgeBaseNotifier>(); // starts counting; the tab sees it loading
     KnowledgeBaseTab* tab = makeTab();
     EXPECT_EQ(tab->bodyKind(), Body::spinner);
     EXPECT_TRUE(tab->addButton()->isVisibleTo(tab)) << "the add button stays under the spinner";
+    repo->release(QStringLiteral("count"));
     ASSERT_TRUE(waitUntil([&] { return tab->bodyKind() == Body::search; }));
 
     type(tab, QStringLiteral("Steinitz"));
