@@ -1,9 +1,18 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace zq::bench {
+
+using Clock = std::chrono::steady_clock;
+
+/// Milliseconds from `start` to now.
+inline double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 /// Median and maximum of a set of timings, in the unit they were taken in.
 struct Figures {

@@ -8,6 +8,7 @@
 #include "features/diagrams/presentation/diagram_notifier.h"
 
 #include "bench_figures.h"
+#include "bench_tasks.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -20,31 +21,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
-
-/// Runs the task to its end on this thread's event loop and answers its value.
-template <typename T> T finish(QCoro::Task<T> task)
-{
-    std::optional<T> value;
-    auto wrapper = [](QCoro::Task<T> t, std::optional<T>* v) -> QCoro::Task<> { v->emplace(co_await std::move(t)); }(
-                       std::move(task), &value);
-    while (!value)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return std::move(*value);
-}
-
-void finish(QCoro::Task<> task)
-{
-    bool done = false;
-    auto wrapper = [](QCoro::Task<> t, bool* d) -> QCoro::Task<> {
-        co_await std::move(t);
-        *d = true;
-    }(std::move(task), &done);
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
+using zq::bench::Clock;
+using zq::bench::msSince;
+using zq::bench::finish;
 
 zq::bench::Figures seedShippedCards(int runs)
 {

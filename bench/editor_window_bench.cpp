@@ -30,15 +30,14 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using zq::bench::Clock;
+using zq::bench::msSince;
 using zq::bench::Figures;
 using zq::bench::summarize;
 
 constexpr int kOpenRuns = 8;
 constexpr int kMoves = 40;
 using std::chrono::microseconds;
-
-double msSince(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
 
 void spin(int ms = 1) { QCoreApplication::processEvents(QEventLoop::AllEvents, ms); }
 

@@ -10,6 +10,7 @@
 #include "features/knowledge_base/presentation/widgets/knowledge_base_tab.h"
 
 #include "bench_figures.h"
+#include "bench_tasks.h"
 
 #include <QApplication>
 #include <QImage>
@@ -25,20 +26,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
-
-void finish(QCoro::Task<> task)
-{
-    bool done = false;
-    auto wrapper = [](QCoro::Task<> t, bool* d) -> QCoro::Task<> {
-        co_await std::move(t);
-        *d = true;
-    }(std::move(task), &done);
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
+using zq::bench::Clock;
+using zq::bench::msSince;
+using zq::bench::finish;
 
 void useDatabase(zq::ProviderRegistry& registry, const QString& path)
 {

@@ -9,6 +9,7 @@
 #include "shared/widgets/chess_board_widget.h"
 
 #include "bench_figures.h"
+#include "bench_tasks.h"
 
 #include <QApplication>
 #include <QImage>
@@ -25,31 +26,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using zq::bench::Clock;
+using zq::bench::msSince;
+using zq::bench::finish;
 using nlohmann::ordered_json;
-
-double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
-
-template <typename T> T finish(QCoro::Task<T> task)
-{
-    std::optional<T> value;
-    auto wrapper = [](QCoro::Task<T> t, std::optional<T>* v) -> QCoro::Task<> { v->emplace(co_await std::move(t)); }(
-                       std::move(task), &value);
-    while (!value)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return std::move(*value);
-}
-
-void finish(QCoro::Task<> task)
-{
-    bool done = false;
-    auto wrapper = [](QCoro::Task<> t, bool* d) -> QCoro::Task<> {
-        co_await std::move(t);
-        *d = true;
-    }(std::move(task), &done);
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
 
 ordered_json bigFile()
 {
