@@ -87,61 +87,66 @@ namespace {
         };
     }
 
-    /// The centred row of icon buttons at the foot of both cards.
-    struct CardButtons {
-        MiniIconButton* overlay = nullptr;
-        KbPinButton* pin = nullptr;
-        MiniIconButton* edit = nullptr;
-        MiniIconButton* copy = nullptr;
-        MiniIconButton* article = nullptr;
-        std::optional<QString> url;
+} // namespace
 
-        void build(QWidget* parent, QVBoxLayout* column, zq::ProviderRegistry& registry, std::function<void()> onOverlay,
-            std::function<void()> onEdit, std::function<void()> onCopy)
-        {
-            auto* row = new QHBoxLayout;
-            row->setSpacing(8);
-            row->addStretch();
-            overlay = iconButton(MaterialIcons::visibility, std::move(onOverlay), "kbOverlayButton");
-            pin = new KbPinButton(registry, parent);
-            row->addWidget(overlay);
-            row->addWidget(pin);
-            if (onEdit) {
-                edit = iconButton(MaterialIcons::edit, std::move(onEdit), "kbEditButton");
-                row->addWidget(edit);
-            }
-            copy = iconButton(MaterialIcons::contentCopy, std::move(onCopy), "kbCopyButton");
-            article = iconButton(MaterialIcons::openInNew, [this] {
-                if (url)
-                    zq::openUrl(*url);
-            }, "kbArticleButton");
-            row->addWidget(copy);
-            row->addWidget(article);
-            row->addStretch();
-            column->addSpacing(4);
-            column->addLayout(row);
-        }
+// Outside the anonymous namespace: both cards' Impl, declared in the header, hold one.
+/// The centred row of icon buttons at the foot of both cards.
+struct KbCardButtons {
+    MiniIconButton* overlay = nullptr;
+    KbPinButton* pin = nullptr;
+    MiniIconButton* edit = nullptr;
+    MiniIconButton* copy = nullptr;
+    MiniIconButton* article = nullptr;
+    std::optional<QString> url;
 
-        QList<QWidget*> focusOrder() const
-        {
-            QList<QWidget*> order { overlay->button(), pin->button()->button() };
-            if (edit)
-                order << edit->button();
-            return order << copy->button() << article->button();
+    void build(QWidget* parent, QVBoxLayout* column, zq::ProviderRegistry& registry, std::function<void()> onOverlay,
+        std::function<void()> onEdit, std::function<void()> onCopy)
+    {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addStretch();
+        overlay = iconButton(MaterialIcons::visibility, std::move(onOverlay), "kbOverlayButton");
+        pin = new KbPinButton(registry, parent);
+        row->addWidget(overlay);
+        row->addWidget(pin);
+        if (onEdit) {
+            edit = iconButton(MaterialIcons::edit, std::move(onEdit), "kbEditButton");
+            row->addWidget(edit);
         }
+        copy = iconButton(MaterialIcons::contentCopy, std::move(onCopy), "kbCopyButton");
+        article = iconButton(MaterialIcons::openInNew, [this] {
+            if (url)
+                zq::openUrl(*url);
+        }, "kbArticleButton");
+        row->addWidget(copy);
+        row->addWidget(article);
+        row->addStretch();
+        column->addSpacing(4);
+        column->addLayout(row);
+    }
 
-        void show(const QString& lang, bool overlayVisible, const std::optional<QString>& address)
-        {
-            overlay->setIcon(overlayVisible ? MaterialIcons::visibilityOff : MaterialIcons::visibility);
-            overlay->setTooltip(zq::tr(overlayVisible ? QStringLiteral("hide_overlay") : QStringLiteral("show_overlay"), lang));
-            if (edit)
-                edit->setTooltip(zq::tr(QStringLiteral("edit_player"), lang));
-            copy->setTooltip(zq::tr(QStringLiteral("copy_card"), lang));
-            article->setTooltip(zq::tr(QStringLiteral("open_wikipedia"), lang));
-            url = address;
-            article->setVisible(address.has_value());
-        }
-    };
+    QList<QWidget*> focusOrder() const
+    {
+        QList<QWidget*> order { overlay->button(), pin->button()->button() };
+        if (edit)
+            order << edit->button();
+        return order << copy->button() << article->button();
+    }
+
+    void show(const QString& lang, bool overlayVisible, const std::optional<QString>& address)
+    {
+        overlay->setIcon(overlayVisible ? MaterialIcons::visibilityOff : MaterialIcons::visibility);
+        overlay->setTooltip(zq::tr(overlayVisible ? QStringLiteral("hide_overlay") : QStringLiteral("show_overlay"), lang));
+        if (edit)
+            edit->setTooltip(zq::tr(QStringLiteral("edit_player"), lang));
+        copy->setTooltip(zq::tr(QStringLiteral("copy_card"), lang));
+        article->setTooltip(zq::tr(QStringLiteral("open_wikipedia"), lang));
+        url = address;
+        article->setVisible(address.has_value());
+    }
+};
+
+namespace {
 
     /// Tab follows the card from top to bottom (the parts join their parent in another order as they are built).
     void chainFocus(const QList<QWidget*>& order)
@@ -183,7 +188,7 @@ struct KbPlayerDetail::Impl {
     QList<KbChip*> chips;
     QString chipsShown;
     std::array<KbDetailSection*, 3> sections {};
-    CardButtons buttons;
+    KbCardButtons buttons;
 
     Impl(KbPlayerDetail* card, zq::ProviderRegistry& r)
         : q(card)
@@ -353,7 +358,7 @@ struct KbTournamentDetail::Impl {
     KbDetailSection* ranking = nullptr;
     KbDetailSection* summary = nullptr;
     KbDetailSection* facts = nullptr;
-    CardButtons buttons;
+    KbCardButtons buttons;
 
     Impl(KbTournamentDetail* view, zq::ProviderRegistry& r)
         : q(view)

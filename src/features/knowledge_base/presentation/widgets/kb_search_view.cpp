@@ -155,12 +155,9 @@ public:
         const QRectF card = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -kGap - 0.5);
         QPainterPath shape;
         shape.addRoundedRect(card, 8, 8);
-        QColor fill = c.cardSurface;
-        if (hovered)
-            fill = ZelqorinTheme::accentBgStrong();
         painter->fillPath(shape, c.cardSurface);
         if (hovered)
-            painter->fillPath(shape, fill);
+            painter->fillPath(shape, ZelqorinTheme::accentBgStrong());
         painter->setPen(QPen(focused ? c.accent : c.cardBorder, 1));
         painter->drawPath(shape);
 
