@@ -303,6 +303,9 @@ TEST_F(KnowledgeBaseTabTest, BasePanelEnableRulesAndAPickShowsInTheDatabaseTab)
     EXPECT_EQ(panel->pinButton()->button()->accessibleName(), zq::tr(QStringLiteral("pin_favorite"), QStringLiteral("fr")));
 
     // A search typed here replaces the tab's results.
+    // The list shows only while the field has the focus, which needs the window active.
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
     QLineEdit* field = panel->search()->field();
     field->setFocus();
     zq::test::typeKeys(field, QStringLiteral("Lasker"));
