@@ -154,9 +154,14 @@ TEST_F(KnowledgeBaseScreens, ASearchedChampionReachesTheCardAndTheOverlayAndABas
     EXPECT_TRUE(zq::test::waitUntil([&] { return tab()->searchField()->hasFocus(); }, 10s))
         << "the field did not take the focus with the tab";
     ASSERT_TRUE(typeInTab(QStringLiteral("Steinitz")));
+    // The results of the first letters stay until those of the whole query arrive.
     ASSERT_TRUE(zq::test::waitUntil([&] {
-        return kb().state().searchQuery == QStringLiteral("Steinitz") && tab()->searchView()
-            && tab()->searchView()->content() == zq::ui::KbSearchView::Content::list;
+        const auto& found = kb().state().searchResults;
+        const auto* first = found.empty() ? nullptr : std::get_if<zq::PlayerResult>(&found.front());
+        return kb().state().searchQuery == QStringLiteral("Steinitz") && first
+            && first->player.playerId == QStringLiteral("steinitz_wilhelm") && tab()->searchView()
+            && tab()->searchView()->content() == zq::ui::KbSearchView::Content::list
+            && tab()->searchView()->resultList()->model()->rowCount() > 0;
     }, 15s));
     saveShot(mainWindowPicture(), QStringLiteral("database_results"));
     ASSERT_TRUE(clickRow(tab()->searchView()->resultList(), 0, [&] { return tab()->bodyKind() == KnowledgeBaseTab::Body::player; }));
@@ -242,15 +247,18 @@ TEST_F(KnowledgeBaseScreens, AfterARestartTheSearchFindsTheAddedPlayer)
 {
     ASSERT_TRUE(showTab(2));
     ASSERT_TRUE(typeInTab(QStringLiteral("ладогина")));
-    // Every keystroke searches: wait for the results of the whole name, not of its first letters.
-    ASSERT_TRUE(zq::test::waitUntil([&] {
-        return kb().state().searchQuery == QStringLiteral("ладогина") && tab()->searchView()
+    // Every keystroke searches, and the query is set before its results arrive (those of the first letters
+    // stay until then): wait for the added player at the top, not merely for the whole query.
+    const auto firstFound = [&]() -> QString {
+        const auto& found = kb().state().searchResults;
+        const auto* player = found.empty() ? nullptr : std::get_if<zq::PlayerResult>(&found.front());
+        return player ? player->player.fullName : QString();
+    };
+    EXPECT_TRUE(zq::test::waitUntil([&] {
+        return kb().state().searchQuery == QStringLiteral("ладогина") && firstFound() == customName && tab()->searchView()
             && tab()->searchView()->content() == zq::ui::KbSearchView::Content::list;
-    }, 15s)) << "the added player was not found";
-    const auto& found = kb().state().searchResults;
-    ASSERT_FALSE(found.empty());
-    ASSERT_TRUE(std::holds_alternative<zq::PlayerResult>(found.front()));
-    EXPECT_EQ(std::get<zq::PlayerResult>(found.front()).player.fullName, customName);
+    }, 15s)) << "query \"" << kb().state().searchQuery.toStdString() << "\", " << kb().state().searchResults.size()
+             << " results, the first \"" << firstFound().toStdString() << '"';
     saveShot(mainWindowPicture(), QStringLiteral("database_after_restart"));
 }
 
