@@ -36,14 +36,26 @@ if(ZQ_HAVE_LLD)
     add_link_options(-fuse-ld=lld)
 endif()
 
-# A test or benchmark program. The moc step (a scan, a compiler run for its macros and one more object per
-# program) only when the file declares a Q_OBJECT: a new file re-runs CMake through the glob; after adding one
-# to an existing file, re-run CMake. With precompiled headers, it reuses the one of `pch_from`.
-function(zq_program name source pch_from)
-    add_executable(${name} ${source})
-    file(STRINGS ${source} qobject REGEX "Q_(OBJECT|GADGET|NAMESPACE)")
+# A test or benchmark program of one or more sources: zq_program(name pch_from source...). The moc step (a
+# scan, a compiler run for its macros and one more object per program) only when a source declares a
+# Q_OBJECT: a new file re-runs CMake through the glob; after adding one to an existing file, re-run CMake.
+# With precompiled headers, it reuses the one of `pch_from`.
+function(zq_program name pch_from)
+    add_executable(${name} ${ARGN})
+    set(qobject)
+    foreach(source IN LISTS ARGN)
+        file(STRINGS ${source} found REGEX "Q_(OBJECT|GADGET|NAMESPACE)")
+        list(APPEND qobject ${found})
+    endforeach()
     if(NOT qobject)
         set_target_properties(${name} PROPERTIES AUTOMOC OFF)
     endif()
     target_precompile_headers(${name} REUSE_FROM ${pch_from})
+endfunction()
+
+# For a test or benchmark that starts the built programs (the main window and its sub-window program): they
+# are needed when it links, not when it compiles; a target dependency would hold its compiles back until
+# both are linked.
+function(zq_needs_programs name)
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:zelqorin> $<TARGET_FILE:zelqorin-window>)
 endfunction()

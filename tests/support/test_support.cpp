@@ -53,6 +53,25 @@ void LogCapture::clear()
     m_lines.clear();
 }
 
+QString artifactDir()
+{
+    const QByteArray dir = qgetenv("ZQ_ARTIFACT_DIR");
+    return dir.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(dir);
+}
+
+bool nearRgb(QRgb a, QRgb b, int tolerance)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+        && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+bool nearRgba(QRgb a, QRgb b, int tolerance)
+{
+    return nearRgb(a, b, tolerance) && std::abs(qAlpha(a) - qAlpha(b)) <= tolerance;
+}
+
+std::string hexRgb(QRgb c) { return QString::number(c, 16).toStdString(); }
+
 bool processAlive(qint64 pid)
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));

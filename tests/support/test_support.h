@@ -95,6 +95,19 @@ inline QString executablePath() { return QStringLiteral(ZQ_EXECUTABLE); }
 /// The sub-window program built beside it.
 inline QString subWindowExecutablePath() { return QStringLiteral(ZQ_SUB_WINDOW_EXECUTABLE); }
 
+/// The starting position.
+inline const QString kStartFen = QStringLiteral("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+
+/// Where tests write the pictures they take for a person to look at: $ZQ_ARTIFACT_DIR, else the temporary folder.
+QString artifactDir();
+
+/// Whether two colours differ by at most `tolerance` in each of red, green and blue.
+bool nearRgb(QRgb a, QRgb b, int tolerance = 12);
+/// The same, alpha included.
+bool nearRgba(QRgb a, QRgb b, int tolerance = 3);
+/// A colour as hexadecimal text, for failure messages.
+std::string hexRgb(QRgb c);
+
 /// How many pixels of the image are within `tolerance` of the colour in each of red, green and blue.
 int pixelsNear(const QImage& image, const QColor& color, int tolerance);
 

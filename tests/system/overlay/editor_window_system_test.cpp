@@ -129,7 +129,7 @@ TEST_F(EditorWindowSystemTest, ANormalWindowWhoseSaveReachesTheCallbackAndCloses
     zq::test::WindowPixels pixels;
     const QImage shot = pixels.waitForStill(native->id, 300ms, 10s);
     EXPECT_FALSE(zq::test::WindowPixels::isUniform(shot)) << "the editor painted its page";
-    const QString artifacts = qEnvironmentVariableIsEmpty("ZQ_ARTIFACT_DIR") ? QDir::tempPath() : qEnvironmentVariable("ZQ_ARTIFACT_DIR");
+    const QString artifacts = zq::test::artifactDir();
     zq::test::WindowPixels::save(shot, QDir(artifacts).filePath(QStringLiteral("editor_window_system.png")));
 
     // The board's e4 on the 500 px board below the 33 px title bar: a right click highlights it.

@@ -28,12 +28,6 @@ using namespace std::chrono_literals;
 using zq::mw::MultiWindowClient;
 using zq::mw::MultiWindowHost;
 
-QString artifactDir()
-{
-    const QByteArray dir = qgetenv("ZQ_ARTIFACT_DIR");
-    return dir.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(dir);
-}
-
 /// Reads the properties the window manager acts on, for windows found by title.
 class X11Window : public zq::test::X11TestDisplay {
 public:
@@ -70,7 +64,7 @@ std::optional<QImage> screenshot(const QString& name)
     const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
     if (import.isEmpty())
         return std::nullopt;
-    const QString path = QDir(artifactDir()).filePath(name);
+    const QString path = QDir(zq::test::artifactDir()).filePath(name);
     QProcess process;
     process.start(import, { QStringLiteral("-window"), QStringLiteral("root"), path });
     if (!process.waitForFinished(20000) || process.exitCode() != 0)

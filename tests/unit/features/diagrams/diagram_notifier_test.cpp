@@ -27,7 +27,7 @@ using zq::test::waitUntil;
 namespace {
 
 const QString kEmpty = QStringLiteral("8/8/8/8/8/8/8/8");
-const QString kStart = QStringLiteral("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+using zq::test::kStartFen;
 
 std::vector<QString> titlesOf(const std::vector<Diagram>& diagrams)
 {
@@ -186,7 +186,7 @@ TEST_F(DiagramNotifierTest, PayloadText)
 {
     styles->rows.insert(QStringLiteral("diagram"), { QStringLiteral("Roboto"), 30.0, QStringLiteral("#112233"), 0.5 });
     const qint64 category = addCategory(QStringLiteral("Mats"));
-    Diagram d = addDiagram(category, QStringLiteral("Mat du couloir « back rank »"), kStart);
+    Diagram d = addDiagram(category, QStringLiteral("Mat du couloir « back rank »"), kStartFen);
     d.highlights = QStringLiteral(R"([{"square":"g8","color":"red"}])");
     d.description = QStringLiteral("Две строки\n\"цитата\"");
     d.orientation = false;
@@ -550,7 +550,7 @@ TEST_F(DiagramNotifierTest, AddAndUpdateDiagrams)
 
     ASSERT_TRUE(await(n.addCategory(QStringLiteral("A"))));
     const qint64 a = *n.state().selectedCategoryId;
-    ASSERT_TRUE(await(n.addDiagram(QStringLiteral("Sans titre"), kStart, QStringLiteral("Notes"),
+    ASSERT_TRUE(await(n.addDiagram(QStringLiteral("Sans titre"), kStartFen, QStringLiteral("Notes"),
         QStringLiteral(R"([{"square":"e4","color":"blue"}])"), QStringLiteral("[]"), false)));
     ASSERT_EQ(n.state().diagrams.size(), 1u);
     EXPECT_FALSE(n.state().selectedDiagram);
@@ -581,12 +581,12 @@ TEST_F(DiagramNotifierTest, UpdatingTheShownDiagramOfAnotherCategorySendsTheStor
     ASSERT_EQ(n.state().selectedCategoryId, a);
     await(n.quickSelectDiagram(seeded));
 
-    ASSERT_TRUE(await(n.updateDiagram(seeded.copyWith({ .fen = kStart }))));
+    ASSERT_TRUE(await(n.updateDiagram(seeded.copyWith({ .fen = kStartFen }))));
 
     ASSERT_TRUE(n.state().selectedDiagram);
-    EXPECT_EQ(n.state().selectedDiagram->fen, kStart);
+    EXPECT_EQ(n.state().selectedDiagram->fen, kStartFen);
     EXPECT_TRUE(n.state().selectedDiagram->isModified);
-    EXPECT_EQ(nlohmann::json::parse(sent("diagram").back())["fen"], kStart.toStdString());
+    EXPECT_EQ(nlohmann::json::parse(sent("diagram").back())["fen"], kStartFen.toStdString());
     EXPECT_EQ(titlesOf(n.state().diagrams), (std::vector<QString> { QStringLiteral("a0") }));
 }
 
@@ -594,7 +594,7 @@ TEST_F(DiagramNotifierTest, ImportFenBatchSkipsAFailingEntry)
 {
     useScriptedRepository();
     auto& n = loaded();
-    const std::vector<FenImportEntry> entries { { kStart, QStringLiteral("Position 1") },
+    const std::vector<FenImportEntry> entries { { kStartFen, QStringLiteral("Position 1") },
         { kEmpty, QStringLiteral("refused") }, { kEmpty, QStringLiteral("Позиция 3") } };
     EXPECT_EQ(await(n.importFenBatch(entries)), 0);
 

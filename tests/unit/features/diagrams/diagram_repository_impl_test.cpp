@@ -17,7 +17,7 @@ using zq::test::result;
 
 namespace {
 
-const QString kStart = QStringLiteral("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+using zq::test::kStartFen;
 
 class DiagramRepositoryTest : public ::testing::Test {
 protected:
@@ -41,7 +41,7 @@ protected:
     }
     qint64 addDiagram(qint64 categoryId, const QString& title)
     {
-        return await(repo.addDiagram(categoryId, kStart, title));
+        return await(repo.addDiagram(categoryId, kStartFen, title));
     }
 
     zq::test::TempSupportFolder folder;
@@ -97,7 +97,7 @@ TEST_F(DiagramRepositoryTest, AddDiagramDefaultsAndGivenValues)
 
     const auto stored = diagrams(category);
     ASSERT_EQ(stored.size(), 2u);
-    EXPECT_EQ(stored[0].fen, kStart);
+    EXPECT_EQ(stored[0].fen, kStartFen);
     EXPECT_EQ(stored[0].description, QString());
     EXPECT_EQ(stored[0].highlights, QStringLiteral("[]"));
     EXPECT_EQ(stored[0].arrows, QStringLiteral("[]"));
@@ -209,7 +209,7 @@ TEST_F(DiagramRepositoryTest, AStoreErrorReachesTheCaller)
 {
     result(db.run([](AppDatabase& d) { d.connection().execute(QStringLiteral("DROP TABLE diagrams")); }));
     EXPECT_THROW(await(repo.getDiagramsForCategory(1)), std::exception);
-    EXPECT_THROW(await(repo.addDiagram(1, kStart, QStringLiteral("x"))), std::exception);
+    EXPECT_THROW(await(repo.addDiagram(1, kStartFen, QStringLiteral("x"))), std::exception);
 }
 
 TEST_F(DiagramRepositoryTest, AddDiagramsSkipsOnlyARefusedEntry)
@@ -222,7 +222,7 @@ TEST_F(DiagramRepositoryTest, AddDiagramsSkipsOnlyARefusedEntry)
     }));
 
     const auto outcomes = await(repo.addDiagrams(a,
-        { { kStart, QStringLiteral("Position 1") }, { kStart, QStringLiteral("refused") },
+        { { kStartFen, QStringLiteral("Position 1") }, { kStartFen, QStringLiteral("refused") },
             { QStringLiteral("8/8/8/8/8/8/8/8"), QStringLiteral("Позиция 3") } }));
 
     ASSERT_EQ(outcomes.size(), 3u);

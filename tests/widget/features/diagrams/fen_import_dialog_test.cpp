@@ -145,9 +145,7 @@ TEST_F(FenImportDialogTest, ImportNamesUntitledEntriesByPositionAndReportsTheCou
     QTest::keyClick(field(), Qt::Key_Return);
     zq::test::typeKeys(field(), kEmpty);
     ASSERT_EQ(button()->text(), t("import", QStringLiteral("fr")) + QStringLiteral(" (3)"));
-    const QByteArray artifacts = qgetenv("ZQ_ARTIFACT_DIR");
-    dialog->grab().save(QDir(artifacts.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(artifacts))
-                            .filePath(QStringLiteral("fen_import_dialog.png")));
+    dialog->grab().save(QDir(zq::test::artifactDir()).filePath(QStringLiteral("fen_import_dialog.png")));
 
     button()->click();
     EXPECT_FALSE(button()->isEnabled());

@@ -29,12 +29,6 @@ using zq::ui::FavoritesBar;
 using zq::test::await;
 using zq::test::waitUntil;
 
-QString artifactDir()
-{
-    const QByteArray dir = qgetenv("ZQ_ARTIFACT_DIR");
-    return dir.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(dir);
-}
-
 class FavoritesBarTest : public zq::test::FeatureFixture {
 protected:
     void SetUp() override
@@ -70,7 +64,7 @@ protected:
             Qt::NoScrollPhase, false);
         QApplication::sendEvent(viewport, &event);
     }
-    void save(const char* name) { bar->grab().save(QDir(artifactDir()).filePath(QLatin1String(name))); }
+    void save(const char* name) { bar->grab().save(QDir(zq::test::artifactDir()).filePath(QLatin1String(name))); }
 
     QString lang;
     std::unique_ptr<QWidget> host;

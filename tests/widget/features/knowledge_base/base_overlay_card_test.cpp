@@ -14,12 +14,6 @@
 
 namespace {
 
-QString artifactDir()
-{
-    const QByteArray dir = qgetenv("ZQ_ARTIFACT_DIR");
-    return dir.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(dir);
-}
-
 QImage draw(const nlohmann::ordered_json& payload, const QString& name)
 {
     zq::ui::BaseOverlay view;
@@ -32,7 +26,7 @@ QImage draw(const nlohmann::ordered_json& payload, const QString& name)
     QPainter painter(&image);
     view.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     painter.end();
-    image.save(artifactDir() + QStringLiteral("/zq_base_card_%1.png").arg(name));
+    image.save(zq::test::artifactDir() + QStringLiteral("/zq_base_card_%1.png").arg(name));
     return image;
 }
 

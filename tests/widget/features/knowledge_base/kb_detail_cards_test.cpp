@@ -47,12 +47,6 @@ using zq::ui::SnackMessages;
 using zq::test::await;
 using zq::test::waitUntil;
 
-QString artifactDir()
-{
-    const QByteArray dir = qgetenv("ZQ_ARTIFACT_DIR");
-    return dir.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(dir);
-}
-
 QString tr(const char* key, const char* lang) { return zq::tr(QLatin1String(key), QLatin1String(lang)); }
 
 Player kasparov()
@@ -140,7 +134,7 @@ protected:
     }
     static void save(QWidget* card, const QString& name)
     {
-        card->grab().save(QDir(artifactDir()).filePath(QStringLiteral("zq_kb_card_%1.png").arg(name)));
+        card->grab().save(QDir(zq::test::artifactDir()).filePath(QStringLiteral("zq_kb_card_%1.png").arg(name)));
     }
     FavoritesNotifier& favorites() { return registry.get<FavoritesNotifier>(); }
 

@@ -51,12 +51,6 @@ using zq::ui::SnackMessages;
 
 namespace {
 
-QString artifactDir()
-{
-    const QByteArray dir = qgetenv("ZQ_ARTIFACT_DIR");
-    return dir.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(dir);
-}
-
 class NeverScheduler final : public zq::ui::DelayScheduler {
 public:
     Id schedule(int, std::function<void()>) override { return ++m_next; }
@@ -139,7 +133,7 @@ protected:
     {
         QImage image(host->size(), QImage::Format_ARGB32);
         host->render(&image);
-        EXPECT_TRUE(image.save(QDir(artifactDir()).filePath(QLatin1String(name))));
+        EXPECT_TRUE(image.save(QDir(zq::test::artifactDir()).filePath(QLatin1String(name))));
     }
     QDialog* openDialog(const char* name)
     {

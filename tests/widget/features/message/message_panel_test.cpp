@@ -170,12 +170,6 @@ protected:
     bool themed = false;
 };
 
-QString artifactDir()
-{
-    const QByteArray dir = qgetenv("ZQ_ARTIFACT_DIR");
-    return dir.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(dir);
-}
-
 bool near(QColor a, QColor b, int tolerance)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
@@ -579,7 +573,7 @@ TEST_F(MessagePanelTest, AThemeSwitchRestylesTheCardAndTheButtonsInPlace)
         EXPECT_EQ(panel->findChild<zq::ui::SectionCard*>(QStringLiteral("zqSectionCard")), card);
         EXPECT_EQ(headerButtons(), built);
         const QImage image = panel->grab().toImage();
-        image.save(QDir(artifactDir()).filePath(QStringLiteral("message_panel_%1.png").arg(row.name)));
+        image.save(QDir(zq::test::artifactDir()).filePath(QStringLiteral("message_panel_%1.png").arg(row.name)));
         const ControlColors c = ControlColors::of(row.dark);
         const ControlColors other = ControlColors::of(!row.dark);
         const QPoint cardAt = card->mapTo(panel, QPoint());

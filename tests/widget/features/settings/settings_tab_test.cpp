@@ -35,12 +35,6 @@ using zq::ui::StyleSection;
 using zq::test::waitUntil;
 using namespace std::chrono_literals;
 
-QString artifactDir()
-{
-    const QByteArray dir = qgetenv("ZQ_ARTIFACT_DIR");
-    return dir.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(dir);
-}
-
 TEST(SettingsOpacity, RoundsToTwentiethsAtTheTies)
 {
     // In thousandths, as the slider counts: 0.725 * 20 is 14.499… in binary, yet a tie.
@@ -109,7 +103,7 @@ protected:
 TEST_F(SettingsTabTest, SwatchesAreMarkedIgnoringCase)
 {
     makeTab();
-    tab->grab().save(QDir(artifactDir()).filePath(QStringLiteral("settings_tab.png")));
+    tab->grab().save(QDir(zq::test::artifactDir()).filePath(QStringLiteral("settings_tab.png")));
     zq::ui::ColorPalette* palette = section("settings_message")->palette();
     struct Row {
         const char* name;

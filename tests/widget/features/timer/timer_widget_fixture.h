@@ -51,11 +51,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    static QString artifactDir()
-    {
-        const QByteArray dir = qgetenv("ZQ_ARTIFACT_DIR");
-        return dir.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(dir);
-    }
+    static QString artifactDir() { return zq::test::artifactDir(); }
 
     static int pixelsNear(const QImage& image, QColor color, int tolerance = 8)
     {

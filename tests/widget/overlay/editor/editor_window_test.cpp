@@ -240,7 +240,7 @@ TEST_F(EditorWindowTest, LayoutWithAndWithoutAGame)
     EXPECT_EQ(editor->pieceButtons()[0]->width(), 33);
     EXPECT_FALSE(editor->gameBar()->isVisible());
     EXPECT_FALSE(editor->moveList()->isVisible());
-    const QString dir = qEnvironmentVariableIsEmpty("ZQ_ARTIFACT_DIR") ? QDir::tempPath() : qEnvironmentVariable("ZQ_ARTIFACT_DIR");
+    const QString dir = zq::test::artifactDir();
     QDir().mkpath(dir);
     editor->grab().save(QDir(dir).filePath(QStringLiteral("editor_page.png")));
 

@@ -21,12 +21,6 @@ using zq::ui::BaseOverlay;
 using zq::ui::CountryFlag;
 using json = nlohmann::ordered_json;
 
-QString artifactDir()
-{
-    const QByteArray dir = qgetenv("ZQ_ARTIFACT_DIR");
-    return dir.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(dir);
-}
-
 // The background the overlay window paints behind its view: black, rounded, at opacity 0.75.
 QImage background(QSize size)
 {
@@ -47,17 +41,13 @@ QImage render(BaseOverlay& view, const QString& name = {})
     view.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     painter.end();
     if (!name.isEmpty())
-        image.save(artifactDir() + QStringLiteral("/zq_base_%1.png").arg(name));
+        image.save(zq::test::artifactDir() + QStringLiteral("/zq_base_%1.png").arg(name));
     return image;
 }
 
-bool near(QRgb a, QRgb b, int tolerance = 12)
-{
-    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
-        && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-}
+using zq::test::nearRgb;
+using zq::test::hexRgb;
 
-std::string hex(QRgb c) { return QString::number(c, 16).toStdString(); }
 
 int countPixels(const QImage& image, QRect area, const std::function<bool(QRgb)>& match)
 {
@@ -159,8 +149,8 @@ TEST_F(BaseOverlayTest, PlayerCardFlagAndName)
 
         // Flag box 33.6 x 22.4 at (20, 20): white, blue and red bands.
         const QRgb top = image.pixel(36, 23), middle = image.pixel(36, 31), bottom = image.pixel(36, 39);
-        EXPECT_EQ(near(top, 0xFFFFFFFF) && near(middle, 0xFF01017E) && near(bottom, 0xFFFE0101), r.russianFlag)
-            << r.name << ": " << hex(top) << " " << hex(middle) << " " << hex(bottom);
+        EXPECT_EQ(nearRgb(top, 0xFFFFFFFF) && nearRgb(middle, 0xFF01017E) && nearRgb(bottom, 0xFFFE0101), r.russianFlag)
+            << r.name << ": " << hexRgb(top) << " " << hexRgb(middle) << " " << hexRgb(bottom);
 
         const int nameLeft = leftmost(image, QRect(20, nameBand.top(), 300, nameBand.height()), isBrightText);
         const int flagFree = r.russianFlag ? 56 : 20; // skip the flag's white band
@@ -173,7 +163,7 @@ TEST_F(BaseOverlayTest, PlayerCardFlagAndName)
 
         // The name is written in white, and the chips row and sections below it hold text too.
         EXPECT_GT(countPixels(image, nameBand, isBrightText), 150) << r.name;
-        EXPECT_GT(countPixels(image, QRect(20, 75, 460, 40), [](QRgb c) { return near(c, 0xFFF59E0B, 40); }), 20)
+        EXPECT_GT(countPixels(image, QRect(20, 75, 460, 40), [](QRgb c) { return nearRgb(c, 0xFFF59E0B, 40); }), 20)
             << r.name << ": chip text in the accent colour";
         EXPECT_GT(countPixels(image, QRect(20, 120, 460, 200), isBrightText), 200) << r.name << ": sections";
     }
@@ -220,10 +210,10 @@ TEST_F(BaseOverlayTest, LargerFontSizeScalesTheCard)
     p["fontSize"] = 66; // s = 1.5: margin 30, flag 50.4 x 33.6
     view.setPayload(p);
     const QImage image = render(view, "scaled");
-    EXPECT_TRUE(near(image.pixel(55, 34), 0xFFFFFFFF)) << hex(image.pixel(55, 34));
-    EXPECT_TRUE(near(image.pixel(55, 47), 0xFF01017E)) << hex(image.pixel(55, 47));
-    EXPECT_TRUE(near(image.pixel(55, 59), 0xFFFE0101)) << hex(image.pixel(55, 59));
-    EXPECT_TRUE(near(image.pixel(25, 47), 0xFF000000)) << "the margin is empty " << hex(image.pixel(25, 47));
+    EXPECT_TRUE(nearRgb(image.pixel(55, 34), 0xFFFFFFFF)) << hexRgb(image.pixel(55, 34));
+    EXPECT_TRUE(nearRgb(image.pixel(55, 47), 0xFF01017E)) << hexRgb(image.pixel(55, 47));
+    EXPECT_TRUE(nearRgb(image.pixel(55, 59), 0xFFFE0101)) << hexRgb(image.pixel(55, 59));
+    EXPECT_TRUE(nearRgb(image.pixel(25, 47), 0xFF000000)) << "the margin is empty " << hexRgb(image.pixel(25, 47));
     const int textLeft = leftmost(image, QRect(82, 32, 300, 30), isBrightText);
     EXPECT_GE(textLeft, 98); // 30 + 50.4 + 18
     EXPECT_LT(textLeft, 106);

@@ -31,12 +31,6 @@ constexpr QRgb redHighlight = 0x66EE5555;
 const std::string startFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 const std::string otherFen = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1";
 
-QString artifactDir()
-{
-    const QByteArray dir = qgetenv("ZQ_ARTIFACT_DIR");
-    return dir.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(dir);
-}
-
 // The view as the overlay window shows it: over the black rounded background at 0.75 opacity.
 QImage render(DiagramOverlay& view)
 {
@@ -59,13 +53,9 @@ QRgb over(QRgb top, QRgb bottom)
     return qRgb(mix(qRed(top), qRed(bottom)), mix(qGreen(top), qGreen(bottom)), mix(qBlue(top), qBlue(bottom)));
 }
 
-bool near(QRgb a, QRgb b, int tolerance = 3)
-{
-    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
-        && std::abs(qBlue(a) - qBlue(b)) <= tolerance && std::abs(qAlpha(a) - qAlpha(b)) <= tolerance;
-}
+using zq::test::nearRgba;
+using zq::test::hexRgb;
 
-std::string hex(QRgb c) { return QString::number(c, 16).toStdString(); }
 
 QRgb arrowOver(ArrowColor colour, QRgb square)
 {
@@ -153,14 +143,14 @@ TEST_F(DiagramOverlayTest, HighlightOnTheRightSquareInBothOrientations)
         if (r.local)
             rightDrag({ "e4" }); // centre() follows the board's orientation
         const QImage image = render(view);
-        image.save(artifactDir() + QStringLiteral("/zq_diagram_highlight_%1_%2.png")
+        image.save(zq::test::artifactDir() + QStringLiteral("/zq_diagram_highlight_%1_%2.png")
                                        .arg(r.whiteAtBottom ? "white" : "black", r.local ? "local" : "payload"));
         // e4 and d5 are empty light squares, each where the other orientation has the other one.
         const QRgb expected = over(r.local ? greenHighlight : redHighlight, lightSquare);
         const QPoint at = pixel("e4", r.whiteAtBottom);
         const QPoint mirror = pixel("d5", r.whiteAtBottom);
-        EXPECT_TRUE(near(image.pixel(at), expected)) << r.name << " got " << hex(image.pixel(at));
-        EXPECT_TRUE(near(image.pixel(mirror), lightSquare)) << r.name << " got " << hex(image.pixel(mirror));
+        EXPECT_TRUE(nearRgba(image.pixel(at), expected)) << r.name << " got " << hexRgb(image.pixel(at));
+        EXPECT_TRUE(nearRgba(image.pixel(mirror), lightSquare)) << r.name << " got " << hexRgb(image.pixel(mirror));
     }
 }
 
@@ -171,18 +161,18 @@ TEST_F(DiagramOverlayTest, RightDragDrawsATemporaryArrowThatALeftClickClears)
     rightMove(centre("e3"));
     rightMove(centre("e4"));
     QImage image = render(view);
-    EXPECT_TRUE(near(image.pixel(e3), arrowOver(ArrowColor::green, darkSquare))) << "while dragging " << hex(image.pixel(e3));
+    EXPECT_TRUE(nearRgba(image.pixel(e3), arrowOver(ArrowColor::green, darkSquare))) << "while dragging " << hexRgb(image.pixel(e3));
     rightRelease(centre("e4"));
     image = render(view);
-    image.save(artifactDir() + QStringLiteral("/zq_diagram_arrow.png"));
+    image.save(zq::test::artifactDir() + QStringLiteral("/zq_diagram_arrow.png"));
     EXPECT_EQ(view.localArrows(), (QList<ArrowAnnotation> { { "e2", "e4", ArrowColor::green } }));
     EXPECT_TRUE(view.localHighlights().isEmpty());
-    EXPECT_TRUE(near(image.pixel(e3), arrowOver(ArrowColor::green, darkSquare))) << hex(image.pixel(e3));
+    EXPECT_TRUE(nearRgba(image.pixel(e3), arrowOver(ArrowColor::green, darkSquare))) << hexRgb(image.pixel(e3));
 
     leftClick(centre("a4"));
     image = render(view);
     EXPECT_TRUE(view.localArrows().isEmpty());
-    EXPECT_TRUE(near(image.pixel(e3), darkSquare)) << "after the left click " << hex(image.pixel(e3));
+    EXPECT_TRUE(nearRgba(image.pixel(e3), darkSquare)) << "after the left click " << hexRgb(image.pixel(e3));
 
     // A left press that moves past the drag distance moves the window: not a click.
     rightDrag({ "e2", "e3", "e4" });
@@ -279,8 +269,8 @@ TEST_F(DiagramOverlayTest, NewPositionClearsTemporariesAndRestylingKeepsThem)
             const bool whiteAtBottom = r.next["orientation"].get<bool>();
             const QImage image = render(view);
             const QPoint at = pixel("d5", whiteAtBottom) + QPoint(-14, 14);
-            EXPECT_TRUE(near(image.pixel(at), over(greenHighlight, lightSquare))) << r.name << hex(image.pixel(at));
-            EXPECT_TRUE(near(image.pixel(pixel("e3", whiteAtBottom)), arrowOver(ArrowColor::green, darkSquare)))
+            EXPECT_TRUE(nearRgba(image.pixel(at), over(greenHighlight, lightSquare))) << r.name << hexRgb(image.pixel(at));
+            EXPECT_TRUE(nearRgba(image.pixel(pixel("e3", whiteAtBottom)), arrowOver(ArrowColor::green, darkSquare)))
                 << r.name;
         }
     }
@@ -293,7 +283,7 @@ TEST_F(DiagramOverlayTest, NoInteractionBeforeTheSurfaceIsReady)
     fresh.show();
     fresh.setPayload(payload(startFen));
     const QImage image = render(fresh);
-    image.save(artifactDir() + QStringLiteral("/zq_diagram_not_ready.png"));
+    image.save(zq::test::artifactDir() + QStringLiteral("/zq_diagram_not_ready.png"));
     EXPECT_EQ(fresh.board(), nullptr);
     for (const QPoint at : { QPoint(5, 5), QPoint(225, 225), QPoint(444, 444) })
         EXPECT_EQ(image.pixel(at), DiagramOverlay::placeholderColor) << at.x() << "," << at.y();

@@ -28,12 +28,6 @@ const QRgb green = qRgb(0, 255, 0);
 const QRgb red = qRgb(0xEF, 0x44, 0x44);
 const QRgb defaultColour = qRgb(0xE8, 0xE4, 0xDD);
 
-QString artifactDir()
-{
-    const QByteArray dir = qgetenv("ZQ_ARTIFACT_DIR");
-    return dir.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(dir);
-}
-
 QImage render(OverlayView& view, const ordered_json& payload, QSize size = windowSize)
 {
     view.resize(size);
@@ -44,18 +38,14 @@ QImage render(OverlayView& view, const ordered_json& payload, QSize size = windo
     return image;
 }
 
-bool near(QRgb a, QRgb b, int tolerance = 12)
-{
-    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
-        && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-}
+using zq::test::nearRgb;
 
 int count(const QImage& image, QRgb colour, int tolerance = 12)
 {
     int n = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            n += near(image.pixel(x, y), colour, tolerance);
+            n += nearRgb(image.pixel(x, y), colour, tolerance);
     return n;
 }
 
@@ -65,7 +55,7 @@ QRect inked(const QImage& image)
     QRect box;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (!near(image.pixel(x, y), qRgb(0, 0, 0), 8))
+            if (!nearRgb(image.pixel(x, y), qRgb(0, 0, 0), 8))
                 box |= QRect(x, y, 1, 1);
     return box;
 }
@@ -78,7 +68,7 @@ std::vector<QRect> textRows(const QImage& image)
     for (int y = 0; y < image.height(); ++y) {
         QRect line;
         for (int x = 0; x < image.width(); ++x)
-            if (!near(image.pixel(x, y), qRgb(0, 0, 0), 8))
+            if (!nearRgb(image.pixel(x, y), qRgb(0, 0, 0), 8))
                 line |= QRect(x, y, 1, 1);
         if (line.isNull()) {
             inRow = false;
@@ -105,9 +95,9 @@ double barFill(const QImage& image, QRgb fill)
         int filled = 0;
         for (int x = 0; x < image.width(); ++x) {
             const QRgb p = image.pixel(x, y);
-            if (near(p, track, 3))
+            if (nearRgb(p, track, 3))
                 ++tracked;
-            else if (near(p, fill, 6))
+            else if (nearRgb(p, fill, 6))
                 ++filled;
         }
         if (tracked + filled >= 100 && tracked + filled > bestTotal) {
@@ -120,7 +110,7 @@ double barFill(const QImage& image, QRgb fill)
 
 void save(const QImage& image, const QString& name)
 {
-    image.save(QDir(artifactDir()).filePath(QStringLiteral("overlay_view_%1.png").arg(name)));
+    image.save(QDir(zq::test::artifactDir()).filePath(QStringLiteral("overlay_view_%1.png").arg(name)));
 }
 
 TEST(TimerOverlay, RedRuleAndBar)

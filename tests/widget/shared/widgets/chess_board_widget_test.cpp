@@ -23,12 +23,6 @@ constexpr QRgb lightSquare = 0xFFDCE3EC;
 constexpr QRgb darkSquare = 0xFF5A7A9A;
 const QString startFen = QStringLiteral("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
 
-QString artifactDir()
-{
-    const QByteArray dir = qgetenv("ZQ_ARTIFACT_DIR");
-    return dir.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(dir);
-}
-
 QImage render(ChessBoardWidget& board)
 {
     const int side = int(std::ceil(board.boardSize()));
@@ -46,13 +40,9 @@ QRgb over(QRgb top, QRgb bottom)
     return qRgb(mix(qRed(top), qRed(bottom)), mix(qGreen(top), qGreen(bottom)), mix(qBlue(top), qBlue(bottom)));
 }
 
-bool near(QRgb a, QRgb b, int tolerance = 3)
-{
-    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
-        && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-}
-
-std::string hex(QRgb c) { return QString::number(c, 16).toStdString(); }
+// Board colours are exact up to rounding.
+bool boardNear(QRgb a, QRgb b, int tolerance = 3) { return zq::test::nearRgb(a, b, tolerance); }
+using zq::test::hexRgb;
 
 // Share of the cell's pixels that are not its square colour (a drawn piece).
 double coveredShare(const QImage& image, QRect cell, QRgb squareColour)
@@ -60,7 +50,7 @@ double coveredShare(const QImage& image, QRect cell, QRgb squareColour)
     int covered = 0;
     for (int y = cell.top(); y <= cell.bottom(); ++y)
         for (int x = cell.left(); x <= cell.right(); ++x)
-            covered += near(image.pixel(x, y), squareColour, 8) ? 0 : 1;
+            covered += boardNear(image.pixel(x, y), squareColour, 8) ? 0 : 1;
     return double(covered) / (cell.width() * cell.height());
 }
 
@@ -102,7 +92,7 @@ TEST_F(ChessBoard, EmptyFenDrawsTheSquares)
         { "last pixel", { 399, 399 }, lightSquare },
     };
     for (const auto& r : rows)
-        EXPECT_EQ(image.pixel(r.at) & 0xFFFFFFFF, r.colour) << r.name << " got " << hex(image.pixel(r.at));
+        EXPECT_EQ(image.pixel(r.at) & 0xFFFFFFFF, r.colour) << r.name << " got " << hexRgb(image.pixel(r.at));
 }
 
 TEST_F(ChessBoard, HighlightAndPieceInBothOrientations)
@@ -122,13 +112,13 @@ TEST_F(ChessBoard, HighlightAndPieceInBothOrientations)
         board.setOrientation(r.whiteAtBottom);
         board.setHighlights({ { QStringLiteral("e4"), HighlightColor::green } });
         const QImage image = render(board);
-        image.save(artifactDir() + QStringLiteral("/zq_board_%1.png").arg(r.whiteAtBottom ? "white" : "black"));
+        image.save(zq::test::artifactDir() + QStringLiteral("/zq_board_%1.png").arg(r.whiteAtBottom ? "white" : "black"));
 
         // e4 is a light square under the green highlight; its mirror cell stays plain.
-        EXPECT_TRUE(near(image.pixel(r.e4Centre), over(0x6644CC55, lightSquare)))
-            << r.name << " got " << hex(image.pixel(r.e4Centre));
+        EXPECT_TRUE(boardNear(image.pixel(r.e4Centre), over(0x6644CC55, lightSquare)))
+            << r.name << " got " << hexRgb(image.pixel(r.e4Centre));
         const QPoint mirror(400 - r.e4Centre.x(), 400 - r.e4Centre.y());
-        EXPECT_TRUE(near(image.pixel(mirror), lightSquare)) << r.name << " got " << hex(image.pixel(mirror));
+        EXPECT_TRUE(boardNear(image.pixel(mirror), lightSquare)) << r.name << " got " << hexRgb(image.pixel(mirror));
 
         // The white king on e1 (a dark square) and the black king on e8 (light) cover a good part of their cells,
         // with the white piece's light fill and the black piece's dark fill.
@@ -147,16 +137,16 @@ TEST_F(ChessBoard, LaterHighlightOfASquareWinsAndLayersFollowChanges)
     board.setHighlights({ { QStringLiteral("e4"), HighlightColor::green }, { QStringLiteral("e4"), HighlightColor::red },
         { QStringLiteral("z9"), HighlightColor::blue } });
     QImage image = render(board);
-    EXPECT_TRUE(near(image.pixel(225, 225), over(0x66EE5555, lightSquare))) << hex(image.pixel(225, 225));
+    EXPECT_TRUE(boardNear(image.pixel(225, 225), over(0x66EE5555, lightSquare))) << hexRgb(image.pixel(225, 225));
 
     board.setHighlights({ { QStringLiteral("d4"), HighlightColor::yellow } });
     image = render(board);
-    EXPECT_TRUE(near(image.pixel(225, 225), lightSquare)) << hex(image.pixel(225, 225));
-    EXPECT_TRUE(near(image.pixel(175, 225), over(0x66FFCC44, darkSquare))) << hex(image.pixel(175, 225));
+    EXPECT_TRUE(boardNear(image.pixel(225, 225), lightSquare)) << hexRgb(image.pixel(225, 225));
+    EXPECT_TRUE(boardNear(image.pixel(175, 225), over(0x66FFCC44, darkSquare))) << hexRgb(image.pixel(175, 225));
 
     board.setOrientation(false); // d4 moves to column 4, row 3 from the top left
     image = render(board);
-    EXPECT_TRUE(near(image.pixel(225, 175), over(0x66FFCC44, darkSquare))) << hex(image.pixel(225, 175));
+    EXPECT_TRUE(boardNear(image.pixel(225, 175), over(0x66FFCC44, darkSquare))) << hexRgb(image.pixel(225, 175));
 }
 
 TEST_F(ChessBoard, Arrows)
@@ -171,18 +161,18 @@ TEST_F(ChessBoard, Arrows)
     QColor blue = QColor::fromRgba(0xFF003088);
     blue.setAlphaF(0.8f);
     // e3's centre lies on the shaft (a dark square); the head starts 0.35 cell before e4's centre.
-    EXPECT_TRUE(near(image.pixel(225, 275), over(blue.rgba(), darkSquare))) << hex(image.pixel(225, 275));
-    EXPECT_TRUE(near(image.pixel(225, 232), over(blue.rgba(), lightSquare))) << hex(image.pixel(225, 232));
+    EXPECT_TRUE(boardNear(image.pixel(225, 275), over(blue.rgba(), darkSquare))) << hexRgb(image.pixel(225, 275));
+    EXPECT_TRUE(boardNear(image.pixel(225, 232), over(blue.rgba(), lightSquare))) << hexRgb(image.pixel(225, 232));
     // Shaft 7.5 px wide: 5 px off its axis is the square.
-    EXPECT_TRUE(near(image.pixel(230, 275), darkSquare)) << hex(image.pixel(230, 275));
+    EXPECT_TRUE(boardNear(image.pixel(230, 275), darkSquare)) << hexRgb(image.pixel(230, 275));
     // Beyond the tip nothing is drawn.
-    EXPECT_TRUE(near(image.pixel(225, 215), lightSquare)) << hex(image.pixel(225, 215));
+    EXPECT_TRUE(boardNear(image.pixel(225, 215), lightSquare)) << hexRgb(image.pixel(225, 215));
     // The head is 17.5 px wide at its base, 8 px to the side of the axis just below the base is the head.
-    EXPECT_TRUE(near(image.pixel(232, 241), over(blue.rgba(), lightSquare), 12)) << hex(image.pixel(232, 241));
+    EXPECT_TRUE(boardNear(image.pixel(232, 241), over(blue.rgba(), lightSquare), 12)) << hexRgb(image.pixel(232, 241));
 
     board.setOrientation(false);
     const QImage flipped = render(board);
-    EXPECT_TRUE(near(flipped.pixel(175, 125), over(blue.rgba(), darkSquare))) << hex(flipped.pixel(175, 125));
+    EXPECT_TRUE(boardNear(flipped.pixel(175, 125), over(blue.rgba(), darkSquare))) << hexRgb(flipped.pixel(175, 125));
 
     // A full picture for a person to look at: pieces, labels, highlights and all four arrow colours.
     board.setOrientation(true);
@@ -191,7 +181,7 @@ TEST_F(ChessBoard, Arrows)
     board.setHighlights({ { "e2", HighlightColor::yellow }, { "d7", HighlightColor::red }, { "c3", HighlightColor::blue } });
     board.setArrows({ { "e2", "e4", ArrowColor::green }, { "g1", "f3", ArrowColor::red }, { "d7", "d5", ArrowColor::blue },
         { "b1", "h7", ArrowColor::yellow } });
-    render(board).save(artifactDir() + QStringLiteral("/zq_board_annotated.png"));
+    render(board).save(zq::test::artifactDir() + QStringLiteral("/zq_board_annotated.png"));
 }
 
 TEST_F(ChessBoard, CoordinatesStandOnTheirSquares)
@@ -199,7 +189,7 @@ TEST_F(ChessBoard, CoordinatesStandOnTheirSquares)
     const QImage plain = render(board);
     board.setShowCoordinates(true);
     const QImage labelled = render(board);
-    labelled.save(artifactDir() + QStringLiteral("/zq_board_coordinates.png"));
+    labelled.save(zq::test::artifactDir() + QStringLiteral("/zq_board_coordinates.png"));
     const auto changedIn = [&](QRect r) {
         for (int y = r.top(); y <= r.bottom(); ++y)
             for (int x = r.left(); x <= r.right(); ++x)
@@ -249,7 +239,7 @@ TEST(ChessBoardPieces, AllTwelveImagesLoadAndDrawWithoutErrors)
         top += 10;
     }
     painter.end();
-    EXPECT_TRUE(sheet.save(artifactDir() + QStringLiteral("/zq_piece_sheet.png")));
+    EXPECT_TRUE(sheet.save(zq::test::artifactDir() + QStringLiteral("/zq_piece_sheet.png")));
 }
 
 TEST(ShippedImages, LogoDrawsInGold)
@@ -266,10 +256,10 @@ TEST(ShippedImages, LogoDrawsInGold)
             svg.render(&painter, QRectF(i * 80 + 8, b * 80 + 8, sizes[i], sizes[i]));
     }
     painter.end();
-    sheet.save(artifactDir() + QStringLiteral("/zq_logo_sheet.png"));
+    sheet.save(zq::test::artifactDir() + QStringLiteral("/zq_logo_sheet.png"));
     // The 64 px mark has pure gold pixels on its frame's left edge and in the Z's top bar.
-    EXPECT_TRUE(near(sheet.pixel(168 + 4, 8 + 32), 0xFFB8965A)) << hex(sheet.pixel(172, 40));
-    EXPECT_TRUE(near(sheet.pixel(168 + 32, 8 + 19), 0xFFB8965A)) << hex(sheet.pixel(200, 27));
+    EXPECT_TRUE(boardNear(sheet.pixel(168 + 4, 8 + 32), 0xFFB8965A)) << hexRgb(sheet.pixel(172, 40));
+    EXPECT_TRUE(boardNear(sheet.pixel(168 + 32, 8 + 19), 0xFFB8965A)) << hexRgb(sheet.pixel(200, 27));
 }
 
 TEST(ChessBoardModifiers, WidgetInstallsToolkitFallbackOnlyWhenNoneIsInstalled)

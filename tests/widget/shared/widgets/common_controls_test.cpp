@@ -28,12 +28,6 @@ using zq::ui::HeaderModeLabel;
 using zq::ui::MaterialIcons;
 using zq::ui::MiniIconButton;
 
-QString artifactDir()
-{
-    const QByteArray dir = qgetenv("ZQ_ARTIFACT_DIR");
-    return dir.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(dir);
-}
-
 QImage grab(QWidget& w)
 {
     QImage image(w.size(), QImage::Format_ARGB32);
@@ -218,7 +212,7 @@ TEST(CategorySidebar, RendersTheSelectedRowHighlighted)
     sidebar.resize(112, 260);
     sidebar.show();
     const QImage image = grab(sidebar);
-    EXPECT_TRUE(image.save(QDir(artifactDir()).filePath(QStringLiteral("category_sidebar.png"))));
+    EXPECT_TRUE(image.save(QDir(zq::test::artifactDir()).filePath(QStringLiteral("category_sidebar.png"))));
     const QRect selected = sidebar.list()->visualRect(sidebar.list()->model()->index(1, 0));
     const QPoint inRow = sidebar.list()->viewport()->mapTo(&sidebar, selected.topLeft() + QPoint(10, selected.height() / 2));
     const QColor surface = ControlColors::current().cardSurface;

@@ -28,12 +28,6 @@ using zq::ui::ActionButton;
 using zq::ui::MaterialIcons;
 using zq::ui::SectionCard;
 
-QString artifactDir()
-{
-    const QByteArray dir = qgetenv("ZQ_ARTIFACT_DIR");
-    return dir.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(dir);
-}
-
 void clickHeader(SectionCard& card)
 {
     QTest::mouseClick(card.header(), Qt::LeftButton, {}, QPoint(20, card.header()->height() / 2));
@@ -158,7 +152,7 @@ TEST(SectionCard, RendersWithAHeaderAction)
     window.show();
     QImage image(window.size(), QImage::Format_ARGB32);
     window.render(&image);
-    EXPECT_TRUE(image.save(QDir(artifactDir()).filePath(QStringLiteral("section_card.png"))));
+    EXPECT_TRUE(image.save(QDir(zq::test::artifactDir()).filePath(QStringLiteral("section_card.png"))));
     // The card surface of the current (light) palette fills the card's inside.
     const QPoint inside = card->geometry().topLeft() + QPoint(card->width() / 2, card->height() - 4);
     EXPECT_EQ(QColor(image.pixel(inside)), zq::ui::ControlColors::current().cardSurface);
