@@ -3,6 +3,7 @@
 // and when the start-up record was loaded, both from the moment the process was launched. Ten runs on a
 // fresh database (created during start-up) and ten on a populated one; each populated run is the first start
 // of its day (the backup copies the file).
+#include "app/window_entry.h"
 #include "app/app_startup_provider.h"
 #include "app/main_window_program.h"
 #include "core/database/app_database.h"
@@ -71,6 +72,7 @@ protected:
 
 int runChild(int argc, char** argv, const QString& appSupport, qint64 enteredAt)
 {
+    zq::preferQtEventDispatcher();
     QApplication app(argc, argv);
     zq::bench::prepareMainWindowProcess(appSupport);
 

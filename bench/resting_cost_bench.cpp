@@ -117,6 +117,7 @@ int fail(const char* what)
 int runChild(int argc, char** argv, const QString& appSupport, int scenarioIndex)
 {
     const Scenario& scenario = kScenarios[scenarioIndex];
+    zq::preferQtEventDispatcher();
     QApplication app(argc, argv);
     zq::bench::prepareMainWindowProcess(appSupport);
 

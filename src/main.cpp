@@ -34,6 +34,7 @@ int runMainWindow()
 
 int main(int argc, char** argv)
 {
+    zq::preferQtEventDispatcher();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

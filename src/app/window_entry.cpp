@@ -33,6 +33,12 @@ namespace {
 
 } // namespace
 
+void preferQtEventDispatcher()
+{
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
+}
+
 // Qt has no run-time font downloading to switch off: fonts come from the system and the resource only.
 void initPlatformServices()
 {

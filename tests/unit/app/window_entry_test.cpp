@@ -51,3 +51,31 @@ TEST(SubWindowExecutableBeside, TheBuiltMainProgramFindsTheBuiltSubWindowProgram
 }
 
 } // namespace
+
+TEST(PreferQtEventDispatcher, ChoosesQtsOwnUnlessTheEnvironmentChose)
+{
+    const QByteArray saved = qgetenv("QT_NO_GLIB");
+    const bool wasSet = qEnvironmentVariableIsSet("QT_NO_GLIB");
+    const struct {
+        const char* name;
+        const char* before; // nullptr: unset
+        QByteArray after;
+    } rows[] = {
+        { "unset", nullptr, "1" },
+        { "chosen already", "0", "0" },
+        { "set empty (GLib's, by hand)", "", "" },
+    };
+    for (const auto& r : rows) {
+        if (r.before)
+            qputenv("QT_NO_GLIB", r.before);
+        else
+            qunsetenv("QT_NO_GLIB");
+        zq::preferQtEventDispatcher();
+        EXPECT_TRUE(qEnvironmentVariableIsSet("QT_NO_GLIB")) << r.name;
+        EXPECT_EQ(qgetenv("QT_NO_GLIB"), r.after) << r.name;
+    }
+    if (wasSet)
+        qputenv("QT_NO_GLIB", saved);
+    else
+        qunsetenv("QT_NO_GLIB");
+}
