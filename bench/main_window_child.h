@@ -1,18 +1,10 @@
 #pragma once
 
+#include "app/window_entry.h"
 #include "core/services/db_backup_service.h"
-#include "core/utils/log.h"
-#include "shared/services/platform/common/platform_log.h"
-#include "shared/services/platform/platform_hotkey_service.h"
-#include "shared/services/platform/platform_overlay_service.h"
-#include "shared/services/platform/x11/x11_hotkey_service.h"
-#include "shared/services/platform/x11/x11_overlay_service.h"
 
 #include <QApplication>
 #include <QString>
-
-#include <memory>
-#include <string>
 
 namespace zq::bench {
 
@@ -22,9 +14,7 @@ namespace zq::bench {
 inline void prepareMainWindowProcess(const QString& appSupport)
 {
     QApplication::setApplicationName(QStringLiteral("zelqorin"));
-    zq::platform::setLogHook([](const std::string& line) { zq::logLine(QString::fromStdString(line)); });
-    zq::platform::platformOverlayService = std::make_unique<zq::platform::X11OverlayService>();
-    zq::platform::setPlatformHotkeyService(std::make_unique<zq::platform::X11HotkeyService>());
+    zq::initPlatformServices();
     zq::DbBackupService::run({ appSupport, {} }).waitForFinished();
 }
 

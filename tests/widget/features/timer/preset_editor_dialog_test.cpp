@@ -255,7 +255,7 @@ TEST_F(PresetEditorDialogTest, ThePanelOpensTheEditorAsAModalDialog)
     EXPECT_TRUE(opened->isModal());
     EXPECT_TRUE(opened->isVisible());
     const QImage image = opened->grab().toImage();
-    image.save(QDir(artifactDir()).filePath(QStringLiteral("preset_editor_dialog_dark.png")));
+    image.save(QDir(zq::test::artifactDir()).filePath(QStringLiteral("preset_editor_dialog_dark.png")));
     opened->close();
 }
 

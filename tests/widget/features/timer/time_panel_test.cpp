@@ -354,7 +354,7 @@ TEST_F(TimePanelTest, AThemeSwitchRestylesTheCardInPlaceAndBothThemesRender)
         QCoreApplication::processEvents();
         EXPECT_EQ(panel().findChild<zq::ui::SectionCard*>(QStringLiteral("zqSectionCard")), card);
         const QImage image = panel().grab().toImage();
-        image.save(QDir(artifactDir()).filePath(QStringLiteral("time_panel_%1.png").arg(row.name)));
+        image.save(QDir(zq::test::artifactDir()).filePath(QStringLiteral("time_panel_%1.png").arg(row.name)));
         const zq::ui::ControlColors c = zq::ui::ControlColors::of(row.dark);
         const zq::ui::ControlColors other = zq::ui::ControlColors::of(!row.dark);
         EXPECT_EQ(image.pixelColor(6, image.height() - 30), c.cardSurface);

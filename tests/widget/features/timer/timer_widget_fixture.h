@@ -51,8 +51,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    static QString artifactDir() { return zq::test::artifactDir(); }
-
     static int pixelsNear(const QImage& image, QColor color, int tolerance = 8)
     {
         return zq::test::pixelsNear(image, color, tolerance);
