@@ -3,6 +3,7 @@
 #include "core/chess/position.h"
 #include "core/chess/san.h"
 
+#include <array>
 #include <charconv>
 
 namespace zq {
@@ -13,14 +14,26 @@ using chess::Position;
 
 constexpr char16_t kEllipsis = u'\u2026';
 
-bool isSpace(char16_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'
-    || c == 0xFEFF || c == 0xA0; }
+enum CharClass : uint8_t { Space = 1, Delimiter = 2 };
+
+constexpr std::array<uint8_t, 128> buildAsciiClasses()
+{
+    std::array<uint8_t, 128> classes {};
+    for (const char c : { ' ', '\t', '\n', '\r', '\f', '\v' })
+        classes[size_t(c)] = Space | Delimiter;
+    for (const char c : { '{', '}', '(', ')', '[', ']', ';', '$', '.' })
+        classes[size_t(c)] = Delimiter;
+    return classes;
+}
+
+constexpr std::array<uint8_t, 128> kAsciiClasses = buildAsciiClasses();
+
+bool isSpace(char16_t c) { return c < 0x80 ? kAsciiClasses[c] & Space : c == 0xFEFF || c == 0xA0; }
 
 // Characters that end a move token besides white space.
 bool isDelimiter(char16_t c)
 {
-    return isSpace(c) || c == '{' || c == '}' || c == '(' || c == ')' || c == '[' || c == ']' || c == ';'
-        || c == '$' || c == '.' || c == kEllipsis;
+    return c < 0x80 ? kAsciiClasses[c] & Delimiter : c == 0xFEFF || c == 0xA0 || c == kEllipsis;
 }
 
 class Reader {
@@ -123,8 +136,7 @@ private:
             }
             switch (c) {
             case '{':
-                while (i_ < n_ && s_[i_] != '}')
-                    ++i_;
+                skipTo('}');
                 ++i_;
                 continue;
             case ';':
@@ -186,7 +198,8 @@ private:
                 token[k] = char(s_[start + k]);
             }
             const std::string_view t(token, size_t(len));
-            if (t == "1-0" || t == "0-1" || t == "1/2-1/2" || t == "*") {
+            // Only a result starts with "1", "0" or "*" (castling written with zeros aside).
+            if ((c == '1' || c == '0' || c == '*') && (t == "1-0" || t == "0-1" || t == "1/2-1/2" || t == "*")) {
                 if (depth == 0)
                     return true;
                 continue;
@@ -195,7 +208,7 @@ private:
                 continue;
             if (!ascii)
                 return false;
-            if (t.find_first_not_of("!?") == std::string_view::npos)
+            if ((c == '!' || c == '?') && t.find_first_not_of("!?") == std::string_view::npos)
                 continue;
             const auto move = chess::parseSan(pos, t);
             if (!move)
@@ -230,11 +243,14 @@ private:
         game_.labels.append(QString(reinterpret_cast<const QChar*>(buf), n));
     }
 
-    void skipLine()
+    // To the next `c`, or the end of the text.
+    void skipTo(char16_t c)
     {
-        while (i_ < n_ && s_[i_] != '\n')
-            ++i_;
+        const qsizetype at = QStringView(s_ + i_, n_ - i_).indexOf(QChar(c));
+        i_ = at < 0 ? n_ : i_ + at;
     }
+
+    void skipLine() { skipTo('\n'); }
 
     const char16_t* s_;
     qsizetype n_;
