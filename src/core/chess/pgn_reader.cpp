@@ -36,6 +36,15 @@ bool isDelimiter(char16_t c)
     return c < 0x80 ? kAsciiClasses[c] & Delimiter : c == 0xFEFF || c == 0xA0 || c == kEllipsis;
 }
 
+// "e.p." or "e.p", a word of its own: older texts mark an en-passant capture so.
+bool isEnPassantMark(const char16_t* s, qsizetype n)
+{
+    if (n < 3 || s[0] != 'e' || s[1] != '.' || s[2] != 'p')
+        return false;
+    const qsizetype end = n > 3 && s[3] == '.' ? 4 : 3;
+    return end == n || isDelimiter(s[end]);
+}
+
 class Reader {
 public:
     explicit Reader(const QString& text)
@@ -172,6 +181,10 @@ private:
                 break;
             }
             sawMovetext_ = true;
+            if (c == 'e' && isEnPassantMark(s_ + i_, n_ - i_)) {
+                i_ += 3;
+                continue;
+            }
             // A move number: digits followed by dots or an ellipsis.
             if (c >= '0' && c <= '9') {
                 qsizetype j = i_;
