@@ -43,6 +43,7 @@ TEST(PgnReader, ReadsTheMainLine)
             "1.e4 1…e5 2.Nf3 2…Nc6 3.Bb5 3…a6 4.Bxc6 4…dxc6" },
         { "move after mate", "1.f3 e5 2.g4 Qh4# 3.a3", "" },
         { "mate then result", "1.f3 e5 2.g4 Qh4# 0-1", "1.f3 1…e5 2.g4 2…Qh4#" },
+        { "result ends the game", "1.e4 e5 1-0 2.Nf3", "1.e4 1…e5" },
         { "comments, variations and NAGs",
             "1.e4 {best by test} e5 ; rest of the line 2.Qh5\n2.Nf3 (2.f4 exf4 (2...d5 {a (comment)}) 3.Nf3) $1 "
             "2...Nc6 !? $14 3.Bb5",
