@@ -3,6 +3,7 @@
 #include "core/chess/position.h"
 #include "core/chess/san.h"
 
+#include <array>
 #include <charconv>
 
 namespace zq {
@@ -13,14 +14,35 @@ using chess::Position;
 
 constexpr char16_t kEllipsis = u'\u2026';
 
-bool isSpace(char16_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'
-    || c == 0xFEFF || c == 0xA0; }
+enum CharClass : uint8_t { Space = 1, Delimiter = 2 };
+
+constexpr std::array<uint8_t, 128> buildAsciiClasses()
+{
+    std::array<uint8_t, 128> classes {};
+    for (const char c : { ' ', '\t', '\n', '\r', '\f', '\v' })
+        classes[size_t(c)] = Space | Delimiter;
+    for (const char c : { '{', '}', '(', ')', '[', ']', ';', '$', '.' })
+        classes[size_t(c)] = Delimiter;
+    return classes;
+}
+
+constexpr std::array<uint8_t, 128> kAsciiClasses = buildAsciiClasses();
+
+bool isSpace(char16_t c) { return c < 0x80 ? kAsciiClasses[c] & Space : c == 0xFEFF || c == 0xA0; }
 
 // Characters that end a move token besides white space.
 bool isDelimiter(char16_t c)
 {
-    return isSpace(c) || c == '{' || c == '}' || c == '(' || c == ')' || c == '[' || c == ']' || c == ';'
-        || c == '$' || c == '.' || c == kEllipsis;
+    return c < 0x80 ? kAsciiClasses[c] & Delimiter : c == 0xFEFF || c == 0xA0 || c == kEllipsis;
+}
+
+// "e.p." or "e.p", a word of its own: older texts mark an en-passant capture so.
+bool isEnPassantMark(const char16_t* s, qsizetype n)
+{
+    if (n < 3 || s[0] != 'e' || s[1] != '.' || s[2] != 'p')
+        return false;
+    const qsizetype end = n > 3 && s[3] == '.' ? 4 : 3;
+    return end == n || isDelimiter(s[end]);
 }
 
 class Reader {
@@ -123,8 +145,7 @@ private:
             }
             switch (c) {
             case '{':
-                while (i_ < n_ && s_[i_] != '}')
-                    ++i_;
+                skipTo('}');
                 ++i_;
                 continue;
             case ';':
@@ -160,6 +181,10 @@ private:
                 break;
             }
             sawMovetext_ = true;
+            if (c == 'e' && isEnPassantMark(s_ + i_, n_ - i_)) {
+                i_ += 3;
+                continue;
+            }
             // A move number: digits followed by dots or an ellipsis.
             if (c >= '0' && c <= '9') {
                 qsizetype j = i_;
@@ -186,7 +211,8 @@ private:
                 token[k] = char(s_[start + k]);
             }
             const std::string_view t(token, size_t(len));
-            if (t == "1-0" || t == "0-1" || t == "1/2-1/2" || t == "*") {
+            // Only a result starts with "1", "0" or "*" (castling written with zeros aside).
+            if ((c == '1' || c == '0' || c == '*') && (t == "1-0" || t == "0-1" || t == "1/2-1/2" || t == "*")) {
                 if (depth == 0)
                     return true;
                 continue;
@@ -195,7 +221,7 @@ private:
                 continue;
             if (!ascii)
                 return false;
-            if (t.find_first_not_of("!?") == std::string_view::npos)
+            if ((c == '!' || c == '?') && t.find_first_not_of("!?") == std::string_view::npos)
                 continue;
             const auto move = chess::parseSan(pos, t);
             if (!move)
@@ -230,11 +256,14 @@ private:
         game_.labels.append(QString(reinterpret_cast<const QChar*>(buf), n));
     }
 
-    void skipLine()
+    // To the next `c`, or the end of the text.
+    void skipTo(char16_t c)
     {
-        while (i_ < n_ && s_[i_] != '\n')
-            ++i_;
+        const qsizetype at = QStringView(s_ + i_, n_ - i_).indexOf(QChar(c));
+        i_ = at < 0 ? n_ : i_ + at;
     }
+
+    void skipLine() { skipTo('\n'); }
 
     const char16_t* s_;
     qsizetype n_;

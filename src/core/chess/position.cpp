@@ -1,5 +1,6 @@
 #include "core/chess/position.h"
 
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <vector>
@@ -25,7 +26,26 @@ struct Tables {
     std::array<uint8_t, 64> castleMask {};
     // Whether two squares share a rank, file or diagonal.
     std::array<std::array<bool, 64>, 64> aligned {};
+    // The same targets as bit sets.
+    std::array<uint64_t, 64> knightBits {};
+    std::array<uint64_t, 64> kingBits {};
+    std::array<std::array<uint64_t, 64>, 2> pawnAttackBits {};
+    // Every square a rook (a bishop) on the square could reach on an empty board.
+    std::array<uint64_t, 64> rookLines {};
+    std::array<uint64_t, 64> bishopLines {};
+    // The squares strictly between two squares on one line; none for squares on no common line.
+    std::array<std::array<uint64_t, 64>, 64> between {};
 };
+
+constexpr uint64_t bitOf(int sq) { return uint64_t(1) << sq; }
+
+constexpr uint64_t bitsOf(const Targets& t)
+{
+    uint64_t bits = 0;
+    for (int i = 0; i < t.count; ++i)
+        bits |= bitOf(t.squares[i]);
+    return bits;
+}
 
 constexpr void addTarget(Targets& t, int file, int rank)
 {
@@ -51,6 +71,19 @@ constexpr Tables buildTables()
         addTarget(t.pawnAttack[White][sq], f + 1, r + 1);
         addTarget(t.pawnAttack[Black][sq], f - 1, r - 1);
         addTarget(t.pawnAttack[Black][sq], f + 1, r - 1);
+        t.knightBits[sq] = bitsOf(t.knight[sq]);
+        t.kingBits[sq] = bitsOf(t.king[sq]);
+        t.pawnAttackBits[White][sq] = bitsOf(t.pawnAttack[White][sq]);
+        t.pawnAttackBits[Black][sq] = bitsOf(t.pawnAttack[Black][sq]);
+        for (int d = 0; d < 8; ++d) {
+            const Targets& ray = t.rays[sq][d];
+            (d < 4 ? t.rookLines : t.bishopLines)[sq] |= bitsOf(ray);
+            uint64_t passed = 0;
+            for (int k = 0; k < ray.count; ++k) {
+                t.between[sq][ray.squares[k]] = passed;
+                passed |= bitOf(ray.squares[k]);
+            }
+        }
         t.castleMask[sq] = 0xF;
         for (int other = 0; other < 64; ++other) {
             const int df = fileOf(other) - f, dr = rankOf(other) - r;
@@ -68,8 +101,42 @@ constexpr Tables buildTables()
 
 constexpr Tables kTables = buildTables();
 
-// FEN letter of each piece code (type in bits 0-2, colour in bit 3).
-constexpr char kFenLetters[16] = { '?', 'P', 'N', 'B', 'R', 'Q', 'K', '?', '?', 'p', 'n', 'b', 'r', 'q', 'k', '?' };
+// FEN letter of each piece code (type in bits 0-2, colour in bit 3); none for an empty square.
+constexpr char kFenLetters[16] = { 0, 'P', 'N', 'B', 'R', 'Q', 'K', '?', '?', 'p', 'n', 'b', 'r', 'q', 'k', '?' };
+
+// How a rank is written, by which of its squares hold a piece (bit n: file n): character i is the byte i of
+// `digits`, or of `letters` shifted right by `shifts[i]` (from the rank's piece codes, one in each byte); a
+// digit's shift falls on an empty square, whose letter is none. Writing every rank the same way, whatever
+// stands on it, spares a branch per square.
+struct RankPattern {
+    uint64_t digits = 0;
+    std::array<uint8_t, 8> shifts {};
+    uint8_t length = 0;
+};
+
+constexpr std::array<RankPattern, 256> buildRankPatterns()
+{
+    std::array<RankPattern, 256> patterns {};
+    for (int mask = 0; mask < 256; ++mask) {
+        RankPattern& p = patterns[mask];
+        int empty = 0;
+        for (int file = 0; file <= 8; ++file) {
+            const bool piece = file < 8 && (mask >> file & 1);
+            if ((piece || file == 8) && empty) {
+                p.shifts[p.length] = uint8_t((file - 1) * 8);
+                p.digits |= uint64_t('0' + empty) << (p.length++ * 8);
+                empty = 0;
+            }
+            if (piece)
+                p.shifts[p.length++] = uint8_t(file * 8);
+            else
+                ++empty;
+        }
+    }
+    return patterns;
+}
+
+constexpr std::array<RankPattern, 256> kRankPatterns = buildRankPatterns();
 
 // A pawn reaching the last rank must promote, to any of four pieces.
 void pushPawnMove(MoveList& out, int from, int to, uint8_t flags, bool lastRank)
@@ -122,13 +189,20 @@ Position::Position()
 {
     constexpr PieceType back[8] = { Rook, Knight, Bishop, Queen, King, Bishop, Knight, Rook };
     for (int f = 0; f < 8; ++f) {
-        board_[squareAt(f, 0)] = makePiece(White, back[f]);
-        board_[squareAt(f, 1)] = makePiece(White, Pawn);
-        board_[squareAt(f, 6)] = makePiece(Black, Pawn);
-        board_[squareAt(f, 7)] = makePiece(Black, back[f]);
+        put(squareAt(f, 0), makePiece(White, back[f]));
+        put(squareAt(f, 1), makePiece(White, Pawn));
+        put(squareAt(f, 6), makePiece(Black, Pawn));
+        put(squareAt(f, 7), makePiece(Black, back[f]));
     }
     kings_ = { uint8_t(squareAt(4, 0)), uint8_t(squareAt(4, 7)) };
     castling_ = 0xF;
+}
+
+void Position::put(int sq, uint8_t piece)
+{
+    board_[sq] = piece;
+    byColor_[colorOf(piece)] |= bitOf(sq);
+    byType_[typeOf(piece)] |= bitOf(sq);
 }
 
 std::optional<Position> Position::fromFen(std::string_view fen)
@@ -138,6 +212,8 @@ std::optional<Position> Position::fromFen(std::string_view fen)
         return std::nullopt;
     Position p;
     p.board_.fill(0);
+    p.byColor_ = {};
+    p.byType_ = {};
     p.castling_ = 0;
 
     int rank = 7, file = 0, kingCount[2] = { 0, 0 };
@@ -162,7 +238,7 @@ std::optional<Position> Position::fromFen(std::string_view fen)
             if (type == Pawn && (rank == 0 || rank == 7))
                 return std::nullopt;
             const int sq = squareAt(file, rank);
-            p.board_[sq] = makePiece(color, PieceType(type));
+            p.put(sq, makePiece(color, PieceType(type)));
             if (type == King) {
                 p.kings_[color] = uint8_t(sq);
                 ++kingCount[color];
@@ -245,31 +321,19 @@ std::string Position::fen() const
 int Position::writeFen(char* buf) const
 {
     int n = 0;
+    const uint64_t occupied = byColor_[White] | byColor_[Black];
     for (int rank = 7; rank >= 0; --rank) {
-        uint64_t row;
-        std::memcpy(&row, &board_[squareAt(0, rank)], sizeof row);
-        if (!row) {
-            buf[n++] = '8';
-            if (rank)
-                buf[n++] = '/';
-            continue;
-        }
-        int empty = 0;
-        for (int file = 0; file < 8; ++file) {
-            const uint8_t piece = board_[squareAt(file, rank)];
-            if (!piece) {
-                ++empty;
-                continue;
-            }
-            if (empty)
-                buf[n++] = char('0' + empty);
-            empty = 0;
-            buf[n++] = kFenLetters[piece];
-        }
-        if (empty)
-            buf[n++] = char('0' + empty);
-        if (rank)
-            buf[n++] = '/';
+        uint64_t codes;
+        std::memcpy(&codes, &board_[squareAt(0, rank)], sizeof codes);
+        const RankPattern& p = kRankPatterns[occupied >> (rank * 8) & 0xFF];
+        uint64_t text = p.digits;
+        for (int i = 0; i < 8; ++i)
+            text |= uint64_t(uint8_t(kFenLetters[codes >> p.shifts[i] & 0xF])) << (i * 8);
+        // All eight bytes are stored; the next rank's overwrite those past the pattern's length.
+        std::memcpy(buf + n, &text, sizeof text);
+        n += p.length;
+        buf[n] = '/';
+        n += rank ? 1 : 0;
     }
     buf[n++] = ' ';
     buf[n++] = side_ == White ? 'w' : 'b';
@@ -301,35 +365,18 @@ int Position::writeFen(char* buf) const
 bool Position::isAttacked(int sq, Color by) const
 {
     const auto& t = kTables;
+    const uint64_t theirs = byColor_[by];
     // A pawn of `by` attacks sq from the squares a pawn of the other colour on sq would attack.
-    const uint8_t pawn = makePiece(by, Pawn);
-    const Targets& pa = t.pawnAttack[by ^ 1][sq];
-    for (int i = 0; i < pa.count; ++i)
-        if (board_[pa.squares[i]] == pawn)
+    if ((t.pawnAttackBits[by ^ 1][sq] & byType_[Pawn] & theirs) || (t.knightBits[sq] & byType_[Knight] & theirs)
+        || (t.kingBits[sq] & byType_[King] & theirs))
+        return true;
+    const uint64_t queens = byType_[Queen];
+    uint64_t sliders
+        = ((t.rookLines[sq] & (byType_[Rook] | queens)) | (t.bishopLines[sq] & (byType_[Bishop] | queens))) & theirs;
+    const uint64_t occupied = byColor_[White] | byColor_[Black];
+    for (; sliders; sliders &= sliders - 1)
+        if (!(t.between[sq][std::countr_zero(sliders)] & occupied))
             return true;
-    const uint8_t knight = makePiece(by, Knight);
-    const Targets& kn = t.knight[sq];
-    for (int i = 0; i < kn.count; ++i)
-        if (board_[kn.squares[i]] == knight)
-            return true;
-    const uint8_t king = makePiece(by, King);
-    const Targets& kg = t.king[sq];
-    for (int i = 0; i < kg.count; ++i)
-        if (board_[kg.squares[i]] == king)
-            return true;
-    const uint8_t queen = makePiece(by, Queen);
-    for (int d = 0; d < 8; ++d) {
-        const uint8_t slider = makePiece(by, d < 4 ? Rook : Bishop);
-        const Targets& ray = t.rays[sq][d];
-        for (int i = 0; i < ray.count; ++i) {
-            const uint8_t piece = board_[ray.squares[i]];
-            if (!piece)
-                continue;
-            if (piece == slider || piece == queen)
-                return true;
-            break;
-        }
-    }
     return false;
 }
 
@@ -420,34 +467,30 @@ void Position::pseudoLegalMovesTo(int to, PieceType type, MoveList& out) const
     if (target && colorOf(target) == us)
         return;
     const uint8_t flags = target ? Move::Capture : 0;
-    const auto fromAny = [&](const Targets& squares, PieceType piece) {
-        for (int i = 0; i < squares.count; ++i)
-            if (board_[squares.squares[i]] == makePiece(us, piece))
-                out.push({ squares.squares[i], uint8_t(to), NoPiece, flags });
-    };
-    if (type == NoPiece || type == Knight)
-        fromAny(t.knight[to], Knight);
-    if (type == NoPiece || type == King)
-        fromAny(t.king[to], King);
-    if (type == NoPiece || type == Bishop || type == Rook || type == Queen) {
-        // Walk outward from the target: the first piece on each ray is the only one that can reach it.
-        for (int d = 0; d < 8; ++d) {
-            const PieceType slider = d < 4 ? Rook : Bishop;
-            if (type != NoPiece && type != Queen && type != slider)
-                continue;
-            const Targets& ray = t.rays[to][d];
-            for (int i = 0; i < ray.count; ++i) {
-                const uint8_t piece = board_[ray.squares[i]];
-                if (!piece)
-                    continue;
-                if (colorOf(piece) == us
-                    && (type == NoPiece ? (typeOf(piece) == slider || typeOf(piece) == Queen) : typeOf(piece) == type))
-                    out.push({ ray.squares[i], uint8_t(to), NoPiece, flags });
-                break;
-            }
-        }
+    const uint64_t ours = byColor_[us];
+    const auto any = [&](PieceType piece) { return type == NoPiece || type == piece; };
+    uint64_t from = 0;
+    if (any(Knight))
+        from |= t.knightBits[to] & byType_[Knight];
+    if (any(King))
+        from |= t.kingBits[to] & byType_[King];
+    // A slider reaches the target when nothing stands between them.
+    uint64_t sliders = 0;
+    if (any(Rook))
+        sliders |= t.rookLines[to] & byType_[Rook];
+    if (any(Bishop))
+        sliders |= t.bishopLines[to] & byType_[Bishop];
+    if (any(Queen))
+        sliders |= (t.rookLines[to] | t.bishopLines[to]) & byType_[Queen];
+    const uint64_t occupied = byColor_[White] | byColor_[Black];
+    for (sliders &= ours; sliders; sliders &= sliders - 1) {
+        const int sq = std::countr_zero(sliders);
+        if (!(t.between[to][sq] & occupied))
+            from |= bitOf(sq);
     }
-    if (type != NoPiece && type != Pawn)
+    for (from &= ours; from; from &= from - 1)
+        out.push({ uint8_t(std::countr_zero(from)), uint8_t(to), NoPiece, flags });
+    if (!any(Pawn))
         return;
     const int forward = us == White ? 8 : -8;
     const uint8_t pawn = makePiece(us, Pawn);
@@ -477,20 +520,35 @@ void Position::pseudoLegalMovesTo(int to, PieceType type, MoveList& out) const
 void Position::play(const Move& m)
 {
     const uint8_t piece = board_[m.from];
+    const uint8_t captured = board_[m.to];
     const Color us = side_;
-    const bool capture = board_[m.to] != 0 || (m.flags & Move::EnPassant);
+    const bool capture = captured != 0 || (m.flags & Move::EnPassant);
     halfmove_ = (typeOf(piece) == Pawn || capture) ? 0 : halfmove_ + 1;
 
-    if (m.flags & Move::EnPassant)
-        board_[us == White ? m.to - 8 : m.to + 8] = 0;
-    board_[m.to] = m.promotion != NoPiece ? makePiece(us, m.promotion) : piece;
+    if (captured) {
+        byColor_[us ^ 1] ^= bitOf(m.to);
+        byType_[typeOf(captured)] ^= bitOf(m.to);
+    }
+    if (m.flags & Move::EnPassant) {
+        const int taken = us == White ? m.to - 8 : m.to + 8;
+        board_[taken] = 0;
+        byColor_[us ^ 1] ^= bitOf(taken);
+        byType_[Pawn] ^= bitOf(taken);
+    }
+    const uint8_t placed = m.promotion != NoPiece ? makePiece(us, m.promotion) : piece;
+    board_[m.to] = placed;
     board_[m.from] = 0;
+    byColor_[us] ^= bitOf(m.from) | bitOf(m.to);
+    byType_[typeOf(piece)] ^= bitOf(m.from);
+    byType_[typeOf(placed)] ^= bitOf(m.to);
     if (m.flags & Move::Castle) {
         const bool kingSide = m.to > m.from;
         const int rookFrom = kingSide ? m.to + 1 : m.to - 2;
         const int rookTo = kingSide ? m.to - 1 : m.to + 1;
         board_[rookTo] = board_[rookFrom];
         board_[rookFrom] = 0;
+        byColor_[us] ^= bitOf(rookFrom) | bitOf(rookTo);
+        byType_[Rook] ^= bitOf(rookFrom) | bitOf(rookTo);
     }
     if (typeOf(piece) == King)
         kings_[us] = m.to;

@@ -86,7 +86,12 @@ public:
     void play(const Move& m);
 
 private:
+    void put(int sq, uint8_t piece);
+
     std::array<uint8_t, 64> board_ {};
+    // The same placement as bit sets (bit n: square n), for attack and move lookups without walking the board.
+    std::array<uint64_t, 2> byColor_ {};
+    std::array<uint64_t, 7> byType_ {};
     std::array<uint8_t, 2> kings_ {};
     Color side_ = White;
     uint8_t castling_ = 0;

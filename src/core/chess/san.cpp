@@ -40,7 +40,7 @@ std::optional<Pattern> patternOf(std::string_view text)
     if (text.empty() || text.size() > 16)
         return std::nullopt;
     Pattern p;
-    if (text == "O-O" || text == "0-0" || text == "O-O-O" || text == "0-0-0") {
+    if ((text[0] == 'O' || text[0] == '0') && (text == "O-O" || text == "0-0" || text == "O-O-O" || text == "0-0-0")) {
         p.castle = true;
         p.kingSide = text.size() == 3;
         return p;
@@ -105,19 +105,22 @@ std::string toSan(const Position& pos, const Move& move)
 
 std::string toSan(const Position& pos, const Move& move, const Position& after)
 {
-    std::string s;
+    // At most "Qa1xb2+" or "exd8=Q#".
+    char s[8];
+    int n = 0;
     const PieceType type = typeOf(pos.pieceAt(move.from));
     if (move.flags & Move::Castle) {
-        s = move.to > move.from ? "O-O" : "O-O-O";
+        for (const char c : std::string_view(move.to > move.from ? "O-O" : "O-O-O"))
+            s[n++] = c;
     } else {
         const bool capture = (move.flags & Move::Capture) || pos.pieceAt(move.to) != 0;
         if (type == Pawn) {
             if (capture)
-                s += char('a' + fileOf(move.from));
+                s[n++] = char('a' + fileOf(move.from));
         } else if (type == King) {
-            s += 'K';
+            s[n++] = 'K';
         } else {
-            s += kPieceLetters[type];
+            s[n++] = kPieceLetters[type];
             // Disambiguate among the other legal moves of the same kind of piece to the same square.
             MoveList others;
             pos.pseudoLegalMovesTo(move.to, type, others);
@@ -130,22 +133,22 @@ std::string toSan(const Position& pos, const Move& move, const Position& after)
                 sameRank |= rankOf(m.from) == rankOf(move.from);
             }
             if (rival && (!sameFile || sameRank))
-                s += char('a' + fileOf(move.from));
+                s[n++] = char('a' + fileOf(move.from));
             if (rival && sameFile)
-                s += char('1' + rankOf(move.from));
+                s[n++] = char('1' + rankOf(move.from));
         }
         if (capture)
-            s += 'x';
-        s += char('a' + fileOf(move.to));
-        s += char('1' + rankOf(move.to));
+            s[n++] = 'x';
+        s[n++] = char('a' + fileOf(move.to));
+        s[n++] = char('1' + rankOf(move.to));
         if (move.promotion != NoPiece) {
-            s += '=';
-            s += kPieceLetters[move.promotion];
+            s[n++] = '=';
+            s[n++] = kPieceLetters[move.promotion];
         }
     }
     if (after.inCheck())
-        s += after.hasLegalMove() ? '+' : '#';
-    return s;
+        s[n++] = after.hasLegalMove() ? '+' : '#';
+    return std::string(s, size_t(n));
 }
 
 std::optional<Move> parseSan(const Position& pos, std::string_view text)

@@ -28,6 +28,9 @@ TEST(PgnReader, ReadsTheMainLine)
         { "coordinate moves", "1.e2e4 e7e5 2.g1f3", "1.e4 1…e5 2.Nf3" },
         { "en passant on time", "1.e4 Nf6 2.e5 d5 3.exd6", "1.e4 1…Nf6 2.e5 2…d5 3.exd6" },
         { "en passant one move late", "1.e4 Nf6 2.e5 d5 3.a3 Nc6 4.exd6", "" },
+        { "en passant marked e.p.", "1. e4 Nf6 2. e5 d5 3. exd6 e.p.", "1.e4 1…Nf6 2.e5 2…d5 3.exd6" },
+        { "moves after an e.p. mark", "1.e4 Nf6 2.e5 d5 3.exd6 e.p. exd6 4.Nf3",
+            "1.e4 1…Nf6 2.e5 2…d5 3.exd6 3…exd6 4.Nf3" },
         { "ambiguous knight refused", "1.Nc3 Nf6 2.Ne4 Nc6 3.Nf3 Nd5 4.Ng5", "" },
         { "over-disambiguated, x, : and -", "1.e4 d5 2.Pe4xd5 Qd8:d5 3.Nb1-c3", "1.e4 1…d5 2.exd5 2…Qxd5 3.Nc3" },
         { "disambiguated by file", "1.Nc3 Nf6 2.Ne4 Nc6 3.Nf3 Nd5 4.Nfg5", "1.Nc3 1…Nf6 2.Ne4 2…Nc6 3.Nf3 3…Nd5 4.Nfg5" },
@@ -40,6 +43,7 @@ TEST(PgnReader, ReadsTheMainLine)
             "1.e4 1…e5 2.Nf3 2…Nc6 3.Bb5 3…a6 4.Bxc6 4…dxc6" },
         { "move after mate", "1.f3 e5 2.g4 Qh4# 3.a3", "" },
         { "mate then result", "1.f3 e5 2.g4 Qh4# 0-1", "1.f3 1…e5 2.g4 2…Qh4#" },
+        { "result ends the game", "1.e4 e5 1-0 2.Nf3", "1.e4 1…e5" },
         { "comments, variations and NAGs",
             "1.e4 {best by test} e5 ; rest of the line 2.Qh5\n2.Nf3 (2.f4 exf4 (2...d5 {a (comment)}) 3.Nf3) $1 "
             "2...Nc6 !? $14 3.Bb5",

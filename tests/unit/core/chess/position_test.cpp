@@ -202,6 +202,8 @@ TEST(ChessPosition, FenInAndOut)
         { "extra spaces", "  4k3/8/8/8/8/8/8/4K3   b  -  -  3  9 ", "4k3/8/8/8/8/8/8/4K3 b - - 3 9" },
         { "rights without their rook dropped", "4k2r/8/8/8/8/8/8/4K3 w KQkq - 0 1", "4k2r/8/8/8/8/8/8/4K3 w k - 0 1" },
         { "impossible en passant dropped", "4k3/8/8/8/8/8/8/4K3 w - e6 0 1", "4k3/8/8/8/8/8/8/4K3 w - - 0 1" },
+        { "en passant on the wrong rank dropped", "4k3/8/8/8/8/8/4p3/4K3 w - e3 0 1",
+            "4k3/8/8/8/8/8/4p3/4K3 w - - 0 1" },
         { "full move zero", "4k3/8/8/8/8/8/8/4K3 w - - 0 0", "4k3/8/8/8/8/8/8/4K3 w - - 0 1" },
         { "placement only", "4k3/8/8/8/8/8/8/4K3", "" },
         { "seven ranks", "4k3/8/8/8/8/8/4K3 w - - 0 1", "" },
