@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -176,21 +180,25 @@ TEST_P(X11HotkeySource, ABoundKeyMovedToAnotherKeycodeIsFollowed)
     XCloseDisplay(display);
 }
 
+bool serverHasXInput()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    int opcode = 0, event = 0, error = 0;
+    const bool found = XQueryExtension(display, "XInputExtension", &opcode, &event, &error);
+    XCloseDisplay(display);
+    return found;
+}
+
 // Events, not a look every 50 ms: a press and release that reach the server together still fire, once, with
 // the modifiers held at the key's press.
 TEST(X11HotkeyService, ATapShorterThanAPollFiresOnce)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-    {
-        Display* display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr);
-        int opcode = 0, event = 0, error = 0;
-        const bool hasXInput = XQueryExtension(display, "XInputExtension", &opcode, &event, &error);
-        XCloseDisplay(display);
-        if (!hasXInput)
-            GTEST_SKIP() << "this server has no XInput";
-    }
+    if (!serverHasXInput())
+        GTEST_SKIP() << "this server has no XInput";
     qunsetenv(zq::platform::X11HotkeyService::forcePollVariable);
     zq::test::FakeInput keyboard;
     ASSERT_TRUE(keyboard.isOpen()) << "XTest not available";
@@ -211,6 +219,32 @@ TEST(X11HotkeyService, ATapShorterThanAPollFiresOnce)
         zq::test::waitUntil([&] { return sincePress.elapsed() >= 300; }, 5s);
         EXPECT_EQ(hideAll, tap);
     }
+    service.unregister();
+}
+
+// Registered and waiting for keys, the service leaves the event loop asleep: no timer of its own.
+TEST(X11HotkeyService, AtRestTheEventLoopSleeps)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    if (!serverHasXInput())
+        GTEST_SKIP() << "this server has no XInput";
+    qunsetenv(zq::platform::X11HotkeyService::forcePollVariable);
+    zq::platform::X11HotkeyService service;
+    zq::test::LogCapture log;
+    ASSERT_TRUE(service.registerHotkeys());
+    ASSERT_EQ(log.lines(), QStringList { kRawEventsLine });
+    QCoreApplication::processEvents();
+
+    int wakeUps = 0;
+    const QMetaObject::Connection counting
+        = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] { ++wakeUps; });
+    QEventLoop loop;
+    QTimer::singleShot(1s, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(counting);
+    // The loop's start and the timer that ends it; a 50 ms poll would wake it 20 times.
+    EXPECT_LE(wakeUps, 4);
     service.unregister();
 }
 
