@@ -172,8 +172,8 @@ TEST(HotkeyPollerClock, DefaultClockIsMonotonic)
     const auto a = HotkeyPoller::monotonicNow();
     const auto b = HotkeyPoller::monotonicNow();
     EXPECT_LE(a, b);
-    const auto steady
-        = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+    const auto steady = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
     EXPECT_LE(std::chrono::abs(steady - b), 1000ms);
 }
 
@@ -181,8 +181,8 @@ TEST(HotkeyPollerClock, DefaultClockIsMonotonic)
 class ScriptedHotkeyService : public zq::platform::PollingHotkeyService {
 public:
     explicit ScriptedHotkeyService(HotkeyPoller::Clock clock)
-        : PollingHotkeyService(
-            "[TestHotkeyService]", [this](const std::string& l) { lines.push_back(l); }, std::move(clock))
+        : PollingHotkeyService("[TestHotkeyService]", [this](const std::string& l) { lines.push_back(l); },
+              std::move(clock))
     {
     }
 
@@ -349,13 +349,13 @@ constexpr int eventShift = -2;
 constexpr int eventAlt = -3;
 constexpr int eventKeyA = 65;
 
-struct KeyEvent {
+struct ScriptedKeyEvent {
     std::chrono::milliseconds at;
     int key;
     bool down;
 };
 
-void sendKeyEvent(ScriptedHotkeyService& service, std::chrono::milliseconds& now, const KeyEvent& e)
+void sendKeyEvent(ScriptedHotkeyService& service, std::chrono::milliseconds& now, const ScriptedKeyEvent& e)
 {
     now = e.at;
     auto& keys = service.keys;
@@ -376,7 +376,7 @@ TEST(HotkeyKeyEvents, FireOnTheEdgeOfTheFullCombination)
 {
     struct Row {
         const char* name;
-        std::vector<KeyEvent> events;
+        std::vector<ScriptedKeyEvent> events;
         std::vector<std::string> expected;
     } rows[] = {
         { "once while held, a repeated press included",
@@ -419,8 +419,8 @@ TEST(HotkeyKeyEvents, FireOnTheEdgeOfTheFullCombination)
         service.setOnHideAll([&] { fired.push_back("hideAll"); });
         service.setOnTimerToggle([&] { fired.push_back("timerToggle"); });
         ASSERT_TRUE(service.registerHotkeys());
-        for (const KeyEvent& e : r.events)
-            sendKeyEvent(service, now, KeyEvent { 5000ms + e.at, e.key, e.down });
+        for (const ScriptedKeyEvent& e : r.events)
+            sendKeyEvent(service, now, ScriptedKeyEvent { 5000ms + e.at, e.key, e.down });
         EXPECT_EQ(fired, r.expected);
     }
 }
@@ -457,20 +457,9 @@ TEST(X11HotkeyKeys, KeyNamesMapToKeysyms)
         const char* name;
         int keysym;
     } rows[] = {
-        { "a", XK_a },
-        { "z", XK_z },
-        { "0", XK_0 },
-        { "9", XK_9 },
-        { "f1", XK_F1 },
-        { "f12", XK_F12 },
-        { "space", XK_space },
-        { "tab", XK_Tab },
-        { "enter", XK_Return },
-        { "delete", XK_Delete },
-        { "insert", XK_Insert },
-        { "home", XK_Home },
-        { "end", XK_End },
-        { "pageup", XK_Prior },
+        { "a", XK_a }, { "z", XK_z }, { "0", XK_0 }, { "9", XK_9 }, { "f1", XK_F1 }, { "f12", XK_F12 },
+        { "space", XK_space }, { "tab", XK_Tab }, { "enter", XK_Return }, { "delete", XK_Delete },
+        { "insert", XK_Insert }, { "home", XK_Home }, { "end", XK_End }, { "pageup", XK_Prior },
         { "pagedown", XK_Next },
     };
     for (const auto& r : rows)
