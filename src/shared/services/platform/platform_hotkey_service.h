@@ -19,21 +19,22 @@ struct HotkeyCombo {
     friend bool operator==(const HotkeyCombo&, const HotkeyCombo&) = default;
 };
 
-/// Global shortcuts read from the desktop-wide key state by polling; nothing is registered with the OS.
+/// Global shortcuts read from the desktop-wide key state (polled, or followed by key events where the OS
+/// reports them); nothing is registered with the OS and no key is taken from other programs.
 /// Everything runs on the thread that owns the service (the main window's event loop).
 class PlatformHotkeyService {
 public:
     virtual ~PlatformHotkeyService() = default;
 
-    /// Starts (or restarts) polling every 50 ms; arms the default bindings while `updateBindings` was never
-    /// called (bindings cleared later stay cleared).
+    /// Starts (or restarts) watching the keys (a poll every 50 ms, or key events); arms the default bindings
+    /// while `updateBindings` was never called (bindings cleared later stay cleared).
     /// Answers false when the key state cannot be read (logged once; the service then stays off).
     virtual bool registerHotkeys() = 0;
     /// Stops polling and forgets held keys and fire times.
     virtual void unregister() = 0;
     /// Arms the slots from action id ("hideAll", "timerToggle") to binding; a missing action empties its slot.
     virtual void updateBindings(const std::map<std::string, HotkeyCombo>& bindings) = 0;
-    /// Called from the poll on the key-down edge of the action's combination.
+    /// Called on the key-down edge of the action's combination.
     virtual void setOnHideAll(std::function<void()> callback) = 0;
     virtual void setOnTimerToggle(std::function<void()> callback) = 0;
 };

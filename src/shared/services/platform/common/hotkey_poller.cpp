@@ -44,7 +44,7 @@ void HotkeyPoller::forgetHeldAndFireTimes()
     m_lastFired.fill(std::nullopt);
 }
 
-void HotkeyPoller::poll(KeyStateSource& keys)
+bool HotkeyPoller::poll(KeyStateSource& keys)
 {
     keys.refresh();
     const bool ctrl = keys.isModifierDown(HotkeyModifier::Ctrl);
@@ -68,7 +68,7 @@ void HotkeyPoller::poll(KeyStateSource& keys)
         if (last && now >= *last && now - *last < repeatGuard) {
             m_held.insert(i);
             // Later slots are looked at by the next poll.
-            return;
+            return false;
         }
         m_held.insert(i);
         m_lastFired[i] = now;
@@ -77,6 +77,13 @@ void HotkeyPoller::poll(KeyStateSource& keys)
         if (callback)
             callback();
     }
+    return true;
+}
+
+void HotkeyPoller::keyChanged(KeyStateSource& keys)
+{
+    // Each run that stops early has put one more slot in the held set, so this ends after slotCount runs.
+    for (int run = 0; run < slotCount && !poll(keys); ++run) { }
 }
 
 } // namespace zq::platform

@@ -46,8 +46,11 @@ public:
     /// Forgets held slots and fire times, as stopping does.
     void forgetHeldAndFireTimes();
 
-    /// One poll of the key state.
-    void poll(KeyStateSource& keys);
+    /// One poll of the key state. Answers false when a slot inside its guard ended it before the slots after it.
+    bool poll(KeyStateSource& keys);
+    /// The same rules for a source that reports each key going down or up instead of being polled: the poll,
+    /// run again at once when a guarded slot cut it short, since no later poll comes while the keys stay put.
+    void keyChanged(KeyStateSource& keys);
 
 private:
     Clock m_clock;

@@ -29,13 +29,16 @@ bool PollingHotkeyService::registerHotkeys()
     // a removed shortcut would fire over other programs again after the next recording.
     if (!m_receivedBindings)
         armBindings(defaultBindings());
+    m_running = false;
     stopPollTimer();
+    m_running = true;
     startPollTimer(pollPeriod);
     return true;
 }
 
 void PollingHotkeyService::unregister()
 {
+    m_running = false;
     stopPollTimer();
     m_poller.forgetHeldAndFireTimes();
 }
@@ -75,8 +78,15 @@ void PollingHotkeyService::setOnTimerToggle(std::function<void()> callback)
 
 void PollingHotkeyService::pollNow()
 {
-    if (m_bound)
+    if (m_bound && m_running)
         m_poller.poll(keyState());
+}
+
+void PollingHotkeyService::keyEventNow()
+{
+    // Key events can still come in after `unregister` (already on their way) and before `registerHotkeys`.
+    if (m_bound && m_running)
+        m_poller.keyChanged(keyState());
 }
 
 void PollingHotkeyService::log(const std::string& line) const

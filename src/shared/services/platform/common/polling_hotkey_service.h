@@ -14,8 +14,9 @@
 namespace zq::platform {
 
 /// The shortcut service's rules above the native calls: binding the key state once, arming the two slots
-/// ("hideAll" slot 0, "timerToggle" slot 1), the 50 ms poll and its start and stop. An implementation supplies
-/// the key state, the key-name table and the periodic timer.
+/// ("hideAll" slot 0, "timerToggle" slot 1), the 50 ms poll and its start and stop, nothing applied outside
+/// `registerHotkeys` .. `unregister`. An implementation supplies the key state, the key-name table and the
+/// periodic timer, or, for a key state that reports changes, calls `keyEventNow()` after each key event.
 class PollingHotkeyService : public PlatformHotkeyService {
 public:
     using LogFunction = std::function<void(const std::string& line)>;
@@ -39,11 +40,13 @@ protected:
     /// The platform code of a key name, or none when the name is not in the table.
     virtual std::optional<int> keyCodeFor(const std::string& keyName) const = 0;
     virtual KeyStateSource& keyState() = 0;
-    /// Starts a periodic timer that calls `pollNow()`; `stopPollTimer` cancels it (no-op when stopped).
+    /// Starts a periodic timer that calls `pollNow()` (or starts the key events); `stopPollTimer` cancels it
+    /// (no-op when stopped).
     virtual void startPollTimer(std::chrono::milliseconds period) = 0;
     virtual void stopPollTimer() = 0;
 
     void pollNow();
+    void keyEventNow();
     void log(const std::string& line) const;
 
 private:
@@ -54,6 +57,7 @@ private:
     LogFunction m_log;
     HotkeyPoller m_poller;
     bool m_bound = false;
+    bool m_running = false;
     bool m_bindFailed = false;
     bool m_receivedBindings = false;
 };

@@ -2,21 +2,31 @@
 
 #include "core/utils/log.h"
 
+#include <QSocketNotifier>
 #include <QString>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
+#include <cstdlib>
 #include <map>
 
 namespace zq::platform {
 
 namespace {
     void logToApp(const std::string& line) { zq::logLine(QString::fromStdString(line)); }
+
+    bool forcePollRequested()
+    {
+        const char* value = std::getenv(X11HotkeyService::forcePollVariable);
+        return value && *value;
+    }
 }
 
 X11HotkeyService::X11HotkeyService(HotkeyPoller::Clock clock)
     : PollingHotkeyService("[X11HotkeyService]", &logToApp, std::move(clock))
+    , m_forcePoll(forcePollRequested())
 {
     m_timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_timer, &QTimer::timeout, [this] { pollNow(); });
@@ -25,6 +35,7 @@ X11HotkeyService::X11HotkeyService(HotkeyPoller::Clock clock)
 X11HotkeyService::~X11HotkeyService()
 {
     m_timer.stop();
+    m_notifier.reset();
     if (m_display)
         XCloseDisplay(m_display);
 }
@@ -65,31 +76,126 @@ bool X11HotkeyService::bindKeyState(std::string& error)
         error = std::string("cannot open X display \"") + (name ? name : "") + "\"";
         return false;
     }
+    std::string missing;
+    if (m_forcePoll)
+        missing = std::string(forcePollVariable) + " set";
+    m_rawKeyEvents = !m_forcePoll && hasRawKeyEvents(missing);
+    if (!m_rawKeyEvents) {
+        log("[X11HotkeyService] Key state: XQueryKeymap every 50 ms (" + missing + ")");
+        return true;
+    }
+    log("[X11HotkeyService] Key state: XInput2 raw key events");
+    m_notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(m_display), QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { readEvents(); });
+    return true;
+}
+
+bool X11HotkeyService::hasRawKeyEvents(std::string& missing)
+{
+    int event = 0;
+    int error = 0;
+    if (!XQueryExtension(m_display, "XInputExtension", &m_xiOpcode, &event, &error)) {
+        missing = "no XInput2";
+        return false;
+    }
+    // 2.2 asked for: from 2.1 on, raw events also come while another program holds a grab (a menu open
+    // there). A 2.0 server answers 2.0, an older one fails the request with its own version.
+    int major = 2;
+    int minor = 2;
+    if (XIQueryVersion(m_display, &major, &minor) != Success || major < 2) {
+        missing = "XInput " + std::to_string(major) + "." + std::to_string(minor);
+        return false;
+    }
     return true;
 }
 
 std::optional<int> X11HotkeyService::keyCodeFor(const std::string& keyName) const { return keysymFor(keyName); }
 
-void X11HotkeyService::startPollTimer(std::chrono::milliseconds period) { m_timer.start(period); }
-
-void X11HotkeyService::stopPollTimer() { m_timer.stop(); }
-
-void X11HotkeyService::refresh()
+void X11HotkeyService::startPollTimer(std::chrono::milliseconds period)
 {
-    // This connection selects no events; only MappingNotify arrives, and it must be applied so that
-    // XKeysymToKeycode follows a changed layout. Looking for it costs a read of its own, so it is done once
-    // a second: mappings change rarely (a switch between the groups of one layout sends none).
-    if (++m_pollsSinceEvents < pollsPerEventCheck)
-        return queryKeymap();
-    m_pollsSinceEvents = 0;
+    if (!m_rawKeyEvents)
+        return m_timer.start(period);
+    selectRawKeyEvents(true);
+    // After the selection, so that no change falls between the two: keys already held count (a Ctrl held
+    // before the start, then Shift and Q, fire), and the events read meanwhile only repeat what it shows.
+    queryKeymap();
+    // The round trip may have left events in Xlib's queue, where the notifier does not see them. Read after
+    // this call returns: a shortcut's action must not run inside `registerHotkeys`.
+    QMetaObject::invokeMethod(
+        m_notifier.get(), [this] { readEvents(); }, Qt::QueuedConnection);
+}
+
+void X11HotkeyService::stopPollTimer()
+{
+    m_timer.stop();
+    if (!m_rawKeyEvents || !m_selected)
+        return;
+    selectRawKeyEvents(false);
+    // Events still on their way would be replayed over the state read at the next start: take them now, while
+    // the rules ignore them.
+    XSync(m_display, False);
+    readEvents();
+}
+
+void X11HotkeyService::selectRawKeyEvents(bool on)
+{
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    if (on) {
+        XISetMask(bits, XI_RawKeyPress);
+        XISetMask(bits, XI_RawKeyRelease);
+    }
+    XIEventMask mask;
+    mask.deviceid = XIAllMasterDevices;
+    mask.mask_len = on ? sizeof(bits) : 0;
+    mask.mask = bits;
+    XISelectEvents(m_display, DefaultRootWindow(m_display), &mask, 1);
+    XFlush(m_display);
+    m_selected = on;
+}
+
+void X11HotkeyService::readEvents()
+{
+    // XPending, not the notifier's word alone: a round trip can leave events already read from the socket.
     while (XPending(m_display) > 0) {
         XEvent event;
         XNextEvent(m_display, &event);
         if (event.type == MappingNotify) {
             XRefreshKeyboardMapping(&event.xmapping);
             m_keycodeCount = 0;
+            continue;
         }
+        if (event.type != GenericEvent || event.xcookie.extension != m_xiOpcode
+            || !XGetEventData(m_display, &event.xcookie))
+            continue;
+        const int type = event.xcookie.evtype;
+        unsigned keycode = 0;
+        if (type == XI_RawKeyPress || type == XI_RawKeyRelease)
+            keycode = static_cast<unsigned>(static_cast<const XIRawEvent*>(event.xcookie.data)->detail);
+        XFreeEventData(m_display, &event.xcookie);
+        if (keycode == 0 || keycode > 255)
+            continue;
+        const auto bit = static_cast<char>(1u << (keycode % 8));
+        if (type == XI_RawKeyPress)
+            m_keymap[keycode / 8] |= bit;
+        else
+            m_keymap[keycode / 8] &= static_cast<char>(~bit);
+        // One event at a time, even when a burst is read at once: the modifiers that count for a key are those
+        // held when it went down.
+        keyEventNow();
     }
+}
+
+void X11HotkeyService::refresh()
+{
+    if (m_rawKeyEvents)
+        return;
+    // Polling, this connection selects no events; only MappingNotify arrives, and it must be applied so that
+    // XKeysymToKeycode follows a changed layout. Looking for it costs a read of its own, so it is done once
+    // a second: mappings change rarely (a switch between the groups of one layout sends none).
+    if (++m_pollsSinceEvents < pollsPerEventCheck)
+        return queryKeymap();
+    m_pollsSinceEvents = 0;
+    readEvents();
     queryKeymap();
 }
 

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -17,10 +21,38 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(X11HotkeyService, XTestPressesReachTheirActionOnce)
+const QString kRawEventsLine = QStringLiteral("[X11HotkeyService] Key state: XInput2 raw key events");
+
+// The two ways the service reads the keys: the raw key events where the server has XInput2, and the poll it
+// falls back to (forced here through the variable it reads at its creation).
+struct KeySource {
+    const char* name;
+    bool forcePoll;
+    QString startLine;
+};
+
+class X11HotkeySource : public ::testing::TestWithParam<KeySource> {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        if (GetParam().forcePoll)
+            qputenv(zq::platform::X11HotkeyService::forcePollVariable, "1");
+        else
+            qunsetenv(zq::platform::X11HotkeyService::forcePollVariable);
+    }
+    void TearDown() override { qunsetenv(zq::platform::X11HotkeyService::forcePollVariable); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Sources, X11HotkeySource,
+    ::testing::Values(KeySource { "RawKeyEvents", false, kRawEventsLine },
+        KeySource { "Poll", true,
+            QStringLiteral("[X11HotkeyService] Key state: XQueryKeymap every 50 ms (ZQ_X11_HOTKEY_POLL set)") }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(X11HotkeySource, XTestPressesReachTheirActionOnce)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
     zq::test::FakeInput keyboard;
     ASSERT_TRUE(keyboard.isOpen()) << "XTest not available";
 
@@ -31,18 +63,23 @@ TEST(X11HotkeyService, XTestPressesReachTheirActionOnce)
     service.setOnTimerToggle([&] { ++timerToggle; });
     zq::test::LogCapture log;
     ASSERT_TRUE(service.registerHotkeys()) << log.lines().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(log.lines(), QStringList { GetParam().startLine });
+    log.clear();
 
     struct Row {
         const char* name;
         std::vector<unsigned long> keys;
         int hideAll;
         int timerToggle;
+        bool paused = false; // pressed between unregister and the next register, as while recording
     } rows[] = {
         { "ctrl+shift+q", { XK_Control_L, XK_Shift_L, XK_q }, 1, 0 },
         { "ctrl+shift+x", { XK_Control_L, XK_Shift_L, XK_x }, 0, 1 },
         { "right-hand modifiers", { XK_Control_R, XK_Shift_R, XK_q }, 1, 0 },
         { "extra alt", { XK_Control_L, XK_Shift_L, XK_Alt_L, XK_q }, 0, 0 },
         { "shift missing", { XK_Control_L, XK_q }, 0, 0 },
+        { "paused", { XK_Control_L, XK_Shift_L, XK_q }, 0, 0, true },
+        { "ctrl+shift+q after the pause", { XK_Control_L, XK_Shift_L, XK_q }, 1, 0 },
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -50,7 +87,9 @@ TEST(X11HotkeyService, XTestPressesReachTheirActionOnce)
         timerToggle = 0;
         // Start each press outside the 200 ms guard of the row before.
         service.unregister();
-        ASSERT_TRUE(service.registerHotkeys());
+        if (!r.paused) {
+            ASSERT_TRUE(service.registerHotkeys());
+        }
 
         QElapsedTimer held;
         ASSERT_TRUE(keyboard.press(r.keys)) << "a keysym without a keycode";
@@ -72,10 +111,8 @@ TEST(X11HotkeyService, XTestPressesReachTheirActionOnce)
 
 // The service keeps the keycodes it found: when the mapping moves the bound key to another keycode, a press
 // there must still reach the action, and the old keycode must no longer fire.
-TEST(X11HotkeyService, ABoundKeyMovedToAnotherKeycodeIsFollowed)
+TEST_P(X11HotkeySource, ABoundKeyMovedToAnotherKeycodeIsFollowed)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     int event = 0, error = 0, major = 0, minor = 0;
@@ -142,6 +179,74 @@ TEST(X11HotkeyService, ABoundKeyMovedToAnotherKeycodeIsFollowed)
     mapKey(spare, NoSymbol);
     service.unregister();
     XCloseDisplay(display);
+}
+
+bool serverHasXInput()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    int opcode = 0, event = 0, error = 0;
+    const bool found = XQueryExtension(display, "XInputExtension", &opcode, &event, &error);
+    XCloseDisplay(display);
+    return found;
+}
+
+// Events, not a look every 50 ms: a press and release that reach the server together still fire, once, with
+// the modifiers held at the key's press.
+TEST(X11HotkeyService, ATapShorterThanAPollFiresOnce)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    if (!serverHasXInput())
+        GTEST_SKIP() << "this server has no XInput";
+    qunsetenv(zq::platform::X11HotkeyService::forcePollVariable);
+    zq::test::FakeInput keyboard;
+    ASSERT_TRUE(keyboard.isOpen()) << "XTest not available";
+    zq::platform::X11HotkeyService service;
+    int hideAll = 0;
+    service.setOnHideAll([&] { ++hideAll; });
+    zq::test::LogCapture log;
+    ASSERT_TRUE(service.registerHotkeys());
+    ASSERT_EQ(log.lines(), QStringList { kRawEventsLine });
+
+    for (int tap = 1; tap <= 3; ++tap) {
+        SCOPED_TRACE(tap);
+        QElapsedTimer sincePress;
+        sincePress.start();
+        ASSERT_TRUE(keyboard.tap(XK_q, { XK_Control_L, XK_Shift_L }));
+        EXPECT_TRUE(zq::test::waitUntil([&] { return hideAll >= tap; }, 5s));
+        // Past the 200 ms guard, and long enough to see a second firing.
+        zq::test::waitUntil([&] { return sincePress.elapsed() >= 300; }, 5s);
+        EXPECT_EQ(hideAll, tap);
+    }
+    service.unregister();
+}
+
+// Registered and waiting for keys, the service leaves the event loop asleep: no timer of its own.
+TEST(X11HotkeyService, AtRestTheEventLoopSleeps)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    if (!serverHasXInput())
+        GTEST_SKIP() << "this server has no XInput";
+    qunsetenv(zq::platform::X11HotkeyService::forcePollVariable);
+    zq::platform::X11HotkeyService service;
+    zq::test::LogCapture log;
+    ASSERT_TRUE(service.registerHotkeys());
+    ASSERT_EQ(log.lines(), QStringList { kRawEventsLine });
+    QCoreApplication::processEvents();
+
+    int wakeUps = 0;
+    const QMetaObject::Connection counting
+        = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] { ++wakeUps; });
+    QEventLoop loop;
+    QTimer::singleShot(1s, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(counting);
+    // The loop's start and the timer that ends it; a 50 ms poll would wake it 20 times.
+    EXPECT_LE(wakeUps, 4);
+    service.unregister();
 }
 
 TEST(X11HotkeyService, NoDisplayLogsOnceAndStaysOff)

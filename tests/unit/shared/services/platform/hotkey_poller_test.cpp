@@ -187,6 +187,7 @@ public:
     }
 
     void tick() { pollNow(); }
+    void keyEvent() { keyEventNow(); }
 
     bool bindSucceeds = true;
     int bindCalls = 0;
@@ -339,6 +340,115 @@ TEST_F(HotkeyServiceTest, RearmingKeepsTheGuard)
     service.updateBindings({ { "hideAll", HotkeyCombo { true, true, false, "q" } } });
     tickAt(5050ms);
     EXPECT_EQ(hideAll, 1);
+}
+
+// The same rules fed by key events, one call per key going down or up (modifiers included), as a source that
+// reports changes delivers them; the clock reads the time of each event.
+constexpr int eventCtrl = -1;
+constexpr int eventShift = -2;
+constexpr int eventAlt = -3;
+constexpr int eventKeyA = 65;
+
+struct ScriptedKeyEvent {
+    std::chrono::milliseconds at;
+    int key;
+    bool down;
+};
+
+void sendKeyEvent(ScriptedHotkeyService& service, std::chrono::milliseconds& now, const ScriptedKeyEvent& e)
+{
+    now = e.at;
+    auto& keys = service.keys;
+    if (e.key == eventCtrl)
+        keys.ctrl = e.down;
+    else if (e.key == eventShift)
+        keys.shift = e.down;
+    else if (e.key == eventAlt)
+        keys.alt = e.down;
+    else if (e.down)
+        keys.down.insert(e.key);
+    else
+        keys.down.erase(e.key);
+    service.keyEvent();
+}
+
+TEST(HotkeyKeyEvents, FireOnTheEdgeOfTheFullCombination)
+{
+    struct Row {
+        const char* name;
+        std::vector<ScriptedKeyEvent> events;
+        std::vector<std::string> expected;
+    } rows[] = {
+        { "once while held, a repeated press included",
+            { { 0ms, eventCtrl, true }, { 0ms, eventShift, true }, { 10ms, keyQ, true }, { 500ms, keyQ, true },
+                { 600ms, keyQ, false } },
+            { "hideAll" } },
+        { "modifiers pressed after the key",
+            { { 0ms, keyQ, true }, { 10ms, eventCtrl, true }, { 20ms, eventShift, true } }, { "hideAll" } },
+        { "an extra modifier at the key's press",
+            { { 0ms, eventCtrl, true }, { 0ms, eventShift, true }, { 0ms, eventAlt, true }, { 10ms, keyQ, true } },
+            {} },
+        { "the extra modifier let go while the key is held",
+            { { 0ms, eventCtrl, true }, { 0ms, eventShift, true }, { 0ms, eventAlt, true }, { 10ms, keyQ, true },
+                { 20ms, eventAlt, false } },
+            { "hideAll" } },
+        { "a modifier let go and pressed again re-arms",
+            { { 0ms, eventCtrl, true }, { 0ms, eventShift, true }, { 10ms, keyQ, true }, { 300ms, eventShift, false },
+                { 310ms, eventShift, true } },
+            { "hideAll", "hideAll" } },
+        { "a press 100 ms after the firing stays spent, a new one later fires",
+            { { 0ms, eventCtrl, true }, { 0ms, eventShift, true }, { 10ms, keyQ, true }, { 50ms, keyQ, false },
+                { 110ms, keyQ, true }, { 400ms, eventKeyA, true }, { 400ms, eventKeyA, false }, { 410ms, keyQ, false },
+                { 420ms, keyQ, true } },
+            { "hideAll", "hideAll" } },
+        { "exactly 200 ms after the firing fires",
+            { { 0ms, eventCtrl, true }, { 0ms, eventShift, true }, { 10ms, keyQ, true }, { 20ms, keyQ, false },
+                { 209ms, keyQ, true }, { 209ms, keyQ, false }, { 210ms, keyQ, true } },
+            { "hideAll", "hideAll" } },
+        // No poll comes later to look at the slot after a guarded one: the same event must.
+        { "a guarded slot does not hold up the other",
+            { { 0ms, eventCtrl, true }, { 0ms, eventShift, true }, { 10ms, keyQ, true }, { 20ms, eventCtrl, false },
+                { 50ms, keyX, true }, { 60ms, eventCtrl, true } },
+            { "hideAll", "timerToggle" } },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::chrono::milliseconds now { 0 };
+        ScriptedHotkeyService service([&] { return now; });
+        std::vector<std::string> fired;
+        service.setOnHideAll([&] { fired.push_back("hideAll"); });
+        service.setOnTimerToggle([&] { fired.push_back("timerToggle"); });
+        ASSERT_TRUE(service.registerHotkeys());
+        for (const ScriptedKeyEvent& e : r.events)
+            sendKeyEvent(service, now, ScriptedKeyEvent { 5000ms + e.at, e.key, e.down });
+        EXPECT_EQ(fired, r.expected);
+    }
+}
+
+TEST(HotkeyKeyEvents, NothingBeforeRegisterNorWhileRecording)
+{
+    std::chrono::milliseconds now { 5000 };
+    ScriptedHotkeyService service([&] { return now; });
+    int hideAll = 0;
+    service.setOnHideAll([&] { ++hideAll; });
+    const auto pressAndRelease = [&](std::chrono::milliseconds at) {
+        for (const int key : { eventCtrl, eventShift, keyQ })
+            sendKeyEvent(service, now, { at, key, true });
+        for (const int key : { keyQ, eventShift, eventCtrl })
+            sendKeyEvent(service, now, { at, key, false });
+    };
+
+    pressAndRelease(5000ms);
+    EXPECT_EQ(hideAll, 0) << "before register";
+    ASSERT_TRUE(service.registerHotkeys());
+    pressAndRelease(5010ms);
+    EXPECT_EQ(hideAll, 1);
+    service.unregister(); // a recording starts
+    pressAndRelease(5500ms);
+    EXPECT_EQ(hideAll, 1) << "while recording";
+    ASSERT_TRUE(service.registerHotkeys());
+    pressAndRelease(5510ms);
+    EXPECT_EQ(hideAll, 2);
 }
 
 TEST(X11HotkeyKeys, KeyNamesMapToKeysyms)
