@@ -9,9 +9,9 @@
 #include "features/diagrams/presentation/diagram_notifier.h"
 #include "features/diagrams/presentation/widgets/diagram_card_thumbnail.h"
 #include "features/diagrams/presentation/widgets/fen_import_dialog.h"
-#include "features/library/presentation/widgets/phrases_content.h"
 #include "shared/widgets/category_sidebar.h"
 #include "shared/widgets/control_colors.h"
+#include "shared/widgets/library_page_parts.h"
 #include "shared/widgets/mini_icon_button.h"
 #include "shared/widgets/text_entry_dialog.h"
 
@@ -20,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>

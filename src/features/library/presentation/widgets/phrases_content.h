@@ -2,7 +2,6 @@
 
 #include "features/favorites/presentation/favorite_pins.h"
 #include "features/library/domain/library_state.h"
-#include "shared/widgets/material_icons.h"
 
 #include <QPointer>
 #include <QString>
@@ -11,7 +10,6 @@
 #include <functional>
 
 class QLabel;
-class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 
@@ -85,14 +83,5 @@ private:
     std::optional<qint64> m_sidebarSelection;
     int m_sidebarCount = -1;
 };
-
-/// A large faded icon over a muted centred text: the empty states of the library views.
-QWidget* makeLibraryEmptyState(MaterialIcon icon, QLabel*& text, QWidget* parent = nullptr);
-
-/// The centred busy indicator shown while a library loads, named `accessibleName`.
-QWidget* makeLibraryBusyPage(const QString& objectName, const QString& accessibleName);
-
-/// The accent "+ text" link under a list: one click target with a hand pointer, reachable by Tab.
-QPushButton* makeLibraryAddLink(const QString& text, std::function<void()> onTap, QWidget* parent = nullptr);
 
 } // namespace zq::ui
