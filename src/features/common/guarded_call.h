@@ -16,9 +16,6 @@ inline void logOperationError(const QString& tag, const QString& operation, cons
     logLine(tag + QLatin1Char(' ') + operation + QStringLiteral(" error: ") + error);
 }
 
-/// Whether two names are equal once both are lower-cased in full.
-inline bool sameNameIgnoringCase(const QString& a, const QString& b) { return a.toLower() == b.toLower(); }
-
 /// Awaits one repository call made by `call`; a failure is logged under `operation` and answers false.
 template <typename Call> QCoro::Task<bool> guardedCall(QString tag, QString operation, Call call)
 {

@@ -28,6 +28,25 @@ DiagramNotifier::DiagramNotifier(ProviderRegistry& registry, QObject* parent)
                       { .fontFamily = s.fontFamily, .fontSize = s.fontSize, .color = s.color, .opacity = s.opacity });
               },
               [this] { syncOverlay(); } })
+    , m_categories(
+          this, { tag(), QStringLiteral("_loadDiagrams"), true }, [this]() -> const DiagramState& { return m_state; },
+          [this]() -> DiagramRepository& { return repository(); }, &DiagramRepository::getDiagramsForCategory,
+          { // A failed read keeps the list shown but still ends the loading state.
+              [this](std::optional<std::vector<db::DiagramCategory>> categories) {
+                  change({ .categories = std::move(categories), .isLoading = false });
+              },
+              [this](std::vector<db::Diagram> diagrams) { change({ .diagrams = std::move(diagrams) }); },
+              [this](qint64 categoryId) { return selectCategory(categoryId); },
+              [this] {
+                  change({ .diagrams = std::vector<db::Diagram> {},
+                      .clearSelectedCategory = true,
+                      .clearSelectedDiagram = true });
+              },
+              [this](qint64 categoryId) {
+                  return releaseSelectedDiagram(
+                      m_state.selectedDiagram && m_state.selectedDiagram->categoryId == categoryId,
+                      QStringLiteral("deleteCategory"));
+              } })
 {
     QTimer::singleShot(0, this, [this] {
         spawn(loadCategories(), tag(), QStringLiteral("_loadCategories"));
@@ -54,44 +73,16 @@ void DiagramNotifier::setState(DiagramState next)
 
 void DiagramNotifier::change(DiagramState::Changes changes) { setState(m_state.copyWith(std::move(changes))); }
 
-QCoro::Task<> DiagramNotifier::loadCategories()
-{
-    QPointer<DiagramNotifier> self(this);
-    auto read = guardedValue<std::vector<db::DiagramCategory>>(
-        tag(), QStringLiteral("_loadCategories"), [this] { return repository().getAllCategories(); });
-    auto categories = co_await std::move(read);
-    if (!self)
-        co_return;
-    // A failed read keeps the list shown but still ends the loading state.
-    change({ .categories = categories, .isLoading = false });
-    if (!categories || categories->empty() || m_state.selectedCategoryId)
-        co_return;
-    auto select = selectCategory(categories->front().id);
-    co_await std::move(select);
-}
+QCoro::Task<> DiagramNotifier::loadCategories() { return m_categories.loadCategories(); }
 
-QCoro::Task<> DiagramNotifier::loadDiagrams(qint64 categoryId)
-{
-    QPointer<DiagramNotifier> self(this);
-    const quint64 request = ++m_loadRequest;
-    m_latestLoad.insert(categoryId, request);
-    auto read = guardedValue<std::vector<db::Diagram>>(tag(), QStringLiteral("_loadDiagrams"),
-        [this, categoryId] { return repository().getDiagramsForCategory(categoryId); });
-    auto diagrams = co_await std::move(read);
-    if (!self || !diagrams)
-        co_return;
-    // A newer load of the category, or a selection that moved on, owns the list now.
-    if (m_latestLoad.value(categoryId) != request || m_state.selectedCategoryId != categoryId)
-        co_return;
-    change({ .diagrams = std::move(*diagrams) });
-}
+QCoro::Task<> DiagramNotifier::loadDiagrams(qint64 categoryId) { return m_categories.loadItems(categoryId); }
 
 QCoro::Task<> DiagramNotifier::selectCategory(qint64 categoryId)
 {
     if (m_state.selectedCategoryId == categoryId)
         co_return;
     change({ .selectedCategoryId = categoryId, .clearSelectedDiagram = true });
-    auto load = loadDiagrams(categoryId);
+    auto load = m_categories.loadItems(categoryId);
     co_await std::move(load);
 }
 
@@ -135,76 +126,27 @@ QCoro::Task<> DiagramNotifier::searchDiagrams(QString query)
     change({ .searchResults = std::move(*results) });
 }
 
-QCoro::Task<bool> DiagramNotifier::addCategory(QString name)
-{
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty())
-        co_return false;
-    if (std::any_of(m_state.categories.begin(), m_state.categories.end(),
-            [&](const db::DiagramCategory& c) { return sameNameIgnoringCase(c.name, trimmed); }))
-        co_return false;
-
-    QPointer<DiagramNotifier> self(this);
-    auto inserted = guardedValue<qint64>(
-        tag(), QStringLiteral("addCategory"), [this, trimmed] { return repository().addCategory(trimmed); });
-    const std::optional<qint64> newId = co_await std::move(inserted);
-    if (!newId)
-        co_return false;
-    if (!self)
-        co_return true;
-    auto reload = loadCategories();
-    co_await std::move(reload);
-    if (!self)
-        co_return true;
-    auto select = selectCategory(*newId);
-    co_await std::move(select);
-    co_return true;
-}
+QCoro::Task<bool> DiagramNotifier::addCategory(QString name) { return m_categories.addCategory(std::move(name)); }
 
 QCoro::Task<bool> DiagramNotifier::renameCategory(qint64 categoryId, QString name)
 {
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty())
-        co_return false;
-    if (std::any_of(m_state.categories.begin(), m_state.categories.end(),
-            [&](const db::DiagramCategory& c) { return c.id != categoryId && sameNameIgnoringCase(c.name, trimmed); }))
-        co_return false;
-
-    QPointer<DiagramNotifier> self(this);
-    auto written = guardedCall(tag(), QStringLiteral("renameCategory"),
-        [this, categoryId, trimmed] { return repository().renameCategory(categoryId, trimmed); });
-    const bool stored = co_await std::move(written);
-    if (!stored)
-        co_return false;
-    if (!self)
-        co_return true;
-    auto reload = loadCategories();
-    co_await std::move(reload);
-    co_return true;
+    return m_categories.renameCategory(categoryId, std::move(name));
 }
 
-QCoro::Task<> DiagramNotifier::deleteCategory(qint64 categoryId)
-{
-    const QString operation = QStringLiteral("deleteCategory");
-    QPointer<DiagramNotifier> self(this);
-    auto deleted
-        = guardedCall(tag(), operation, [this, categoryId] { return repository().deleteCategory(categoryId); });
-    if (!co_await std::move(deleted) || !self)
-        co_return;
+QCoro::Task<> DiagramNotifier::deleteCategory(qint64 categoryId) { return m_categories.deleteCategory(categoryId); }
 
-    if (m_state.selectedDiagram && m_state.selectedDiagram->categoryId == categoryId) {
-        if (m_state.isOverlayVisible) {
-            auto hidden = guardedCall(tag(), operation, [this] { return toggleOverlay(); });
-            if (!co_await std::move(hidden) || !self)
-                co_return;
-        }
-        change({ .clearSelectedDiagram = true });
+QCoro::Task<bool> DiagramNotifier::releaseSelectedDiagram(bool deleted, QString operation)
+{
+    if (!deleted)
+        co_return true;
+    if (m_state.isOverlayVisible) {
+        QPointer<DiagramNotifier> self(this);
+        auto hidden = guardedCall(tag(), std::move(operation), [this] { return toggleOverlay(); });
+        if (!co_await std::move(hidden) || !self)
+            co_return false;
     }
-    if (m_state.selectedCategoryId == categoryId)
-        change(
-            { .diagrams = std::vector<db::Diagram> {}, .clearSelectedCategory = true, .clearSelectedDiagram = true });
-    auto reload = loadCategories();
-    co_await std::move(reload);
+    change({ .clearSelectedDiagram = true });
+    co_return true;
 }
 
 QCoro::Task<bool> DiagramNotifier::addDiagram(
@@ -213,33 +155,22 @@ QCoro::Task<bool> DiagramNotifier::addDiagram(
     const std::optional<qint64> categoryId = m_state.selectedCategoryId;
     if (!categoryId)
         co_return false;
-    QPointer<DiagramNotifier> self(this);
-    auto inserted = guardedCall(tag(), QStringLiteral("addDiagram"),
-        [&] { return repository().addDiagram(*categoryId, fen, title, description, highlights, arrows, orientation); });
-    if (!co_await std::move(inserted))
-        co_return false;
-    if (!self)
-        co_return true;
-    auto reload = loadDiagrams(*categoryId);
-    co_await std::move(reload);
-    co_return true;
+    auto written = m_categories.writeThenReload(
+        QStringLiteral("addDiagram"),
+        [&] { return repository().addDiagram(*categoryId, fen, title, description, highlights, arrows, orientation); },
+        categoryId);
+    co_return co_await std::move(written);
 }
 
 QCoro::Task<bool> DiagramNotifier::updateDiagram(db::Diagram diagram)
 {
     QPointer<DiagramNotifier> self(this);
-    auto written
-        = guardedCall(tag(), QStringLiteral("updateDiagram"), [&] { return repository().updateDiagram(diagram); });
+    auto written = m_categories.writeThenReload(
+        QStringLiteral("updateDiagram"), [&] { return repository().updateDiagram(diagram); });
     if (!co_await std::move(written))
         co_return false;
     if (!self)
         co_return true;
-    if (const auto selected = m_state.selectedCategoryId) {
-        auto reload = loadDiagrams(*selected);
-        co_await std::move(reload);
-        if (!self)
-            co_return true;
-    }
     if (m_state.selectedDiagram && m_state.selectedDiagram->id == diagram.id) {
         // The row as stored: from the fresh list when its category is on screen, else as the repository
         // wrote it, so the overlay never keeps showing the pre-edit position.
@@ -263,19 +194,12 @@ QCoro::Task<> DiagramNotifier::deleteDiagram(qint64 diagramId)
     auto deleted = guardedCall(tag(), operation, [this, diagramId] { return repository().deleteDiagram(diagramId); });
     if (!co_await std::move(deleted) || !self)
         co_return;
-
-    if (m_state.selectedDiagram && m_state.selectedDiagram->id == diagramId) {
-        if (m_state.isOverlayVisible) {
-            auto hidden = guardedCall(tag(), operation, [this] { return toggleOverlay(); });
-            if (!co_await std::move(hidden) || !self)
-                co_return;
-        }
-        change({ .clearSelectedDiagram = true });
-    }
-    if (const auto selected = m_state.selectedCategoryId) {
-        auto reload = loadDiagrams(*selected);
-        co_await std::move(reload);
-    }
+    auto released
+        = releaseSelectedDiagram(m_state.selectedDiagram && m_state.selectedDiagram->id == diagramId, operation);
+    if (!co_await std::move(released) || !self)
+        co_return;
+    auto reload = m_categories.reloadSelectedItems();
+    co_await std::move(reload);
 }
 
 QCoro::Task<int> DiagramNotifier::importFenBatch(std::vector<FenImportEntry> entries)
@@ -301,7 +225,7 @@ QCoro::Task<int> DiagramNotifier::importFenBatch(std::vector<FenImportEntry> ent
             ++count;
     }
     if (count > 0 && self) {
-        auto reload = loadDiagrams(*categoryId);
+        auto reload = m_categories.loadItems(*categoryId);
         co_await std::move(reload);
     }
     co_return count;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "features/common/overlay_feature.h"
+#include "features/common/category_library.h"
 #include "features/common/overlay_control.h"
+#include "features/common/overlay_feature.h"
 #include "features/common/style_control.h"
 #include "features/diagrams/domain/diagram_state.h"
 #include "features/diagrams/domain/fen_import_result.h"
 
-#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -94,16 +94,17 @@ private:
     void setState(DiagramState next);
     void change(DiagramState::Changes changes);
     DiagramRepository& repository();
+    /// When `deleted`, hides a shown overlay (the failure logged under `operation`) and clears the selected
+    /// diagram; false when the overlay could not be hidden or the notifier went away meanwhile.
+    QCoro::Task<bool> releaseSelectedDiagram(bool deleted, QString operation);
 
     ProviderRegistry& m_registry;
     DiagramState m_state;
     OverlayControl m_overlay;
     StyleControl m_style;
+    CategoryLibrary<DiagramState, DiagramRepository, db::Diagram> m_categories;
     // Requests of the title search; only the latest may fill the results.
     quint64 m_searchRequest = 0;
-    // Diagram loads, and the latest one per category; only that one may fill the list.
-    quint64 m_loadRequest = 0;
-    QHash<qint64, quint64> m_latestLoad;
 };
 
 } // namespace zq

@@ -11,8 +11,6 @@
 
 #include <qcoro/qcorofuture.h>
 
-#include <algorithm>
-
 namespace zq {
 
 namespace {
@@ -22,6 +20,22 @@ namespace {
 LibraryNotifier::LibraryNotifier(ProviderRegistry& registry, QObject* parent)
     : QObject(parent)
     , m_registry(registry)
+    , m_categories(
+          this, { kLibraryNotifierTag, QStringLiteral("_loadPhrases") },
+          [this]() -> const LibraryState& { return m_state; }, [this]() -> LibraryRepository& { return repository(); },
+          &LibraryRepository::getPhrasesForCategory,
+          { // A failed read keeps the list shown but still ends the loading state.
+              [this](std::optional<std::vector<db::Category>> categories) {
+                  setState(m_state.copyWith(std::move(categories), {}, std::nullopt, false));
+              },
+              [this](std::vector<db::Phrase> phrases) {
+                  setState(m_state.copyWith(std::nullopt, {}, std::move(phrases)));
+              },
+              [this](qint64 categoryId) { return selectAdded(categoryId); },
+              [this] {
+                  setState(m_state.copyWith(
+                      std::nullopt, [] { return std::optional<qint64> {}; }, std::vector<db::Phrase> {}));
+              } })
 {
     build();
 }
@@ -39,7 +53,8 @@ void LibraryNotifier::build()
     auto done = std::make_shared<QPromise<void>>();
     done->start();
     m_initialLoad = done->future();
-    spawn(finishInitialLoad(loadCategories(), std::move(done)), kLibraryNotifierTag, QStringLiteral("_loadCategories"));
+    spawn(finishInitialLoad(m_categories.loadCategories(), std::move(done)), kLibraryNotifierTag,
+        QStringLiteral("_loadCategories"));
 }
 
 QCoro::Task<> LibraryNotifier::finishInitialLoad(QCoro::Task<> load, std::shared_ptr<QPromise<void>> done)
@@ -64,122 +79,40 @@ void LibraryNotifier::setState(LibraryState next)
     Q_EMIT stateChanged(m_state);
 }
 
-QCoro::Task<> LibraryNotifier::loadCategories()
-{
-    QPointer<LibraryNotifier> self(this);
-    auto read = guardedValue<std::vector<db::Category>>(
-        kLibraryNotifierTag, QStringLiteral("_loadCategories"), [this] { return repository().getAllCategories(); });
-    auto categories = co_await std::move(read);
-    if (!self)
-        co_return;
-    // A failed read keeps the list shown but still ends the loading state.
-    setState(m_state.copyWith(std::move(categories), {}, std::nullopt, false));
-}
-
-QCoro::Task<> LibraryNotifier::loadPhrases(qint64 categoryId)
-{
-    QPointer<LibraryNotifier> self(this);
-    const quint64 request = ++m_phraseRequest;
-    auto read = guardedValue<std::vector<db::Phrase>>(kLibraryNotifierTag, QStringLiteral("_loadPhrases"),
-        [this, categoryId] { return repository().getPhrasesForCategory(categoryId); });
-    auto phrases = co_await std::move(read);
-    if (!phrases || !self)
-        co_return;
-    // A newer request, or a selection that moved on, owns the list now.
-    if (request != m_phraseRequest || m_state.selectedCategoryId != categoryId)
-        co_return;
-    setState(m_state.copyWith(std::nullopt, {}, std::move(*phrases)));
-}
-
 void LibraryNotifier::selectCategory(std::optional<qint64> categoryId)
 {
     setState(m_state.copyWith(
         std::nullopt, [categoryId] { return categoryId; }, std::vector<db::Phrase> {}));
     if (categoryId)
-        spawn(loadPhrases(*categoryId), kLibraryNotifierTag, QStringLiteral("_loadPhrases"));
+        spawn(m_categories.loadItems(*categoryId), kLibraryNotifierTag, QStringLiteral("_loadPhrases"));
 }
 
-QCoro::Task<bool> LibraryNotifier::addCategory(QString name)
+QCoro::Task<> LibraryNotifier::selectAdded(qint64 categoryId)
 {
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty())
-        co_return false;
-    if (std::any_of(m_state.categories.begin(), m_state.categories.end(),
-            [&](const db::Category& c) { return sameNameIgnoringCase(c.name, trimmed); }))
-        co_return false;
-
-    QPointer<LibraryNotifier> self(this);
-    auto inserted = guardedValue<qint64>(
-        kLibraryNotifierTag, QStringLiteral("addCategory"), [this, trimmed] { return repository().addCategory(trimmed); });
-    const std::optional<qint64> newId = co_await std::move(inserted);
-    if (!newId)
-        co_return false;
-    if (!self)
-        co_return true;
-    co_await loadCategories();
-    if (!self)
-        co_return true;
-    selectCategory(*newId);
-    co_return true;
+    selectCategory(categoryId);
+    co_return;
 }
+
+QCoro::Task<bool> LibraryNotifier::addCategory(QString name) { return m_categories.addCategory(std::move(name)); }
 
 QCoro::Task<bool> LibraryNotifier::renameCategory(qint64 categoryId, QString name)
 {
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty())
-        co_return false;
-    if (std::any_of(m_state.categories.begin(), m_state.categories.end(),
-            [&](const db::Category& c) { return c.id != categoryId && sameNameIgnoringCase(c.name, trimmed); }))
-        co_return false;
-
-    QPointer<LibraryNotifier> self(this);
-    auto written = guardedCall(kLibraryNotifierTag, QStringLiteral("renameCategory"),
-        [this, categoryId, trimmed] { return repository().renameCategory(categoryId, trimmed); });
-    const bool stored = co_await std::move(written);
-    if (!stored)
-        co_return false;
-    if (!self)
-        co_return true;
-    co_await loadCategories();
-    co_return true;
+    return m_categories.renameCategory(categoryId, std::move(name));
 }
 
-QCoro::Task<> LibraryNotifier::deleteCategory(qint64 categoryId)
-{
-    QPointer<LibraryNotifier> self(this);
-    auto deleted = guardedCall(
-        kLibraryNotifierTag, QStringLiteral("deleteCategory"), [this, categoryId] { return repository().deleteCategory(categoryId); });
-    const bool stored = co_await std::move(deleted);
-    if (!stored)
-        co_return;
-    if (!self)
-        co_return;
-    if (m_state.selectedCategoryId == categoryId)
-        setState(m_state.copyWith(
-            std::nullopt, [] { return std::optional<qint64> {}; }, std::vector<db::Phrase> {}));
-    co_await loadCategories();
-}
+QCoro::Task<> LibraryNotifier::deleteCategory(qint64 categoryId) { return m_categories.deleteCategory(categoryId); }
 
 QCoro::Task<bool> LibraryNotifier::addPhrase(QString text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty() || !m_state.selectedCategoryId)
         co_return false;
-
-    QPointer<LibraryNotifier> self(this);
-    auto inserted
-        = guardedCall(kLibraryNotifierTag, QStringLiteral("addPhrase"), [this, categoryId = *m_state.selectedCategoryId, trimmed] {
-              return repository().addPhrase(categoryId, trimmed);
-          });
-    const bool stored = co_await std::move(inserted);
-    if (!stored)
-        co_return false;
-    if (!self)
-        co_return true;
-    // The selection may have moved during the insert: the list shown is the one selected now.
-    if (const auto selected = m_state.selectedCategoryId)
-        co_await loadPhrases(*selected);
-    co_return true;
+    // The selection may move during the insert: the list reloaded is the one selected then.
+    auto written = m_categories.writeThenReload(
+        QStringLiteral("addPhrase"), [this, categoryId = *m_state.selectedCategoryId, trimmed] {
+            return repository().addPhrase(categoryId, trimmed);
+        });
+    co_return co_await std::move(written);
 }
 
 QCoro::Task<bool> LibraryNotifier::updatePhrase(qint64 phraseId, QString text)
@@ -187,32 +120,16 @@ QCoro::Task<bool> LibraryNotifier::updatePhrase(qint64 phraseId, QString text)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         co_return false;
-
-    QPointer<LibraryNotifier> self(this);
-    auto written = guardedCall(kLibraryNotifierTag, QStringLiteral("updatePhrase"),
+    auto written = m_categories.writeThenReload(QStringLiteral("updatePhrase"),
         [this, phraseId, trimmed] { return repository().updatePhraseContent(phraseId, trimmed); });
-    const bool stored = co_await std::move(written);
-    if (!stored)
-        co_return false;
-    if (!self)
-        co_return true;
-    if (const auto selected = m_state.selectedCategoryId)
-        co_await loadPhrases(*selected);
-    co_return true;
+    co_return co_await std::move(written);
 }
 
 QCoro::Task<> LibraryNotifier::deletePhrase(qint64 phraseId)
 {
-    QPointer<LibraryNotifier> self(this);
-    auto deleted = guardedCall(
-        kLibraryNotifierTag, QStringLiteral("deletePhrase"), [this, phraseId] { return repository().deletePhrase(phraseId); });
-    const bool stored = co_await std::move(deleted);
-    if (!stored)
-        co_return;
-    if (!self)
-        co_return;
-    if (const auto selected = m_state.selectedCategoryId)
-        co_await loadPhrases(*selected);
+    auto written = m_categories.writeThenReload(
+        QStringLiteral("deletePhrase"), [this, phraseId] { return repository().deletePhrase(phraseId); });
+    co_await std::move(written);
 }
 
 QCoro::Task<> LibraryNotifier::reorderPhrase(int oldIndex, int newIndex)
@@ -234,25 +151,14 @@ QCoro::Task<> LibraryNotifier::reorderPhrase(int oldIndex, int newIndex)
     QPointer<LibraryNotifier> self(this);
     auto written = guardedCall(kLibraryNotifierTag, QStringLiteral("reorderPhrase"),
         [this, ids = std::move(ids)]() mutable { return repository().reorderPhrases(std::move(ids)); });
-    const bool stored = co_await std::move(written);
-    if (stored)
-        co_return;
     // The store kept the old order: show it again.
-    if (!self)
+    if (co_await std::move(written) || !self)
         co_return;
-    if (const auto selected = m_state.selectedCategoryId)
-        co_await loadPhrases(*selected);
+    auto reload = m_categories.reloadSelectedItems();
+    co_await std::move(reload);
 }
 
-QCoro::Task<> LibraryNotifier::refreshAfterImport()
-{
-    QPointer<LibraryNotifier> self(this);
-    co_await loadCategories();
-    if (!self)
-        co_return;
-    if (const auto selected = m_state.selectedCategoryId)
-        co_await loadPhrases(*selected);
-}
+QCoro::Task<> LibraryNotifier::refreshAfterImport() { return m_categories.reload(); }
 
 } // namespace zq
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/common/category_library.h"
 #include "features/library/domain/library_state.h"
 
 #include <QFuture>
@@ -64,15 +65,13 @@ private:
     void build();
     void setState(LibraryState next);
     LibraryRepository& repository();
-    QCoro::Task<> loadCategories();
-    QCoro::Task<> loadPhrases(qint64 categoryId);
+    QCoro::Task<> selectAdded(qint64 categoryId);
     static QCoro::Task<> finishInitialLoad(QCoro::Task<> load, std::shared_ptr<QPromise<void>> done);
 
     ProviderRegistry& m_registry;
     LibraryState m_state;
     QFuture<void> m_initialLoad;
-    // Counts phrase-list requests, so that only the newest one may fill the list.
-    quint64 m_phraseRequest = 0;
+    CategoryLibrary<LibraryState, LibraryRepository, db::Phrase> m_categories;
 };
 
 } // namespace zq

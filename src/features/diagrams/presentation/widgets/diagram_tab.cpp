@@ -9,22 +9,12 @@
 #include "features/diagrams/presentation/diagram_notifier.h"
 #include "features/diagrams/presentation/widgets/diagram_card_thumbnail.h"
 #include "features/diagrams/presentation/widgets/fen_import_dialog.h"
-#include "features/library/presentation/widgets/phrases_content.h"
-#include "shared/widgets/category_sidebar.h"
 #include "shared/widgets/control_colors.h"
 #include "shared/widgets/mini_icon_button.h"
-#include "shared/widgets/text_entry_dialog.h"
 
-#include <QApplication>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QListView>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
-#include <QVBoxLayout>
 
 namespace zq::ui {
 
@@ -57,84 +47,26 @@ namespace {
 
 } // namespace
 
-DiagramTab::DiagramTab(zq::ProviderRegistry& registry, QString lang, Pins pins, QWidget* parent)
-    : QWidget(parent)
+DiagramTab::DiagramTab(zq::ProviderRegistry& registry, QString language, zq::FavoritePins pins, QWidget* parent)
+    : CategoryLibraryView(std::move(language), parent)
     , m_registry(registry)
     , m_notifier(registry.get<DiagramNotifier>())
-    , m_lang(std::move(lang))
     , m_pins(std::move(pins))
 {
     setObjectName(QStringLiteral("diagramTab"));
     const ControlColors colors = ControlColors::current();
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_pages = new QStackedWidget;
-    outer->addWidget(m_pages);
 
-    m_pages->addWidget(makeLibraryBusyPage(QStringLiteral("diagramsLoading"), zq::tr(QStringLiteral("diagrams"), m_lang)));
-
-    auto* main = new QWidget;
-    auto* row = new QHBoxLayout(main);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    m_sidebarSlot = new QWidget;
-    auto* slotLayout = new QVBoxLayout(m_sidebarSlot);
-    slotLayout->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(m_sidebarSlot);
-    m_gridPages = new QStackedWidget;
-    row->addWidget(m_gridPages, 1);
-    m_pages->addWidget(main);
-
-    auto* noCategory = new QLabel(zq::tr(QStringLiteral("select_category"), m_lang));
+    auto* noCategory = new QLabel(zq::tr(QStringLiteral("select_category"), lang()));
     noCategory->setObjectName(QStringLiteral("selectCategoryText"));
     noCategory->setTextFormat(Qt::PlainText);
     noCategory->setAlignment(Qt::AlignCenter);
     noCategory->setStyleSheet(QStringLiteral("color: %1;").arg(colors.mutedText.name()));
-    m_gridPages->addWidget(noCategory);
 
-    auto* grid = new QWidget;
-    auto* column = new QVBoxLayout(grid);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* header = new QHBoxLayout;
-    m_title = new QLabel;
-    m_title->setObjectName(QStringLiteral("diagramCategoryTitle"));
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    QFont titleFont = m_title->font();
-    titleFont.setWeight(QFont::DemiBold);
-    m_title->setFont(titleFont);
-    m_title->setStyleSheet(QStringLiteral("color: %1;").arg(colors.accent.name()));
-    header->addWidget(m_title, 1);
     m_import = new MiniIconButton(
-        MaterialIcons::fileUpload, [this] { showFenImportDialog(this, m_notifier, m_lang); }, 28, 16,
-        zq::tr(QStringLiteral("import_fen"), m_lang));
+        MaterialIcons::fileUpload, [this] { showFenImportDialog(this, m_notifier, lang()); }, 28, 16,
+        zq::tr(QStringLiteral("import_fen"), lang()));
     m_import->setObjectName(QStringLiteral("importFenButton"));
-    m_rename = new MiniIconButton(
-        MaterialIcons::edit,
-        [this] {
-            if (auto category = shownCategory())
-                openRenameCategoryDialog(category->id, false);
-        },
-        28, 16, zq::tr(QStringLiteral("rename_category"), m_lang));
-    m_rename->setObjectName(QStringLiteral("renameDiagramCategoryButton"));
-    m_delete = new MiniIconButton(
-        MaterialIcons::deleteIcon,
-        [this] {
-            if (auto category = shownCategory())
-                zq::spawn(m_notifier.deleteCategory(category->id), kDiagramTabTag, QStringLiteral("deleteCategory"));
-        },
-        28, 16, zq::tr(QStringLiteral("delete_category"), m_lang));
-    m_delete->setObjectName(QStringLiteral("deleteDiagramCategoryButton"));
-    header->addWidget(m_import);
-    header->addWidget(m_rename);
-    header->addWidget(m_delete);
-    column->addLayout(header);
 
-    m_body = new QStackedWidget;
-    QLabel* noDiagrams = nullptr;
-    m_body->addWidget(makeLibraryEmptyState(MaterialIcons::gridView, noDiagrams));
-    noDiagrams->setObjectName(QStringLiteral("noDiagramsText"));
-    noDiagrams->setText(zq::tr(QStringLiteral("no_diagrams"), m_lang));
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("diagramGrid"));
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -143,11 +75,38 @@ DiagramTab::DiagramTab(zq::ProviderRegistry& registry, QString lang, Pins pins, 
     m_gridHost = new QWidget;
     m_scroll->setWidget(m_gridHost);
     m_scroll->viewport()->installEventFilter(this);
-    m_body->addWidget(m_scroll);
-    column->addWidget(m_body, 1);
-    m_addLink = makeLibraryAddLink(zq::tr(QStringLiteral("add_diagram"), m_lang), [this] { openEditor(std::nullopt); });
-    column->addWidget(m_addLink, 0, Qt::AlignHCenter);
-    m_gridPages->addWidget(grid);
+
+    Parts parts;
+    parts.busyName = QStringLiteral("diagramsLoading");
+    parts.busyText = zq::tr(QStringLiteral("diagrams"), lang());
+    parts.sidebarName = QStringLiteral("diagramCategorySidebar");
+    parts.onSelect = [this](qint64 id) {
+        zq::spawn(m_notifier.selectCategory(id), kDiagramTabTag, QStringLiteral("selectCategory"));
+    };
+    parts.onAddCategory = [this] { openAddCategoryDialog(); };
+    parts.onLongPress = [this](qint64 id) { openRenameCategoryDialog(id, true); };
+    parts.noCategoryPage = noCategory;
+    parts.titleName = QStringLiteral("diagramCategoryTitle");
+    parts.headerButtons = { m_import };
+    parts.renameName = QStringLiteral("renameDiagramCategoryButton");
+    parts.renameText = zq::tr(QStringLiteral("rename_category"), lang());
+    parts.onRename = [this] {
+        if (auto category = shownCategory())
+            openRenameCategoryDialog(category->id, false);
+    };
+    parts.deleteName = QStringLiteral("deleteDiagramCategoryButton");
+    parts.deleteText = zq::tr(QStringLiteral("delete_category"), lang());
+    parts.onDelete = [this] {
+        if (auto category = shownCategory())
+            zq::spawn(m_notifier.deleteCategory(category->id), kDiagramTabTag, QStringLiteral("deleteCategory"));
+    };
+    parts.emptyIcon = MaterialIcons::gridView;
+    parts.emptyName = QStringLiteral("noDiagramsText");
+    parts.emptyText = zq::tr(QStringLiteral("no_diagrams"), lang());
+    parts.items = m_scroll;
+    parts.addText = zq::tr(QStringLiteral("add_diagram"), lang());
+    parts.onAddItem = [this] { openEditor(std::nullopt); };
+    build(std::move(parts));
 
     connect(&m_notifier, &DiagramNotifier::stateChanged, this, &DiagramTab::onState);
     if (m_pins.watch)
@@ -168,52 +127,18 @@ std::optional<db::DiagramCategory> DiagramTab::shownCategory() const
 
 void DiagramTab::onState(const zq::DiagramState& state)
 {
-    if (state.isLoading) {
-        m_pages->setCurrentIndex(0);
+    if (!showLibrary(
+            state.isLoading, state.categories, state.selectedCategoryId, static_cast<int>(state.diagrams.size())))
         return;
-    }
-    m_pages->setCurrentIndex(1);
-    rebuildSidebar(state);
     const std::optional<db::DiagramCategory> category = shownCategory();
     if (!category) {
-        m_gridPages->setCurrentIndex(0);
+        showNoCategory();
         syncCards(DiagramState {});
         return;
     }
-    m_gridPages->setCurrentIndex(1);
-    m_title->setText(category->name);
-    m_title->setToolTip(category->name);
+    showCategory(category->name, state.diagrams.empty());
     syncCards(state);
-    m_body->setCurrentIndex(state.diagrams.empty() ? 0 : 1);
     refreshFlags();
-}
-
-void DiagramTab::rebuildSidebar(const zq::DiagramState& state)
-{
-    const int count = static_cast<int>(state.diagrams.size());
-    if (m_sidebar && state.categories == m_sidebarCategories && state.selectedCategoryId == m_sidebarSelection
-        && count == m_sidebarCount)
-        return;
-    m_sidebarCategories = state.categories;
-    m_sidebarSelection = state.selectedCategoryId;
-    m_sidebarCount = count;
-    const bool hadFocus = m_sidebar && m_sidebar->isAncestorOf(QApplication::focusWidget());
-    QList<CategorySidebarItem<qint64>> items;
-    for (const auto& category : state.categories)
-        items.append({ category.id, category.name });
-    auto* sidebar = new CategorySidebar<qint64>(
-        items, state.selectedCategoryId, count,
-        [this](const qint64& id) { zq::spawn(m_notifier.selectCategory(id), kDiagramTabTag, QStringLiteral("selectCategory")); },
-        [this] { openAddCategoryDialog(); },
-        [this](const CategorySidebarItem<qint64>& item) { openRenameCategoryDialog(item.id, true); });
-    sidebar->setObjectName(QStringLiteral("diagramCategorySidebar"));
-    if (m_sidebar)
-        m_sidebar->deleteLater();
-    m_sidebarSlot->layout()->addWidget(sidebar);
-    sidebar->show();
-    m_sidebar = sidebar;
-    if (hadFocus)
-        sidebar->list()->setFocus();
 }
 
 void DiagramTab::syncCards(const zq::DiagramState& state)
@@ -225,7 +150,7 @@ void DiagramTab::syncCards(const zq::DiagramState& state)
         if (card) {
             card->setDiagram(diagram);
         } else {
-            card = new DiagramCardThumbnail(diagram, m_lang, {}, m_gridHost);
+            card = new DiagramCardThumbnail(diagram, lang(), {}, m_gridHost);
             card->show();
         }
         const qint64 id = diagram.id;
@@ -243,7 +168,8 @@ void DiagramTab::syncCards(const zq::DiagramState& state)
             if (auto* card = m_cardById.value(id))
                 openEditor(card->diagram());
         };
-        actions.remove = [this, id] { zq::spawn(m_notifier.deleteDiagram(id), kDiagramTabTag, QStringLiteral("deleteDiagram")); };
+        actions.remove
+            = [this, id] { zq::spawn(m_notifier.deleteDiagram(id), kDiagramTabTag, QStringLiteral("deleteDiagram")); };
         card->setActions(std::move(actions));
         next.append(card);
         byId.insert(id, card);
@@ -260,7 +186,7 @@ void DiagramTab::layoutCards()
     const int width = m_scroll->viewport()->width();
     const int cellWidth = qMax(60, (width - (kColumns - 1) * kGap) / kColumns);
     const int cellHeight = qRound(cellWidth / kWidthPerHeight);
-    QWidget* previous = m_title;
+    QWidget* previous = categoryTitle();
     for (int i = 0; i < m_cards.size(); ++i) {
         const int row = i / kColumns;
         const int col = i % kColumns;
@@ -284,7 +210,8 @@ void DiagramTab::refreshFlags()
 {
     const DiagramState& state = m_notifier.state();
     for (DiagramCardThumbnail* card : std::as_const(m_cards)) {
-        const bool shown = state.isOverlayVisible && state.selectedDiagram && state.selectedDiagram->id == card->diagramId();
+        const bool shown
+            = state.isOverlayVisible && state.selectedDiagram && state.selectedDiagram->id == card->diagramId();
         const bool pinned = m_pins.isPinned && m_pins.isPinned(card->diagramId());
         card->setFlags(shown, pinned);
     }
@@ -309,23 +236,18 @@ void DiagramTab::openEditor(std::optional<db::Diagram> diagram)
         start = editorStartState(*diagram);
     QPointer<DiagramNotifier> notifier(&m_notifier);
     auto onResult = [notifier, diagram](nlohmann::ordered_json result) {
-        zq::spawn(storeEditorResult(notifier, diagram, std::move(result)), kDiagramTabTag, QStringLiteral("editorResult"));
+        zq::spawn(
+            storeEditorResult(notifier, diagram, std::move(result)), kDiagramTabTag, QStringLiteral("editorResult"));
     };
-    zq::spawn(m_registry.get<DiagramEditorLauncher>().openEditor(std::move(start), m_lang, std::move(onResult)), kDiagramTabTag,
-        QStringLiteral("openEditor"));
+    zq::spawn(m_registry.get<DiagramEditorLauncher>().openEditor(std::move(start), lang(), std::move(onResult)),
+        kDiagramTabTag, QStringLiteral("openEditor"));
 }
 
 void DiagramTab::openAddCategoryDialog()
 {
-    TextEntryDialog::Spec spec;
-    spec.objectName = QStringLiteral("newDiagramCategoryDialog");
-    spec.title = zq::tr(QStringLiteral("new_category"), m_lang);
-    spec.hint = zq::tr(QStringLiteral("category_name"), m_lang);
-    spec.cancelText = zq::tr(QStringLiteral("cancel"), m_lang);
-    spec.confirmText = zq::tr(QStringLiteral("create"), m_lang);
     DiagramNotifier* notifier = &m_notifier;
-    spec.onConfirm = [notifier](QString text) { return notifier->addCategory(std::move(text)); };
-    TextEntryDialog::open(this, std::move(spec));
+    openCategoryNameDialog(QStringLiteral("newDiagramCategoryDialog"), QStringLiteral("category_name"), std::nullopt,
+        [notifier](QString text) { return notifier->addCategory(std::move(text)); });
 }
 
 void DiagramTab::openRenameCategoryDialog(qint64 categoryId, bool withDelete)
@@ -335,31 +257,31 @@ void DiagramTab::openRenameCategoryDialog(qint64 categoryId, bool withDelete)
         [categoryId](const db::DiagramCategory& c) { return c.id == categoryId; });
     if (found == state.categories.end())
         return;
-    TextEntryDialog::Spec spec;
-    spec.objectName = QStringLiteral("renameDiagramCategoryDialog");
-    spec.title = zq::tr(QStringLiteral("rename_category"), m_lang);
-    spec.hint = zq::tr(QStringLiteral("category_name"), m_lang);
-    spec.text = found->name;
-    spec.cancelText = zq::tr(QStringLiteral("cancel"), m_lang);
-    spec.confirmText = zq::tr(QStringLiteral("rename"), m_lang);
     DiagramNotifier* notifier = &m_notifier;
-    spec.onConfirm = [notifier, categoryId](QString text) { return notifier->renameCategory(categoryId, std::move(text)); };
-    if (withDelete) {
-        spec.destructiveText = zq::tr(QStringLiteral("delete"), m_lang);
-        spec.onDestructive = [notifier, categoryId] {
+    std::function<void()> onDelete;
+    if (withDelete)
+        onDelete = [notifier, categoryId] {
             zq::spawn(notifier->deleteCategory(categoryId), kDiagramTabTag, QStringLiteral("deleteCategory"));
         };
-    }
-    TextEntryDialog::open(this, std::move(spec));
+    openCategoryNameDialog(
+        QStringLiteral("renameDiagramCategoryDialog"), QStringLiteral("category_name"), found->name,
+        [notifier, categoryId](QString text) { return notifier->renameCategory(categoryId, std::move(text)); },
+        std::move(onDelete));
 }
 
 DiagramTab::Page DiagramTab::page() const
 {
-    if (m_pages->currentIndex() == 0)
+    switch (shown()) {
+    case Shown::loading:
         return Page::loading;
-    if (m_gridPages->currentIndex() == 0)
+    case Shown::noCategory:
         return Page::noCategory;
-    return m_body->currentIndex() == 0 ? Page::empty : Page::grid;
+    case Shown::empty:
+        return Page::empty;
+    case Shown::items:
+        return Page::grid;
+    }
+    return Page::loading;
 }
 
 QList<DiagramCardThumbnail*> DiagramTab::cards() const { return m_cards; }

@@ -9,8 +9,8 @@
 #include "features/knowledge_base/presentation/widgets/kb_detail_cards.h"
 #include "features/knowledge_base/presentation/widgets/kb_player_dialog.h"
 #include "features/knowledge_base/presentation/widgets/kb_search_view.h"
-#include "features/library/presentation/widgets/phrases_content.h"
 #include "shared/widgets/control_colors.h"
+#include "shared/widgets/library_page_parts.h"
 #include "shared/widgets/material_icons.h"
 
 #include <QAction>
