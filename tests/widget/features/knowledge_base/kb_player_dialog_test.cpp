@@ -126,6 +126,10 @@ TEST_F(KbPlayerDialogTest, TheSaveButtonFollowsTheLastNameAndTheFiltersDropWhatT
         { "kbDeathYearField", "0", "0" },
         { "kbCountryField", "rus", "ru" },
         { "kbCountryField", "é1L", "L" },
+        // A refused key at the length limit must not bring back the key refused before it.
+        { "kbCountryField", "fr1a", "fr" },
+        { "kbEloField", "2850a9", "2850" },
+        { "kbDeathYearField", "1992x7", "1992" },
     };
     for (const Row& r : rows) {
         QLineEdit* f = field(r.field);

@@ -34,7 +34,9 @@ using EditFilter = QString (*)(const QString& before, const QString& after);
 void attachFilter(QLineEdit* field, EditFilter filter)
 {
     auto before = std::make_shared<QString>(field->text());
-    QObject::connect(field, &QLineEdit::textChanged, field, [before](const QString& text) { *before = text; });
+    // The field's own text, not the signal's: when the filter replaced a refused edit, the edit's textChanged
+    // still arrives afterwards carrying the refused text.
+    QObject::connect(field, &QLineEdit::textChanged, field, [field, before] { *before = field->text(); });
     QObject::connect(field, &QLineEdit::textEdited, field, [field, filter, before](const QString& text) {
         const QString kept = filter(*before, text);
         if (kept == text)
