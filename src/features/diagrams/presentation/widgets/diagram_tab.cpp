@@ -96,10 +96,8 @@ DiagramTab::DiagramTab(zq::ProviderRegistry& registry, QString lang, Pins pins, 
     auto* column = new QVBoxLayout(grid);
     column->setContentsMargins(0, 0, 0, 0);
     auto* header = new QHBoxLayout;
-    m_title = new QLabel;
+    m_title = new ElidedLabel;
     m_title->setObjectName(QStringLiteral("diagramCategoryTitle"));
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QFont titleFont = m_title->font();
     titleFont.setWeight(QFont::DemiBold);
     m_title->setFont(titleFont);
@@ -181,8 +179,7 @@ void DiagramTab::onState(const zq::DiagramState& state)
         return;
     }
     m_gridPages->setCurrentIndex(1);
-    m_title->setText(category->name);
-    m_title->setToolTip(category->name);
+    m_title->setFullText(category->name);
     syncCards(state);
     m_body->setCurrentIndex(state.diagrams.empty() ? 0 : 1);
     refreshFlags();

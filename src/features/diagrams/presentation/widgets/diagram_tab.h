@@ -3,6 +3,7 @@
 #include "core/database/tables/diagrams_table.h"
 #include "features/diagrams/domain/diagram_state.h"
 #include "features/favorites/presentation/favorite_pins.h"
+#include "shared/widgets/elided_label.h"
 
 #include <QHash>
 #include <QPointer>
@@ -76,7 +77,7 @@ private:
     QWidget* m_sidebarSlot = nullptr;
     CategorySidebarView* m_sidebar = nullptr;
     QStackedWidget* m_gridPages = nullptr;
-    QLabel* m_title = nullptr;
+    ElidedLabel* m_title = nullptr;
     MiniIconButton* m_import = nullptr;
     MiniIconButton* m_rename = nullptr;
     MiniIconButton* m_delete = nullptr;
