@@ -409,7 +409,8 @@ namespace {
         {
             laidOut(width());
             // The part of the card the scroll area's viewport shows, in this widget's coordinates.
-            const QRectF visible = parentWidget() ? QRectF(QPointF(-pos()), QSizeF(parentWidget()->size())) : QRectF(rect());
+            const QRectF visible
+                = parentWidget() ? QRectF(QPointF(-pos()), QSizeF(parentWidget()->size())) : QRectF(rect());
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setRenderHint(QPainter::TextAntialiasing);
@@ -456,9 +457,8 @@ BaseOverlay::BaseOverlay(QWidget* parent)
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     m_scroll->setGeometry(rect());
     // A scroll moves the pixels drawn so far; lines left out at an edge must be drawn once they are whole.
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_scroll->widget(), [this] {
-        m_scroll->widget()->update();
-    });
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_scroll->widget(),
+        [this] { m_scroll->widget()->update(); });
 }
 
 BaseOverlay::~BaseOverlay() = default;

@@ -150,11 +150,13 @@ TEST_F(KbPlayerDialogTest, EveryLabelSitsInsideItsFieldsFrameAboveTheText)
         open();
         field("kbLastNameField")->setText(QStringLiteral("Таль"));
         field("kbEloField")->setText(QStringLiteral("2705"));
-        field<QPlainTextEdit>("kbBioField")->setPlainText(QStringLiteral("Le magicien de Riga.\nChampion du monde 1960."));
+        field<QPlainTextEdit>("kbBioField")
+            ->setPlainText(QStringLiteral("Le magicien de Riga.\nChampion du monde 1960."));
         QWidget* content = field<QScrollArea>("kbPlayerDialogScroll")->widget();
         const QImage image = content->grab().toImage();
         image.save(QDir(zq::test::artifactDir())
-                       .filePath(dark ? QStringLiteral("kb_player_dialog_dark.png") : QStringLiteral("kb_player_dialog_light.png")));
+                       .filePath(dark ? QStringLiteral("kb_player_dialog_dark.png")
+                                      : QStringLiteral("kb_player_dialog_light.png")));
         const QRgb fill = content->palette().color(QPalette::Base).rgb();
         // Dark fields are filled nearly like the dialog; the light theme tells the two apart.
         if (dark) {
@@ -164,8 +166,9 @@ TEST_F(KbPlayerDialogTest, EveryLabelSitsInsideItsFieldsFrameAboveTheText)
         }
         ASSERT_FALSE(zq::test::nearRgb(fill, content->palette().color(QPalette::Window).rgb(), 4));
         const auto inContent = [&](QWidget* w) { return QRect(w->mapTo(content, QPoint(0, 0)), w->size()); };
-        for (const char* name : { "kbFirstNameField", "kbLastNameField", "kbCountryField", "kbTitleChoice", "kbEloField",
-                 "kbBirthYearField", "kbDeathYearField", "kbBioField", "kbStyleField", "kbContributionsField" }) {
+        for (const char* name :
+            { "kbFirstNameField", "kbLastNameField", "kbCountryField", "kbTitleChoice", "kbEloField",
+                "kbBirthYearField", "kbDeathYearField", "kbBioField", "kbStyleField", "kbContributionsField" }) {
             SCOPED_TRACE(name);
             QWidget* f = field<QWidget>(name);
             QLabel* caption = nullptr;
@@ -178,7 +181,8 @@ TEST_F(KbPlayerDialogTest, EveryLabelSitsInsideItsFieldsFrameAboveTheText)
             const QRect label = inContent(caption);
             EXPECT_LE(label.bottom(), text.top()) << "the label is above the text";
             // Left of the label and of the text lies the inside of one frame, not the dialog's background.
-            for (const QPoint at : { QPoint(label.left() - 6, label.center().y()), QPoint(text.left() - 6, text.center().y()) })
+            for (const QPoint at :
+                { QPoint(label.left() - 6, label.center().y()), QPoint(text.left() - 6, text.center().y()) })
                 EXPECT_TRUE(zq::test::nearRgb(image.pixel(at), fill, 4))
                     << at.x() << "," << at.y() << " " << zq::test::hexRgb(image.pixel(at));
         }

@@ -10,12 +10,12 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QVariantAnimation>
 #include <QFocusEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,8 @@ namespace {
 
 using zq::HotkeyBinding;
 using zq::platform::FakeHotkeyService;
-using zq::ui::HotkeyRecorderWidget;
 using zq::test::waitUntil;
+using zq::ui::HotkeyRecorderWidget;
 
 struct Key {
     bool press;
@@ -218,7 +218,8 @@ TEST_F(RecorderTest, TheChipMovesBetweenItsTwoLooksOver200Milliseconds)
     ASSERT_TRUE(waitUntil([&] { return look->state() == QAbstractAnimation::Stopped; }));
     const QRgb recordingFill = fillAt();
     EXPECT_FALSE(zq::test::nearRgb(recordingFill, c.popupSurface.rgb(), 3)) << zq::test::hexRgb(recordingFill);
-    recorder->chip()->grab().save(QDir(zq::test::artifactDir()).filePath(QStringLiteral("recorder_chip_recording.png")));
+    recorder->chip()->grab().save(
+        QDir(zq::test::artifactDir()).filePath(QStringLiteral("recorder_chip_recording.png")));
 }
 
 } // namespace

@@ -242,9 +242,12 @@ TEST_F(SettingsTabTest, ShortcutRowsShowTheBindingsAndClearOnlyTheirAction)
     ASSERT_TRUE(hideAll->isRecording());
     EXPECT_TRUE(waitUntil([&] {
         return hideAll->chip()->width()
-            >= hideAll->chip()->fontMetrics().horizontalAdvance(zq::tr(QStringLiteral("shortcut_recording"), lang)) + 16;
-    })) << lang.toStdString() << ": " << hideAll->chip()->width();
-    hideAll->parentWidget()->grab().save(QDir(zq::test::artifactDir()).filePath(QStringLiteral("settings_shortcut_recording.png")));
+            >= hideAll->chip()->fontMetrics().horizontalAdvance(zq::tr(QStringLiteral("shortcut_recording"), lang))
+            + 16;
+    })) << lang.toStdString()
+        << ": " << hideAll->chip()->width();
+    hideAll->parentWidget()->grab().save(
+        QDir(zq::test::artifactDir()).filePath(QStringLiteral("settings_shortcut_recording.png")));
     QTest::keyClick(hideAll->chip(), Qt::Key_Escape);
     ASSERT_FALSE(hideAll->isRecording());
     EXPECT_EQ(hideAll->chip()->text(), QStringLiteral("Ctrl + Shift + Q"));

@@ -300,12 +300,14 @@ TEST_F(BaseOverlayTest, TheWindowEdgeNeverCutsALineInHalf)
         ASSERT_TRUE(zq::test::waitUntil([&] { return bar->maximum() > 0; }, std::chrono::seconds(5)));
         for (const int scroll : { 0, 37 }) {
             bar->setValue(scroll);
-            const QImage image = render(view, height == 250 && scroll == 37 ? QStringLiteral("whole_lines") : QString());
+            const QImage image
+                = render(view, height == 250 && scroll == 37 ? QStringLiteral("whole_lines") : QString());
             // Left of the scroll bar; the top band only once scrolled (at 0 the card's margin is there).
             EXPECT_EQ(countPixels(image, QRect(20, height - 2, 460, 2), ink), 0) << "bottom edge, scrolled " << scroll;
             if (scroll > 0)
                 EXPECT_EQ(countPixels(image, QRect(20, 0, 460, 2), ink), 0) << "top edge, scrolled " << scroll;
-            EXPECT_GT(countPixels(image, QRect(20, height / 2, 460, height / 2 - 2), ink), 0) << "the lines that fit are drawn";
+            EXPECT_GT(countPixels(image, QRect(20, height / 2, 460, height / 2 - 2), ink), 0)
+                << "the lines that fit are drawn";
         }
     }
 }

@@ -159,7 +159,8 @@ void HotkeyRecorderWidget::setLang(QString lang)
 
 qreal HotkeyRecorderWidget::lookProgress() const
 {
-    return m_look->state() == QAbstractAnimation::Running ? m_look->currentValue().toReal() : m_look->endValue().toReal();
+    return m_look->state() == QAbstractAnimation::Running ? m_look->currentValue().toReal()
+                                                          : m_look->endValue().toReal();
 }
 
 QSize HotkeyRecorderWidget::sizeHint() const
