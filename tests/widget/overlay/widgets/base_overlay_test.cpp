@@ -304,8 +304,9 @@ TEST_F(BaseOverlayTest, TheWindowEdgeNeverCutsALineInHalf)
                 = render(view, height == 250 && scroll == 37 ? QStringLiteral("whole_lines") : QString());
             // Left of the scroll bar; the top band only once scrolled (at 0 the card's margin is there).
             EXPECT_EQ(countPixels(image, QRect(20, height - 2, 460, 2), ink), 0) << "bottom edge, scrolled " << scroll;
-            if (scroll > 0)
+            if (scroll > 0) {
                 EXPECT_EQ(countPixels(image, QRect(20, 0, 460, 2), ink), 0) << "top edge, scrolled " << scroll;
+            }
             EXPECT_GT(countPixels(image, QRect(20, height / 2, 460, height / 2 - 2), ink), 0)
                 << "the lines that fit are drawn";
         }
