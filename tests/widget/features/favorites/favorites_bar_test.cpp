@@ -159,6 +159,7 @@ TEST_F(FavoritesBarTest, TheCloseMarkUnpinsWithoutActivatingAndAClickActivates)
     EXPECT_LT(chip->closeMark()->width(), 16) << "not at full size at once";
     ASSERT_TRUE(waitUntil([&] { return grow->state() == QAbstractAnimation::Stopped; }));
     EXPECT_EQ(chip->closeMark()->size(), QSize(16, 16));
+    save("favorites_bar_hovered.png");
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(chip, &leave);
     EXPECT_EQ(grow->state(), QAbstractAnimation::Running);
