@@ -26,6 +26,7 @@ EditorBoardView::EditorBoardView(
     setObjectName(QStringLiteral("editorBoard"));
     m_board->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_board->setShowCoordinates(true);
+    m_board->setCornerRadius(8);
     setMouseTracking(false);
     setSide(m_side);
     sync();

@@ -78,20 +78,25 @@ void EditorMoveList::relayout()
     qreal x = padding;
     qreal y = padding;
     const auto place = [&](Item item, qreal w) {
-        if (x > padding && x + w > right) {
-            x = padding;
-            y += itemHeight + gap;
-        }
         item.rect = QRectF(x, y, w, itemHeight);
         m_items.append(item);
         x += w + gap;
     };
+    // A move number and its move wrap as one unit, so a row never ends on a bare "6.".
     for (int i = 0; i < m_labels.size(); ++i) {
         const auto [number, move] = splitMoveLabel(m_labels.at(i));
         const bool white = !m_labels.at(i).contains(QChar(0x2026));
-        if ((white || i == 0) && !number.isEmpty())
-            place({ number, -1, {} }, numberMetrics.horizontalAdvance(number) + 2);
-        place({ move, i, {} }, boldMetrics.horizontalAdvance(move) + 2 * itemPadX);
+        const bool numbered = (white || i == 0) && !number.isEmpty();
+        const qreal numberWidth = numbered ? numberMetrics.horizontalAdvance(number) + 2 : 0;
+        const qreal moveWidth = boldMetrics.horizontalAdvance(move) + 2 * itemPadX;
+        const qreal unit = numbered ? numberWidth + gap + moveWidth : moveWidth;
+        if (x > padding && x + unit > right) {
+            x = padding;
+            y += itemHeight + gap;
+        }
+        if (numbered)
+            place({ number, -1, {} }, numberWidth);
+        place({ move, i, {} }, moveWidth);
     }
     m_contentHeight = int(std::ceil(y + itemHeight + padding));
 }

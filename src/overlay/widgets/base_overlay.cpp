@@ -32,6 +32,12 @@ namespace {
         return color;
     }
 
+    // Whether the box lies inside what the window shows; a part cut by the window's edge is left out.
+    bool wholly(const QRectF& box, const QRectF& visible)
+    {
+        return box.top() >= visible.top() - 0.5 && box.bottom() <= visible.bottom() + 0.5;
+    }
+
     struct TextStyle {
         QFont font;
         QColor color;
@@ -43,11 +49,20 @@ namespace {
         QColor color;
         double width = 0; // the widest line
         double height = 0;
+        double advance = 0; // the height of each line when the style sets one, else 0
 
-        void draw(QPainter& painter, QPointF at) const
+        // Only the lines wholly inside `visible`: the window's edge never cuts one in half.
+        void draw(QPainter& painter, QPointF at, const QRectF& visible) const
         {
             painter.setPen(color);
-            layout->draw(&painter, at);
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                // The line's whole advance, its leading included, so a kept line never touches the edge.
+                const double height = advance > 0 ? advance : line.height();
+                const double top = at.y() + line.y() - (height - line.height()) / 2;
+                if (wholly(QRectF(at.x(), top, line.width(), height), visible))
+                    line.draw(&painter, at);
+            }
         }
     };
 
@@ -61,6 +76,7 @@ namespace {
         laid.layout->setTextOption(option);
         laid.layout->setCacheEnabled(true);
         const double advance = style.lineHeight * style.font.pixelSize();
+        laid.advance = advance;
         laid.layout->beginLayout();
         for (QTextLine line = laid.layout->createLine(); line.isValid(); line = laid.layout->createLine()) {
             line.setLineWidth(std::max(1.0, maxWidth));
@@ -176,7 +192,7 @@ namespace {
         }
     };
 
-    using PaintStep = std::function<void(QPainter&)>;
+    using PaintStep = std::function<void(QPainter&, const QRectF& visible)>;
 
     // One card laid out for one width: what to paint, top to bottom, and the height it takes.
     class CardBuilder {
@@ -206,7 +222,7 @@ namespace {
     private:
         void text(const LaidText& laid, QPointF at)
         {
-            m_steps->push_back([laid, at](QPainter& p) { laid.draw(p, at); });
+            m_steps->push_back([laid, at](QPainter& p, const QRectF& visible) { laid.draw(p, at, visible); });
         }
 
         void section(const QString& labelKey, const QString& body, double gapAfter)
@@ -229,7 +245,10 @@ namespace {
             if (!pl.country.isEmpty()) {
                 const QRectF box(m_left, m_y, 33.6 * m_s, 22.4 * m_s);
                 const QString code = pl.country;
-                m_steps->push_back([box, code](QPainter& p) { CountryFlag::paint(p, box, code, 3); });
+                m_steps->push_back([box, code](QPainter& p, const QRectF& visible) {
+                    if (wholly(box, visible))
+                        CountryFlag::paint(p, box, code, 3);
+                });
                 x += box.width() + 12 * m_s;
                 headerHeight = box.height();
             }
@@ -281,14 +300,16 @@ namespace {
                     rowHeight = 0;
                 }
                 const QRectF box(QPointF(x, rowTop), size);
-                m_steps->push_back([box, radius, fill, border, laid, padX, padY](QPainter& p) {
+                m_steps->push_back([box, radius, fill, border, laid, padX, padY](QPainter& p, const QRectF& visible) {
+                    if (!wholly(box, visible))
+                        return;
                     p.save();
                     p.setRenderHint(QPainter::Antialiasing);
                     p.setPen(QPen(border, 1));
                     p.setBrush(fill);
                     p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
                     p.restore();
-                    laid.draw(p, box.topLeft() + QPointF(padX, padY));
+                    laid.draw(p, box.topLeft() + QPointF(padX, padY), visible);
                 });
                 x += size.width() + 6 * m_s;
                 rowHeight = std::max(rowHeight, size.height());
@@ -387,11 +408,14 @@ namespace {
         void paintEvent(QPaintEvent*) override
         {
             laidOut(width());
+            // The part of the card the scroll area's viewport shows, in this widget's coordinates.
+            const QRectF visible
+                = parentWidget() ? QRectF(QPointF(-pos()), QSizeF(parentWidget()->size())) : QRectF(rect());
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setRenderHint(QPainter::TextAntialiasing);
             for (const auto& step : m_steps)
-                step(painter);
+                step(painter, visible);
         }
 
     private:
@@ -432,6 +456,9 @@ BaseOverlay::BaseOverlay(QWidget* parent)
         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     m_scroll->setGeometry(rect());
+    // A scroll moves the pixels drawn so far; lines left out at an edge must be drawn once they are whole.
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_scroll->widget(),
+        [this] { m_scroll->widget()->update(); });
 }
 
 BaseOverlay::~BaseOverlay() = default;

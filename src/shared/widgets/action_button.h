@@ -23,6 +23,8 @@ public:
 
     /// `outlined`: only the glyph's outline (the outlined form of a glyph the font ships filled).
     void setIcon(MaterialIcon icon, bool outlined = false);
+    MaterialIcon icon() const { return m_icon; }
+    bool outlined() const { return m_outlined; }
     /// Also the accessible name of the button and of its square.
     void setTooltip(const QString& tooltip);
     /// None disables the button, as in the constructor.

@@ -3,6 +3,7 @@
 #include "core/l10n/tr.h"
 #include "shared/widgets/category_sidebar.h"
 #include "shared/widgets/control_colors.h"
+#include "shared/widgets/elided_label.h"
 #include "shared/widgets/library_page_parts.h"
 #include "shared/widgets/mini_icon_button.h"
 #include "shared/widgets/text_entry_dialog.h"
@@ -59,10 +60,8 @@ void CategoryLibraryView::build(Parts parts)
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     auto* header = new QHBoxLayout;
-    m_title = new QLabel;
+    m_title = new ElidedLabel;
     m_title->setObjectName(parts.titleName);
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QFont titleFont = m_title->font();
     titleFont.setWeight(QFont::DemiBold);
     m_title->setFont(titleFont);
@@ -106,8 +105,7 @@ void CategoryLibraryView::showNoCategory() { m_panelStack->setCurrentIndex(0); }
 void CategoryLibraryView::showCategory(const QString& name, bool empty)
 {
     m_panelStack->setCurrentIndex(1);
-    m_title->setText(name);
-    m_title->setToolTip(name);
+    m_title->setFullText(name);
     m_body->setCurrentIndex(empty ? 0 : 1);
 }
 

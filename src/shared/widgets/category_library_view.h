@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/widgets/category_sidebar_item.h"
+#include "shared/widgets/elided_label.h"
 #include "shared/widgets/material_icons.h"
 
 #include <QList>
@@ -120,7 +121,7 @@ private:
     QWidget* m_sidebarSlot = nullptr;
     CategorySidebarView* m_sidebar = nullptr;
     QStackedWidget* m_panelStack = nullptr;
-    QLabel* m_title = nullptr;
+    ElidedLabel* m_title = nullptr;
     MiniIconButton* m_rename = nullptr;
     MiniIconButton* m_delete = nullptr;
     QStackedWidget* m_body = nullptr;

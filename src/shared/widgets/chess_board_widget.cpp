@@ -190,6 +190,14 @@ void ChessBoardWidget::setOrientation(bool whiteAtBottom)
     update();
 }
 
+void ChessBoardWidget::setCornerRadius(double radius)
+{
+    if (radius == m_cornerRadius)
+        return;
+    m_cornerRadius = radius;
+    update();
+}
+
 void ChessBoardWidget::setShowCoordinates(bool show)
 {
     m_showCoordinates = show;
@@ -225,13 +233,15 @@ void ChessBoardWidget::paintEvent(QPaintEvent*)
     QMap<QString, zq::HighlightColor> highlightMap;
     for (const auto& h : m_highlights)
         highlightMap.insert(h.square, h.color); // a later highlight of the same square wins
-    const SquaresKey squaresKey { m_size, dpr, highlightMap, m_orientation, m_showCoordinates };
+    const SquaresKey squaresKey { m_size, dpr, highlightMap, m_orientation, m_showCoordinates, m_cornerRadius };
     if (!(squaresKey == m_squaresKey) || m_squaresLayer.isNull()) {
         m_squaresLayer = QPixmap(devicePixels, devicePixels);
         m_squaresLayer.setDevicePixelRatio(dpr);
         m_squaresLayer.fill(Qt::transparent);
         QPainter layer(&m_squaresLayer);
         paintSquares(layer, highlightMap);
+        layer.end();
+        roundCorners(m_squaresLayer);
         m_squaresKey = squaresKey;
     }
     painter.drawPixmap(0, 0, m_squaresLayer);
@@ -246,10 +256,28 @@ void ChessBoardWidget::paintEvent(QPaintEvent*)
             m_arrowsLayer.fill(Qt::transparent);
             QPainter layer(&m_arrowsLayer);
             paintArrows(layer);
+            layer.end();
+            roundCorners(m_arrowsLayer);
             m_arrowsKey = arrowsKey;
         }
         painter.drawPixmap(0, 0, m_arrowsLayer);
     }
+}
+
+void ChessBoardWidget::roundCorners(QPixmap& layer) const
+{
+    if (m_cornerRadius <= 0)
+        return;
+    // A mask painted with antialiasing, not a clip path: the raster engine clips without it, and the corners
+    // would come out jagged.
+    QPainter painter(&layer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    QPainterPath outside;
+    outside.addRect(QRectF(0, 0, m_size, m_size));
+    QPainterPath inside;
+    inside.addRoundedRect(QRectF(0, 0, m_size, m_size), m_cornerRadius, m_cornerRadius);
+    painter.fillPath(outside - inside, Qt::black);
 }
 
 void ChessBoardWidget::paintSquares(QPainter& painter, const QMap<QString, zq::HighlightColor>& highlights) const

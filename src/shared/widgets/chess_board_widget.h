@@ -34,6 +34,9 @@ public:
     /// true: white at the bottom.
     void setOrientation(bool whiteAtBottom);
     void setShowCoordinates(bool show);
+    /// Corners rounded to this radius in logical pixels (0, the default: square corners); what lies outside
+    /// them is left to the background.
+    void setCornerRadius(double radius);
 
     QString fen() const { return m_fen; }
     QList<zq::SquareHighlight> highlights() const { return m_highlights; }
@@ -41,6 +44,7 @@ public:
     double boardSize() const { return m_size; }
     bool orientation() const { return m_orientation; }
     bool showCoordinates() const { return m_showCoordinates; }
+    double cornerRadius() const { return m_cornerRadius; }
 
     QSize sizeHint() const override;
 
@@ -59,6 +63,7 @@ private:
     void paintArrows(QPainter& painter) const;
     void drawCoord(QPainter& painter, const QString& text, const QRectF& cell, bool lightSquare, bool bottomRight) const;
     static void drawArrowHead(QPainter& painter, QPointF tip, QPointF base, QPointF unit, double length, const QColor& color);
+    void roundCorners(QPixmap& layer) const;
 
     QString m_fen;
     QList<zq::SquareHighlight> m_highlights;
@@ -66,6 +71,7 @@ private:
     double m_size = 400;
     bool m_orientation = true;
     bool m_showCoordinates = false;
+    double m_cornerRadius = 0;
 
     // Layers kept between paints; rebuilt only when what they show changes.
     struct SquaresKey {
@@ -74,6 +80,7 @@ private:
         QMap<QString, zq::HighlightColor> highlights;
         bool orientation = true;
         bool coordinates = false;
+        double cornerRadius = 0;
         bool operator==(const SquaresKey&) const = default;
     };
     struct ArrowsKey {

@@ -39,9 +39,6 @@ public:
     static constexpr MaterialIcon volumeUp = 0xE050;
     static constexpr MaterialIcon volumeOff = 0xE04F;
     static constexpr MaterialIcon cropSquare = 0xE3C6;
-    // No outlined push-pin in the font: the bookmark pair stands for pinned and not pinned.
-    static constexpr MaterialIcon bookmark = 0xE866;
-    static constexpr MaterialIcon bookmarkBorder = 0xE867;
     static constexpr MaterialIcon send = 0xE163;
     static constexpr MaterialIcon fileUpload = 0xE2C6;
     static constexpr MaterialIcon fileDownload = 0xE2C4;
@@ -54,6 +51,8 @@ public:
     static constexpr MaterialIcon tune = 0xE429;
     static constexpr MaterialIcon lightMode = 0xE518;
     static constexpr MaterialIcon darkMode = 0xE51C;
+    /// Filled when pinned; its painted outline (`outlined` of the setters, `outlinedPixmap`) when not, as the
+    /// font ships no outlined push-pin.
     static constexpr MaterialIcon pushPin = 0xF10D;
     static constexpr MaterialIcon chatBubbleOutline = 0xE0CB;
     static constexpr MaterialIcon gridOn = 0xE3EC;

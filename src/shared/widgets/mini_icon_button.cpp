@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QToolButton>
 
 namespace zq::ui {
@@ -13,6 +14,8 @@ MiniIconButton::MiniIconButton(MaterialIcon icon, std::function<void()> onTap, q
     std::optional<QString> tooltip, std::optional<QColor> color, QWidget* parent)
     : QWidget(parent)
     , m_onTap(std::move(onTap))
+    , m_icon(icon)
+    , m_iconSize(iconSize)
     , m_color(color.value_or(ControlColors::current().accent))
     , m_ownColor(color.has_value())
 {
@@ -55,9 +58,27 @@ void MiniIconButton::setOnTap(std::function<void()> onTap)
     m_button->setCursor(isActive() ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
-void MiniIconButton::setIcon(MaterialIcon icon) { m_button->setText(QString(QChar(icon))); }
+void MiniIconButton::setIcon(MaterialIcon icon, bool outlined)
+{
+    if (icon == m_icon && outlined == m_outlined)
+        return;
+    m_icon = icon;
+    m_outlined = outlined;
+    showIcon();
+}
 
-MaterialIcon MiniIconButton::icon() const { return m_button->text().isEmpty() ? 0 : m_button->text().at(0).unicode(); }
+void MiniIconButton::showIcon()
+{
+    if (!m_outlined) {
+        m_button->setIcon(QIcon());
+        m_button->setText(QString(QChar(m_icon)));
+        return;
+    }
+    const int side = qMax(1, qRound(m_iconSize));
+    m_button->setText(QString());
+    m_button->setIconSize(QSize(side, side));
+    m_button->setIcon(QIcon(MaterialIcons::outlinedPixmap(m_icon, m_iconSize, m_color, m_button->devicePixelRatioF())));
+}
 
 bool MiniIconButton::event(QEvent* event)
 {
@@ -78,6 +99,8 @@ void MiniIconButton::applyStyle()
             .arg(dark ? QStringLiteral("rgba(255,255,255,0.05)") : QStringLiteral("rgba(0,0,0,0.04)"), m_color.name())
             .arg(qMax(2, m_button->width() / 4))
             .arg(dark ? QStringLiteral("rgba(255,255,255,0.10)") : QStringLiteral("rgba(0,0,0,0.08)")));
+    if (m_outlined)
+        showIcon();
 }
 
 } // namespace zq::ui

@@ -26,8 +26,10 @@ public:
     QColor iconColor() const { return m_color; }
     /// Also the accessible name of the button and of its square.
     void setTooltip(const QString& tooltip);
-    void setIcon(MaterialIcon icon);
-    MaterialIcon icon() const;
+    /// `outlined`: only the glyph's outline (the outlined form of a glyph the font ships filled).
+    void setIcon(MaterialIcon icon, bool outlined = false);
+    MaterialIcon icon() const { return m_icon; }
+    bool outlined() const { return m_outlined; }
     /// None disables the button, as in the constructor; for buttons whose action comes and goes while shown.
     void setOnTap(std::function<void()> onTap);
 
@@ -36,9 +38,13 @@ protected:
 
 private:
     void applyStyle();
+    void showIcon();
 
     std::function<void()> m_onTap;
     QToolButton* m_button = nullptr;
+    MaterialIcon m_icon;
+    bool m_outlined = false;
+    qreal m_iconSize;
     QColor m_color;
     bool m_ownColor = false;
     bool m_styledDark = false;

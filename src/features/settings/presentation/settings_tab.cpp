@@ -215,7 +215,9 @@ QFrame* SettingsTab::buildShortcutBox()
             zq::spawn(notifier.updateBinding(action, std::move(binding)), kSettingsTabTag, QStringLiteral("updateBinding"));
         }, m_lang);
         recorder->setObjectName(action);
-        recorder->setFixedWidth(recorderWidth);
+        // At least this wide, wider where the language's texts need it.
+        recorder->setMinimumWidth(recorderWidth);
+        recorder->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         row->addWidget(label, 1);
         row->addWidget(recorder);
         column->addLayout(row);

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -151,9 +152,20 @@ TEST_F(FavoritesBarTest, TheCloseMarkUnpinsWithoutActivatingAndAClickActivates)
     EXPECT_TRUE(chip->isHovered());
     EXPECT_TRUE(chip->closeMark()->isVisible());
     EXPECT_EQ(chip->closeMark()->accessibleName(), zq::tr(QStringLiteral("unpin_favorite"), lang));
+    // The mark grows in and out over 120 ms.
+    QVariantAnimation* grow = chip->closeMarkAnimation();
+    EXPECT_EQ(grow->duration(), 120);
+    EXPECT_EQ(grow->state(), QAbstractAnimation::Running);
+    EXPECT_LT(chip->closeMark()->width(), 16) << "not at full size at once";
+    ASSERT_TRUE(waitUntil([&] { return grow->state() == QAbstractAnimation::Stopped; }));
+    EXPECT_EQ(chip->closeMark()->size(), QSize(16, 16));
+    save("favorites_bar_hovered.png");
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(chip, &leave);
-    EXPECT_FALSE(chip->closeMark()->isVisible());
+    EXPECT_EQ(grow->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(grow->endValue().toReal(), 0.0);
+    ASSERT_TRUE(waitUntil([&] { return !chip->closeMark()->isVisible(); }));
+    EXPECT_EQ(chip->closeMark()->width(), 0);
 
     QTest::mouseClick(chip, Qt::LeftButton, {}, QPoint(10, chip->height() / 2));
     auto& message = registry.get<zq::MessageNotifier>();

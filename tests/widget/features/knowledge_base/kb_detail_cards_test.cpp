@@ -425,7 +425,8 @@ TEST_F(KbDetailCardsTest, PinRefusedWhenTheFavouritesAreFull)
     drainDatabase();
     EXPECT_EQ(favorites().state().size(), FavoritesNotifier::limit);
     EXPECT_FALSE(pin->isPinned());
-    EXPECT_EQ(pin->button()->icon(), zq::ui::MaterialIcons::bookmarkBorder);
+    EXPECT_EQ(pin->button()->icon(), zq::ui::MaterialIcons::pushPin);
+    EXPECT_TRUE(pin->button()->outlined());
 }
 
 TEST_F(KbDetailCardsTest, PinIconFollowsTheFavouritesWhereverTheyChange)
@@ -434,13 +435,14 @@ TEST_F(KbDetailCardsTest, PinIconFollowsTheFavouritesWhereverTheyChange)
     auto* pin = child<KbPinButton>(&card, "kbPinButton");
     // Pinned elsewhere (the favourites bar, the quick panel): the card follows.
     ASSERT_TRUE(await(favorites().togglePin(FavoriteKind::tournament, QStringLiteral("x"), QStringLiteral("wcc_1985"))));
-    ASSERT_TRUE(waitUntil([&] { return pin->button()->icon() == zq::ui::MaterialIcons::bookmark; }));
+    ASSERT_TRUE(waitUntil([&] { return !pin->button()->outlined(); }));
+    EXPECT_EQ(pin->button()->icon(), zq::ui::MaterialIcons::pushPin);
     EXPECT_EQ(pin->button()->toolTip(), tr("unpin_favorite", "en"));
     // A player of the same key is another item.
     EXPECT_FALSE(favorites().isPinned(FavoriteKind::player, QStringLiteral("wcc_1985")));
 
     QTest::mouseClick(pin->button()->button(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return pin->button()->icon() == zq::ui::MaterialIcons::bookmarkBorder; }));
+    ASSERT_TRUE(waitUntil([&] { return pin->button()->outlined(); }));
     EXPECT_TRUE(favorites().state().isEmpty());
 
     QTest::mouseClick(pin->button()->button(), Qt::LeftButton);

@@ -1,6 +1,7 @@
 #include "features/knowledge_base/presentation/widgets/kb_player_dialog.h"
 
 #include "core/l10n/tr.h"
+#include "core/theme/zelqorin_theme.h"
 #include "shared/widgets/snack_messages.h"
 
 #include "../../../unit/features/knowledge_base/kb_notifier_fixture.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -126,6 +128,10 @@ TEST_F(KbPlayerDialogTest, TheSaveButtonFollowsTheLastNameAndTheFiltersDropWhatT
         { "kbDeathYearField", "0", "0" },
         { "kbCountryField", "rus", "ru" },
         { "kbCountryField", "é1L", "L" },
+        // A refused key at the length limit must not bring back the key refused before it.
+        { "kbCountryField", "fr1a", "fr" },
+        { "kbEloField", "2850a9", "2850" },
+        { "kbDeathYearField", "1992x7", "1992" },
     };
     for (const Row& r : rows) {
         QLineEdit* f = field(r.field);
@@ -134,6 +140,55 @@ TEST_F(KbPlayerDialogTest, TheSaveButtonFollowsTheLastNameAndTheFiltersDropWhatT
         EXPECT_EQ(f->text(), r.kept) << r.field << " " << r.typed.toStdString();
     }
     EXPECT_EQ(field("kbCountryField")->inputMethodHints() & Qt::ImhPreferUppercase, Qt::ImhPreferUppercase);
+}
+
+TEST_F(KbPlayerDialogTest, EveryLabelSitsInsideItsFieldsFrameAboveTheText)
+{
+    for (const bool dark : { true, false }) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        zq::ui::ZelqorinTheme::apply(zq::ui::ZelqorinTheme::theme(dark), *qApp);
+        open();
+        field("kbLastNameField")->setText(QStringLiteral("Таль"));
+        field("kbEloField")->setText(QStringLiteral("2705"));
+        field<QPlainTextEdit>("kbBioField")
+            ->setPlainText(QStringLiteral("Le magicien de Riga.\nChampion du monde 1960."));
+        QWidget* content = field<QScrollArea>("kbPlayerDialogScroll")->widget();
+        const QImage image = content->grab().toImage();
+        image.save(QDir(zq::test::artifactDir())
+                       .filePath(dark ? QStringLiteral("kb_player_dialog_dark.png")
+                                      : QStringLiteral("kb_player_dialog_light.png")));
+        const QRgb fill = content->palette().color(QPalette::Base).rgb();
+        // Dark fields are filled nearly like the dialog; the light theme tells the two apart.
+        if (dark) {
+            dialog->reject();
+            ASSERT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+            continue;
+        }
+        ASSERT_FALSE(zq::test::nearRgb(fill, content->palette().color(QPalette::Window).rgb(), 4));
+        const auto inContent = [&](QWidget* w) { return QRect(w->mapTo(content, QPoint(0, 0)), w->size()); };
+        for (const char* name :
+            { "kbFirstNameField", "kbLastNameField", "kbCountryField", "kbTitleChoice", "kbEloField",
+                "kbBirthYearField", "kbDeathYearField", "kbBioField", "kbStyleField", "kbContributionsField" }) {
+            SCOPED_TRACE(name);
+            QWidget* f = field<QWidget>(name);
+            QLabel* caption = nullptr;
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                if (label->buddy() == f)
+                    caption = label;
+            ASSERT_NE(caption, nullptr);
+            EXPECT_EQ(f->accessibleName(), caption->text());
+            const QRect text = inContent(f);
+            const QRect label = inContent(caption);
+            EXPECT_LE(label.bottom(), text.top()) << "the label is above the text";
+            // Left of the label and of the text lies the inside of one frame, not the dialog's background.
+            for (const QPoint at :
+                { QPoint(label.left() - 6, label.center().y()), QPoint(text.left() - 6, text.center().y()) })
+                EXPECT_TRUE(zq::test::nearRgb(image.pixel(at), fill, 4))
+                    << at.x() << "," << at.y() << " " << zq::test::hexRgb(image.pixel(at));
+        }
+        dialog->reject();
+        ASSERT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+    }
 }
 
 TEST_F(KbPlayerDialogTest, AnAddSubmitsOnceAndAnnouncesTheCommittedPlayer)

@@ -445,6 +445,21 @@ TEST_F(LibraryTabTest, DiagramViewStatesAndTheEditor)
     ASSERT_TRUE(waitUntil([&] { return !notifier.state().isOverlayVisible; }));
 }
 
+TEST_F(LibraryTabTest, ALongDiagramCategoryNameIsCutWithAnEllipsis)
+{
+    registry.get<zq::LibraryModeNotifier>().hydrateMode();
+    makeTab();
+    auto* diagrams = static_cast<zq::ui::DiagramTab*>(tab->diagramView());
+    const QString name = QStringLiteral("Finales de tours et de pions — études choisies «этюды» ").repeated(3);
+    ASSERT_TRUE(await(registry.get<zq::DiagramNotifier>().addCategory(name)));
+    ASSERT_TRUE(waitUntil([&] { return diagrams->page() == zq::ui::DiagramTab::Page::empty; }));
+    QLabel* title = diagrams->categoryTitle();
+    ASSERT_TRUE(waitUntil([&] { return title->text().endsWith(QChar(0x2026)); })) << title->text().toStdString();
+    EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->contentsRect().width());
+    EXPECT_EQ(title->accessibleName(), name.trimmed());
+    save("library_diagram_long_category.png");
+}
+
 TEST_F(LibraryTabTest, QuickPanelEnableRulesAfterAClearWhileVisible)
 {
     auto& notifier = registry.get<zq::DiagramNotifier>();

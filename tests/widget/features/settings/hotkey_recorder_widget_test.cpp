@@ -6,12 +6,16 @@
 
 #include "test_support.h"
 
+#include "shared/widgets/control_colors.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QFocusEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +26,7 @@ namespace {
 
 using zq::HotkeyBinding;
 using zq::platform::FakeHotkeyService;
+using zq::test::waitUntil;
 using zq::ui::HotkeyRecorderWidget;
 
 struct Key {
@@ -183,6 +188,38 @@ TEST_F(RecorderTest, TheClearButtonSendsNoneAndShowsOnlyWithABinding)
     recorder->setBinding(std::nullopt);
     EXPECT_FALSE(recorder->clearButton()->isVisible());
     EXPECT_EQ(recorder->chip()->text(), zq::tr(QStringLiteral("shortcut_none"), QStringLiteral("en")));
+}
+
+TEST_F(RecorderTest, TheChipMovesBetweenItsTwoLooksOver200Milliseconds)
+{
+    HotkeyRecorderWidget* recorder = make(HotkeyBinding(true, true, false, QStringLiteral("q")));
+    const auto fillAt = [&] {
+        const QImage image = recorder->chip()->grab().toImage();
+        return image.pixel(4, image.height() / 2);
+    };
+    const zq::ui::ControlColors c = zq::ui::ControlColors::current();
+    EXPECT_TRUE(zq::test::nearRgb(fillAt(), c.popupSurface.rgb(), 3)) << zq::test::hexRgb(fillAt());
+    QVariantAnimation* look = recorder->lookAnimation();
+    for (const bool recording : { true, false }) {
+        SCOPED_TRACE(recording ? "to recording" : "back to idle");
+        if (recording)
+            QTest::mouseClick(recorder->chip(), Qt::LeftButton);
+        else
+            QTest::keyClick(recorder->chip(), Qt::Key_Escape);
+        ASSERT_EQ(recorder->isRecording(), recording);
+        EXPECT_EQ(look->duration(), 200);
+        EXPECT_EQ(look->endValue().toReal(), recording ? 1.0 : 0.0);
+        EXPECT_EQ(look->state(), QAbstractAnimation::Running) << "the look does not change at once";
+        ASSERT_TRUE(waitUntil([&] { return look->state() == QAbstractAnimation::Stopped; }));
+        EXPECT_EQ(recorder->lookProgress(), recording ? 1.0 : 0.0);
+    }
+    // The recording look: the accent at alpha 0.15 over the idle fill's place.
+    QTest::mouseClick(recorder->chip(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return look->state() == QAbstractAnimation::Stopped; }));
+    const QRgb recordingFill = fillAt();
+    EXPECT_FALSE(zq::test::nearRgb(recordingFill, c.popupSurface.rgb(), 3)) << zq::test::hexRgb(recordingFill);
+    recorder->chip()->grab().save(
+        QDir(zq::test::artifactDir()).filePath(QStringLiteral("recorder_chip_recording.png")));
 }
 
 } // namespace

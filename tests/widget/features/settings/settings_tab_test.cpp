@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -235,7 +236,20 @@ TEST_F(SettingsTabTest, ShortcutRowsShowTheBindingsAndClearOnlyTheirAction)
     zq::ui::HotkeyRecorderWidget* hideAll = tab->recorder(QStringLiteral("hideAll"));
     zq::ui::HotkeyRecorderWidget* timerToggle = tab->recorder(QStringLiteral("timerToggle"));
     ASSERT_TRUE(hideAll && timerToggle);
-    EXPECT_EQ(hideAll->width(), 168);
+    EXPECT_GE(hideAll->width(), 168);
+    // Recording, the chip holds its whole text: the row is as wide as the language needs.
+    QTest::mouseClick(hideAll->chip(), Qt::LeftButton);
+    ASSERT_TRUE(hideAll->isRecording());
+    EXPECT_TRUE(waitUntil([&] {
+        return hideAll->chip()->width()
+            >= hideAll->chip()->fontMetrics().horizontalAdvance(zq::tr(QStringLiteral("shortcut_recording"), lang))
+            + 16;
+    })) << lang.toStdString()
+        << ": " << hideAll->chip()->width();
+    hideAll->parentWidget()->grab().save(
+        QDir(zq::test::artifactDir()).filePath(QStringLiteral("settings_shortcut_recording.png")));
+    QTest::keyClick(hideAll->chip(), Qt::Key_Escape);
+    ASSERT_FALSE(hideAll->isRecording());
     EXPECT_EQ(hideAll->chip()->text(), QStringLiteral("Ctrl + Shift + Q"));
     EXPECT_EQ(hideAll->chip()->accessibleName(), zq::tr(QStringLiteral("hide_all"), lang));
 

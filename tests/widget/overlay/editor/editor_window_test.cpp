@@ -242,7 +242,17 @@ TEST_F(EditorWindowTest, LayoutWithAndWithoutAGame)
     EXPECT_FALSE(editor->moveList()->isVisible());
     const QString dir = zq::test::artifactDir();
     QDir().mkpath(dir);
-    editor->grab().save(QDir(dir).filePath(QStringLiteral("editor_page.png")));
+    const QImage page = editor->grab().toImage();
+    page.save(QDir(dir).filePath(QStringLiteral("editor_page.png")));
+    // Rounded corners: the page shows through at each corner of the board, while the square next to it is drawn.
+    const QPoint origin = editor->boardView()->mapTo(editor.get(), QPoint(0, 0));
+    const QRgb background = page.pixel(origin + QPoint(-4, 4));
+    for (const QPoint corner : { QPoint(0, 0), QPoint(499, 0), QPoint(0, 499), QPoint(499, 499) }) {
+        EXPECT_TRUE(zq::test::nearRgb(page.pixel(origin + corner), background, 6))
+            << corner.x() << "," << corner.y() << " got " << zq::test::hexRgb(page.pixel(origin + corner));
+        const QPoint inward(corner.x() ? corner.x() - 10 : 10, corner.y() ? corner.y() - 10 : 10);
+        EXPECT_FALSE(zq::test::nearRgb(page.pixel(origin + inward), background, 6));
+    }
 
     editor->applyImportedGame(openingGame());
     editor->goToPly(2);
@@ -502,6 +512,39 @@ TEST_F(EditorWindowTest, ImportedGamesThroughTheDialog)
         EXPECT_EQ(editor->titleField()->text(), editor->document().game()->labels.at(0));
         editor.reset();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(EditorMoveList, AMoveNumberStaysOnTheRowOfItsMove)
+{
+    QStringList labels;
+    const char* moves[] = { "e4", "e5", "Nf3", "Nc6", "Bc4", "Bc5", "c3", "Nf6", "d4", "exd4", "cxd4", "Bb4+", "Nc3",
+        "Nxe4", "O-O", "Bxc3", "d5", "Bf6", "Re1", "Ne7" };
+    for (int i = 0; i < int(std::size(moves)); ++i)
+        labels << QStringLiteral("%1%2%3")
+                      .arg(i / 2 + 1)
+                      .arg(i % 2 ? QStringLiteral("\u2026") : QStringLiteral("."))
+                      .arg(QLatin1String(moves[i]));
+    zq::ui::EditorMoveList list([](int) {}, [](int) {});
+    list.setMoves(labels, 5);
+    for (int width = 90; width <= 360; ++width) {
+        list.resize(width, 200);
+        const auto& items = list.items();
+        ASSERT_FALSE(items.isEmpty());
+        for (int i = 0; i < items.size(); ++i) {
+            if (items[i].move >= 0)
+                continue;
+            ASSERT_LT(i + 1, items.size());
+            EXPECT_EQ(items[i + 1].rect.top(), items[i].rect.top())
+                << "width " << width << ": " << items[i].text.toStdString() << " apart from "
+                << items[i + 1].text.toStdString();
+        }
+    }
+    list.resize(170, 200);
+    list.grab().save(QDir(zq::test::artifactDir()).filePath(QStringLiteral("editor_move_list.png")));
 }
 
 } // namespace

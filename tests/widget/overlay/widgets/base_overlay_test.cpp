@@ -287,6 +287,32 @@ TEST_F(BaseOverlayTest, LongCardScrolls)
     EXPECT_TRUE(zq::test::waitUntil([&] { return bar->maximum() == 0; }, std::chrono::seconds(5)));
 }
 
+TEST_F(BaseOverlayTest, TheWindowEdgeNeverCutsALineInHalf)
+{
+    json p = kasparov();
+    p["bio"] = QString("Thirteenth world champion, who held the title from 1985 to 2000. ").repeated(30).toStdString();
+    view.setPayload(p);
+    QScrollBar* bar = view.scrollArea()->verticalScrollBar();
+    const auto ink = [](QRgb c) { return qGray(c) > 60; };
+    for (int height = 180; height <= 330; height += 5) {
+        SCOPED_TRACE(height);
+        view.resize(500, height);
+        ASSERT_TRUE(zq::test::waitUntil([&] { return bar->maximum() > 0; }, std::chrono::seconds(5)));
+        for (const int scroll : { 0, 37 }) {
+            bar->setValue(scroll);
+            const QImage image
+                = render(view, height == 250 && scroll == 37 ? QStringLiteral("whole_lines") : QString());
+            // Left of the scroll bar; the top band only once scrolled (at 0 the card's margin is there).
+            EXPECT_EQ(countPixels(image, QRect(20, height - 2, 460, 2), ink), 0) << "bottom edge, scrolled " << scroll;
+            if (scroll > 0) {
+                EXPECT_EQ(countPixels(image, QRect(20, 0, 460, 2), ink), 0) << "top edge, scrolled " << scroll;
+            }
+            EXPECT_GT(countPixels(image, QRect(20, height / 2, 460, height / 2 - 2), ink), 0)
+                << "the lines that fit are drawn";
+        }
+    }
+}
+
 TEST(BaseOverlayTexts, ChipsYearsDetailsAndLabels)
 {
     EXPECT_EQ(BaseOverlay::chipTexts(",GM,  ,World Champion", 0), (QStringList { "GM", "World Champion" }));

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -109,6 +110,45 @@ TEST(MiniIconButton, TooltipAndColourAreOptional)
     EXPECT_EQ(full.button()->accessibleName(), QStringLiteral("Rename"));
     EXPECT_EQ(full.iconColor(), QColor(Qt::red));
     EXPECT_FALSE(full.button()->isEnabled());
+}
+
+TEST(PinButtons, NotPinnedIsTheOutlineOfThePinnedPin)
+{
+    // Both pin buttons of the program draw the same pair: the filled pin, and the same shape hollow.
+    const QColor accent = ControlColors::current().accent;
+    struct Row {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>(bool outlined)> make;
+    } rows[] = {
+        { "action button",
+            [](bool outlined) {
+                auto b = std::make_unique<ActionButton>(MaterialIcons::pushPin, QStringLiteral("Pin"), [] {});
+                b->setIcon(MaterialIcons::pushPin, outlined);
+                return std::unique_ptr<QWidget>(std::move(b));
+            } },
+        { "mini button",
+            [](bool outlined) {
+                auto b = std::make_unique<MiniIconButton>(
+                    MaterialIcons::pushPin, [] {}, 34, 18);
+                b->setIcon(MaterialIcons::pushPin, outlined);
+                return std::unique_ptr<QWidget>(std::move(b));
+            } },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QImage filled = grab(*row.make(false));
+        const QImage hollow = grab(*row.make(true));
+        QRect pin;
+        for (int y = 0; y < filled.height(); ++y)
+            for (int x = 0; x < filled.width(); ++x)
+                if (zq::test::nearRgb(filled.pixel(x, y), accent.rgb(), 40))
+                    pin |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(pin.isEmpty());
+        const QPoint head(pin.center().x(), pin.top() + pin.height() / 4);
+        EXPECT_TRUE(zq::test::nearRgb(filled.pixel(head), accent.rgb(), 40));
+        EXPECT_FALSE(zq::test::nearRgb(hollow.pixel(head), accent.rgb(), 60)) << "the head is hollow";
+        EXPECT_GT(pixelsNear(hollow, accent, 60), 10) << "the outline is drawn";
+    }
 }
 
 TEST(HeaderModeLabel, AccentWhenActiveGreyOtherwiseAndTapsEitherWay)

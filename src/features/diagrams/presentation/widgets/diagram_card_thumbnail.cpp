@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -98,7 +99,7 @@ DiagramCardThumbnail::DiagramCardThumbnail(db::Diagram diagram, QString lang, Ac
     row->setContentsMargins(4, 10, 4, 2);
     row->setSpacing(2);
     row->addStretch(1);
-    m_pin = makeAction(m_bar, MaterialIcons::bookmarkBorder, false, "diagramPinButton");
+    m_pin = makeAction(m_bar, MaterialIcons::pushPin, false, "diagramPinButton");
     m_overlay = makeAction(m_bar, MaterialIcons::visibility, false, "diagramOverlayButton");
     m_edit = makeAction(m_bar, MaterialIcons::edit, false, "diagramEditButton");
     m_delete = makeAction(m_bar, MaterialIcons::deleteIcon, true, "diagramDeleteButton");
@@ -168,7 +169,15 @@ void DiagramCardThumbnail::updateBar()
     m_overlay->setToolTip(zq::tr(m_shown ? QStringLiteral("hide_overlay") : QStringLiteral("show_overlay"), m_lang));
     m_overlay->setAccessibleName(m_overlay->toolTip());
     m_pin->setVisible(static_cast<bool>(m_actions.togglePin));
-    m_pin->setText(QString(QChar(m_pinned ? MaterialIcons::bookmark : MaterialIcons::bookmarkBorder)));
+    if (m_pinned) {
+        m_pin->setIcon(QIcon());
+        m_pin->setText(QString(QChar(MaterialIcons::pushPin)));
+    } else {
+        m_pin->setText(QString());
+        m_pin->setIconSize(QSize(18, 18));
+        m_pin->setIcon(QIcon(MaterialIcons::outlinedPixmap(
+            MaterialIcons::pushPin, 18, QColor(255, 255, 255, 230), m_pin->devicePixelRatioF())));
+    }
     m_pin->setToolTip(zq::tr(m_pinned ? QStringLiteral("unpin_favorite") : QStringLiteral("pin_favorite"), m_lang));
     m_pin->setAccessibleName(m_pin->toolTip());
 }

@@ -36,7 +36,7 @@ namespace {
     {
         DiagramQuickPanel::Parts parts;
         if (withPin) {
-            parts.pin = new ActionButton(MaterialIcons::bookmarkBorder, QString(), {});
+            parts.pin = new ActionButton(MaterialIcons::pushPin, QString(), {});
             parts.pin->setObjectName(QStringLiteral("diagramQuickPin"));
             parts.actions.append(parts.pin);
         }
@@ -76,7 +76,7 @@ void DiagramQuickPanel::refresh()
 
     if (m_pin) {
         const bool pinned = selected && m_pins.isPinned && m_pins.isPinned(state.selectedDiagram->id);
-        m_pin->setIcon(pinned ? MaterialIcons::bookmark : MaterialIcons::bookmarkBorder);
+        m_pin->setIcon(MaterialIcons::pushPin, !pinned);
         m_pin->setTooltip(zq::tr(pinned ? QStringLiteral("unpin_favorite") : QStringLiteral("pin_favorite"), m_lang));
         if (selected)
             m_pin->setOnTap([this] {

@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace zq::ui {
 
 namespace {
@@ -81,11 +83,20 @@ FavoriteChip::FavoriteChip(zq::FavoriteItem item, bool dark, QString closeToolti
     m_close->setAccessibleName(closeTooltip);
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setFocusPolicy(Qt::TabFocus);
-    m_close->setFixedSize(16, 16);
     m_close->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: none; }")
                                .arg(c.mutedText.name()));
     m_close->hide();
     m_close->installEventFilter(this);
+    m_grow = new QVariantAnimation(this);
+    m_grow->setDuration(120);
+    m_grow->setStartValue(0.0);
+    m_grow->setEndValue(0.0);
+    connect(m_grow, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { sizeCloseMark(v.toReal()); });
+    connect(m_grow, &QVariantAnimation::finished, this, [this] {
+        if (m_grow->endValue().toReal() == 0.0)
+            m_close->hide();
+    });
+    sizeCloseMark(0);
     connect(m_close, &QToolButton::clicked, this, [this] {
         if (auto unpin = m_onUnpin)
             unpin();
@@ -135,8 +146,23 @@ void FavoriteChip::setHovered(bool hovered)
 void FavoriteChip::updateCloseMark()
 {
     const bool show = m_hovered || hasFocus() || m_close->hasFocus();
-    if (m_close->isVisible() != show)
-        m_close->setVisible(show);
+    const qreal target = show ? 1.0 : 0.0;
+    if (m_grow->endValue().toReal() == target)
+        return;
+    const qreal from = m_grow->state() == QAbstractAnimation::Running ? m_grow->currentValue().toReal() : 1.0 - target;
+    m_grow->stop();
+    if (show)
+        m_close->show();
+    m_grow->setStartValue(from);
+    m_grow->setEndValue(target);
+    m_grow->start();
+}
+
+void FavoriteChip::sizeCloseMark(qreal grown)
+{
+    // The mark and its glyph grow together; the chip's width follows through the layout.
+    m_close->setFixedSize(qRound(16 * grown), 16);
+    m_close->setFont(MaterialIcons::font(std::max<qreal>(1, 12 * grown)));
 }
 
 void FavoriteChip::enterEvent(QEnterEvent* event)

@@ -28,6 +28,8 @@ public:
     bool isHovered() const { return m_hovered; }
     QLabel* label() const { return m_label; }
     QToolButton* closeMark() const { return m_close; }
+    /// The close mark's size from nothing (0) to full (1): it grows in and out over 120 ms.
+    QVariantAnimation* closeMarkAnimation() const { return m_grow; }
 
     /// The chip icon of each kind.
     static char16_t iconOf(zq::FavoriteKind kind);
@@ -49,6 +51,7 @@ protected:
 private:
     void setHovered(bool hovered);
     void updateCloseMark();
+    void sizeCloseMark(qreal grown);
 
     zq::FavoriteItem m_item;
     bool m_dark;
@@ -58,6 +61,7 @@ private:
     QLabel* m_label = nullptr;
     QToolButton* m_close = nullptr;
     QPointer<QVariantAnimation> m_fade;
+    QVariantAnimation* m_grow = nullptr;
     qreal m_hoverLevel = 0;
     bool m_hovered = false;
     bool m_pressed = false;

@@ -29,7 +29,7 @@ namespace {
     BaseQuickPanel::Parts makeParts(std::shared_ptr<DelayScheduler> scheduler)
     {
         BaseQuickPanel::Parts parts;
-        parts.pin = new ActionButton(MaterialIcons::bookmarkBorder, QString(), {});
+        parts.pin = new ActionButton(MaterialIcons::pushPin, QString(), {});
         parts.pin->setObjectName(QStringLiteral("baseQuickPin"));
         parts.clear = new ActionButton(MaterialIcons::restartAlt, QString(), {});
         parts.clear->setObjectName(QStringLiteral("baseQuickClear"));
@@ -91,7 +91,7 @@ void BaseQuickPanel::refresh()
         selectedLabel = state.selectedTournament->name;
     }
     const bool pinned = refKey && m_registry.get<FavoritesNotifier>().isPinned(kind, *refKey);
-    m_pin->setIcon(pinned ? MaterialIcons::bookmark : MaterialIcons::bookmarkBorder);
+    m_pin->setIcon(MaterialIcons::pushPin, !pinned);
     m_pin->setTooltip(zq::tr(pinned ? QStringLiteral("unpin_favorite") : QStringLiteral("pin_favorite"), m_lang));
     if (refKey)
         m_pin->setOnTap([this, kind, labelSource, key = *refKey] {

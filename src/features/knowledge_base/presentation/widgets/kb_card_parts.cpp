@@ -450,7 +450,7 @@ KbPinButton::KbPinButton(zq::ProviderRegistry& registry, QWidget* parent)
     setObjectName(QStringLiteral("kbPinButton"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_button = new MiniIconButton(MaterialIcons::bookmarkBorder, [this] {
+    m_button = new MiniIconButton(MaterialIcons::pushPin, [this] {
         toggleFavoritePin(m_registry, m_kind, m_label, m_refKey, this, m_lang);
     });
     layout->addWidget(m_button);
@@ -471,7 +471,7 @@ bool KbPinButton::isPinned() const { return m_registry.get<FavoritesNotifier>().
 void KbPinButton::refresh()
 {
     const bool pinned = isPinned();
-    m_button->setIcon(pinned ? MaterialIcons::bookmark : MaterialIcons::bookmarkBorder);
+    m_button->setIcon(MaterialIcons::pushPin, !pinned);
     m_button->setTooltip(zq::tr(pinned ? QStringLiteral("unpin_favorite") : QStringLiteral("pin_favorite"), m_lang));
 }
 

@@ -1,6 +1,7 @@
 #include "features/knowledge_base/presentation/widgets/kb_player_dialog.h"
 
 #include "core/l10n/tr.h"
+#include "core/theme/zelqorin_theme.h"
 #include "core/utils/spawn.h"
 #include "features/knowledge_base/presentation/kb_card_rules.h"
 #include "features/knowledge_base/presentation/knowledge_base_notifier.h"
@@ -8,10 +9,12 @@
 #include "shared/widgets/dialog_parts.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -34,7 +37,9 @@ using EditFilter = QString (*)(const QString& before, const QString& after);
 void attachFilter(QLineEdit* field, EditFilter filter)
 {
     auto before = std::make_shared<QString>(field->text());
-    QObject::connect(field, &QLineEdit::textChanged, field, [before](const QString& text) { *before = text; });
+    // The field's own text, not the signal's: when the filter replaced a refused edit, the edit's textChanged
+    // still arrives afterwards carrying the refused text.
+    QObject::connect(field, &QLineEdit::textChanged, field, [field, before] { *before = field->text(); });
     QObject::connect(field, &QLineEdit::textEdited, field, [field, filter, before](const QString& text) {
         const QString kept = filter(*before, text);
         if (kept == text)
@@ -45,20 +50,72 @@ void attachFilter(QLineEdit* field, EditFilter filter)
     });
 }
 
-/// A field under its label; the label is also the field's accessible name.
-QWidget* labelled(const QString& label, QWidget* field)
-{
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    QLabel* caption = makeDialogBodyLabel(label, QStringLiteral("bodySmall"));
-    caption->setBuddy(field);
-    field->setAccessibleName(label);
-    column->addWidget(caption);
-    column->addWidget(field);
-    return box;
-}
+/// A compact field with its label inside its frame, above the text: the frame is drawn here, around both, and
+/// the field inside draws none. The label is also the field's accessible name; a click on it focuses the field.
+class LabelledField final : public QFrame {
+public:
+    LabelledField(const QString& label, QWidget* field)
+        : m_field(field)
+    {
+        setObjectName(QStringLiteral("kbLabelledField"));
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(12, 6, 12, 6);
+        column->setSpacing(0);
+        QLabel* caption = makeDialogBodyLabel(label, QStringLiteral("bodySmall"));
+        caption->setObjectName(QStringLiteral("kbFieldLabel"));
+        caption->setBuddy(field);
+        QFont small = caption->font();
+        small.setPixelSize(11);
+        caption->setFont(small);
+        field->setAccessibleName(label);
+        if (auto* combo = qobject_cast<QComboBox*>(field)) {
+            // The drop-down draws its own outline in Mid, and in Highlight while focused: hidden in this frame.
+            QPalette palette = combo->palette();
+            palette.setColor(QPalette::Mid, Qt::transparent);
+            palette.setColor(QPalette::Highlight, Qt::transparent);
+            combo->setPalette(palette);
+            // As compact as the one-line fields beside it.
+            combo->setMaximumHeight(QFontMetrics(combo->font()).height() + 8);
+        } else {
+            field->setStyleSheet(QStringLiteral("background: transparent; border: none; padding: 0;"));
+        }
+        if (auto* text = qobject_cast<QPlainTextEdit*>(field)) {
+            // Two lines at least, three at most, scrolling beyond.
+            const int line = QFontMetrics(text->font()).lineSpacing();
+            const int margins = 2 * int(text->document()->documentMargin());
+            text->setMinimumHeight(2 * line + margins);
+            text->setMaximumHeight(3 * line + margins);
+        }
+        field->installEventFilter(this);
+        column->addWidget(caption);
+        column->addWidget(field);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QColor outline = palette().color(QPalette::Mid);
+        if (m_field->hasFocus())
+            outline = ZelqorinTheme::borderFocus();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(outline, 1));
+        painter.setBrush(palette().color(QPalette::Base));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    }
+    void mousePressEvent(QMouseEvent*) override { m_field->setFocus(Qt::MouseFocusReason); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+            update();
+        return QFrame::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_field;
+};
+
+QWidget* labelled(const QString& label, QWidget* field) { return new LabelledField(label, field); }
 
 QLineEdit* lineField(const QString& objectName, const QString& text)
 {
@@ -72,11 +129,6 @@ QPlainTextEdit* textField(const QString& objectName, const std::optional<QString
     auto* field = new QPlainTextEdit(text.value_or(QString()));
     field->setObjectName(objectName);
     field->setTabChangesFocus(true);
-    // Two lines at least, three at most, scrolling beyond.
-    const int line = QFontMetrics(field->font()).lineSpacing();
-    const int frame = 2 * (field->frameWidth() + int(field->document()->documentMargin()));
-    field->setMinimumHeight(2 * line + frame);
-    field->setMaximumHeight(3 * line + frame);
     return field;
 }
 

@@ -222,7 +222,7 @@ PhraseListView::PhraseListView(QString lang, Actions actions, QWidget* parent)
         row->addWidget(button);
         return button;
     };
-    m_pin = makeButton(MaterialIcons::bookmarkBorder, "phrasePinButton", &Actions::togglePin);
+    m_pin = makeButton(MaterialIcons::pushPin, "phrasePinButton", &Actions::togglePin);
     m_message = makeButton(MaterialIcons::send, "phraseMessageButton", &Actions::useOrHide);
     m_edit = makeButton(MaterialIcons::edit, "phraseEditButton", &Actions::edit);
     m_edit->setTooltip(zq::tr(QStringLiteral("edit"), m_lang));
@@ -337,7 +337,7 @@ void PhraseListView::refreshActions()
     if (!phrase)
         return;
     const bool pinned = m_actions.isPinned && m_actions.isPinned(*phrase);
-    m_pin->setIcon(pinned ? MaterialIcons::bookmark : MaterialIcons::bookmarkBorder);
+    m_pin->setIcon(MaterialIcons::pushPin, !pinned);
     m_pin->setTooltip(zq::tr(pinned ? QStringLiteral("unpin_favorite") : QStringLiteral("pin_favorite"), m_lang));
     const bool shown = m_actions.isShown && m_actions.isShown(*phrase);
     m_message->setIcon(shown ? MaterialIcons::visibilityOff : MaterialIcons::send);

@@ -10,18 +10,69 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace zq::ui {
 
+namespace {
+    constexpr int kChipPadding = 8;
+    constexpr int kChipHeight = 30;
+
+    QFont chipFont()
+    {
+        QFont font(QStringLiteral("Roboto"));
+        font.setPixelSize(12);
+        return font;
+    }
+
+    QColor mix(const QColor& from, const QColor& to, qreal t)
+    {
+        const auto at = [t](float a, float b) { return a + (b - a) * float(t); };
+        return QColor::fromRgbF(at(from.redF(), to.redF()), at(from.greenF(), to.greenF()),
+            at(from.blueF(), to.blueF()), at(from.alphaF(), to.alphaF()));
+    }
+}
+
+/// Painted rather than styled: its box moves between the idle and the recording look in steps a style sheet
+/// cannot follow. It never gets less room than its text.
 class RecorderChip final : public QPushButton {
 public:
     explicit RecorderChip(HotkeyRecorderWidget* owner)
         : m_owner(owner)
     {
+        setFont(chipFont());
+    }
+
+    QSize sizeHint() const override { return minimumSizeHint(); }
+    QSize minimumSizeHint() const override
+    {
+        return { QFontMetrics(font()).horizontalAdvance(text()) + 2 * kChipPadding + 2, kChipHeight };
     }
 
 protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const ControlColors c = ControlColors::current();
+        const qreal t = m_owner->lookProgress();
+        QColor idleFill = c.popupSurface;
+        QColor recordingFill = c.accent;
+        recordingFill.setAlphaF(0.15f);
+        QColor idleBorder = c.accent;
+        idleBorder.setAlphaF(0.12f);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(hasFocus() ? c.accent : mix(idleBorder, c.accent, t), 1));
+        painter.setBrush(mix(idleFill, recordingFill, t));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        painter.setPen(m_owner->chipTextColor());
+        painter.setFont(font());
+        painter.drawText(rect().adjusted(kChipPadding, 0, -kChipPadding, 0), Qt::AlignCenter, text());
+    }
+
     bool event(QEvent* event) override
     {
         if (m_owner->isRecording()) {
@@ -63,7 +114,12 @@ HotkeyRecorderWidget::HotkeyRecorderWidget(
     m_chip->setCursor(Qt::PointingHandCursor);
     m_chip->setFocusPolicy(Qt::StrongFocus);
     m_chip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_chip->setFixedHeight(30);
+    m_chip->setFixedHeight(kChipHeight);
+    m_look = new QVariantAnimation(this);
+    m_look->setDuration(200);
+    m_look->setStartValue(0.0);
+    m_look->setEndValue(0.0);
+    connect(m_look, &QVariantAnimation::valueChanged, m_chip, [this] { m_chip->update(); });
     connect(m_chip, &QPushButton::clicked, this, [this] { startRecording(); });
 
     m_clear = new MiniIconButton(MaterialIcons::close, [this] {
@@ -99,6 +155,23 @@ void HotkeyRecorderWidget::setLang(QString lang)
     m_lang = std::move(lang);
     m_clear->setTooltip(zq::tr(QStringLiteral("shortcut_clear"), m_lang));
     refresh();
+}
+
+qreal HotkeyRecorderWidget::lookProgress() const
+{
+    return m_look->state() == QAbstractAnimation::Running ? m_look->currentValue().toReal()
+                                                          : m_look->endValue().toReal();
+}
+
+QSize HotkeyRecorderWidget::sizeHint() const
+{
+    const QFontMetrics metrics(m_chip->font());
+    const auto chipFor = [&](const QString& text) { return metrics.horizontalAdvance(text) + 2 * kChipPadding + 2; };
+    int width = chipFor(zq::tr(QStringLiteral("shortcut_recording"), m_lang));
+    width = std::max(width, chipFor(zq::tr(QStringLiteral("shortcut_none"), m_lang)));
+    if (m_binding)
+        width = std::max(width, chipFor(m_binding->displayLabel()) + layout()->spacing() + m_clear->width());
+    return { width, kChipHeight };
 }
 
 void HotkeyRecorderWidget::setAccessibleLabel(const QString& label) { m_chip->setAccessibleName(label); }
@@ -192,12 +265,18 @@ void HotkeyRecorderWidget::refresh()
     m_chip->setAccessibleDescription(text);
     if (m_chip->accessibleName().isEmpty())
         m_chip->setAccessibleName(text);
-    const QString fill = m_recording ? rgba(c.accent, 0.15) : c.popupSurface.name();
-    const QString border = m_recording ? c.accent.name() : rgba(c.accent, 0.12);
-    m_chip->setStyleSheet(QStringLiteral("QPushButton { font-family: Roboto; font-size: 12px; color: %1; background: %2;"
-                                         " border: 1px solid %3; border-radius: 8px; padding: 0 8px; }"
-                                         "QPushButton:focus { border: 1px solid %4; }")
-                              .arg(color.name(), fill, border, c.accent.name()));
+    m_textColor = color;
+    const qreal target = m_recording ? 1.0 : 0.0;
+    if (m_look->endValue().toReal() != target) {
+        const qreal from = lookProgress();
+        m_look->stop();
+        m_look->setStartValue(from);
+        m_look->setEndValue(target);
+        m_look->start();
+    }
+    m_chip->updateGeometry();
+    updateGeometry();
+    m_chip->update();
     m_clear->setVisible(m_binding.has_value() && !m_recording);
 }
 

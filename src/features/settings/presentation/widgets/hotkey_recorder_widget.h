@@ -2,6 +2,7 @@
 
 #include "core/models/hotkey_binding.h"
 
+#include <QColor>
 #include <QWidget>
 
 #include <functional>
@@ -9,6 +10,7 @@
 
 class QKeyEvent;
 class QPushButton;
+class QVariantAnimation;
 
 namespace zq::ui {
 
@@ -39,7 +41,15 @@ public:
     bool isRecording() const { return m_recording; }
     const std::optional<zq::HotkeyBinding>& binding() const { return m_binding; }
     QPushButton* chip() const { return m_chip; }
+    /// The chip box between its idle look (0) and its recording look (1); it moves over 200 ms.
+    QVariantAnimation* lookAnimation() const { return m_look; }
+    qreal lookProgress() const;
+    QColor chipTextColor() const { return m_textColor; }
     MiniIconButton* clearButton() const { return m_clear; }
+
+    /// Room for the recording text on the chip alone, and for the binding's text beside the clear button.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void hideEvent(QHideEvent* event) override;
@@ -58,6 +68,8 @@ private:
     QString m_lang;
     QPushButton* m_chip = nullptr;
     MiniIconButton* m_clear = nullptr;
+    QVariantAnimation* m_look = nullptr;
+    QColor m_textColor;
     bool m_recording = false;
     bool m_ctrl = false;
     bool m_shift = false;
