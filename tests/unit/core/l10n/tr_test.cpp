@@ -1,4 +1,5 @@
 #include "core/constants/app_constants.h"
+#include "core/l10n/accessible_names.h"
 #include "core/l10n/text_table.h"
 #include "core/l10n/tr.h"
 
@@ -212,4 +213,23 @@ TEST(Tr, CountTextsTakeTheNumbersPluralForm)
     EXPECT_EQ(zq::trCount("results_count", "ru", 1004), u("1004 результата"));
     EXPECT_EQ(zq::trCount("results_count", "ru", -1), u("-1 результат"));
     EXPECT_EQ(zq::trCount("tab_settings", "ru", 2), u("Настройки"));
+}
+
+TEST(AccessibleNames, EveryNameInEveryLanguage)
+{
+    const char* keys[] = { "minimize", "maximize", "restore", "previous_tournament", "next_tournament", "previous_move",
+        "next_move", "last_move", "text_size", "opacity" };
+    const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    for (const char* key : keys) {
+        for (const QString& lang : zq::TextTable::instance().languages()) {
+            const QString name = zq::accessibleName(u(key), lang);
+            EXPECT_FALSE(name.isEmpty()) << key << ' ' << lang.toStdString();
+            EXPECT_NE(name, u(key)) << key << ' ' << lang.toStdString() << " has a name of its own";
+            if (lang == u"ru")
+                EXPECT_FALSE(name.contains(latin)) << key << " in Russian: " << name.toStdString();
+        }
+    }
+    EXPECT_EQ(zq::accessibleName("next_move", "ru"), u("Следующий ход"));
+    EXPECT_EQ(zq::accessibleName("next_move", "xx"), u("Coup suivant"));
+    EXPECT_EQ(zq::accessibleName("no_such_name", "en"), u("no_such_name"));
 }

@@ -14,9 +14,11 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zq::ui {
@@ -232,6 +234,10 @@ void PhrasesContent::rebuildSidebar(const zq::LibraryState& state)
         items, state.selectedCategoryId, count, [this](const qint64& id) { m_library.selectCategory(id); },
         [this] { openNewCategoryDialog(); });
     sidebar->setObjectName(QStringLiteral("phraseCategorySidebar"));
+    sidebar->list()->setObjectName(QStringLiteral("phraseCategoryList"));
+    sidebar->list()->setAccessibleName(zq::tr(QStringLiteral("categories"), m_lang));
+    sidebar->addButton()->setAccessibleName(zq::tr(QStringLiteral("add_category"), m_lang));
+    sidebar->addButton()->setToolTip(zq::tr(QStringLiteral("add_category"), m_lang));
     if (m_sidebar)
         m_sidebar->deleteLater();
     m_sidebarSlot->layout()->addWidget(sidebar);
