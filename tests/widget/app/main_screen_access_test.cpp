@@ -252,6 +252,17 @@ TEST_F(MainScreenAccessTest, EveryTabIsWalkedWithSpokenRussianNames)
         for (QWidget* w : walk)
             names.append(
                 w->objectName().isEmpty() && w->parentWidget() ? w->parentWidget()->objectName() : w->objectName());
+        if (row.index == 1) {
+            // The row's actions are also the actions of its item for a screen reader, which never sees the
+            // buttons drawn inside the list.
+            QAccessibleInterface* list = QAccessible::queryAccessibleInterface(named("phraseList"));
+            ASSERT_NE(list, nullptr);
+            ASSERT_EQ(list->childCount(), 1);
+            EXPECT_EQ(list->child(0)->text(QAccessible::Name), QString::fromUtf8("Хорошей партии!"));
+            EXPECT_EQ(list->child(0)->actionInterface()->actionNames().size(), 4);
+            EXPECT_EQ(list->child(0)->actionInterface()->actionNames().constFirst(),
+                QString::fromUtf8("Закрепить в избранном"));
+        }
         for (const QString& wanted : row.mustReach)
             EXPECT_TRUE(names.contains(wanted))
                 << wanted.toStdString() << " is not reached by Tab: " << names.join(QLatin1Char(' ')).toStdString();
