@@ -268,6 +268,32 @@ TEST_F(LibraryTabTest, ScreenReadersReachEachPhraseAndItsActions)
     EXPECT_EQ(view->phrases()[1].content, second);
 }
 
+TEST_F(LibraryTabTest, CategoriesAreChosenFromTheKeyboard)
+{
+    const qint64 first = storeCategoryWithPhrases(QStringLiteral("Ouvertures"), 1);
+    const qint64 second = storeCategoryWithPhrases(QStringLiteral("Finales"), 2);
+    makeTab();
+    ASSERT_TRUE(waitUntil([&] { return phrases().page() != PhrasesContent::Page::loading; }));
+    library().selectCategory(first);
+    ASSERT_TRUE(waitUntil([&] { return phrases().sidebar() && phrases().sidebar()->selectedRow() == 0; }));
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+
+    QListView* list = phrases().sidebar()->list();
+    EXPECT_TRUE(list->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(list->accessibleName(), t("categories"));
+    EXPECT_EQ(phrases().sidebar()->addButton()->accessibleName(), t("add_category"));
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return library().state().selectedCategoryId == second; }));
+    ASSERT_TRUE(waitUntil([&] { return phrases().list()->phrases().size() == 2; }));
+    EXPECT_TRUE(phrases().sidebar()->list()->hasFocus()) << "the rebuilt list keeps the focus";
+    QTest::keyClick(phrases().sidebar()->list(), Qt::Key_Up);
+    QTest::keyClick(phrases().sidebar()->list(), Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return library().state().selectedCategoryId == first; }));
+}
+
 TEST_F(LibraryTabTest, EachDialogSubmitsOnce)
 {
     const qint64 id = storeCategoryWithPhrases(QStringLiteral("Ouvertures"), 1);
