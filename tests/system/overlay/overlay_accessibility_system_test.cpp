@@ -221,8 +221,9 @@ TEST(OverlayAccessibilitySystemTest, CloseControlReachesTheBusAsAPushButton)
             },
             20s))
             << "no object named \"Close\" on the accessibility bus";
-        if (close)
+        if (close) {
             EXPECT_EQ(bus.roleName(*close), QStringLiteral("push button"));
+        }
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");

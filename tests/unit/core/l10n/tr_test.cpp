@@ -225,8 +225,9 @@ TEST(AccessibleNames, EveryNameInEveryLanguage)
             const QString name = zq::accessibleName(u(key), lang);
             EXPECT_FALSE(name.isEmpty()) << key << ' ' << lang.toStdString();
             EXPECT_NE(name, u(key)) << key << ' ' << lang.toStdString() << " has a name of its own";
-            if (lang == u"ru")
+            if (lang == u"ru") {
                 EXPECT_FALSE(name.contains(latin)) << key << " in Russian: " << name.toStdString();
+            }
         }
     }
     EXPECT_EQ(zq::accessibleName("next_move", "ru"), u("Следующий ход"));
