@@ -289,6 +289,7 @@ TEST_F(LibraryTabTest, CategoriesAreChosenFromTheKeyboard)
     ASSERT_TRUE(waitUntil([&] { return library().state().selectedCategoryId == second; }));
     ASSERT_TRUE(waitUntil([&] { return phrases().list()->phrases().size() == 2; }));
     EXPECT_TRUE(phrases().sidebar()->list()->hasFocus()) << "the rebuilt list keeps the focus";
+    save("library_categories_keyboard.png");
     QTest::keyClick(phrases().sidebar()->list(), Qt::Key_Up);
     QTest::keyClick(phrases().sidebar()->list(), Qt::Key_Space);
     ASSERT_TRUE(waitUntil([&] { return library().state().selectedCategoryId == first; }));
