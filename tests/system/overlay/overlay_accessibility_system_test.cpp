@@ -1,5 +1,5 @@
 // The overlay as a screen reader meets it: the real sub-window program, started by the real host, read over
-// a private accessibility bus (AT-SPI) the way Orca reads it.
+// a private accessibility bus (AT-SPI) the way a screen reader reads it.
 #include "multi_window/multi_window_client.h"
 #include "multi_window/multi_window_host.h"
 
