@@ -2,6 +2,7 @@
 
 #include "app/main_screen/window_button.h"
 #include "app/main_window_manager.h"
+#include "core/l10n/accessible_names.h"
 #include "core/l10n/tr.h"
 
 #include <QApplication>
@@ -132,9 +133,9 @@ bool WindowTitleBarArea::handleDragAreaEvent(QEvent* event)
 
 void WindowTitleBarArea::syncTexts()
 {
-    // The text table has no words for these two; English is what the platforms show there.
-    const QString maximizeTip = window()->isMaximized() ? QStringLiteral("Restore") : QStringLiteral("Maximize");
-    const QString minimizeTip = QStringLiteral("Minimize");
+    const QString maximizeTip
+        = zq::accessibleName(window()->isMaximized() ? QStringLiteral("restore") : QStringLiteral("maximize"), m_lang);
+    const QString minimizeTip = zq::accessibleName(QStringLiteral("minimize"), m_lang);
     const QString closeTip = zq::tr(QStringLiteral("close"), m_lang);
     const std::pair<WindowButton*, QString> tips[] = { { m_minimize, minimizeTip }, { m_maximize, maximizeTip },
         { m_close, closeTip } };

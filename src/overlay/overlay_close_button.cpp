@@ -18,12 +18,15 @@ OverlayCloseButton::OverlayCloseButton(QWidget* parent)
     : QWidget(parent)
     , m_animation(new QVariantAnimation(this))
 {
+    // Drawn by hand, so assistive tools would see a plain pane; a screen reader's press works while it is faded.
+    // Registered before anything announces the widget: with a screen reader on, the first accessibility event
+    // (the name set below) creates the widget's interface, and Qt keeps that one for the widget's life.
+    exposeAsButton(staticMetaObject.className(),
+        { [](QWidget* w) { Q_EMIT static_cast<OverlayCloseButton*>(w)->clicked(); }, {} });
     setFixedSize(side, side);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
     setAccessibleName(QStringLiteral("Close"));
-    // Drawn by hand, so assistive tools would see a plain pane; a screen reader's press works while it is faded.
-    exposeAsButton(staticMetaObject.className(), { [](QWidget* w) { Q_EMIT static_cast<OverlayCloseButton*>(w)->clicked(); }, {} });
     m_animation->setDuration(200);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         m_opacity = value.toDouble();

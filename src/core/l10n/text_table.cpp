@@ -206,6 +206,23 @@ namespace {
         // clang-format on
     };
 
+    struct PluralRow {
+        const char* key;
+        // Per language in the order of LanguageCodes, the texts for "one", "few" and "many"; a missing one is
+        // the key's own text, which is the form of the remaining numbers.
+        std::array<std::array<const char*, 3>, LanguageCount> forms;
+    };
+
+    const PluralRow PluralRows[] = {
+        // clang-format off
+        { "results_count", { { { "%d résultat" }, { "%d result" }, { "%d resultado" }, { "%d Ergebnis" }, { "%d результат", "%d результата" }, { "%d risultato" }, { "%d resultado" } } } },
+        { "players_count", { { { "%d joueur" }, { "%d player" }, { "%d jugador" }, { }, { "%d игрок", "%d игрока" }, { "%d giocatore" }, { "%d jogador" } } } },
+        { "tournaments_count", { { { "%d tournoi" }, { "%d tournament" }, { "%d torneo" }, { "%d Turnier" }, { "%d турнир", "%d турнира" }, { "%d torneo" }, { "%d torneio" } } } },
+        { "duration_minutes", { { { "%d minute" }, { "%d minute" }, { "%d minuto" }, { "%d Minute" }, { "%d минута", "%d минуты" }, { "%d minuto" }, { "%d minuto" } } } },
+        { "max_presets", { { { "Maximum %d préréglage" }, { "Maximum %d preset" }, { "Máximo %d preajuste" }, { "Maximal %d Voreinstellung" }, { "Максимум %d предустановка", "Максимум %d предустановки" }, { "Massimo %d preimpostazione" }, { "Máximo de %d predefinição" } } } },
+        // clang-format on
+    };
+
 } // namespace
 
 const TextTable& TextTable::instance()
@@ -228,6 +245,15 @@ TextTable::TextTable()
         for (std::size_t i = 0; i < LanguageCount; ++i)
             m_texts[i].insert(key, QString::fromUtf8(row.texts[i]));
     }
+    m_plurals.resize(LanguageCount);
+    for (const PluralRow& row : PluralRows) {
+        for (std::size_t i = 0; i < LanguageCount; ++i) {
+            std::array<QString, 3> forms;
+            for (std::size_t c = 0; c < forms.size(); ++c)
+                forms[c] = row.forms[i][c] ? QString::fromUtf8(row.forms[i][c]) : QString();
+            m_plurals[i].insert(QString::fromLatin1(row.key), forms);
+        }
+    }
 }
 
 const QHash<QString, QString>* TextTable::language(const QString& code) const
@@ -243,6 +269,21 @@ const QString* TextTable::find(const QString& lang, const QString& key) const
         return nullptr;
     const auto it = texts->constFind(key);
     return it == texts->constEnd() ? nullptr : &it.value();
+}
+
+const QString* TextTable::findCount(const QString& lang, const QString& key, PluralCategory category) const
+{
+    const qsizetype index = m_languages.indexOf(lang);
+    if (index < 0)
+        return nullptr;
+    const auto& plurals = m_plurals[static_cast<std::size_t>(index)];
+    const auto it = plurals.constFind(key);
+    if (it != plurals.constEnd() && category != PluralCategory::other) {
+        const QString& form = (*it)[static_cast<std::size_t>(category)];
+        if (!form.isEmpty())
+            return &form;
+    }
+    return find(lang, key);
 }
 
 } // namespace zq

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/l10n/plural_category.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <vector>
 
 namespace zq {
@@ -26,12 +29,17 @@ public:
     /// The text of key in lang, or nullptr when the table has no such language or key (no fallback).
     const QString* find(const QString& lang, const QString& key) const;
 
+    /// The form of a count text for numbers of `category` in lang: the key's own text where the key or the
+    /// language has no form of its own for it; nullptr as `find`.
+    const QString* findCount(const QString& lang, const QString& key, PluralCategory category) const;
+
 private:
     TextTable();
 
     QStringList m_languages;
     QStringList m_keys;
     std::vector<QHash<QString, QString>> m_texts; // parallel to m_languages
+    std::vector<QHash<QString, std::array<QString, 3>>> m_plurals; // one, few, many; parallel to m_languages
 };
 
 } // namespace zq

@@ -17,6 +17,14 @@ QString tr(const QString& key, const QString& lang)
     return key;
 }
 
+QString trCount(const QString& key, const QString& lang, qint64 n)
+{
+    const auto& table = TextTable::instance();
+    const QString language = table.language(lang) ? lang : QStringLiteral("fr");
+    const QString* text = table.findCount(language, key, pluralCategory(language, n));
+    return fillPlaceholders(text ? *text : key, { n });
+}
+
 QString fillPlaceholders(const QString& text, std::initializer_list<TrValue> values)
 {
     std::vector<QString> numbers;

@@ -20,6 +20,10 @@ QString tr(const QString& key, const QString& lang);
 /// scanned again, so a text value holding "%d" stays literal.
 QString fillPlaceholders(const QString& text, std::initializer_list<TrValue> values);
 
+/// A text that carries the count n in its "%d": the form the number's plural category takes in lang (falling
+/// back as `tr` does), filled with n. trCount("players_count", "ru", 92) is "92 игрока".
+QString trCount(const QString& key, const QString& lang, qint64 n);
+
 /// `tr` followed by `fillPlaceholders`: tr("duration_min_sec", "en", 2, 30) is "2 min 30s".
 template <typename... Values> QString tr(const QString& key, const QString& lang, const Values&... values)
 {

@@ -1,6 +1,7 @@
 #include "overlay/editor/editor_move_list.h"
 
 #include "overlay/editor/editor_board_view.h"
+#include "overlay/editor/editor_move_list_accessible.h"
 #include "shared/widgets/control_colors.h"
 
 #include <QFontMetricsF>
@@ -50,6 +51,8 @@ EditorMoveList::EditorMoveList(std::function<void(int)> onGoTo, std::function<vo
     , m_onStep(std::move(onStep))
     , m_animation(new QVariantAnimation(this))
 {
+    // Before the name below announces the widget (Qt keeps the first interface made for it).
+    exposeMoveListToAssistiveTools();
     setObjectName(QStringLiteral("editorMoveList"));
     setAccessibleName(QStringLiteral("PGN"));
     m_animation->setDuration(120);
@@ -59,6 +62,12 @@ EditorMoveList::EditorMoveList(std::function<void(int)> onGoTo, std::function<vo
         update();
     });
     setMinimumHeight(60);
+}
+
+void EditorMoveList::goToMove(int move)
+{
+    if (m_onGoTo && move >= 0 && move < m_labels.size())
+        m_onGoTo(move + 1);
 }
 
 void EditorMoveList::setMoves(const QStringList& labels, int current)

@@ -28,6 +28,11 @@ public:
     /// `current` is the shown ply: move i is current when current == i + 1.
     void setMoves(const QStringList& labels, int current);
     const QList<Item>& items() const { return m_items; }
+    /// The move labels as given, one per half-move.
+    const QStringList& labels() const { return m_labels; }
+    int current() const { return m_current; }
+    /// Goes to the position after move `move` (0-based), as a click on it does.
+    void goToMove(int move);
     int scrollOffset() const { return m_scroll; }
     int contentHeight() const { return m_contentHeight; }
     /// After the next frame: centres the current move (ply > 0), or goes to the top, over 120 ms.

@@ -1,5 +1,6 @@
 #include "overlay/editor/editor_title_bar.h"
 
+#include "core/l10n/accessible_names.h"
 #include "core/l10n/tr.h"
 #include "core/theme/zelqorin_theme.h"
 #include "overlay/editor/editor_button.h"
@@ -45,8 +46,8 @@ EditorTitleBar::EditorTitleBar(const QString& title, const QString& lang, std::f
     row->addWidget(m_title);
     row->addStretch(1);
 
-    // The text table has no word for it; English is what the platforms show there.
-    m_minimize = new EditorButton(EditorButton::Kind::titleBar, EditorIcons::minimize, QStringLiteral("Minimize"));
+    m_minimize = new EditorButton(
+        EditorButton::Kind::titleBar, EditorIcons::minimize, zq::accessibleName(QStringLiteral("minimize"), lang));
     m_minimize->setObjectName(QStringLiteral("editorMinimizeButton"));
     m_close = new EditorButton(EditorButton::Kind::titleBarClose, EditorIcons::close, zq::tr(QStringLiteral("close"), lang));
     m_close->setObjectName(QStringLiteral("editorCloseButton"));

@@ -1,6 +1,7 @@
 #include "overlay/editor/editor_window.h"
 
 #include "core/constants/app_constants.h"
+#include "core/l10n/accessible_names.h"
 #include "core/l10n/tr.h"
 #include "core/utils/log.h"
 #include "core/utils/spawn.h"
@@ -280,14 +281,16 @@ QWidget* EditorWindow::buildGameBar()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     const QString lang = m_doc.lang();
-    // The stepping buttons carry no tooltip; the text table has no words for them, so their accessible
-    // names are English.
+    // The stepping buttons carry no tooltip, only names for screen readers.
     const std::tuple<const char*, MaterialIcon, QString, std::function<void()>> steps[] = {
-        { "editorFirstMove", EditorIcons::firstPage, QStringLiteral("First position"), [this] { goToPly(0); } },
-        { "editorPreviousMove", EditorIcons::chevronLeft, QStringLiteral("Previous move"),
+        { "editorFirstMove", EditorIcons::firstPage, zq::tr(QStringLiteral("editor_pgn_initial"), lang),
+            [this] { goToPly(0); } },
+        { "editorPreviousMove", EditorIcons::chevronLeft, zq::accessibleName(QStringLiteral("previous_move"), lang),
             [this] { goToPly(m_doc.ply() - 1); } },
-        { "editorNextMove", EditorIcons::chevronRight, QStringLiteral("Next move"), [this] { goToPly(m_doc.ply() + 1); } },
-        { "editorLastMove", EditorIcons::lastPage, QStringLiteral("Last move"), [this] { goToPly(m_doc.plyCount()); } },
+        { "editorNextMove", EditorIcons::chevronRight, zq::accessibleName(QStringLiteral("next_move"), lang),
+            [this] { goToPly(m_doc.ply() + 1); } },
+        { "editorLastMove", EditorIcons::lastPage, zq::accessibleName(QStringLiteral("last_move"), lang),
+            [this] { goToPly(m_doc.plyCount()); } },
     };
     m_gameLabel = new QLabel;
     m_gameLabel->setObjectName(QStringLiteral("editorGameBarLabel"));

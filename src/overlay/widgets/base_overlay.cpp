@@ -442,6 +442,8 @@ BaseOverlay::BaseOverlay(QWidget* parent)
     , m_scroll(new QScrollArea(this))
 {
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // The card scrolls under the wheel; as a Tab stop it would be a nameless pane to a screen reader.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setWidgetResizable(true);

@@ -14,6 +14,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -138,6 +139,12 @@ void CategoryLibraryView::showCategories(
         },
         std::move(onLongPress));
     sidebar->setObjectName(m_sidebarName);
+    QString listName = m_sidebarName;
+    listName.replace(QStringLiteral("Sidebar"), QStringLiteral("List"));
+    sidebar->list()->setObjectName(listName);
+    sidebar->list()->setAccessibleName(zq::tr(QStringLiteral("categories"), lang()));
+    sidebar->addButton()->setAccessibleName(zq::tr(QStringLiteral("add_category"), lang()));
+    sidebar->addButton()->setToolTip(zq::tr(QStringLiteral("add_category"), lang()));
     if (m_sidebar)
         m_sidebar->deleteLater();
     m_sidebarSlot->layout()->addWidget(sidebar);

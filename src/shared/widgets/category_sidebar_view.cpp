@@ -6,6 +6,7 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -50,6 +51,11 @@ namespace {
                 QPainterPath path;
                 path.addRoundedRect(row, 8, 8);
                 painter->fillPath(path, ZelqorinTheme::accentBgStrong());
+            }
+            // The keyboard's place in the list, which Enter or Space selects.
+            if (option.state & QStyle::State_HasFocus) {
+                painter->setPen(QPen(c.accent, 1));
+                painter->drawRoundedRect(row.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
             }
             QRectF text = row.adjusted(8, 0, -8, 0);
             if (selected) {
@@ -101,10 +107,13 @@ CategorySidebarView::CategorySidebarView(Fields fields, QWidget* parent)
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setFocusPolicy(Qt::NoFocus);
+    // Tab only: a click selects without taking the focus from where the user was.
+    m_list->setFocusPolicy(Qt::TabFocus);
     m_list->viewport()->setCursor(Qt::PointingHandCursor);
     m_list->viewport()->installEventFilter(this);
-    m_list->setAccessibleName(QStringLiteral("categories"));
+    m_list->installEventFilter(this);
+    if (m_fields.selectedRow)
+        m_list->setCurrentIndex(m_model->index(*m_fields.selectedRow, 0));
 
     m_longPress = new QTimer(this);
     m_longPress->setSingleShot(true);
@@ -138,6 +147,16 @@ CategorySidebarView::CategorySidebarView(Fields fields, QWidget* parent)
 
 bool CategorySidebarView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const int row = m_list->currentIndex().row();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && row >= 0) {
+            if (m_fields.onSelectRow)
+                m_fields.onSelectRow(row);
+            return true;
+        }
+        return false;
+    }
     if (watched != m_list->viewport())
         return QFrame::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress) {

@@ -14,14 +14,15 @@ HeaderModeLabel::HeaderModeLabel(const QString& text, bool active, std::function
     , m_active(active)
     , m_onTap(std::move(onTap))
 {
+    // Before setText: Qt keeps the interface its first accessibility event creates (see OverlayCloseButton).
+    exposeAsButton(staticMetaObject.className(),
+        { [](QWidget* w) { static_cast<HeaderModeLabel*>(w)->tap(); },
+            [](const QWidget* w) { return static_cast<const HeaderModeLabel*>(w)->isActive(); } });
     setTextFormat(Qt::PlainText);
     setText(text);
     setCursor(Qt::PointingHandCursor);
     // Tab only: a click must not take the focus from the field being typed in.
     setFocusPolicy(Qt::TabFocus);
-    exposeAsButton(staticMetaObject.className(),
-        { [](QWidget* w) { static_cast<HeaderModeLabel*>(w)->tap(); },
-            [](const QWidget* w) { return static_cast<const HeaderModeLabel*>(w)->isActive(); } });
     QFont f = font();
     f.setWeight(QFont::DemiBold);
     setFont(f);

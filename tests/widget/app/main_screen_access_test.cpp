@@ -2,6 +2,7 @@
 // Display tab from top to bottom, and every button has a name that a screen reader can speak.
 #include "app/feature_directory.h"
 #include "app/main_window_manager.h"
+#include "features/library/presentation/library_notifier.h"
 #include "features/timer/presentation/widgets/time_panel.h"
 
 #include "../features/timer/timer_widget_fixture.h"
@@ -9,6 +10,8 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QRegularExpression>
+#include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -43,6 +46,20 @@ bool unspeakable(const QString& name)
     if (name.trimmed().isEmpty())
         return true;
     return std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF; });
+}
+
+/// A name in English where the interface is Russian: Latin letters only, unless it is one of the names
+/// that read the same in every language.
+bool englishName(const QString& name)
+{
+    static const QStringList same { QStringLiteral("FEN"), QStringLiteral("PGN"), QStringLiteral("Base"),
+        QStringLiteral("Elo") };
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{3,}"));
+    static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    // A colour ("#E8E4DD") or a web address reads the same in every language.
+    const bool code
+        = name.startsWith(QLatin1Char('#')) || (name.contains(QLatin1Char('.')) && !name.contains(QLatin1Char(' ')));
+    return !code && !same.contains(name) && name.contains(word) && !name.contains(cyrillic);
 }
 
 QString describe(QWidget* w)
@@ -110,6 +127,21 @@ protected:
         return visited;
     }
 
+    /// What a screen reader says of each control Tab reaches: a role, and a name in Russian it can speak.
+    void expectSpoken(const QList<QWidget*>& walk, const char* where)
+    {
+        for (QWidget* w : walk) {
+            const std::string seen = std::string(where) + ": " + describe(w).toStdString();
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+            ASSERT_NE(a, nullptr) << seen;
+            EXPECT_NE(a->role(), QAccessible::NoRole) << seen;
+            EXPECT_NE(a->role(), QAccessible::Client) << seen << " is a plain pane to a screen reader";
+            const QString name = spokenName(w);
+            EXPECT_FALSE(unspeakable(name)) << seen;
+            EXPECT_FALSE(englishName(name)) << seen << " is named in English";
+        }
+    }
+
     std::unique_ptr<QWidget> m_screen;
 };
 
@@ -169,6 +201,72 @@ TEST_F(MainScreenAccessTest, EveryButtonHasASpeakableName)
     EXPECT_EQ(spokenName(named("timerModeLabel")), QString::fromUtf8("Таймер"));
     EXPECT_EQ(spokenName(named("chronoModeLabel")), QString::fromUtf8("Секундомер"));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(named("chronoModeLabel"))->role(), QAccessible::Button);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainScreenAccessTest, EveryTabIsWalkedWithSpokenRussianNames)
+{
+    auto& library = registry.get<zq::LibraryNotifier>();
+    settle();
+    ASSERT_TRUE(zq::test::await(library.addCategory(QString::fromUtf8("Дебюты"))));
+    ASSERT_TRUE(zq::test::await(library.addPhrase(QString::fromUtf8("Хорошей партии!"))));
+    drainDatabase();
+
+    auto* tabs = qobject_cast<QTabBar*>(named("mainTabBar"));
+    ASSERT_NE(tabs, nullptr);
+    const struct {
+        const char* name;
+        int index;
+        QStringList mustReach;
+    } rows[] = {
+        { "Library", 1,
+            { QStringLiteral("phraseCategoryList"), QStringLiteral("phrasePinButton"),
+                QStringLiteral("phraseMessageButton"), QStringLiteral("phraseEditButton"),
+                QStringLiteral("phraseDeleteButton") } },
+        { "Database", 2, {} },
+        { "Settings", 3, {} },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        tabs->setCurrentIndex(row.index);
+        drainDatabase();
+        QCoreApplication::processEvents();
+        const QList<QWidget*> walk = tabWalk();
+        EXPECT_GT(walk.size(), 2) << "Tab reaches the tab's controls";
+        expectSpoken(walk, row.name);
+        // Nor does anything else on the tab speak an icon's code point (the icon beside a slider, say).
+        for (QWidget* w : screen().findChildren<QWidget*>()) {
+            const QString name = spokenName(w);
+            if (!w->isVisibleTo(&screen()) || name.trimmed().isEmpty())
+                continue;
+            EXPECT_FALSE(unspeakable(name)) << row.name << ": " << describe(w).toStdString();
+            if (QAccessible::queryAccessibleInterface(w)->role() == QAccessible::Button)
+                EXPECT_FALSE(englishName(name))
+                    << row.name << ": " << describe(w).toStdString() << " is named in English";
+        }
+        // A mini icon button is reached through the tool button inside it.
+        QStringList names;
+        for (QWidget* w : walk)
+            names.append(
+                w->objectName().isEmpty() && w->parentWidget() ? w->parentWidget()->objectName() : w->objectName());
+        if (row.index == 1) {
+            // The row's actions are also the actions of its item for a screen reader, which never sees the
+            // buttons drawn inside the list.
+            QAccessibleInterface* list = QAccessible::queryAccessibleInterface(named("phraseList"));
+            ASSERT_NE(list, nullptr);
+            ASSERT_EQ(list->childCount(), 1);
+            EXPECT_EQ(list->child(0)->text(QAccessible::Name), QString::fromUtf8("Хорошей партии!"));
+            EXPECT_EQ(list->child(0)->actionInterface()->actionNames().size(), 4);
+            EXPECT_EQ(list->child(0)->actionInterface()->actionNames().constFirst(),
+                QString::fromUtf8("Закрепить в избранном"));
+        }
+        for (const QString& wanted : row.mustReach)
+            EXPECT_TRUE(names.contains(wanted))
+                << wanted.toStdString() << " is not reached by Tab: " << names.join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 } // namespace

@@ -104,6 +104,12 @@ TEST(StartupPages, TheTitleBarAreaKeepsTheWindowButtonsWithNames)
     for (auto* button : bar->findChildren<QAbstractButton*>())
         names << button->accessibleName();
     EXPECT_EQ(names, (QStringList { QStringLiteral("Minimize"), QStringLiteral("Maximize"), QStringLiteral("Close") }));
+    bar->setLanguage(QStringLiteral("ru"));
+    names.clear();
+    for (auto* button : bar->findChildren<QAbstractButton*>())
+        names << button->accessibleName();
+    EXPECT_EQ(names,
+        (QStringList { QString::fromUtf8("Свернуть"), QString::fromUtf8("Развернуть"), QString::fromUtf8("Закрыть") }));
     auto* close = bar->findChild<QAbstractButton*>(QStringLiteral("closeButton"));
     ASSERT_NE(close, nullptr);
     close->click();

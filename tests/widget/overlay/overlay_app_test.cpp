@@ -288,6 +288,36 @@ TEST_F(OverlayAppTest, AssistiveToolsSeeTheCloseButtonAsAPushButtonThatCloses)
     EXPECT_EQ(messages(QStringLiteral("overlayHidden")).size(), 1);
 }
 
+TEST_F(OverlayAppTest, EveryOverlayOffersScreenReadersOnlyNamedControls)
+{
+    for (const char* kind : { "timer", "chrono", "message", "diagram", "base" }) {
+        SCOPED_TRACE(kind);
+        overlay.addWindow(titleOf(kind), { 100, 50, 500, 250 });
+        auto app = make(start(kind));
+        placeOnFirstTry(*app);
+        int buttons = 0;
+        QList<QWidget*> all = app->findChildren<QWidget*>();
+        all.prepend(app.get());
+        for (QWidget* w : all) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+            ASSERT_NE(a, nullptr);
+            const bool control = a->role() == QAccessible::Button || (w->focusPolicy() & Qt::TabFocus);
+            if (!control)
+                continue;
+            ++buttons;
+            const QString name = a->text(QAccessible::Name);
+            const std::string seen = w->metaObject()->className() + std::string(" \"") + name.toStdString() + "\"";
+            EXPECT_EQ(a->role(), QAccessible::Button) << seen;
+            EXPECT_FALSE(name.trimmed().isEmpty()) << seen;
+            EXPECT_FALSE(std::any_of(name.begin(), name.end(), [](QChar c) {
+                return c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF;
+            })) << seen;
+            ASSERT_NE(a->actionInterface(), nullptr) << seen;
+        }
+        EXPECT_GE(buttons, 1) << "the close button at least";
+    }
+}
+
 TEST_F(OverlayAppTest, CloseButtonHidesAndReportsTheFrame)
 {
     const auto handle = overlay.addWindow(titleOf("timer"), { 100, 50, 500, 250 });

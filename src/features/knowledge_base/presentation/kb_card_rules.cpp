@@ -127,9 +127,9 @@ QString kbTournamentSubtitle(const db::Tournament& tournament)
 QString kbCountLine(bool hasResults, qint64 shownResults, qint64 totalPlayers, qint64 totalTournaments,
     const QString& language)
 {
-    const QString totals = tr(QStringLiteral("players_count"), language, totalPlayers) + kDot
-        + tr(QStringLiteral("tournaments_count"), language, totalTournaments);
-    return hasResults ? tr(QStringLiteral("results_count"), language, shownResults) + kDot + totals : totals;
+    const QString totals = trCount(QStringLiteral("players_count"), language, totalPlayers) + kDot
+        + trCount(QStringLiteral("tournaments_count"), language, totalTournaments);
+    return hasResults ? trCount(QStringLiteral("results_count"), language, shownResults) + kDot + totals : totals;
 }
 
 QString kbPlayerCopyText(const db::Player& player, const QStringList& titles,

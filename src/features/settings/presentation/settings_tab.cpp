@@ -1,5 +1,6 @@
 #include "features/settings/presentation/settings_tab.h"
 
+#include "core/l10n/accessible_names.h"
 #include "core/l10n/tr.h"
 #include "core/providers/app_language_notifier.h"
 #include "core/providers/provider_registry.h"
@@ -100,6 +101,8 @@ SettingsTab::SettingsTab(zq::ProviderRegistry& registry, QWidget* parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
     scroll->viewport()->setAutoFillBackground(false);
+    // Tab goes from control to control, and the area scrolls to each; the area itself is nothing to stop at.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
@@ -250,9 +253,11 @@ HotkeyRecorderWidget* SettingsTab::recorder(const QString& action) const
 void SettingsTab::retranslate()
 {
     const QString reset = zq::tr(QStringLiteral("reset_style"), m_lang);
-    m_messageSection->setTexts(zq::tr(QStringLiteral("message"), m_lang), reset);
-    m_timerSection->setTexts(zq::tr(QStringLiteral("timer_chrono"), m_lang), reset);
-    m_baseSection->setTexts(QStringLiteral("Base"), reset);
+    const QString textSize = zq::accessibleName(QStringLiteral("text_size"), m_lang);
+    m_messageSection->setTexts(zq::tr(QStringLiteral("message"), m_lang), reset, textSize);
+    m_timerSection->setTexts(zq::tr(QStringLiteral("timer_chrono"), m_lang), reset, textSize);
+    m_baseSection->setTexts(QStringLiteral("Base"), reset, textSize);
+    m_opacityIcon->setAccessibleName(zq::accessibleName(QStringLiteral("opacity"), m_lang));
     m_shortcutTitle->setText(zq::tr(QStringLiteral("shortcuts"), m_lang));
     const QString hideAll = zq::tr(QStringLiteral("hide_all"), m_lang);
     const QString timerToggle = zq::tr(QStringLiteral("timer_toggle"), m_lang);

@@ -1,10 +1,13 @@
 #include "core/constants/app_constants.h"
+#include "core/l10n/accessible_names.h"
 #include "core/l10n/text_table.h"
 #include "core/l10n/tr.h"
 
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+
+#include <array>
 
 namespace {
 
@@ -151,3 +154,83 @@ TEST(TextTable, BuildLanguageIsInTheTable)
 }
 
 } // namespace
+
+TEST(Tr, CountTextsTakeTheNumbersPluralForm)
+{
+    // One row per language: the count text for 1, 2, 5, 11, 21, 22, 25, 92, 101.
+    const qint64 numbers[] = { 1, 2, 5, 11, 21, 22, 25, 92, 101 };
+    struct Row {
+        const char* lang;
+        const char* key;
+        std::array<const char*, std::size(numbers)> expected;
+    } rows[] = {
+        { "ru", "players_count",
+            { "1 игрок", "2 игрока", "5 игроков", "11 игроков", "21 игрок", "22 игрока", "25 игроков", "92 игрока",
+                "101 игрок" } },
+        { "ru", "tournaments_count",
+            { "1 турнир", "2 турнира", "5 турниров", "11 турниров", "21 турнир", "22 турнира", "25 турниров",
+                "92 турнира", "101 турнир" } },
+        { "ru", "duration_minutes",
+            { "1 минута", "2 минуты", "5 минут", "11 минут", "21 минута", "22 минуты", "25 минут", "92 минуты",
+                "101 минута" } },
+        { "en", "results_count",
+            { "1 result", "2 results", "5 results", "11 results", "21 results", "22 results", "25 results",
+                "92 results", "101 results" } },
+        { "fr", "tournaments_count",
+            { "1 tournoi", "2 tournois", "5 tournois", "11 tournois", "21 tournois", "22 tournois", "25 tournois",
+                "92 tournois", "101 tournois" } },
+        { "de", "players_count",
+            { "1 Spieler", "2 Spieler", "5 Spieler", "11 Spieler", "21 Spieler", "22 Spieler", "25 Spieler",
+                "92 Spieler", "101 Spieler" } },
+        { "de", "tournaments_count",
+            { "1 Turnier", "2 Turniere", "5 Turniere", "11 Turniere", "21 Turniere", "22 Turniere", "25 Turniere",
+                "92 Turniere", "101 Turniere" } },
+        { "es", "players_count",
+            { "1 jugador", "2 jugadores", "5 jugadores", "11 jugadores", "21 jugadores", "22 jugadores", "25 jugadores",
+                "92 jugadores", "101 jugadores" } },
+        { "it", "players_count",
+            { "1 giocatore", "2 giocatori", "5 giocatori", "11 giocatori", "21 giocatori", "22 giocatori",
+                "25 giocatori", "92 giocatori", "101 giocatori" } },
+        { "pt", "results_count",
+            { "1 resultado", "2 resultados", "5 resultados", "11 resultados", "21 resultados", "22 resultados",
+                "25 resultados", "92 resultados", "101 resultados" } },
+        { "xx", "players_count",
+            { "1 joueur", "2 joueurs", "5 joueurs", "11 joueurs", "21 joueurs", "22 joueurs", "25 joueurs",
+                "92 joueurs", "101 joueurs" } },
+    };
+    for (const auto& r : rows) {
+        for (std::size_t i = 0; i < std::size(numbers); ++i)
+            EXPECT_EQ(zq::trCount(u(r.key), u(r.lang), numbers[i]), u(r.expected[i])) << r.lang << ' ' << r.key;
+    }
+    // Where the languages part: French and Portuguese count 0 as one, Spanish and English do not; Russian
+    // endings in 11 to 14 take the "many" form; a key without forms of its own keeps its text.
+    EXPECT_EQ(zq::trCount("results_count", "fr", 0), u("0 résultat"));
+    EXPECT_EQ(zq::trCount("results_count", "pt", 0), u("0 resultado"));
+    EXPECT_EQ(zq::trCount("results_count", "es", 0), u("0 resultados"));
+    EXPECT_EQ(zq::trCount("results_count", "en", 0), u("0 results"));
+    EXPECT_EQ(zq::trCount("results_count", "ru", 112), u("112 результатов"));
+    EXPECT_EQ(zq::trCount("results_count", "ru", 1012), u("1012 результатов"));
+    EXPECT_EQ(zq::trCount("results_count", "ru", 1004), u("1004 результата"));
+    EXPECT_EQ(zq::trCount("results_count", "ru", -1), u("-1 результат"));
+    EXPECT_EQ(zq::trCount("tab_settings", "ru", 2), u("Настройки"));
+}
+
+TEST(AccessibleNames, EveryNameInEveryLanguage)
+{
+    const char* keys[] = { "minimize", "maximize", "restore", "previous_tournament", "next_tournament", "previous_move",
+        "next_move", "last_move", "text_size", "opacity" };
+    const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    for (const char* key : keys) {
+        for (const QString& lang : zq::TextTable::instance().languages()) {
+            const QString name = zq::accessibleName(u(key), lang);
+            EXPECT_FALSE(name.isEmpty()) << key << ' ' << lang.toStdString();
+            EXPECT_NE(name, u(key)) << key << ' ' << lang.toStdString() << " has a name of its own";
+            if (lang == u"ru") {
+                EXPECT_FALSE(name.contains(latin)) << key << " in Russian: " << name.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(zq::accessibleName("next_move", "ru"), u("Следующий ход"));
+    EXPECT_EQ(zq::accessibleName("next_move", "xx"), u("Coup suivant"));
+    EXPECT_EQ(zq::accessibleName("no_such_name", "en"), u("no_such_name"));
+}

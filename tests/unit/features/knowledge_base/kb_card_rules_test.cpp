@@ -112,6 +112,8 @@ TEST(KbCardRules, CountLineInTwoLanguages)
         { "results first", true, 3, "en", u"3 results \u00b7 92 players \u00b7 90 tournaments" },
         { "filter passes none", true, 0, "en", u"0 results \u00b7 92 players \u00b7 90 tournaments" },
         { "French", true, 3, "fr", u"3 résultats \u00b7 92 joueurs \u00b7 90 tournois" },
+        { "Russian, each count in its own form", true, 1, "ru", u"1 результат \u00b7 92 игрока \u00b7 90 турниров" },
+        { "English, one result", true, 1, "en", u"1 result \u00b7 92 players \u00b7 90 tournaments" },
     };
     for (const Row& r : rows)
         EXPECT_EQ(kbCountLine(r.hasResults, r.shown, 92, 90, QString::fromLatin1(r.lang)), QString::fromUtf16(r.expected)) << r.name;

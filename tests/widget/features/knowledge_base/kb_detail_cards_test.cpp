@@ -13,6 +13,7 @@
 #include "../../../unit/features/feature_test_support.h"
 #include "manual_delay_scheduler.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -353,6 +354,14 @@ TEST_F(KbDetailCardsTest, WinnerAndRunnerUpOpenOnlyWithAnAction)
             winner->linkValue()->setFocus();
             QTest::keyClick(winner->linkValue(), Qt::Key_Return);
             EXPECT_EQ(winnerOpened, 2) << r.name;
+            // And by a screen reader: a button named by the player, with a press.
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(link);
+            ASSERT_NE(a, nullptr);
+            EXPECT_EQ(a->role(), QAccessible::Button) << r.name;
+            EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Garry Kasparov")) << r.name;
+            ASSERT_NE(a->actionInterface(), nullptr) << r.name;
+            a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            EXPECT_EQ(winnerOpened, 3) << r.name;
         }
     }
 }
@@ -384,6 +393,16 @@ TEST_F(KbDetailCardsTest, StepsAreEnabledByTheFlags)
         EXPECT_EQ(previous, r.canPrev ? 1 : 0) << r.name;
         EXPECT_EQ(next, r.canNext ? 1 : 0) << r.name;
     }
+}
+
+TEST_F(KbDetailCardsTest, StepsAreNamedInTheCardLanguage)
+{
+    KbTournamentDetail& card = tournament(
+        { .tournament = wcc1985(), .lang = QStringLiteral("ru"), .canNavigatePrev = true, .canNavigateNext = true });
+    EXPECT_EQ(child<MiniIconButton>(&card, "kbPreviousButton")->button()->accessibleName(),
+        QString::fromUtf8("Предыдущий турнир"));
+    EXPECT_EQ(child<MiniIconButton>(&card, "kbNextButton")->button()->accessibleName(),
+        QString::fromUtf8("Следующий турнир"));
 }
 
 TEST_F(KbDetailCardsTest, TabWalksTheCardFromTopToBottom)

@@ -24,6 +24,7 @@
 
 #include "../../../unit/features/feature_test_support.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -228,6 +229,70 @@ TEST_F(LibraryTabTest, TenThousandPhrasesShowAndTheMessageButtonFollowsTheExactT
     list->messageButton()->button()->click();
     ASSERT_TRUE(waitUntil([&] { return !message.state().isOverlayVisible; }));
     EXPECT_EQ(list->messageButton()->toolTip(), t("use_in_message"));
+}
+
+TEST_F(LibraryTabTest, ScreenReadersReachEachPhraseAndItsActions)
+{
+    const qint64 id = storeCategoryWithPhrases(QStringLiteral("Commentaires"), 3);
+    makeTab();
+    ASSERT_TRUE(waitUntil([&] { return phrases().page() != PhrasesContent::Page::loading; }));
+    library().selectCategory(id);
+    ASSERT_TRUE(waitUntil([&] { return phrases().list()->phrases().size() == 3; }));
+    auto* view = phrases().list();
+
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    ASSERT_EQ(list->childCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QAccessibleInterface* item = list->child(i);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->role(), QAccessible::ListItem);
+        EXPECT_EQ(item->text(QAccessible::Name), view->phrases()[std::size_t(i)].content);
+        EXPECT_EQ(item->parent(), list);
+        EXPECT_EQ(list->indexOfChild(item), i);
+        ASSERT_NE(item->actionInterface(), nullptr);
+        // This tab offers no pin (no favourites are wired here); the main screen's does.
+        EXPECT_EQ(
+            item->actionInterface()->actionNames(), (QStringList { t("use_in_message"), t("edit"), t("delete") }));
+    }
+
+    // Each action works on its own row, whichever row the pointer is over.
+    const QString second = view->phrases()[1].content;
+    list->child(1)->actionInterface()->doAction(t("use_in_message"));
+    auto& message = registry.get<zq::MessageNotifier>();
+    ASSERT_TRUE(waitUntil([&] { return message.state().text == second; }));
+    list->child(2)->actionInterface()->doAction(t("delete"));
+    ASSERT_TRUE(waitUntil([&] { return view->phrases().size() == 2; }));
+    EXPECT_EQ(list->childCount(), 2);
+    EXPECT_EQ(view->phrases()[1].content, second);
+}
+
+TEST_F(LibraryTabTest, CategoriesAreChosenFromTheKeyboard)
+{
+    const qint64 first = storeCategoryWithPhrases(QStringLiteral("Ouvertures"), 1);
+    const qint64 second = storeCategoryWithPhrases(QStringLiteral("Finales"), 2);
+    makeTab();
+    ASSERT_TRUE(waitUntil([&] { return phrases().page() != PhrasesContent::Page::loading; }));
+    library().selectCategory(first);
+    ASSERT_TRUE(waitUntil([&] { return phrases().sidebar() && phrases().sidebar()->selectedRow() == 0; }));
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+
+    QListView* list = phrases().sidebar()->list();
+    EXPECT_TRUE(list->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(list->accessibleName(), t("categories"));
+    EXPECT_EQ(phrases().sidebar()->addButton()->accessibleName(), t("add_category"));
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return library().state().selectedCategoryId == second; }));
+    ASSERT_TRUE(waitUntil([&] { return phrases().list()->phrases().size() == 2; }));
+    EXPECT_TRUE(phrases().sidebar()->list()->hasFocus()) << "the rebuilt list keeps the focus";
+    save("library_categories_keyboard.png");
+    QTest::keyClick(phrases().sidebar()->list(), Qt::Key_Up);
+    QTest::keyClick(phrases().sidebar()->list(), Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return library().state().selectedCategoryId == first; }));
 }
 
 TEST_F(LibraryTabTest, EachDialogSubmitsOnce)

@@ -127,6 +127,7 @@ TEST_F(PresetEditorDialogTest, PresetsAreListedAsDurations)
     const Row rows[] = {
         { 30, "0 min 30s", "0 мин 30с" },
         { 60, "1 minute", "1 минута" },
+        { 120, "2 minutes", "2 минуты" },
         { 150, "2 min 30s", "2 мин 30с" },
         { 600, "10 minutes", "10 минут" },
     };

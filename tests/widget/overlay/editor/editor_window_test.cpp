@@ -15,6 +15,7 @@
 #include "opening_game.h"
 #include "test_support.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCborMap>
 #include <QClipboard>
@@ -25,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPromise>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -412,6 +414,77 @@ TEST_F(EditorWindowTest, AccessibleNamesInTheInterfaceLanguage)
     EXPECT_EQ(editor->commandButtons()[0]->accessibleName(), QString::fromUtf8("Отменить"));
     EXPECT_EQ(editor->titleField()->accessibleName(), QString::fromUtf8("Название"));
     EXPECT_EQ(editor->saveButton()->text(), QString::fromUtf8("Сохранить"));
+}
+
+TEST_F(EditorWindowTest, ScreenReadersReachEveryControlAndMoveInRussian)
+{
+    open({ { "lang", "ru" } });
+    editor->applyImportedGame(openingGame());
+    editor->goToPly(2);
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+
+    // Tab: every stop has a role and a Russian name a screen reader can speak.
+    static const QRegularExpression latinWord(
+        QStringLiteral("^[^\\x{0400}-\\x{04FF}]*[A-Za-z]{3,}[^\\x{0400}-\\x{04FF}]*$"));
+    editor->titleField()->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> walk { editor->titleField() };
+    for (int i = 0; i < 100; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* next = QApplication::focusWidget();
+        if (!next || walk.contains(next))
+            break;
+        walk << next;
+    }
+    EXPECT_GT(walk.size(), 10);
+    // The page itself is one stop, where the board's shortcuts go; it is the window, named by its title.
+    walk.removeAll(editor.get());
+    for (QWidget* w : walk) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        const QString name = a ? a->text(QAccessible::Name) : QString();
+        const std::string seen = w->metaObject()->className() + std::string(" ") + w->objectName().toStdString() + " \""
+            + name.toStdString() + "\"";
+        ASSERT_NE(a, nullptr) << seen;
+        EXPECT_NE(a->role(), QAccessible::Client) << seen;
+        EXPECT_FALSE(name.trimmed().isEmpty()) << seen;
+        EXPECT_FALSE(std::any_of(name.begin(), name.end(), [](QChar c) {
+            return c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF;
+        })) << seen;
+        EXPECT_FALSE(name.contains(latinWord) && name != QStringLiteral("FEN") && name != QStringLiteral("PGN"))
+            << seen << " is named in English";
+    }
+    QStringList steps;
+    for (int i = 0; i < 4; ++i)
+        steps << editor->gameBarButtons()[i]->accessibleName();
+    EXPECT_EQ(steps,
+        (QStringList { QString::fromUtf8("Начальная позиция"), QString::fromUtf8("Предыдущий ход"),
+            QString::fromUtf8("Следующий ход"), QString::fromUtf8("Последний ход") }));
+    auto* minimize = editor->findChild<QAbstractButton*>(QStringLiteral("editorMinimizeButton"));
+    ASSERT_NE(minimize, nullptr);
+    EXPECT_EQ(minimize->accessibleName(), QString::fromUtf8("Свернуть"));
+
+    // The move list: one item per half-move, the shown one selected, each pressed goes to it.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(editor->moveList());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    ASSERT_EQ(list->childCount(), 3);
+    QStringList moves;
+    for (int i = 0; i < list->childCount(); ++i) {
+        QAccessibleInterface* item = list->child(i);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->role(), QAccessible::ListItem);
+        EXPECT_EQ(item->parent(), list);
+        EXPECT_EQ(list->indexOfChild(item), i);
+        EXPECT_EQ(item->state().selected, i == 1) << i;
+        EXPECT_FALSE(item->rect().isEmpty()) << i;
+        moves << item->text(QAccessible::Name);
+    }
+    EXPECT_EQ(moves, editor->moveList()->labels());
+    EXPECT_TRUE(moves.constLast().endsWith(QStringLiteral("Nf3"))) << moves.join(' ').toStdString();
+    ASSERT_NE(list->child(2)->actionInterface(), nullptr);
+    list->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(editor->document().ply(), 3);
+    EXPECT_TRUE(list->child(2)->state().selected);
 }
 
 TEST_F(EditorWindowTest, PgnDialogStaysOpenOnAnInvalidGameAndReadsLatin1Files)

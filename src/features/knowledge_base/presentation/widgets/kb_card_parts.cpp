@@ -6,6 +6,7 @@
 #include "features/favorites/presentation/favorite_pins.h"
 #include "features/favorites/presentation/favorites_notifier.h"
 #include "features/knowledge_base/presentation/kb_card_rules.h"
+#include "shared/widgets/accessible_button.h"
 #include "shared/widgets/control_colors.h"
 #include "shared/widgets/country_flag.h"
 #include "shared/widgets/mini_icon_button.h"
@@ -324,6 +325,8 @@ void KbElidedLabel::elide()
 KbLinkText::KbLinkText(QWidget* parent)
     : KbElidedLabel(parent)
 {
+    // A label to assistive tools unless told otherwise: a link with nothing to press.
+    exposeAsButton(staticMetaObject.className(), { [](QWidget* w) { static_cast<KbLinkText*>(w)->tap(); }, {} });
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     applyStyle();

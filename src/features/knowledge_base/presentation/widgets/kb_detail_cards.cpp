@@ -1,5 +1,6 @@
 #include "features/knowledge_base/presentation/widgets/kb_detail_cards.h"
 
+#include "core/l10n/accessible_names.h"
 #include "core/l10n/tr.h"
 #include "features/knowledge_base/presentation/kb_card_rules.h"
 #include "features/knowledge_base/presentation/kb_text_rules.h"
@@ -375,11 +376,6 @@ struct KbTournamentDetail::Impl {
         back = new KbBackButton(data.lang, runSlot([this] { return actions.back; }), body);
         previous = iconButton(MaterialIcons::chevronLeft, {}, "kbPreviousButton");
         next = iconButton(MaterialIcons::chevronRight, {}, "kbNextButton");
-        // No tooltip on the steps; the text table has no words for them, so the names stay English.
-        for (auto [button, label] : { std::pair { previous, "Previous tournament" }, std::pair { next, "Next tournament" } }) {
-            button->setAccessibleName(QLatin1String(label));
-            button->button()->setAccessibleName(QLatin1String(label));
-        }
         top->addWidget(back, 1);
         top->addWidget(previous);
         top->addWidget(next);
@@ -447,6 +443,13 @@ struct KbTournamentDetail::Impl {
         const ControlColors c = ControlColors::current();
         const bool match = kbIsMatch(t.type);
         back->setLang(data.lang);
+        // No tooltip on the steps, only names for screen readers.
+        for (auto [button, key] :
+            { std::pair { previous, "previous_tournament" }, std::pair { next, "next_tournament" } }) {
+            const QString label = zq::accessibleName(QLatin1String(key), data.lang);
+            button->setAccessibleName(label);
+            button->button()->setAccessibleName(label);
+        }
         previous->setOnTap(data.canNavigatePrev ? runSlot([this] { return actions.previous; }) : std::function<void()> {});
         next->setOnTap(data.canNavigateNext ? runSlot([this] { return actions.next; }) : std::function<void()> {});
 

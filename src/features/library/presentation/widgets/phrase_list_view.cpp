@@ -1,6 +1,7 @@
 #include "features/library/presentation/widgets/phrase_list_view.h"
 
 #include "core/l10n/tr.h"
+#include "features/library/presentation/widgets/phrase_list_accessible.h"
 #include "shared/widgets/control_colors.h"
 #include "shared/widgets/mini_icon_button.h"
 
@@ -181,6 +182,8 @@ PhraseListView::PhraseListView(QString lang, Actions actions, QWidget* parent)
     , m_lang(std::move(lang))
     , m_actions(std::move(actions))
 {
+    // Before the name below announces the list (Qt keeps the first interface made for it).
+    exposePhraseListToAssistiveTools();
     setObjectName(QStringLiteral("phraseList"));
     setAccessibleName(zq::tr(QStringLiteral("phrases"), m_lang));
     m_model = new Model(this);
@@ -343,6 +346,35 @@ void PhraseListView::refreshActions()
     m_message->setIcon(shown ? MaterialIcons::visibilityOff : MaterialIcons::send);
     m_message->setTooltip(zq::tr(shown ? QStringLiteral("hide_overlay") : QStringLiteral("use_in_message"), m_lang));
     m_pin->setVisible(static_cast<bool>(m_actions.togglePin));
+}
+
+QList<PhraseListView::RowAction> PhraseListView::rowActions(int row) const
+{
+    if (row < 0 || row >= static_cast<int>(m_phrases.size()))
+        return {};
+    const db::Phrase& phrase = m_phrases[static_cast<std::size_t>(row)];
+    QPointer<const PhraseListView> self(this);
+    const auto run = [self, id = phrase.id](std::function<void(const db::Phrase&)> Actions::*action) {
+        return [self, id, action] {
+            const db::Phrase* current = self ? self->phraseById(id) : nullptr;
+            if (current && self->m_actions.*action) {
+                const db::Phrase copy = *current;
+                (self->m_actions.*action)(copy);
+            }
+        };
+    };
+    QList<RowAction> out;
+    if (m_actions.togglePin) {
+        const bool pinned = m_actions.isPinned && m_actions.isPinned(phrase);
+        out.append({ zq::tr(pinned ? QStringLiteral("unpin_favorite") : QStringLiteral("pin_favorite"), m_lang),
+            run(&Actions::togglePin) });
+    }
+    const bool shown = m_actions.isShown && m_actions.isShown(phrase);
+    out.append({ zq::tr(shown ? QStringLiteral("hide_overlay") : QStringLiteral("use_in_message"), m_lang),
+        run(&Actions::useOrHide) });
+    out.append({ zq::tr(QStringLiteral("edit"), m_lang), run(&Actions::edit) });
+    out.append({ zq::tr(QStringLiteral("delete"), m_lang), run(&Actions::remove) });
+    return out;
 }
 
 void PhraseListView::placeActions()

@@ -41,6 +41,14 @@ public:
     /// Re-reads the pinned and shown tests for the row showing its actions.
     void refreshActions();
 
+    /// One action a row offers, under the name its button speaks.
+    struct RowAction {
+        QString name;
+        std::function<void()> run;
+    };
+    /// The actions of the phrase at `row`, in the order of the buttons (the pin only when pinning is offered).
+    QList<RowAction> rowActions(int row) const;
+
     /// The row showing its actions, by phrase id.
     std::optional<qint64> activeId() const { return m_activeId; }
     std::optional<qint64> hoveredId() const { return m_hoveredId; }

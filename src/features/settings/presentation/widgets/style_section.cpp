@@ -84,8 +84,9 @@ QString StyleSection::sizeText(double fontSize)
     return QString::number(static_cast<qint64>(std::llround(fontSize))) + QStringLiteral("px");
 }
 
-void StyleSection::setTexts(const QString& title, const QString& resetTooltip)
+void StyleSection::setTexts(const QString& title, const QString& resetTooltip, const QString& sizeName)
 {
+    m_sizeIcon->setAccessibleName(sizeName);
     m_title = title;
     if (QLabel* label = m_card->titleLabel())
         label->setText(title);

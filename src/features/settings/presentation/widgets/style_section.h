@@ -35,7 +35,8 @@ public:
     StyleSection(QString key, zq::SectionCollapseNotifier& collapse, Callbacks callbacks, QWidget* parent = nullptr);
 
     /// Title and reset tooltip, in the interface language.
-    void setTexts(const QString& title, const QString& resetTooltip);
+    /// `sizeName` names the size row's icon for screen readers.
+    void setTexts(const QString& title, const QString& resetTooltip, const QString& sizeName);
     /// The owner's redraw from its notifier's state; sends nothing back.
     void setValues(double fontSize, const QString& color);
 

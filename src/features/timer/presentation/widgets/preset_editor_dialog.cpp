@@ -149,7 +149,9 @@ QString PresetEditorDialog::formatDuration(int seconds, const QString& lang)
     const int r = seconds % 60;
     if (r != 0)
         return zq::tr(QStringLiteral("duration_min_sec"), lang, m, r);
-    return zq::tr(m == 1 ? QStringLiteral("duration_minute_one") : QStringLiteral("duration_minutes"), lang, m);
+    if (m == 1)
+        return zq::tr(QStringLiteral("duration_minute_one"), lang, m);
+    return zq::trCount(QStringLiteral("duration_minutes"), lang, m);
 }
 
 std::optional<int> PresetEditorDialog::readTotal(const QString& minutes, const QString& seconds)
@@ -258,7 +260,7 @@ void PresetEditorDialog::refresh()
     const bool canAdd = state.presets.size() < TimerNotifier::maxPresets;
     styleTimeRow(m_addRow, canAdd);
     const QString addTip = canAdd ? zq::tr(QStringLiteral("add_preset"), m_lang)
-                                  : zq::tr(QStringLiteral("max_presets"), m_lang, TimerNotifier::maxPresets);
+                                  : zq::trCount(QStringLiteral("max_presets"), m_lang, TimerNotifier::maxPresets);
     m_addRow.button->setToolTip(addTip);
     m_addRow.button->setAccessibleName(addTip);
 

@@ -1,0 +1,46 @@
+#include "core/l10n/accessible_names.h"
+
+#include "core/l10n/text_table.h"
+
+#include <array>
+
+namespace zq {
+
+namespace {
+
+    struct NameRow {
+        const char* key;
+        std::array<const char*, 7> names; // in the order of TextTable::languages()
+    };
+
+    const NameRow NameRows[] = {
+        // clang-format off
+        { "minimize", { "Réduire", "Minimize", "Minimizar", "Minimieren", "Свернуть", "Riduci a icona", "Minimizar" } },
+        { "maximize", { "Agrandir", "Maximize", "Maximizar", "Maximieren", "Развернуть", "Ingrandisci", "Maximizar" } },
+        { "restore", { "Restaurer", "Restore", "Restaurar", "Wiederherstellen", "Восстановить", "Ripristina", "Restaurar" } },
+        { "previous_tournament", { "Tournoi précédent", "Previous tournament", "Torneo anterior", "Vorheriges Turnier", "Предыдущий турнир", "Torneo precedente", "Torneio anterior" } },
+        { "next_tournament", { "Tournoi suivant", "Next tournament", "Torneo siguiente", "Nächstes Turnier", "Следующий турнир", "Torneo successivo", "Próximo torneio" } },
+        { "previous_move", { "Coup précédent", "Previous move", "Jugada anterior", "Vorheriger Zug", "Предыдущий ход", "Mossa precedente", "Lance anterior" } },
+        { "next_move", { "Coup suivant", "Next move", "Jugada siguiente", "Nächster Zug", "Следующий ход", "Mossa successiva", "Próximo lance" } },
+        { "last_move", { "Dernier coup", "Last move", "Última jugada", "Letzter Zug", "Последний ход", "Ultima mossa", "Último lance" } },
+        { "text_size", { "Taille du texte", "Text size", "Tamaño del texto", "Textgröße", "Размер текста", "Dimensione del testo", "Tamanho do texto" } },
+        { "opacity", { "Opacité", "Opacity", "Opacidad", "Deckkraft", "Непрозрачность", "Opacità", "Opacidade" } },
+        // clang-format on
+    };
+
+} // namespace
+
+QString accessibleName(const QString& key, const QString& lang)
+{
+    const QStringList& languages = TextTable::instance().languages();
+    qsizetype column = languages.indexOf(lang);
+    if (column < 0)
+        column = languages.indexOf(QStringLiteral("fr"));
+    for (const NameRow& row : NameRows) {
+        if (key == QLatin1String(row.key))
+            return QString::fromUtf8(row.names[static_cast<std::size_t>(column)]);
+    }
+    return key;
+}
+
+} // namespace zq
