@@ -174,6 +174,7 @@ QCoro::Task<bool> FavoritesNotifier::togglePin(FavoriteKind kind, QString labelS
     m_inFlight.insert(key);
 
     QString failure;
+    bool refused = false;
     try {
         const QString kindName = favoriteKindName(kind);
         if (pinned) {
@@ -181,30 +182,35 @@ QCoro::Task<bool> FavoritesNotifier::togglePin(FavoriteKind kind, QString labelS
                 [kindName, refKey](db::AppDatabase& d) { return d.favoriteDao.deleteByRef(kindName, refKey); });
             co_await std::move(deleted);
         } else {
-            // Reading the last sort order and inserting is one job, so two pins never share a number.
-            auto inserted
-                = database().transaction([kindName, refKey, label = excerpt(labelSource)](db::AppDatabase& d) {
-                      const std::vector<db::Favorite> rows = d.favoriteDao.getAll();
-                      const qint64 next = rows.empty() ? 0 : rows.back().sortOrder + 1;
-                      return d.favoriteDao.insertFavorite(db::FavoritesCompanion::insert(kindName, refKey, label, next));
-                  });
-            co_await std::move(inserted);
+            // The count and the insert are one job: pins started together all passed the check against the
+            // list in memory, so only the stored rows can tell whether the bar is full.
+            auto inserted = database().transaction(
+                [kindName, refKey, label = excerpt(labelSource)](db::AppDatabase& d) -> std::optional<qint64> {
+                    const std::vector<db::Favorite> rows = d.favoriteDao.getAll();
+                    const auto held = std::count_if(rows.cbegin(), rows.cend(),
+                        [](const db::Favorite& row) { return favoriteKindFromName(row.kind).has_value(); });
+                    if (held >= limit)
+                        return std::nullopt;
+                    const qint64 next = rows.empty() ? 0 : rows.back().sortOrder + 1;
+                    return d.favoriteDao.insertFavorite(db::FavoritesCompanion::insert(kindName, refKey, label, next));
+                });
+            refused = !(co_await std::move(inserted)).has_value();
         }
     } catch (...) {
         failure = currentExceptionText();
     }
     if (!self)
-        co_return true;
+        co_return !refused;
     if (failure.isNull()) {
         auto reload = load();
         co_await std::move(reload);
         if (!self)
-            co_return true;
+            co_return !refused;
     } else {
         logError(QStringLiteral("togglePin"), failure);
     }
     m_inFlight.remove(key);
-    co_return true;
+    co_return !refused;
 }
 
 QCoro::Task<> FavoritesNotifier::unpin(FavoriteItem item)

@@ -159,6 +159,46 @@ TEST_F(FavoritesTest, TheLimitRefusesOnlyNewItems)
     EXPECT_EQ(fav.state().size(), 8);
 }
 
+struct TogetherCase {
+    const char* name;
+    int held;
+    int started;
+};
+
+class FavoritesTogetherTest : public FavoritesTest, public testing::WithParamInterface<TogetherCase> { };
+
+TEST_P(FavoritesTogetherTest, PinsStartedTogetherStopAtTheLimit)
+{
+    const TogetherCase& c = GetParam();
+    for (int i = 0; i < c.held; ++i)
+        addFavoriteRow(QStringLiteral("message"), QString::number(i), QString::number(i), i);
+    auto& fav = favorites();
+    ASSERT_EQ(fav.state().size(), c.held);
+    // Every pin passes the check against the list in memory before the first one reaches the store.
+    auto gate = std::make_shared<QPromise<void>>();
+    gate->start();
+    auto blocked = database().run([future = gate->future()]() mutable { future.waitForFinished(); });
+    int done = 0;
+    int refused = 0;
+    std::vector<QCoro::Task<>> pins;
+    for (int i = 0; i < c.started; ++i) {
+        pins.push_back([](FavoritesNotifier* f, QString text, int* done, int* refused) -> QCoro::Task<> {
+            if (!co_await f->togglePin(FavoriteKind::message, text, text))
+                ++*refused;
+            ++*done;
+        }(&fav, QStringLiteral("new %1").arg(i), &done, &refused));
+    }
+    gate->finish();
+    ASSERT_TRUE(waitUntil([&] { return done == c.started; }));
+    EXPECT_EQ(rows().size(), 8u);
+    EXPECT_EQ(refused, c.held + c.started - 8) << "each refused pin answers false, which shows favorites_full";
+    EXPECT_EQ(fav.state().size(), 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limit, FavoritesTogetherTest,
+    testing::Values(TogetherCase { "TwoPinsWith7Held", 7, 2 }, TogetherCase { "ThreePinsWith6Held", 6, 3 }),
+    [](const testing::TestParamInfo<TogetherCase>& info) { return std::string(info.param.name); });
+
 TEST_F(FavoritesTest, ASecondCallWhileTheFirstRunsChangesNothing)
 {
     auto& fav = favorites();
