@@ -6,7 +6,11 @@
 
 #include "../feature_test_support.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -221,6 +225,42 @@ TEST_F(FavoritesTest, ASecondCallWhileTheFirstRunsChangesNothing)
     // The key left the set: the next call unpins.
     EXPECT_TRUE(await(fav.togglePin(FavoriteKind::message, QStringLiteral("m"), QStringLiteral("m"))));
     EXPECT_TRUE(rows().empty());
+}
+
+TEST_F(FavoritesTest, APinWaitsForAnotherConnectionsWriteTransaction)
+{
+    auto& fav = favorites();
+    const std::string file = database().filePath().toStdString();
+    ASSERT_FALSE(file.empty());
+    // Another connection, as another program would hold it: a write transaction open for 300 ms.
+    std::atomic<bool> held = false;
+    std::atomic<bool> committed = false;
+    std::string holderError;
+    std::thread holder([&] {
+        try {
+            SQLite::Database other(file, SQLite::OPEN_READWRITE);
+            other.exec("BEGIN IMMEDIATE");
+            other.exec("INSERT INTO app_settings (key, value) VALUES ('held', 'yes')");
+            held = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            other.exec("COMMIT");
+            committed = true;
+        } catch (const std::exception& e) {
+            holderError = e.what();
+        }
+    });
+    const bool lockTaken = waitUntil([&] { return held.load(); });
+    zq::test::LogCapture log;
+    bool pinned = false;
+    if (lockTaken)
+        pinned = await(fav.togglePin(FavoriteKind::message, QStringLiteral("m"), QStringLiteral("m")));
+    holder.join();
+    ASSERT_TRUE(lockTaken) << holderError;
+    EXPECT_TRUE(pinned);
+    EXPECT_TRUE(committed);
+    EXPECT_FALSE(log.contains(QStringLiteral("[Favorites] togglePin error: "))) << log.lines().join('\n').toStdString();
+    EXPECT_EQ(rows().size(), 1u);
+    EXPECT_EQ(fav.state().size(), 1);
 }
 
 TEST_F(FavoritesTest, AStoreErrorAnswersTrueAndIsLogged)
