@@ -7,7 +7,6 @@
 #include "core/providers/provider_registry.h"
 #include "core/utils/spawn.h"
 #include "features/chrono/presentation/chrono_notifier.h"
-#include "features/chrono/presentation/time_mode_notifier.h"
 #include "features/diagrams/data/diagram_seed_service.h"
 #include "features/diagrams/presentation/diagram_notifier.h"
 #include "features/diagrams/presentation/widgets/diagram_quick_panel.h"
@@ -25,6 +24,7 @@
 #include "features/message/presentation/message_notifier.h"
 #include "features/message/presentation/widgets/message_panel.h"
 #include "features/settings/presentation/settings_tab.h"
+#include "features/timer/presentation/time_mode_notifier.h"
 #include "features/timer/presentation/timer_notifier.h"
 #include "features/timer/presentation/widgets/time_panel.h"
 
