@@ -4,10 +4,7 @@
 #include "core/providers/provider_registry.h"
 #include "core/utils/log.h"
 #include "core/utils/spawn.h"
-#include "features/diagrams/presentation/diagram_notifier.h"
-#include "features/knowledge_base/presentation/base_overlay_notifier.h"
-#include "features/knowledge_base/presentation/knowledge_base_notifier.h"
-#include "features/message/presentation/message_notifier.h"
+#include "features/favorites/presentation/favorite_activations.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -272,87 +269,8 @@ QCoro::Task<> FavoritesNotifier::activate(FavoriteItem item)
 
 QCoro::Task<> FavoritesNotifier::activateItem(FavoriteItem item)
 {
-    QPointer<FavoritesNotifier> self(this);
-    switch (item.kind) {
-    case FavoriteKind::message: {
-        auto step = toggleMessage(item.refKey);
-        co_await std::move(step);
-        co_return;
-    }
-    case FavoriteKind::phrase: {
-        auto read = database().run([id = rowId(item.refKey)](db::AppDatabase& d) { return d.phraseDao.getPhraseById(id); });
-        const std::optional<db::Phrase> phrase = co_await std::move(read);
-        if (!self)
-            co_return;
-        auto step = toggleMessage(phrase ? phrase->content : item.label);
-        co_await std::move(step);
-        co_return;
-    }
-    case FavoriteKind::diagram: {
-        const qint64 id = rowId(item.refKey);
-        auto& diagrams = m_registry.get<DiagramNotifier>();
-        const DiagramState& shown = diagrams.state();
-        if (shown.isOverlayVisible && shown.selectedDiagram && shown.selectedDiagram->id == id) {
-            auto hide = diagrams.toggleOverlay();
-            co_await std::move(hide);
-            co_return;
-        }
-        auto read = database().run([id](db::AppDatabase& d) { return d.diagramDao.getDiagramById(id); });
-        std::optional<db::Diagram> diagram = co_await std::move(read);
-        if (!self || !diagram)
-            co_return;
-        auto show = self->m_registry.get<DiagramNotifier>().quickSelectDiagram(std::move(*diagram));
-        co_await std::move(show);
-        co_return;
-    }
-    case FavoriteKind::player:
-    case FavoriteKind::tournament: {
-        auto step = toggleBase(item.kind, item.refKey);
-        co_await std::move(step);
-        co_return;
-    }
-    }
-}
-
-QCoro::Task<> FavoritesNotifier::toggleBase(FavoriteKind kind, QString refKey)
-{
-    QPointer<FavoritesNotifier> self(this);
-    const bool player = kind == FavoriteKind::player;
-    const auto selectedId = [player](const KbState& kb) -> std::optional<QString> {
-        if (player)
-            return kb.selectedPlayer ? std::optional<QString>(kb.selectedPlayer->playerId) : std::nullopt;
-        return kb.selectedTournament ? std::optional<QString>(kb.selectedTournament->tournamentId) : std::nullopt;
-    };
-    auto& base = m_registry.get<BaseOverlayNotifier>();
-    auto& kb = m_registry.get<KnowledgeBaseNotifier>();
-    if (base.isOverlayVisible() && selectedId(kb.state()) == refKey) {
-        auto hide = base.toggleOverlay();
-        co_await std::move(hide);
-        co_return;
-    }
-    auto select = player ? kb.selectPlayer(refKey) : kb.selectTournament(refKey);
-    co_await std::move(select);
-    if (!self)
-        co_return;
-    // A gone row leaves the previous selection in place: showing the overlay then would show that one.
-    auto& kbAfter = self->m_registry.get<KnowledgeBaseNotifier>();
-    auto& baseAfter = self->m_registry.get<BaseOverlayNotifier>();
-    if (selectedId(kbAfter.state()) != refKey || baseAfter.isOverlayVisible())
-        co_return;
-    auto show = baseAfter.toggleOverlay();
-    co_await std::move(show);
-}
-
-QCoro::Task<> FavoritesNotifier::toggleMessage(QString text)
-{
-    auto& message = m_registry.get<MessageNotifier>();
-    if (message.state().isOverlayVisible && message.state().text == text) {
-        auto hide = message.toggleOverlay();
-        co_await std::move(hide);
-    } else {
-        auto show = message.loadPhrase(std::move(text));
-        co_await std::move(show);
-    }
+    auto run = m_registry.get<FavoriteActivations>().activate(std::move(item));
+    co_await std::move(run);
 }
 
 } // namespace zq

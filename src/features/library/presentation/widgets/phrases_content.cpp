@@ -4,8 +4,8 @@
 #include "core/providers/provider_registry.h"
 #include "core/utils/spawn.h"
 #include "features/library/presentation/library_notifier.h"
+#include "features/library/presentation/phrase_message_link.h"
 #include "features/library/presentation/widgets/phrase_list_view.h"
-#include "features/message/presentation/message_notifier.h"
 #include "shared/widgets/category_sidebar.h"
 #include "shared/widgets/control_colors.h"
 #include "shared/widgets/mini_icon_button.h"
@@ -89,7 +89,7 @@ PhrasesContent::PhrasesContent(zq::ProviderRegistry& registry, QString lang, Pin
     : QWidget(parent)
     , m_registry(registry)
     , m_library(registry.get<LibraryNotifier>())
-    , m_message(registry.get<MessageNotifier>())
+    , m_message(registry.get<PhraseMessageLink>())
     , m_lang(std::move(lang))
     , m_pins(std::move(pins))
 {
@@ -179,17 +179,13 @@ PhrasesContent::PhrasesContent(zq::ProviderRegistry& registry, QString lang, Pin
     m_panelStack->addWidget(panel);
 
     connect(&m_library, &LibraryNotifier::stateChanged, this, &PhrasesContent::onState);
-    connect(&m_message, &MessageNotifier::stateChanged, this, [this] { m_list->refreshActions(); });
+    m_message.watch(this, [this] { m_list->refreshActions(); });
     if (m_pins.watch)
         m_pins.watch(this, [this] { m_list->refreshActions(); });
     onState(m_library.state());
 }
 
-bool PhrasesContent::isShown(const db::Phrase& phrase) const
-{
-    const auto& state = m_message.state();
-    return state.isOverlayVisible && state.text == phrase.content;
-}
+bool PhrasesContent::isShown(const db::Phrase& phrase) const { return m_message.isShown(phrase.content); }
 
 void PhrasesContent::onState(const zq::LibraryState& state)
 {

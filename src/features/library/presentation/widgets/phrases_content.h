@@ -18,7 +18,7 @@ class QStackedWidget;
 namespace zq {
 class ProviderRegistry;
 class LibraryNotifier;
-class MessageNotifier;
+class PhraseMessageLink;
 }
 
 namespace zq::ui {
@@ -62,7 +62,7 @@ private:
 
     zq::ProviderRegistry& m_registry;
     zq::LibraryNotifier& m_library;
-    zq::MessageNotifier& m_message;
+    zq::PhraseMessageLink& m_message;
     const QString m_lang;
     Pins m_pins;
 
