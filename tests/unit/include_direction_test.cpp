@@ -4,9 +4,33 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
+
+/// The project includes of every file below `folder` (relative to src/), each as the path it names.
+QMap<QString, QStringList> projectIncludes(const QString& folder)
+{
+    static const QRegularExpression include(
+        QStringLiteral("^\\s*#\\s*include\\s+\"([^\"]+)\""), QRegularExpression::MultilineOption);
+    QMap<QString, QStringList> out;
+    const QString root = QStringLiteral(ZQ_SOURCE_DIR "/src/") + folder;
+    QDirIterator it(
+        root, { QStringLiteral("*.h"), QStringLiteral("*.cpp") }, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QStringList& names = out[path.mid(root.size() - folder.size())];
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto m = include.globalMatch(text); m.hasNext();)
+            names.append(m.next().captured(1));
+    }
+    return out;
+}
 
 TEST(IncludeDirection, NoFolderIncludesFromTheLayersAboveIt)
 {
@@ -42,6 +66,45 @@ TEST(IncludeDirection, NoFolderIncludesFromTheLayersAboveIt)
             }
         }
         EXPECT_GT(files, 0) << "no sources found under " << root.toStdString();
+    }
+}
+
+TEST(IncludeDirection, FeatureFoldersStandInLayers)
+{
+    // Temporary: the category-library piece both libraries will share removes this pair; the row goes with it.
+    const QSet<QString> pairsBeingRemoved = { QStringLiteral("diagrams <-> library") };
+
+    // folder -> the other feature folders it includes, with one file that does for the message.
+    QMap<QString, QMap<QString, QString>> edges;
+    const QMap<QString, QStringList> files = projectIncludes(QStringLiteral("features"));
+    ASSERT_FALSE(files.isEmpty());
+    for (auto file = files.cbegin(); file != files.cend(); ++file) {
+        const QString from = file.key().section(QLatin1Char('/'), 1, 1);
+        for (const QString& name : file.value()) {
+            EXPECT_FALSE(name.startsWith(QLatin1String("app/")))
+                << file.key().toStdString() << " includes the application frame: " << name.toStdString();
+            if (!name.startsWith(QLatin1String("features/")))
+                continue;
+            const QString to = name.section(QLatin1Char('/'), 1, 1);
+            if (to != from)
+                edges[from].insert(to, file.key());
+        }
+    }
+    ASSERT_TRUE(edges.contains(QStringLiteral("timer"))) << "no feature includes found";
+    // The shared lower folder includes no feature.
+    for (auto to = edges.value(QStringLiteral("common")).cbegin(); to != edges.value(QStringLiteral("common")).cend();
+         ++to)
+        ADD_FAILURE() << to.value().toStdString() << " includes the feature \"" << to.key().toStdString() << "\"";
+    for (auto from = edges.cbegin(); from != edges.cend(); ++from) {
+        for (auto to = from.value().cbegin(); to != from.value().cend(); ++to) {
+            if (from.key() > to.key() || !edges.value(to.key()).contains(from.key()))
+                continue;
+            const QString pair = from.key() + QStringLiteral(" <-> ") + to.key();
+            if (pairsBeingRemoved.contains(pair))
+                continue;
+            ADD_FAILURE() << "features/" << pair.toStdString() << " include each other: " << to.value().toStdString()
+                          << " and " << edges.value(to.key()).value(from.key()).toStdString();
+        }
     }
 }
 
