@@ -1,3 +1,4 @@
+#include "app/feature_wiring.h"
 #include "app/feature_directory.h"
 
 #include "app/main_screen/main_screen.h"
@@ -7,24 +8,29 @@
 #include "core/providers/provider_registry.h"
 #include "core/utils/spawn.h"
 #include "features/chrono/presentation/chrono_notifier.h"
-#include "features/chrono/presentation/time_mode_notifier.h"
 #include "features/diagrams/data/diagram_seed_service.h"
+#include "features/diagrams/presentation/diagram_favorites.h"
 #include "features/diagrams/presentation/diagram_notifier.h"
 #include "features/diagrams/presentation/widgets/diagram_quick_panel.h"
 #include "features/diagrams/presentation/widgets/diagram_tab.h"
+#include "features/favorites/presentation/favorite_activations.h"
 #include "features/favorites/presentation/favorite_pins.h"
 #include "features/favorites/presentation/favorites_notifier.h"
 #include "features/favorites/presentation/widgets/favorites_bar.h"
 #include "features/knowledge_base/data/knowledge_base_import_service.h"
+#include "features/knowledge_base/presentation/base_favorites.h"
 #include "features/knowledge_base/presentation/base_overlay_notifier.h"
 #include "features/knowledge_base/presentation/knowledge_base_notifier.h"
 #include "features/knowledge_base/presentation/widgets/base_quick_panel.h"
 #include "features/knowledge_base/presentation/widgets/knowledge_base_tab.h"
 #include "features/library/presentation/library_mode_notifier.h"
+#include "features/library/presentation/phrase_message_link.h"
 #include "features/library/presentation/widgets/library_tab.h"
+#include "features/message/presentation/message_favorites.h"
 #include "features/message/presentation/message_notifier.h"
 #include "features/message/presentation/widgets/message_panel.h"
 #include "features/settings/presentation/settings_tab.h"
+#include "features/timer/presentation/time_mode_notifier.h"
 #include "features/timer/presentation/timer_notifier.h"
 #include "features/timer/presentation/widgets/time_panel.h"
 
@@ -56,8 +62,36 @@ namespace {
 
 } // namespace
 
+void wireFeatures(ProviderRegistry& registry)
+{
+    auto& favorites = registry.get<FavoriteActivations>();
+    favorites.setActivation(FavoriteKind::message,
+        [&registry](FavoriteItem item) { return activateMessageFavorite(registry, std::move(item)); });
+    favorites.setActivation(FavoriteKind::phrase,
+        [&registry](FavoriteItem item) { return activatePhraseFavorite(registry, std::move(item)); });
+    favorites.setActivation(FavoriteKind::diagram,
+        [&registry](FavoriteItem item) { return activateDiagramFavorite(registry, std::move(item)); });
+    for (FavoriteKind kind : { FavoriteKind::player, FavoriteKind::tournament })
+        favorites.setActivation(
+            kind, [&registry](FavoriteItem item) { return activateBaseFavorite(registry, std::move(item)); });
+
+    auto& phrases = registry.get<PhraseMessageLink>();
+    phrases.isShown = [&registry](const QString& text) {
+        const MessageState& message = registry.get<MessageNotifier>().state();
+        return message.isOverlayVisible && message.text == text;
+    };
+    phrases.loadPhrase
+        = [&registry](QString text) { return registry.get<MessageNotifier>().loadPhrase(std::move(text)); };
+    phrases.toggleOverlay = [&registry] { return registry.get<MessageNotifier>().toggleOverlay(); };
+    phrases.watch = [&registry](QObject* context, std::function<void()> onChange) {
+        QObject::connect(&registry.get<MessageNotifier>(), &MessageNotifier::stateChanged, context,
+            [onChange = std::move(onChange)] { onChange(); });
+    };
+}
+
 void registerFeatures(ProviderRegistry& registry, FeatureDirectory& directory)
 {
+    wireFeatures(registry);
     directory.setOverlayFeature(QStringLiteral("message"), [&registry] { return &registry.get<MessageNotifier>(); });
     directory.setOverlayFeature(QStringLiteral("timer"), [&registry] { return &registry.get<TimerNotifier>(); });
     directory.setOverlayFeature(QStringLiteral("chrono"), [&registry] { return &registry.get<ChronoNotifier>(); });

@@ -472,7 +472,7 @@ QCoro::Task<QCborValue> MultiWindowHost::onUnauthenticatedCall(
     peer->setCallHandler([this, id](QString ch, QString m, QCborValue a) { return onChildCall(id, ch, m, a); });
     connect(
         peer, &FramedPeer::disconnected, this, [this, id] { dropChild(id, QStringLiteral("its connection closed")); });
-    co_return child.geometry;
+    co_return QCborMap(child.geometry); // a copy: QCoro moves from an lvalue given to co_return
 }
 
 QCoro::Task<QCborValue> MultiWindowHost::onChildCall(int windowId, QString channel, QString method, QCborValue argument)

@@ -33,7 +33,7 @@ QCoro::Task<QCborValue> ReplyWaiter::wait(
         throw MultiWindowError(what + QStringLiteral(" timed out"));
     if (!waiter->m_error.isNull())
         throw MultiWindowError(waiter->m_error);
-    co_return waiter->m_value;
+    co_return QCborValue(waiter->m_value); // a copy: QCoro moves from an lvalue given to co_return
 }
 
 } // namespace zq::mw

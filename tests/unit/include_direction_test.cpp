@@ -10,6 +10,28 @@
 
 namespace {
 
+/// The project includes of every file below `folder` (relative to src/), each as the path it names.
+QMap<QString, QStringList> projectIncludes(const QString& folder)
+{
+    static const QRegularExpression include(
+        QStringLiteral("^\\s*#\\s*include\\s+\"([^\"]+)\""), QRegularExpression::MultilineOption);
+    QMap<QString, QStringList> out;
+    const QString root = QStringLiteral(ZQ_SOURCE_DIR "/src/") + folder;
+    QDirIterator it(
+        root, { QStringLiteral("*.h"), QStringLiteral("*.cpp") }, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QStringList& names = out[path.mid(root.size() - folder.size())];
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto m = include.globalMatch(text); m.hasNext();)
+            names.append(m.next().captured(1));
+    }
+    return out;
+}
+
 TEST(IncludeDirection, NoFolderIncludesFromTheLayersAboveIt)
 {
     const struct {
@@ -47,42 +69,36 @@ TEST(IncludeDirection, NoFolderIncludesFromTheLayersAboveIt)
     }
 }
 
-TEST(IncludeDirection, NoTwoFeatureFoldersIncludeEachOther)
+TEST(IncludeDirection, FeatureFoldersStandInLayers)
 {
-    // Pairs that still include each other both ways; the list only shrinks.
-    const QSet<QString> stillMutual = {
-        QStringLiteral("chrono|timer"),
-        QStringLiteral("diagrams|favorites"),
-        QStringLiteral("favorites|knowledge_base"),
-        QStringLiteral("favorites|message"),
-        QStringLiteral("library|message"),
-    };
-    static const QRegularExpression include(
-        QStringLiteral("^\\s*#\\s*include\\s+\"features/([^/\"]+)/"), QRegularExpression::MultilineOption);
-    const QString root = QStringLiteral(ZQ_SOURCE_DIR "/src/features");
-    QMap<QString, QSet<QString>> includes; // feature folder -> the other feature folders it includes
-    QDirIterator it(
-        root, { QStringLiteral("*.h"), QStringLiteral("*.cpp") }, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString folder = path.mid(root.size() + 1).section(QLatin1Char('/'), 0, 0);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        const QString text = QString::fromUtf8(file.readAll());
-        for (auto m = include.globalMatch(text); m.hasNext();) {
-            const QString other = m.next().captured(1);
-            if (other != folder)
-                includes[folder].insert(other);
+    // folder -> the other feature folders it includes, with one file that does for the message.
+    QMap<QString, QMap<QString, QString>> edges;
+    const QMap<QString, QStringList> files = projectIncludes(QStringLiteral("features"));
+    ASSERT_FALSE(files.isEmpty());
+    for (auto file = files.cbegin(); file != files.cend(); ++file) {
+        const QString from = file.key().section(QLatin1Char('/'), 1, 1);
+        for (const QString& name : file.value()) {
+            EXPECT_FALSE(name.startsWith(QLatin1String("app/")))
+                << file.key().toStdString() << " includes the application frame: " << name.toStdString();
+            if (!name.startsWith(QLatin1String("features/")))
+                continue;
+            const QString to = name.section(QLatin1Char('/'), 1, 1);
+            if (to != from)
+                edges[from].insert(to, file.key());
         }
     }
-    ASSERT_FALSE(includes.isEmpty()) << "no feature includes found under " << root.toStdString();
-    for (auto a = includes.cbegin(); a != includes.cend(); ++a) {
-        for (const QString& b : a.value()) {
-            if (a.key() >= b || !includes.value(b).contains(a.key()))
+    ASSERT_TRUE(edges.contains(QStringLiteral("timer"))) << "no feature includes found";
+    // The shared lower folder includes no feature.
+    for (auto to = edges.value(QStringLiteral("common")).cbegin(); to != edges.value(QStringLiteral("common")).cend();
+         ++to)
+        ADD_FAILURE() << to.value().toStdString() << " includes the feature \"" << to.key().toStdString() << "\"";
+    for (auto from = edges.cbegin(); from != edges.cend(); ++from) {
+        for (auto to = from.value().cbegin(); to != from.value().cend(); ++to) {
+            if (from.key() > to.key() || !edges.value(to.key()).contains(from.key()))
                 continue;
-            EXPECT_TRUE(stillMutual.contains(a.key() + QLatin1Char('|') + b))
-                << "src/features/" << a.key().toStdString() << " and src/features/" << b.toStdString()
-                << " include each other";
+            const QString pair = from.key() + QStringLiteral(" <-> ") + to.key();
+            ADD_FAILURE() << "features/" << pair.toStdString() << " include each other: " << to.value().toStdString()
+                          << " and " << edges.value(to.key()).value(from.key()).toStdString();
         }
     }
 }

@@ -175,7 +175,9 @@ std::vector<const TableInfo*> AppDatabase::allSchemaEntities() const
 }
 
 namespace detail {
-    void beginTransaction(Connection& connection) { connection.execute(QStringLiteral("BEGIN")); }
+    // Deferred, a transaction that reads first and then writes meets a writer of another connection with
+    // SQLITE_BUSY at once: the busy timeout only waits while no lock is held yet.
+    void beginTransaction(Connection& connection) { connection.execute(QStringLiteral("BEGIN IMMEDIATE")); }
     void commitTransaction(Connection& connection) { connection.execute(QStringLiteral("COMMIT")); }
     void rollbackTransaction(Connection& connection) noexcept
     {

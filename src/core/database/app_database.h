@@ -80,7 +80,8 @@ public:
 
     /// Runs `fn` as one job inside one SQLite transaction: commit when it returns, rollback and
     /// rethrow when it throws. Every statement `fn` issues (DAO calls included) belongs to it; other
-    /// jobs wait until it ends.
+    /// jobs wait until it ends. It takes the write lock at its start, waiting up to the busy timeout
+    /// while another connection writes.
     template <typename F>
     auto transaction(F fn)
     {

@@ -123,7 +123,7 @@ QCoro::Task<> SoundService::playTimerEnd()
 QCoro::Task<QString> SoundService::ensureExtracted()
 {
     if (m_extractedPath && QFileInfo::exists(*m_extractedPath))
-        co_return *m_extractedPath;
+        co_return QString(*m_extractedPath); // a copy: QCoro moves from an lvalue given to co_return
     if (m_tempFolder.isEmpty())
         throw std::runtime_error("no temporary folder");
     QPointer<SoundService> self(this);

@@ -2,6 +2,7 @@
 
 // A registry for the overlay features' notifiers: fake clock, fake overlay windows, a style repository
 // the test controls, and a real database in a temporary folder for the settings.
+#include "app/feature_wiring.h"
 #include "core/database/app_database.h"
 #include "core/providers/provider_registry.h"
 #include "features/common/fake_overlay_window_port.h"
@@ -103,6 +104,8 @@ protected:
                 [store](zq::ProviderRegistry&) { return std::make_unique<FakeStyleRepository>(store); });
         }
         registry.get<zq::db::AppDatabase>();
+        // What the features reach of each other through callbacks, as the program wires it.
+        zq::wireFeatures(registry);
     }
 
     zq::db::AppDatabase& database() { return registry.get<zq::db::AppDatabase>(); }

@@ -1,9 +1,9 @@
 #include "app/feature_directory.h"
 
 #include "features/chrono/presentation/chrono_notifier.h"
-#include "features/chrono/presentation/time_mode_notifier.h"
 #include "features/diagrams/presentation/diagram_notifier.h"
 #include "features/message/presentation/message_notifier.h"
+#include "features/timer/presentation/time_mode_notifier.h"
 #include "features/timer/presentation/timer_notifier.h"
 
 #include "core/database/connection.h"

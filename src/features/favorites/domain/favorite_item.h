@@ -15,6 +15,14 @@ struct FavoriteItem {
     QString refKey;
     QString label;
 
+    /// The phrase or diagram row id `refKey` names; -1 (no row) when it is no number.
+    qint64 rowId() const
+    {
+        bool ok = false;
+        const qint64 id = refKey.toLongLong(&ok);
+        return ok ? id : -1;
+    }
+
     bool operator==(const FavoriteItem&) const = default;
 };
 

@@ -4,10 +4,7 @@
 #include "core/providers/provider_registry.h"
 #include "core/utils/log.h"
 #include "core/utils/spawn.h"
-#include "features/diagrams/presentation/diagram_notifier.h"
-#include "features/knowledge_base/presentation/base_overlay_notifier.h"
-#include "features/knowledge_base/presentation/knowledge_base_notifier.h"
-#include "features/message/presentation/message_notifier.h"
+#include "features/favorites/presentation/favorite_activations.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -174,6 +171,7 @@ QCoro::Task<bool> FavoritesNotifier::togglePin(FavoriteKind kind, QString labelS
     m_inFlight.insert(key);
 
     QString failure;
+    bool refused = false;
     try {
         const QString kindName = favoriteKindName(kind);
         if (pinned) {
@@ -181,30 +179,35 @@ QCoro::Task<bool> FavoritesNotifier::togglePin(FavoriteKind kind, QString labelS
                 [kindName, refKey](db::AppDatabase& d) { return d.favoriteDao.deleteByRef(kindName, refKey); });
             co_await std::move(deleted);
         } else {
-            // Reading the last sort order and inserting is one job, so two pins never share a number.
-            auto inserted
-                = database().transaction([kindName, refKey, label = excerpt(labelSource)](db::AppDatabase& d) {
-                      const std::vector<db::Favorite> rows = d.favoriteDao.getAll();
-                      const qint64 next = rows.empty() ? 0 : rows.back().sortOrder + 1;
-                      return d.favoriteDao.insertFavorite(db::FavoritesCompanion::insert(kindName, refKey, label, next));
-                  });
-            co_await std::move(inserted);
+            // The count and the insert are one job: pins started together all passed the check against the
+            // list in memory, so only the stored rows can tell whether the bar is full.
+            auto inserted = database().transaction(
+                [kindName, refKey, label = excerpt(labelSource)](db::AppDatabase& d) -> std::optional<qint64> {
+                    const std::vector<db::Favorite> rows = d.favoriteDao.getAll();
+                    const auto held = std::count_if(rows.cbegin(), rows.cend(),
+                        [](const db::Favorite& row) { return favoriteKindFromName(row.kind).has_value(); });
+                    if (held >= limit)
+                        return std::nullopt;
+                    const qint64 next = rows.empty() ? 0 : rows.back().sortOrder + 1;
+                    return d.favoriteDao.insertFavorite(db::FavoritesCompanion::insert(kindName, refKey, label, next));
+                });
+            refused = !(co_await std::move(inserted)).has_value();
         }
     } catch (...) {
         failure = currentExceptionText();
     }
     if (!self)
-        co_return true;
+        co_return !refused;
     if (failure.isNull()) {
         auto reload = load();
         co_await std::move(reload);
         if (!self)
-            co_return true;
+            co_return !refused;
     } else {
         logError(QStringLiteral("togglePin"), failure);
     }
     m_inFlight.remove(key);
-    co_return true;
+    co_return !refused;
 }
 
 QCoro::Task<> FavoritesNotifier::unpin(FavoriteItem item)
@@ -266,87 +269,8 @@ QCoro::Task<> FavoritesNotifier::activate(FavoriteItem item)
 
 QCoro::Task<> FavoritesNotifier::activateItem(FavoriteItem item)
 {
-    QPointer<FavoritesNotifier> self(this);
-    switch (item.kind) {
-    case FavoriteKind::message: {
-        auto step = toggleMessage(item.refKey);
-        co_await std::move(step);
-        co_return;
-    }
-    case FavoriteKind::phrase: {
-        auto read = database().run([id = rowId(item.refKey)](db::AppDatabase& d) { return d.phraseDao.getPhraseById(id); });
-        const std::optional<db::Phrase> phrase = co_await std::move(read);
-        if (!self)
-            co_return;
-        auto step = toggleMessage(phrase ? phrase->content : item.label);
-        co_await std::move(step);
-        co_return;
-    }
-    case FavoriteKind::diagram: {
-        const qint64 id = rowId(item.refKey);
-        auto& diagrams = m_registry.get<DiagramNotifier>();
-        const DiagramState& shown = diagrams.state();
-        if (shown.isOverlayVisible && shown.selectedDiagram && shown.selectedDiagram->id == id) {
-            auto hide = diagrams.toggleOverlay();
-            co_await std::move(hide);
-            co_return;
-        }
-        auto read = database().run([id](db::AppDatabase& d) { return d.diagramDao.getDiagramById(id); });
-        std::optional<db::Diagram> diagram = co_await std::move(read);
-        if (!self || !diagram)
-            co_return;
-        auto show = self->m_registry.get<DiagramNotifier>().quickSelectDiagram(std::move(*diagram));
-        co_await std::move(show);
-        co_return;
-    }
-    case FavoriteKind::player:
-    case FavoriteKind::tournament: {
-        auto step = toggleBase(item.kind, item.refKey);
-        co_await std::move(step);
-        co_return;
-    }
-    }
-}
-
-QCoro::Task<> FavoritesNotifier::toggleBase(FavoriteKind kind, QString refKey)
-{
-    QPointer<FavoritesNotifier> self(this);
-    const bool player = kind == FavoriteKind::player;
-    const auto selectedId = [player](const KbState& kb) -> std::optional<QString> {
-        if (player)
-            return kb.selectedPlayer ? std::optional<QString>(kb.selectedPlayer->playerId) : std::nullopt;
-        return kb.selectedTournament ? std::optional<QString>(kb.selectedTournament->tournamentId) : std::nullopt;
-    };
-    auto& base = m_registry.get<BaseOverlayNotifier>();
-    auto& kb = m_registry.get<KnowledgeBaseNotifier>();
-    if (base.isOverlayVisible() && selectedId(kb.state()) == refKey) {
-        auto hide = base.toggleOverlay();
-        co_await std::move(hide);
-        co_return;
-    }
-    auto select = player ? kb.selectPlayer(refKey) : kb.selectTournament(refKey);
-    co_await std::move(select);
-    if (!self)
-        co_return;
-    // A gone row leaves the previous selection in place: showing the overlay then would show that one.
-    auto& kbAfter = self->m_registry.get<KnowledgeBaseNotifier>();
-    auto& baseAfter = self->m_registry.get<BaseOverlayNotifier>();
-    if (selectedId(kbAfter.state()) != refKey || baseAfter.isOverlayVisible())
-        co_return;
-    auto show = baseAfter.toggleOverlay();
-    co_await std::move(show);
-}
-
-QCoro::Task<> FavoritesNotifier::toggleMessage(QString text)
-{
-    auto& message = m_registry.get<MessageNotifier>();
-    if (message.state().isOverlayVisible && message.state().text == text) {
-        auto hide = message.toggleOverlay();
-        co_await std::move(hide);
-    } else {
-        auto show = message.loadPhrase(std::move(text));
-        co_await std::move(show);
-    }
+    auto run = m_registry.get<FavoriteActivations>().activate(std::move(item));
+    co_await std::move(run);
 }
 
 } // namespace zq

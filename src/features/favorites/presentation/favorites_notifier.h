@@ -42,7 +42,8 @@ public:
     bool isPinned(FavoriteKind kind, const QString& refKey) const;
     /// Deletes that row and reloads.
     QCoro::Task<> unpin(FavoriteItem item);
-    /// Shows the item in its overlay, or hides that overlay when it shows that very item.
+    /// Shows the item in its overlay, or hides that overlay when it shows that very item, as the feature of
+    /// its kind registered in FavoriteActivations.
     QCoro::Task<> activate(FavoriteItem item);
     /// Deletes rows of no known kind and player or tournament favourites whose target is gone; reloads
     /// when it deleted any.
@@ -62,8 +63,6 @@ private:
     void setState(FavoriteList next);
     QCoro::Task<> load();
     QCoro::Task<> activateItem(FavoriteItem item);
-    QCoro::Task<> toggleMessage(QString text);
-    QCoro::Task<> toggleBase(FavoriteKind kind, QString refKey);
 
     ProviderRegistry& m_registry;
     FavoriteList m_state;

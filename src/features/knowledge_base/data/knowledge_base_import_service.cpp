@@ -202,6 +202,12 @@ namespace {
             d.inTransaction([&] {
                 d.playerDao.deleteBundledPlayers();
                 for (const PlayerRow& r : rows) {
+                    const QString& id = r.row.playerId.value();
+                    // A custom row the file takes over becomes shipped: the texts it kept would pass for the
+                    // shipped texts in the presence check of a later start, and the shipped ones come from
+                    // the text files, like every shipped row's.
+                    if (const auto taken = d.playerDao.getPlayer(id); taken && taken->isCustom)
+                        d.playerTranslations.deleteWhere(d.playerTranslations.playerId, id);
                     d.playerDao.upsertPlayer(r.row);
                     d.playerDao.deleteAliasesForPlayer(r.row.playerId.value());
                     for (const QString& alias : r.aliases)
@@ -218,6 +224,9 @@ namespace {
         d.inTransaction([&] {
             d.tournamentDao.deleteBundledTournaments();
             for (const TournamentRow& r : rows) {
+                const QString& id = r.row.tournamentId.value();
+                if (const auto taken = d.tournamentDao.getTournament(id); taken && taken->isCustom)
+                    d.tournamentTranslations.deleteWhere(d.tournamentTranslations.tournamentId, id);
                 d.tournamentDao.upsertTournament(r.row);
                 d.tournamentDao.deleteAliasesForTournament(r.row.tournamentId.value());
                 for (const QString& alias : r.aliases)
@@ -312,8 +321,7 @@ QCoro::Task<> KnowledgeBaseImportService::importLanguageTexts(Kind kind, QString
     const bool factsImported = co_await std::move(facts);
     auto invalidate = invalidateTranslationsIfNeeded(kind);
     co_await std::move(invalidate);
-    // After new facts, texts that a taken-over custom row kept would make the presence check answer yes
-    // while every other shipped row has none: import them without asking.
+    // New facts leave no shipped text behind: import them without asking.
     bool present = false;
     if (!factsImported) {
         auto check = hasBundledTranslations(kind, lang);

@@ -10,7 +10,7 @@ using zq::parseFenImport;
 
 namespace {
 
-const QString kEmpty = QStringLiteral("8/8/8/8/8/8/8/8");
+const QString kEmptyPlacement = QStringLiteral("8/8/8/8/8/8/8/8");
 const QString kStart = QStringLiteral("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
 
 TEST(ParseFenImport, Lines)
@@ -24,23 +24,24 @@ TEST(ParseFenImport, Lines)
     const Row rows[] = {
         { "empty", QString(), {}, 0 },
         { "blank lines only", QStringLiteral("  \n\t\n\r\n"), {}, 0 },
-        { "CR LF reads like LF", kEmpty + QStringLiteral("\r\n") + kEmpty + QStringLiteral(" | Finale\r\n"),
-            { { kEmpty, QString() }, { kEmpty, QStringLiteral("Finale") } }, 0 },
+        { "CR LF reads like LF",
+            kEmptyPlacement + QStringLiteral("\r\n") + kEmptyPlacement + QStringLiteral(" | Finale\r\n"),
+            { { kEmptyPlacement, QString() }, { kEmptyPlacement, QStringLiteral("Finale") } }, 0 },
         { "a full FEN, a bar and a title", QStringLiteral("  ") + kStart + QStringLiteral("  |  Début de partie  "),
             { { kStart, QStringLiteral("Début de partie") } }, 0 },
-        { "a second bar stays in the title", kEmpty + QStringLiteral("|Blancs | Noirs"),
-            { { kEmpty, QStringLiteral("Blancs | Noirs") } }, 0 },
-        { "a leading bar leaves no FEN", QStringLiteral("| ") + kEmpty, {}, 1 },
-        { "a middle line that is no FEN", kEmpty + QStringLiteral("\nbonjour\n") + kStart,
-            { { kEmpty, QString() }, { kStart, QString() } }, 1 },
+        { "a second bar stays in the title", kEmptyPlacement + QStringLiteral("|Blancs | Noirs"),
+            { { kEmptyPlacement, QStringLiteral("Blancs | Noirs") } }, 0 },
+        { "a leading bar leaves no FEN", QStringLiteral("| ") + kEmptyPlacement, {}, 1 },
+        { "a middle line that is no FEN", kEmptyPlacement + QStringLiteral("\nbonjour\n") + kStart,
+            { { kEmptyPlacement, QString() }, { kStart, QString() } }, 1 },
         { "seven ranks", QStringLiteral("8/8/8/8/8/8/8"), {}, 1 },
         { "a rank of nine squares", QStringLiteral("9/8/8/8/8/8/8/8 | trop"), {}, 1 },
         { "a rank of seven squares", QStringLiteral("7/8/8/8/8/8/8/8"), {}, 1 },
         { "a letter that is no piece", QStringLiteral("x7/8/8/8/8/8/8/8"), {}, 1 },
-        { "binary and Cyrillic", QString::fromUtf8("\x01\x02\xff\n\xd0\xbf\xd0\xbe\xd0\xb7\xd0\xb8\xd1\x86\xd0\xb8\xd1\x8f|"),
-            {}, 2 },
-        { "a Cyrillic title", kEmpty + QStringLiteral(" | Позиция «тест»"),
-            { { kEmpty, QStringLiteral("Позиция «тест»") } }, 0 },
+        { "binary and Cyrillic",
+            QString::fromUtf8("\x01\x02\xff\n\xd0\xbf\xd0\xbe\xd0\xb7\xd0\xb8\xd1\x86\xd0\xb8\xd1\x8f|"), {}, 2 },
+        { "a Cyrillic title", kEmptyPlacement + QStringLiteral(" | Позиция «тест»"),
+            { { kEmptyPlacement, QStringLiteral("Позиция «тест»") } }, 0 },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -6,7 +6,11 @@
 
 #include "../feature_test_support.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -159,6 +163,46 @@ TEST_F(FavoritesTest, TheLimitRefusesOnlyNewItems)
     EXPECT_EQ(fav.state().size(), 8);
 }
 
+struct TogetherCase {
+    const char* name;
+    int held;
+    int started;
+};
+
+class FavoritesTogetherTest : public FavoritesTest, public testing::WithParamInterface<TogetherCase> { };
+
+TEST_P(FavoritesTogetherTest, PinsStartedTogetherStopAtTheLimit)
+{
+    const TogetherCase& c = GetParam();
+    for (int i = 0; i < c.held; ++i)
+        addFavoriteRow(QStringLiteral("message"), QString::number(i), QString::number(i), i);
+    auto& fav = favorites();
+    ASSERT_EQ(fav.state().size(), c.held);
+    // Every pin passes the check against the list in memory before the first one reaches the store.
+    auto gate = std::make_shared<QPromise<void>>();
+    gate->start();
+    auto blocked = database().run([future = gate->future()]() mutable { future.waitForFinished(); });
+    int done = 0;
+    int refused = 0;
+    std::vector<QCoro::Task<>> pins;
+    for (int i = 0; i < c.started; ++i) {
+        pins.push_back([](FavoritesNotifier* f, QString text, int* done, int* refused) -> QCoro::Task<> {
+            if (!co_await f->togglePin(FavoriteKind::message, text, text))
+                ++*refused;
+            ++*done;
+        }(&fav, QStringLiteral("new %1").arg(i), &done, &refused));
+    }
+    gate->finish();
+    ASSERT_TRUE(waitUntil([&] { return done == c.started; }));
+    EXPECT_EQ(rows().size(), 8u);
+    EXPECT_EQ(refused, c.held + c.started - 8) << "each refused pin answers false, which shows favorites_full";
+    EXPECT_EQ(fav.state().size(), 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limit, FavoritesTogetherTest,
+    testing::Values(TogetherCase { "TwoPinsWith7Held", 7, 2 }, TogetherCase { "ThreePinsWith6Held", 6, 3 }),
+    [](const testing::TestParamInfo<TogetherCase>& info) { return std::string(info.param.name); });
+
 TEST_F(FavoritesTest, ASecondCallWhileTheFirstRunsChangesNothing)
 {
     auto& fav = favorites();
@@ -181,6 +225,42 @@ TEST_F(FavoritesTest, ASecondCallWhileTheFirstRunsChangesNothing)
     // The key left the set: the next call unpins.
     EXPECT_TRUE(await(fav.togglePin(FavoriteKind::message, QStringLiteral("m"), QStringLiteral("m"))));
     EXPECT_TRUE(rows().empty());
+}
+
+TEST_F(FavoritesTest, APinWaitsForAnotherConnectionsWriteTransaction)
+{
+    auto& fav = favorites();
+    const std::string file = database().filePath().toStdString();
+    ASSERT_FALSE(file.empty());
+    // Another connection, as another program would hold it: a write transaction open for 300 ms.
+    std::atomic<bool> held = false;
+    std::atomic<bool> committed = false;
+    std::string holderError;
+    std::thread holder([&] {
+        try {
+            SQLite::Database other(file, SQLite::OPEN_READWRITE);
+            other.exec("BEGIN IMMEDIATE");
+            other.exec("INSERT INTO app_settings (key, value) VALUES ('held', 'yes')");
+            held = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            other.exec("COMMIT");
+            committed = true;
+        } catch (const std::exception& e) {
+            holderError = e.what();
+        }
+    });
+    const bool lockTaken = waitUntil([&] { return held.load(); });
+    zq::test::LogCapture log;
+    bool pinned = false;
+    if (lockTaken)
+        pinned = await(fav.togglePin(FavoriteKind::message, QStringLiteral("m"), QStringLiteral("m")));
+    holder.join();
+    ASSERT_TRUE(lockTaken) << holderError;
+    EXPECT_TRUE(pinned);
+    EXPECT_TRUE(committed);
+    EXPECT_FALSE(log.contains(QStringLiteral("[Favorites] togglePin error: "))) << log.lines().join('\n').toStdString();
+    EXPECT_EQ(rows().size(), 1u);
+    EXPECT_EQ(fav.state().size(), 1);
 }
 
 TEST_F(FavoritesTest, AStoreErrorAnswersTrueAndIsLogged)

@@ -237,6 +237,32 @@ TEST_F(KbImportTest, ACustomRowTakenOverByTheFactsLeavesNoShippedPlayerWithoutTe
         (Set { "Второй чемпион мира." }));
 }
 
+TEST_F(KbImportTest, TextsCutOffAfterATakeOverAreImportedAtTheNextStart)
+{
+    importAtStart();
+    // The user's own Lasker, whose id the next facts file takes over; the texts' version stays current.
+    exec("DELETE FROM player_aliases WHERE player_id = 'lasker_emanuel'");
+    exec("DELETE FROM player_translations WHERE player_id = 'lasker_emanuel'");
+    exec("DELETE FROM players WHERE player_id = 'lasker_emanuel'");
+    onWorker([](zq::db::AppDatabase& d) {
+        zq::test::addPlayer(d, QStringLiteral("lasker_emanuel"), QStringLiteral("Emanuel Lasker"), {}, true);
+        d.playerDao.upsertTranslation({ .playerId = QStringLiteral("lasker_emanuel"),
+            .lang = QStringLiteral("ru"),
+            .bio = QStringLiteral("Мой текст.") });
+    });
+    setSetting("playerFactsVersion", "6");
+    // The program is killed after the facts: the texts' transaction never commits.
+    exec("CREATE TRIGGER killed BEFORE INSERT ON player_translations BEGIN SELECT RAISE(ROLLBACK, 'killed'); END");
+    EXPECT_ANY_THROW(importAtStart());
+    ASSERT_EQ(setting("playerFactsVersion"), QStringLiteral("7"));
+    exec("DROP TRIGGER killed");
+
+    importAtStart();
+    EXPECT_EQ(column(kShippedTexts), (Set { "lasker_emanuel:ru", "polgar_judit:ru", "steinitz_wilhelm:ru" }));
+    EXPECT_EQ(column("SELECT bio FROM player_translations WHERE player_id = 'lasker_emanuel'"),
+        (Set { "Второй чемпион мира." }));
+}
+
 TEST_F(KbImportTest, CustomRowsSurviveEveryPurge)
 {
     importAtStart();

@@ -49,6 +49,7 @@ TEST_F(OpenUrlTest, OpensWebAddressesWholeAndRejectsTheRest)
             true },
         { "capital scheme", QStringLiteral("HTTPS://Zelqorin.Example/"), true },
         { "plain http", QStringLiteral("http://zelqorin.example"), true },
+        { "a scheme that only starts with http", QStringLiteral("httpx://zelqorin.example/"), false },
         { "ftp", QStringLiteral("ftp://files.example/a.txt"), false },
         { "mailto", QStringLiteral("mailto:someone@example.org"), false },
         { "bare host", QStringLiteral("zelqorin.example"), false },

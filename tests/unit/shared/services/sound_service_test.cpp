@@ -97,6 +97,19 @@ TEST_F(SoundServiceTest, FirstPlayCopiesThenReuses)
     EXPECT_EQ(player->plays()[1].bytes, QByteArray("marker"));
 }
 
+TEST_F(SoundServiceTest, EveryLaterPlayReusesTheOneCopy)
+{
+    zq::test::await(service->playTimerEnd());
+    writeFile(target, "marker");
+    for (int play = 2; play <= 4; ++play) {
+        SCOPED_TRACE(play);
+        zq::test::await(service->playTimerEnd());
+        ASSERT_EQ(player->plays().size(), size_t(play));
+        EXPECT_EQ(player->plays().back().path, target);
+        EXPECT_EQ(player->plays().back().bytes, QByteArray("marker")) << "the copy was written again";
+    }
+}
+
 TEST_F(SoundServiceTest, CopyIsWrittenAgainWhenGone)
 {
     zq::test::await(service->playTimerEnd());

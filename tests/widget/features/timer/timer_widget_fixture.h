@@ -5,7 +5,7 @@
 #include "core/providers/app_language_notifier.h"
 #include "core/theme/zelqorin_theme.h"
 #include "features/chrono/presentation/chrono_notifier.h"
-#include "features/chrono/presentation/time_mode_notifier.h"
+#include "features/timer/presentation/time_mode_notifier.h"
 #include "features/timer/presentation/timer_notifier.h"
 
 #include "../../../unit/features/feature_test_support.h"

@@ -4,8 +4,8 @@
 #include "core/providers/provider_registry.h"
 #include "core/utils/spawn.h"
 #include "features/library/presentation/library_notifier.h"
+#include "features/library/presentation/phrase_message_link.h"
 #include "features/library/presentation/widgets/phrase_list_view.h"
-#include "features/message/presentation/message_notifier.h"
 #include "shared/widgets/library_page_parts.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/text_entry_dialog.h"
@@ -21,7 +21,7 @@ namespace {
 PhrasesContent::PhrasesContent(zq::ProviderRegistry& registry, QString language, zq::FavoritePins pins, QWidget* parent)
     : CategoryLibraryView(std::move(language), parent)
     , m_library(registry.get<LibraryNotifier>())
-    , m_message(registry.get<MessageNotifier>())
+    , m_message(registry.get<PhraseMessageLink>())
     , m_pins(std::move(pins))
 {
     setObjectName(QStringLiteral("phrasesContent"));
@@ -75,17 +75,13 @@ PhrasesContent::PhrasesContent(zq::ProviderRegistry& registry, QString language,
     build(std::move(parts));
 
     connect(&m_library, &LibraryNotifier::stateChanged, this, &PhrasesContent::onState);
-    connect(&m_message, &MessageNotifier::stateChanged, this, [this] { m_list->refreshActions(); });
+    m_message.watch(this, [this] { m_list->refreshActions(); });
     if (m_pins.watch)
         m_pins.watch(this, [this] { m_list->refreshActions(); });
     onState(m_library.state());
 }
 
-bool PhrasesContent::isShown(const db::Phrase& phrase) const
-{
-    const auto& state = m_message.state();
-    return state.isOverlayVisible && state.text == phrase.content;
-}
+bool PhrasesContent::isShown(const db::Phrase& phrase) const { return m_message.isShown(phrase.content); }
 
 void PhrasesContent::onState(const zq::LibraryState& state)
 {

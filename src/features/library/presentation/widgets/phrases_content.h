@@ -11,7 +11,7 @@ class QLabel;
 namespace zq {
 class ProviderRegistry;
 class LibraryNotifier;
-class MessageNotifier;
+class PhraseMessageLink;
 }
 
 namespace zq::ui {
@@ -45,7 +45,7 @@ private:
     bool isShown(const db::Phrase& phrase) const;
 
     zq::LibraryNotifier& m_library;
-    zq::MessageNotifier& m_message;
+    zq::PhraseMessageLink& m_message;
     zq::FavoritePins m_pins;
 
     QLabel* m_emptyStateText = nullptr;

@@ -8,7 +8,7 @@
 #include "core/utils/spawn.h"
 #include "core/utils/time_format.h"
 #include "features/chrono/presentation/chrono_notifier.h"
-#include "features/chrono/presentation/time_mode_notifier.h"
+#include "features/timer/presentation/time_mode_notifier.h"
 #include "features/timer/presentation/timer_notifier.h"
 #include "features/timer/presentation/widgets/preset_editor_dialog.h"
 #include "features/timer/presentation/widgets/time_progress_bar.h"

@@ -1,4 +1,4 @@
-#include "features/chrono/domain/time_mode.h"
+#include "features/timer/domain/time_mode.h"
 
 namespace zq {
 

@@ -1,4 +1,4 @@
-#include "features/chrono/presentation/time_mode_notifier.h"
+#include "features/timer/presentation/time_mode_notifier.h"
 
 #include "core/database/app_database.h"
 #include "core/providers/provider_registry.h"

@@ -1,4 +1,4 @@
-#include "features/chrono/presentation/time_mode_notifier.h"
+#include "features/timer/presentation/time_mode_notifier.h"
 
 #include "features/chrono/presentation/chrono_notifier.h"
 #include "features/timer/presentation/timer_notifier.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/chrono/domain/time_mode.h"
+#include "features/timer/domain/time_mode.h"
 
 #include <QObject>
 
