@@ -1,6 +1,7 @@
 #include "features/library/presentation/widgets/library_tab.h"
 
 #include "core/database/connection.h"
+#include "core/l10n/notice_texts.h"
 #include "core/l10n/tr.h"
 #include "core/providers/app_language_notifier.h"
 #include "features/diagrams/presentation/diagram_editor_launcher.h"
@@ -16,9 +17,9 @@
 #include "shared/widgets/action_button.h"
 #include "shared/widgets/category_sidebar_view.h"
 #include "shared/widgets/chess_board_widget.h"
-#include "shared/widgets/section_card.h"
 #include "shared/widgets/header_mode_label.h"
 #include "shared/widgets/mini_icon_button.h"
+#include "shared/widgets/section_card.h"
 #include "shared/widgets/snack_messages.h"
 #include "shared/widgets/text_entry_dialog.h"
 
@@ -42,6 +43,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <sys/mount.h>
 
 using nlohmann::ordered_json;
 using zq::db::AppDatabase;
@@ -321,6 +324,10 @@ TEST_F(LibraryTabTest, ExportAndImportReportOverTheTab)
         { "wrong type deep in",
             R"({"format": "zelqorin-library", "version": 1, "phraseCategories": [{"category": "A", "phrases": ["ok"]}, {"category": "B", "phrases": [1]}]})",
             true },
+        { "a megabyte of nested lists",
+            R"({"format": "zelqorin-library", "version": 1, "phraseCategories": [], "x": )" + QByteArray(500000, '[')
+                + QByteArray(500000, ']') + "}",
+            false },
     };
     for (const auto& row : bad) {
         SCOPED_TRACE(row.name);
@@ -355,6 +362,67 @@ TEST_F(LibraryTabTest, ExportAndImportReportOverTheTab)
     ASSERT_TRUE(waitUntil([&] { return snackText() == t("library_export_done") + QStringLiteral(" \u2713"); }));
     EXPECT_TRUE(QFile::exists(target + QStringLiteral(".zelqorin")));
     EXPECT_FALSE(QFile::exists(target));
+}
+
+/// A 256 KiB tmpfs of the test's own, unmounted with the object; not mounted without the right to mount.
+class SmallFileSystem {
+public:
+    SmallFileSystem()
+    {
+        m_mounted = ::mount("tmpfs", m_dir.path().toLocal8Bit().constData(), "tmpfs", 0, "size=256k") == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            ::umount2(m_dir.path().toLocal8Bit().constData(), MNT_DETACH);
+    }
+    bool isMounted() const { return m_mounted; }
+    QString filePath(const char* name) const { return QDir(m_dir.path()).filePath(QLatin1String(name)); }
+    /// Writes a filler file until the system answers that no space is left.
+    bool fill() const
+    {
+        QFile filler(filePath("filler"));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) { }
+        return filler.error() == QFileDevice::WriteError || filler.error() == QFileDevice::ResourceError;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
+
+TEST_F(LibraryTabTest, AnExportToAFullDiskKeepsTheEarlierFileAndSaysSo)
+{
+    SmallFileSystem disk;
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no right to mount a file system here";
+    storeCategoryWithPhrases(QStringLiteral("Ouvertures"), 3);
+    makeTab();
+    ASSERT_TRUE(waitUntil([&] { return phrases().page() != PhrasesContent::Page::loading; }));
+    const QString target = disk.filePath("copie.zelqorin");
+    dialogs->answer = target;
+    tab->exportButton()->button()->click();
+    ASSERT_TRUE(waitUntil([&] { return snackText() == t("library_export_done") + QStringLiteral(" \u2713"); }));
+    QFile earlier(target);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    const QByteArray before = earlier.readAll();
+    earlier.close();
+    ASSERT_FALSE(before.isEmpty());
+
+    ASSERT_TRUE(disk.fill());
+    SnackMessages::clear(host.get());
+    dialogs->answer = target;
+    zq::test::LogCapture log;
+    tab->exportButton()->button()->click();
+    ASSERT_TRUE(waitUntil([&] { return !snackText().isEmpty(); }));
+    EXPECT_EQ(snackText(), zq::noticeText(QStringLiteral("library_export_error"), lang));
+    EXPECT_TRUE(log.contains(QStringLiteral("[Library] export error: No space left on device")))
+        << log.lines().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), before);
 }
 
 TEST_F(LibraryTabTest, RowsMoveOnlyByTheirHandle)
