@@ -37,10 +37,17 @@ TEST(ParseFenImport, Lines)
         { "a rank of nine squares", QStringLiteral("9/8/8/8/8/8/8/8 | trop"), {}, 1 },
         { "a rank of seven squares", QStringLiteral("7/8/8/8/8/8/8/8"), {}, 1 },
         { "a letter that is no piece", QStringLiteral("x7/8/8/8/8/8/8/8"), {}, 1 },
-        { "binary and Cyrillic", QString::fromUtf8("\x01\x02\xff\n\xd0\xbf\xd0\xbe\xd0\xb7\xd0\xb8\xd1\x86\xd0\xb8\xd1\x8f|"),
-            {}, 2 },
+        { "binary and Cyrillic",
+            QString::fromUtf8("\x01\x02\xff\n\xd0\xbf\xd0\xbe\xd0\xb7\xd0\xb8\xd1\x86\xd0\xb8\xd1\x8f|"), {}, 2 },
         { "a Cyrillic title", kEmpty + QStringLiteral(" | Позиция «тест»"),
             { { kEmpty, QStringLiteral("Позиция «тест»") } }, 0 },
+        { "a FEN of 256 characters",
+            kEmpty + QLatin1Char(' ') + QString(255 - kEmpty.size(), QLatin1Char('x')) + QStringLiteral(" | t"),
+            { { kEmpty + QLatin1Char(' ') + QString(255 - kEmpty.size(), QLatin1Char('x')), QStringLiteral("t") } },
+            0 },
+        { "a FEN longer than a diagram may store",
+            kStart + QLatin1Char(' ') + QString(200000, QLatin1Char('x')) + QStringLiteral(" | trop long\n") + kEmpty,
+            { { kEmpty, QString() } }, 1 },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
