@@ -1,13 +1,12 @@
 #include "features/library/presentation/library_file_dialogs.h"
 
+#include "core/utils/file_dialog_folder.h"
 #include "features/library/data/library_transfer_service.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFuture>
 #include <QPromise>
-#include <QStandardPaths>
 
 #include <qcoro/qcorofuture.h>
 
@@ -32,15 +31,6 @@ namespace {
             QFileDialog::accept();
         }
     };
-
-    /// Where the next dialog opens: the folder of the last chosen file, else the user's documents.
-    QString startFolder(const QString& lastFolder)
-    {
-        if (!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir())
-            return lastFolder;
-        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
-    }
 
     /// The answer is taken when the dialog finishes and the dialog is deleted only then: with
     /// WA_DeleteOnClose it would be gone before the awaiting code resumes. A dialog destroyed unfinished
@@ -81,7 +71,7 @@ namespace {
             dialog->setFileMode(QFileDialog::AnyFile);
             // The toolkit's own dialog: a native one would skip the accept step above.
             dialog->setOption(QFileDialog::DontUseNativeDialog);
-            dialog->setDirectory(startFolder(*m_lastFolder));
+            dialog->setDirectory(fileDialogStartFolder(*m_lastFolder));
             dialog->selectFile(suggestedName);
             auto chosen = co_await runDialog(dialog, m_lastFolder);
             // Kept after the dialog too, for a dialog that bypassed the accept step.
@@ -97,7 +87,7 @@ namespace {
             dialog->setObjectName(QStringLiteral("libraryOpenDialog"));
             dialog->setAcceptMode(QFileDialog::AcceptOpen);
             dialog->setFileMode(QFileDialog::ExistingFile);
-            dialog->setDirectory(startFolder(*m_lastFolder));
+            dialog->setDirectory(fileDialogStartFolder(*m_lastFolder));
             QStringList patterns;
             for (const QString& extension : extensions)
                 patterns.append(QStringLiteral("*.") + extension);
