@@ -3,7 +3,9 @@
 #include "test_support.h"
 
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
 
 #include <gtest/gtest.h>
@@ -24,6 +26,20 @@ TEST(Spawn, ErrorOfUnawaitedTaskIsLoggedWithTag)
     zq::spawn(failAfterAWait(), QStringLiteral("[TimerNotifier]"), QStringLiteral("start"));
     ASSERT_TRUE(zq::test::waitUntil([&] { return !log.lines().isEmpty(); }));
     EXPECT_EQ(log.lines().value(0), QStringLiteral("[TimerNotifier] start error: boom"));
+}
+
+QCoro::Task<> awaitAFailingWorker()
+{
+    co_await QtConcurrent::run([] { throw std::runtime_error("No space left on device"); });
+}
+
+TEST(Spawn, AWorkersErrorKeepsItsOwnText)
+{
+    // The future wraps a worker's exception; the line names the original, not "std::exception".
+    zq::test::LogCapture log;
+    zq::spawn(awaitAFailingWorker(), QStringLiteral("[Library]"), QStringLiteral("export"));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return !log.lines().isEmpty(); }));
+    EXPECT_EQ(log.lines().value(0), QStringLiteral("[Library] export error: No space left on device"));
 }
 
 } // namespace
