@@ -2,6 +2,7 @@
 
 #include "test_support.h"
 
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -28,16 +29,18 @@ TEST(Spawn, ErrorOfUnawaitedTaskIsLoggedWithTag)
     EXPECT_EQ(log.lines().value(0), QStringLiteral("[TimerNotifier] start error: boom"));
 }
 
-QCoro::Task<> awaitAFailingWorker()
+QCoro::Task<> awaitAFailingWorker(QThreadPool* pool)
 {
-    co_await QtConcurrent::run([] { throw std::runtime_error("No space left on device"); });
+    co_await QtConcurrent::run(pool, [] { throw std::runtime_error("No space left on device"); });
 }
 
 TEST(Spawn, AWorkersErrorKeepsItsOwnText)
 {
     // The future wraps a worker's exception; the line names the original, not "std::exception".
+    // A pool of its own: an idle thread left in the global pool changes where other tests' jobs run.
+    QThreadPool pool;
     zq::test::LogCapture log;
-    zq::spawn(awaitAFailingWorker(), QStringLiteral("[Library]"), QStringLiteral("export"));
+    zq::spawn(awaitAFailingWorker(&pool), QStringLiteral("[Library]"), QStringLiteral("export"));
     ASSERT_TRUE(zq::test::waitUntil([&] { return !log.lines().isEmpty(); }));
     EXPECT_EQ(log.lines().value(0), QStringLiteral("[Library] export error: No space left on device"));
 }
