@@ -419,6 +419,7 @@ TEST_F(LibraryTabTest, AnExportToAFullDiskKeepsTheEarlierFileAndSaysSo)
     tab->exportButton()->button()->click();
     ASSERT_TRUE(waitUntil([&] { return !snackText().isEmpty(); }));
     EXPECT_EQ(snackText(), zq::noticeText(QStringLiteral("library_export_error"), lang));
+    save("library_export_error.png");
     EXPECT_TRUE(log.contains(QStringLiteral("[Library] export error: No space left on device")))
         << log.lines().join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
