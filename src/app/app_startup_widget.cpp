@@ -6,6 +6,7 @@
 #include "app/main_window_manager.h"
 #include "core/constants/app_constants.h"
 #include "core/database/app_database.h"
+#include "core/l10n/notice_texts.h"
 #include "core/providers/app_language_notifier.h"
 #include "core/providers/hidden_overlays_notifier.h"
 #include "core/providers/is_dark_mode_notifier.h"
@@ -18,6 +19,7 @@
 #include "shared/services/window_service.h"
 #include "shared/widgets/app_error.h"
 #include "shared/widgets/app_loading.h"
+#include "shared/widgets/snack_messages.h"
 
 #include <QPointer>
 #include <QStackedLayout>
@@ -180,6 +182,11 @@ void AppStartupWidget::onStartupReady(const AppStartupRecord& record)
     m_windowService.setOnFrameChanged([self](QString kind, OverlayFrame frame) {
         if (self)
             self->persistFrame(kind, frame);
+    });
+    m_windowService.setOnStartFailed([self] {
+        if (self)
+            ui::SnackMessages::show(self,
+                noticeText(QStringLiteral("window_start_error"), self->m_registry.get<AppLanguageNotifier>().state()));
     });
 
     if (!m_frameSaveTimer) {

@@ -1,6 +1,8 @@
 #include "app/zelqorin_app.h"
 
 #include "app/app_startup_widget.h"
+#include "core/l10n/qt_translations.h"
+#include "core/providers/app_language_notifier.h"
 #include "core/providers/is_dark_mode_notifier.h"
 #include "core/providers/provider_registry.h"
 #include "core/theme/zelqorin_theme.h"
@@ -20,6 +22,11 @@ ZelqorinApp::ZelqorinApp(ProviderRegistry& registry, WindowService& windowServic
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     setWindowTitle(QStringLiteral("Zelqorin"));
+
+    auto& language = registry.get<AppLanguageNotifier>();
+    installQtTranslations(language.state());
+    connect(
+        &language, &AppLanguageNotifier::stateChanged, this, [](const QString& code) { installQtTranslations(code); });
 
     auto& darkMode = registry.get<IsDarkModeNotifier>();
     applyTheme(darkMode.state(), false);

@@ -18,7 +18,8 @@ class WindowService;
 
 /// The main window's root view: the application theme follows the dark-mode flag (dark or light
 /// ZelqorinTheme, a change cross-faded over 200 ms), the locale is English (United States) while the
-/// interface language comes from the language notifier, and its one page is the start-up view.
+/// interface language comes from the language notifier (Qt's own dialogs follow it), and its one page is
+/// the start-up view.
 class ZelqorinApp final : public QWidget {
     Q_OBJECT
 public:

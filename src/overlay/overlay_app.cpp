@@ -1,6 +1,7 @@
 #include "overlay/overlay_app.h"
 
 #include "core/constants/app_constants.h"
+#include "core/l10n/qt_translations.h"
 #include "core/theme/zelqorin_theme.h"
 #include "core/utils/log.h"
 #include "overlay/editor_view_factory.h"
@@ -161,6 +162,9 @@ OverlayApp::OverlayApp(zq::mw::MultiWindowClient client, int windowId, ordered_j
             safeDouble(member(frame, "height"), 200));
     }
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    // The editor's file dialog and any message box of the toolkit speak the interface language.
+    if (const QString lang = safeText(m_payload, "lang", QString()); !lang.isEmpty())
+        zq::installQtTranslations(lang);
 
     // Warms the family so the first payload draws without loading it.
     const QString family = safeText(m_payload, "fontFamily", QStringLiteral("Roboto"));

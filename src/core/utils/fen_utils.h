@@ -10,6 +10,10 @@ namespace zq {
 /// is its FEN letter (KQRBNP white, kqrbnp black).
 using Board = QList<QList<QChar>>;
 
+/// The longest FEN text a diagram may store. A real FEN stays under 100 characters; the editor receives
+/// the stored text on its command line, which the system bounds.
+constexpr qsizetype maxStoredFenLength = 256;
+
 /// Whether the text begins with a FEN piece-placement field: 8 ranks, each 1 to 8 piece letters or digits 1-8
 /// covering exactly 8 squares. Later fields and legality are not looked at.
 bool looksLikeFen(const QString& text);

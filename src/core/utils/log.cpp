@@ -1,5 +1,6 @@
 #include "core/utils/log.h"
 
+#include <QException>
 #include <QMutex>
 
 #include <cstdio>
@@ -50,6 +51,17 @@ QString currentExceptionText()
 {
     try {
         throw;
+    } catch (const QUnhandledException& e) {
+        // A worker's exception arrives wrapped by the future; its own text is the one worth logging.
+        if (const std::exception_ptr inner = e.exception()) {
+            try {
+                std::rethrow_exception(inner);
+            } catch (const std::exception& x) {
+                return errorText(x);
+            } catch (...) {
+            }
+        }
+        return errorText(e);
     } catch (const std::exception& e) {
         return errorText(e);
     } catch (...) {

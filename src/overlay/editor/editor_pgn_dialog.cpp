@@ -1,12 +1,14 @@
 #include "overlay/editor/editor_pgn_dialog.h"
 
 #include "core/l10n/tr.h"
+#include "core/utils/file_dialog_folder.h"
 #include "core/utils/log.h"
 #include "core/utils/spawn.h"
 #include "overlay/editor/pgn_file_reader.h"
 #include "shared/widgets/dialog_parts.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -95,12 +97,17 @@ void EditorPgnDialog::accept()
 
 void EditorPgnDialog::chooseFile()
 {
-    auto* files = new QFileDialog(this, m_openFile->text(), QString(), QStringLiteral("PGN (*.pgn)"));
+    // Remembered for this editor process only: a sub-window reads no settings.
+    static QString lastFolder;
+    auto* files
+        = new QFileDialog(this, m_openFile->text(), fileDialogStartFolder(lastFolder), QStringLiteral("PGN (*.pgn)"));
     files->setAttribute(Qt::WA_DeleteOnClose);
     files->setFileMode(QFileDialog::ExistingFile);
     connect(files, &QFileDialog::fileSelected, this, [this](const QString& path) {
-        if (!path.isEmpty())
-            zq::spawn(loadFile(path), QStringLiteral("[Editor]"));
+        if (path.isEmpty())
+            return;
+        lastFolder = QFileInfo(path).absolutePath();
+        zq::spawn(loadFile(path), QStringLiteral("[Editor]"));
     });
     files->open();
 }

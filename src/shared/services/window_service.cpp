@@ -225,6 +225,8 @@ QCoro::Task<bool> WindowService::createAndWait(QString kind)
         co_return false;
     if (!failure.isNull()) {
         logLine(tag + QStringLiteral(" Failed to create overlay ") + quoted(kind) + QStringLiteral(": ") + failure);
+        if (!createdId)
+            reportStartFailure();
         const bool current = createdId ? windowId(kind) == createdId : !windowId(kind).has_value();
         if (current) {
             forgetWindow(kind);
@@ -494,6 +496,17 @@ void WindowService::subWindowGone(int windowId)
     }
 }
 
+void WindowService::reportStartFailure()
+{
+    if (!m_onStartFailed)
+        return;
+    try {
+        m_onStartFailed();
+    } catch (...) {
+        logLine(tag + QStringLiteral(" IPC handler error: ") + currentExceptionText());
+    }
+}
+
 void WindowService::watchHost(mw::MultiWindowHost* host)
 {
     connect(host, &mw::MultiWindowHost::subWindowGone, this, &WindowService::subWindowGone);
@@ -551,14 +564,24 @@ QCoro::Task<> WindowService::openEditor(
     const OverlayFrame frame = defaultFrame(QStringLiteral("editor"));
     start["frame"] = frameJson(frame);
 
-    const mw::WindowController controller
-        = co_await client.createWindow(QString::fromStdString(start.dump()), createOptions(frame));
-    const int id = controller.windowId();
+    std::optional<mw::WindowController> controller;
+    std::exception_ptr createFailure;
+    try {
+        controller = co_await client.createWindow(QString::fromStdString(start.dump()), createOptions(frame));
+    } catch (...) {
+        createFailure = std::current_exception();
+    }
+    if (createFailure) {
+        if (self)
+            self->reportStartFailure();
+        std::rethrow_exception(createFailure);
+    }
+    const int id = controller->windowId();
     if (self)
         m_editorWindowId = id;
     std::exception_ptr failure;
     try {
-        co_await controller.setTitle(AppConstants::overlayTitle(QStringLiteral("editor")));
+        co_await controller->setTitle(AppConstants::overlayTitle(QStringLiteral("editor")));
     } catch (...) {
         failure = std::current_exception();
     }

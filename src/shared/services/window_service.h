@@ -90,6 +90,9 @@ public:
     void saveAllFrames();
 
     void setOnFrameChanged(FrameChangedCallback callback) { m_onFrameChanged = std::move(callback); }
+    /// Called once for each sub-window (overlay or editor) whose creation failed: its process did not
+    /// start or never came up. The failure itself is logged where it happens.
+    void setOnStartFailed(std::function<void()> callback) { m_onStartFailed = std::move(callback); }
 
     /// The host's report that a sub-window is gone (closed, exited, crashed): its kind is forgotten so the
     /// next show makes a new window (and a shown kind is reported hidden); a gone editor is forgotten.
@@ -127,6 +130,7 @@ private:
     void setWindowId(const QString& kind, int windowId);
     void forgetWindow(const QString& kind);
     QCoro::Task<> pause(std::chrono::milliseconds delay);
+    void reportStartFailure();
 
     QCoro::Task<> onOverlayReadyReport(QString kind, int fromWindowId);
     void onOverlayHiddenReport(const QString& argument, int fromWindowId);
@@ -139,6 +143,7 @@ private:
     std::vector<std::pair<QString, int>> m_windowIds;
     QHash<QString, zq::OverlayFrame> m_frames;
     FrameChangedCallback m_onFrameChanged;
+    std::function<void()> m_onStartFailed;
     QSet<QString> m_ready;
     QSet<QString> m_shown;
     QSet<QString> m_creating;

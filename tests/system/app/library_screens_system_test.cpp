@@ -14,10 +14,13 @@
 #include "features/diagrams/presentation/widgets/diagram_card_thumbnail.h"
 #include "features/diagrams/presentation/widgets/diagram_quick_panel.h"
 #include "features/library/presentation/library_mode_notifier.h"
+#include "features/library/presentation/library_notifier.h"
 #include "shared/services/platform/platform_overlay_service.h"
 #include "shared/services/platform/x11/x11_overlay_service.h"
 #include "shared/services/window_service.h"
 #include "shared/widgets/action_button.h"
+#include "shared/widgets/mini_icon_button.h"
+#include "shared/widgets/snack_messages.h"
 
 #include "fake_input.h"
 #include "program_on_shared_home.h"
@@ -28,11 +31,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -373,6 +381,87 @@ TEST_F(LibraryScreens, AfterARestartTheDiagramsAreBack)
     EXPECT_TRUE(zq::test::waitUntil([&] { return tab->isVisible(); }, 10s)) << "the Library tab shows the phrases";
     EXPECT_TRUE(zq::test::waitUntil([&] { return !diagrams().state().isLoading && !diagrams().state().categories.empty(); }, 15s));
     saveShot(mainWindowPicture(), QStringLiteral("library_after_restart"));
+}
+
+TEST_F(LibraryScreens, APhraseExportedToAFileDeletedAndImportedIsBack)
+{
+    // The dialogs open in the documents folder of a home of the test's own.
+    QTemporaryDir userHome;
+    QDir(userHome.path()).mkpath(QStringLiteral("Documents"));
+    const QString documents = QDir(userHome.path()).filePath(QStringLiteral("Documents"));
+    const QByteArray homeBefore = qgetenv("HOME");
+    const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", userHome.path().toLocal8Bit());
+    qunsetenv("XDG_CONFIG_HOME");
+    const auto restoreHome = qScopeGuard([&] {
+        qputenv("HOME", homeBefore);
+        if (!configBefore.isNull())
+            qputenv("XDG_CONFIG_HOME", configBefore);
+    });
+
+    ASSERT_TRUE(showTab(1)) << "the Library tab did not open";
+    auto& mode = registry.get<zq::LibraryModeNotifier>();
+    ASSERT_TRUE(clickUntil(
+        [&] { return child("phrasesModeLabel"); }, [&] { return mode.state() == zq::LibraryMode::phrases; }));
+    auto& library = registry.get<zq::LibraryNotifier>();
+    ASSERT_TRUE(zq::test::waitUntil([&] { return !library.state().isLoading; }, 15s));
+    ASSERT_TRUE(zq::test::await(library.addCategory(QStringLiteral("Ouvertures «классика»")), 15s));
+    ASSERT_TRUE(zq::test::await(library.addPhrase(QStringLiteral("Защита Каро — Канн, 1. e4 c6")), 15s));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return library.state().phrases.size() == 1; }, 15s));
+    const QString content = library.state().phrases[0].content;
+    const auto snack = [&] {
+        QLabel* label = zq::ui::SnackMessages::current(&program->window());
+        return label ? label->text() : QString();
+    };
+
+    // Types a name into the dialog's file name field and presses its accept button, with the keyboard and
+    // the pointer of the X server.
+    const auto choose = [&](const char* dialogName, const QString& name, QDialogButtonBox::StandardButton which) {
+        QFileDialog* dialog = nullptr;
+        if (!zq::test::waitUntil(
+                [&] { return (dialog = child<QFileDialog>(dialogName)) && dialog->isVisible(); }, 15s)) {
+            ADD_FAILURE() << "the dialog never showed";
+            return false;
+        }
+        EXPECT_TRUE(zq::test::waitUntil([&] { return dialog->isActiveWindow(); }, 10s));
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* accept = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(which);
+        if (!field || !accept || !input.focus(field)) {
+            ADD_FAILURE() << "the file name field never took the focus";
+            return false;
+        }
+        // Select-all with the keyboard: after the focusing click in the X server's order.
+        if (!input.tap(XK_a, { XK_Control_L }) || !input.type(name)
+            || !zq::test::waitUntil([&] { return field->text() == name && accept->isEnabled(); }, 10s)) {
+            ADD_FAILURE() << "the field reads " << field->text().toStdString();
+            return false;
+        }
+        saveShot(pixels.waitForStill(static_cast<unsigned long>(dialog->winId()), 300ms, 10s),
+            QString::fromLatin1(dialogName));
+        return clickUntil([&]() -> QWidget* { return dialog && dialog->isVisible() ? accept : nullptr; },
+            [&] { return !child<QFileDialog>(dialogName) || !child<QFileDialog>(dialogName)->isVisible(); });
+    };
+
+    ASSERT_TRUE(clickUntil([&] { return child<zq::ui::MiniIconButton>("libraryExportButton")->button(); },
+        [&] { return child<QFileDialog>("librarySaveDialog") != nullptr; }));
+    EXPECT_EQ(child<QFileDialog>("librarySaveDialog")->directory().absolutePath(), QDir(documents).absolutePath());
+    ASSERT_TRUE(choose("librarySaveDialog", QStringLiteral("copie"), QDialogButtonBox::Save));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return snack().endsWith(QStringLiteral(" \u2713")); }, 15s))
+        << snack().toStdString();
+    const QString written = QDir(documents).filePath(QStringLiteral("copie.zelqorin"));
+    ASSERT_TRUE(QFile::exists(written));
+
+    zq::test::await(library.deletePhrase(library.state().phrases[0].id), 15s);
+    ASSERT_TRUE(zq::test::waitUntil([&] { return library.state().phrases.empty(); }, 15s));
+
+    ASSERT_TRUE(clickUntil([&] { return child<zq::ui::MiniIconButton>("libraryImportButton")->button(); },
+        [&] { return child<QFileDialog>("libraryOpenDialog") != nullptr; }));
+    ASSERT_TRUE(choose("libraryOpenDialog", QStringLiteral("copie.zelqorin"), QDialogButtonBox::Open));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return snack().endsWith(QStringLiteral(" : 1")); }, 15s))
+        << snack().toStdString();
+    ASSERT_TRUE(zq::test::waitUntil([&] { return library.state().phrases.size() == 1; }, 15s));
+    EXPECT_EQ(library.state().phrases[0].content, content);
+    saveShot(mainWindowPicture(), QStringLiteral("library_phrase_back"));
 }
 
 } // namespace

@@ -1,21 +1,29 @@
-// The root view: the theme follows the dark-mode flag, and a change cross-fades over the old look.
+// The root view: the theme follows the dark-mode flag, and a change cross-fades over the old look; Qt's own
+// dialogs speak the interface language; a sub-window that cannot start is told to the user.
 #include "app/app_startup_widget.h"
 #include "app/feature_directory.h"
 #include "app/zelqorin_app.h"
 #include "core/database/app_database.h"
+#include "core/l10n/notice_texts.h"
+#include "core/l10n/qt_translations.h"
+#include "core/providers/app_language_notifier.h"
 #include "core/providers/is_dark_mode_notifier.h"
 #include "core/providers/provider_registry.h"
 #include "core/theme/zelqorin_theme.h"
 #include "multi_window/fake_multi_window_transport.h"
 #include "multi_window/multi_window_client.h"
 #include "shared/services/window_service.h"
+#include "shared/widgets/snack_messages.h"
 
 #include "test_support.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -69,6 +77,43 @@ TEST(ZelqorinApp, TheThemeFollowsTheDarkFlagAndAChangeFadesOutTheOldLookIn200Ms)
         EXPECT_TRUE(app.isDarkThemeApplied());
     }
     registry.dispose();
+}
+
+TEST(ZelqorinApp, QtsOwnDialogsSpeakTheInterfaceLanguageAndAWindowThatCannotStartIsTold)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    zq::ProviderRegistry registry;
+    const QString folder = home.path();
+    registry.override<zq::db::AppDatabase>(
+        [folder](zq::ProviderRegistry&) { return std::make_unique<zq::db::AppDatabase>(folder); });
+    registry.override<zq::FeatureDirectory>(
+        [](zq::ProviderRegistry&) { return std::make_unique<zq::FeatureDirectory>(); });
+    registry.override<zq::AppLanguageNotifier>(
+        [](zq::ProviderRegistry&) { return std::make_unique<zq::AppLanguageNotifier>(QStringLiteral("ru")); });
+    auto transport = std::make_shared<zq::mw::FakeMultiWindowTransport>();
+    zq::WindowService windows { zq::mw::MultiWindowClient(transport), nullptr };
+    {
+        zq::ZelqorinApp app(registry, windows);
+        app.resize(440, 720);
+        app.show();
+        QFileDialog files(&app);
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        files.setAcceptMode(QFileDialog::AcceptSave);
+        auto* buttons = files.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        ASSERT_NE(buttons, nullptr);
+        EXPECT_EQ(buttons->button(QDialogButtonBox::Save)->text(), QStringLiteral("&Сохранить"));
+
+        ASSERT_TRUE(
+            zq::test::waitUntil([&] { return app.startupWidget()->page() == zq::AppStartupWidget::Page::Main; }));
+        transport->setError(QStringLiteral("createWindow"), QStringLiteral("execve: Argument list too long"));
+        EXPECT_FALSE(zq::test::await(windows.show(QStringLiteral("timer"))));
+        QLabel* snack = zq::ui::SnackMessages::current(&app);
+        ASSERT_NE(snack, nullptr);
+        EXPECT_EQ(snack->text(), zq::noticeText(QStringLiteral("window_start_error"), QStringLiteral("ru")));
+    }
+    registry.dispose();
+    zq::installQtTranslations(QStringLiteral("en"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "multi_window/multi_window_error.h"
 #include "multi_window/multi_window_host.h"
 #include "multi_window/sub_window_runtime.h"
+#include "shared/services/window_service.h"
 
 #include "test_support.h"
 
@@ -209,6 +210,23 @@ TEST_F(MultiWindowHostTest, CreateWindowFailsWhenTheChildNeverComesUpAndIdsAreNo
     const qint64 pid = pidFile.readAll().trimmed().toLongLong();
     EXPECT_TRUE(zq::test::waitUntil([&] { return !zq::test::processAlive(pid); })) << "a child that timed out is killed";
     EXPECT_TRUE(zq::test::await(client->getAllSubWindowIds()).isEmpty());
+}
+
+TEST_F(MultiWindowHostTest, AnEditorWhoseStartTheSystemRefusesIsReported)
+{
+    // One command-line argument may hold at most 128 KiB on Linux: the start object below fails in execve.
+    host->setExecutable(QCoreApplication::applicationFilePath());
+    zq::WindowService service(*client, nullptr);
+    int startFailures = 0;
+    service.setOnStartFailed([&] { ++startFailures; });
+    zq::test::LogCapture log;
+    const nlohmann::ordered_json start { { "fen", "8/8/8/8/8/8/8/8 w - - 0 1 " + std::string(200000, 'x') } };
+    EXPECT_THROW(zq::test::await(service.openEditor(start, QStringLiteral("ru"), [](nlohmann::ordered_json) {})),
+        MultiWindowError);
+    EXPECT_EQ(startFailures, 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("Argument list too long")))
+        << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(service.editorWindowId().has_value());
 }
 
 TEST_F(MultiWindowHostTest, ConnectionsWithABadTokenOrAForeignPidAreRefused)

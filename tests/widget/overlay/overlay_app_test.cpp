@@ -3,14 +3,15 @@
 #include "overlay/overlay_app.h"
 
 #include "core/constants/app_constants.h"
+#include "core/l10n/qt_translations.h"
 #include "multi_window/fake_multi_window_transport.h"
 #include "overlay/empty_overlay.h"
 #include "overlay/overlay_close_button.h"
 #include "overlay/overlay_resize_grip.h"
 #include "overlay/placeholder_overlay.h"
-#include "overlay/widgets/message_overlay.h"
 #include "overlay/widgets/base_overlay.h"
 #include "overlay/widgets/diagram_overlay.h"
+#include "overlay/widgets/message_overlay.h"
 #include "overlay/widgets/timer_overlay.h"
 #include "shared/services/platform/fake/fake_overlay_service.h"
 
@@ -18,13 +19,16 @@
 
 #include <QAccessible>
 #include <QCborMap>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEnterEvent>
+#include <QFileDialog>
 #include <QFuture>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPromise>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorofuture.h>
@@ -610,6 +614,20 @@ TEST_F(OverlayAppTest, EditorTitlesPlacesAndShowsItsWindowWithoutPlacementTries)
     EXPECT_FALSE(waits.hasPending());
     EXPECT_EQ(operations("preConfigureOverlay"), 0);
     EXPECT_TRUE(messages(QStringLiteral("overlayReady")).isEmpty());
+}
+
+TEST_F(OverlayAppTest, TheToolkitsOwnDialogsSpeakTheEditorsLanguage)
+{
+    ordered_json begin = { { "type", "editor" }, { "state", { { "lang", "ru" } } },
+        { "frame", { { "left", 10 }, { "top", 20 }, { "width", 900 }, { "height", 700 } } } };
+    auto app = make(begin);
+    QFileDialog files(app.get());
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setAcceptMode(QFileDialog::AcceptOpen);
+    auto* buttons = files.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Open)->text(), QStringLiteral("&Открыть"));
+    zq::installQtTranslations(QStringLiteral("en"));
 }
 
 TEST_F(OverlayAppTest, RemovesItsHandlerAndStopsPlacingWhenGone)

@@ -17,7 +17,7 @@ FenImportResult parseFenImport(const QString& text)
         const QStringView fen = bar < 0 ? line : line.left(bar).trimmed();
         const QStringView title = bar < 0 ? QStringView() : line.mid(bar + 1).trimmed();
         const QString fenText = fen.toString();
-        if (looksLikeFen(fenText))
+        if (fenText.size() <= maxStoredFenLength && looksLikeFen(fenText))
             result.entries.push_back({ fenText, title.toString() });
         else
             ++result.ignoredCount;

@@ -27,7 +27,8 @@ struct FenImportResult {
 
 /// Reads import text, one position per line as "FEN" or "FEN | title" (the first "|" splits; later ones
 /// stay in the title). Lines are trimmed (CR LF reads as LF); empty lines count nowhere; a line whose FEN
-/// part does not begin with an 8x8 placement field is counted as ignored. Never fails.
+/// part does not begin with an 8x8 placement field, or is longer than maxStoredFenLength, is counted as
+/// ignored. Never fails.
 FenImportResult parseFenImport(const QString& text);
 
 } // namespace zq

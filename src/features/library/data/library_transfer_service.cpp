@@ -1,10 +1,12 @@
 #include "features/library/data/library_transfer_service.h"
 
 #include "core/database/app_database.h"
+#include "core/utils/fen_utils.h"
 
 #include <qcoro/qcorofuture.h>
 
 #include <QHash>
+#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -264,6 +266,8 @@ void LibraryTransferService::validate(const ordered_json& map)
                     typeError(at, "an object");
                 requireText(diagram, "title", at);
                 requireText(diagram, "fen", at);
+                if (qstr(diagram.at("fen")).size() > maxStoredFenLength)
+                    throw LibraryTypeError(at + ".fen is longer than " + std::to_string(maxStoredFenLength));
                 optionalOf(diagram, "description", at, false);
                 optionalOf(diagram, "highlights", at, false);
                 optionalOf(diagram, "arrows", at, false);
@@ -288,10 +292,49 @@ std::string LibraryTransferService::encode(const ordered_json& map)
 
 std::optional<ordered_json> LibraryTransferService::decode(const QByteArray& bytes)
 {
+    // Counted before parsing: a document nested a hundred thousand levels deep overflows the stack when
+    // it is later copied or destroyed.
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : bytes) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxNestingDepth)
+                return std::nullopt;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
     ordered_json value = ordered_json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
     if (value.is_discarded() || !value.is_object())
         return std::nullopt;
     return value;
+}
+
+void LibraryTransferService::writeFile(const QString& path, const std::string& text)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error(file.errorString().toStdString());
+    // commit() of Qt 6.4 renames even when its own final flush fails: the buffered rest is written and
+    // checked here first.
+    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())
+        || !file.flush()) {
+        const std::string reason = file.errorString().toStdString();
+        file.cancelWriting();
+        throw std::runtime_error(reason);
+    }
+    if (!file.commit())
+        throw std::runtime_error(file.errorString().toStdString());
 }
 
 QString LibraryTransferService::suggestedFileName(QDate date)

@@ -44,6 +44,9 @@ public:
     static inline const QString extension = QStringLiteral(".zelqorin");
     /// Files larger than this are refused unread.
     static constexpr qint64 maxFileBytes = 64 * 1024 * 1024;
+    /// Files nesting lists and objects deeper than this are refused before they are parsed; the format
+    /// itself needs four levels.
+    static constexpr int maxNestingDepth = 64;
 
     /// `now` gives the local time written as "exportedAt".
     explicit LibraryTransferService(
@@ -63,8 +66,12 @@ public:
     static void validate(const nlohmann::ordered_json& map);
     /// The file text: one-space indent, non-ASCII as is, no final line break.
     static std::string encode(const nlohmann::ordered_json& map);
-    /// The file's bytes as a JSON object; none when they are not JSON or not an object.
+    /// The file's bytes as a JSON object; none when they are not JSON, not an object, or nested deeper
+    /// than maxNestingDepth.
     static std::optional<nlohmann::ordered_json> decode(const QByteArray& bytes);
+    /// Writes `text` beside `path` and renames it over `path` only when all of it reached the disk;
+    /// throws std::runtime_error with the reason of the failed step, leaving `path` as it was.
+    static void writeFile(const QString& path, const std::string& text);
     /// "bibliotheque-YYYY-MM-DD.zelqorin".
     static QString suggestedFileName(QDate date);
     /// The path, with ".zelqorin" appended unless it ends so ignoring case.

@@ -1,6 +1,7 @@
 #include "features/library/presentation/library_transfer_actions.h"
 
 #include "core/database/app_database.h"
+#include "core/l10n/notice_texts.h"
 #include "core/l10n/tr.h"
 #include "core/providers/provider_registry.h"
 #include "core/utils/log.h"
@@ -13,7 +14,6 @@
 #include <QDate>
 #include <QFile>
 #include <QPointer>
-#include <QSaveFile>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -32,28 +32,18 @@ namespace {
     const QString kFilterLabel = QStringLiteral("Zelqorin");
     const QStringList kFilterExtensions { QStringLiteral("zelqorin") };
 
-    /// Writes the whole text beside the target and renames it over the target only when complete.
-    void writeFile(const QString& path, const std::string& text)
-    {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            throw std::runtime_error(file.errorString().toStdString());
-        if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
-            throw std::runtime_error(file.errorString().toStdString());
-        if (!file.commit())
-            throw std::runtime_error(file.errorString().toStdString());
-    }
-
-    /// The file as a JSON object; none when it cannot be read, is too large, or is not a JSON object.
-    std::optional<ordered_json> readFile(const QString& path)
+    /// The file as a JSON object; null when it cannot be read, is too large, or is not a JSON object.
+    /// Handed over by pointer: the future's result is copied when awaited.
+    std::shared_ptr<ordered_json> readFile(const QString& path)
     {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly) || file.size() > LibraryTransferService::maxFileBytes)
-            return std::nullopt;
+            return nullptr;
         const QByteArray bytes = file.read(LibraryTransferService::maxFileBytes + 1);
         if (bytes.size() > LibraryTransferService::maxFileBytes)
-            return std::nullopt;
-        return LibraryTransferService::decode(bytes);
+            return nullptr;
+        auto map = LibraryTransferService::decode(bytes);
+        return map ? std::make_shared<ordered_json>(std::move(*map)) : nullptr;
     }
 
 } // namespace
@@ -84,15 +74,18 @@ QCoro::Task<> LibraryTransferActions::exportLibrary(QWidget* tab, ProviderRegist
         if (!chosen)
             co_return;
         const QString path = LibraryTransferService::withExtension(*chosen);
-        QFuture<void> written = QtConcurrent::run(
-            [path, map = std::move(map)] { writeFile(path, LibraryTransferService::encode(map)); });
+        QFuture<void> written = QtConcurrent::run([path, map = std::move(map)] {
+            LibraryTransferService::writeFile(path, LibraryTransferService::encode(map));
+        });
         co_await written;
         showLibrarySnack(view, tr(QStringLiteral("library_export_done"), lang) + QStringLiteral(" \u2713"));
     } catch (...) {
         failure = currentExceptionText();
     }
-    if (!failure.isNull())
+    if (!failure.isNull()) {
         logLine(kExportError + failure);
+        showLibrarySnack(view, noticeText(QStringLiteral("library_export_error"), lang));
+    }
 }
 
 QCoro::Task<> LibraryTransferActions::importLibrary(QWidget* tab, ProviderRegistry& registry, QString lang)
@@ -107,8 +100,8 @@ QCoro::Task<> LibraryTransferActions::importLibrary(QWidget* tab, ProviderRegist
         if (!chosen)
             co_return;
         const QString path = *chosen;
-        QFuture<std::optional<ordered_json>> read = QtConcurrent::run([path] { return readFile(path); });
-        std::optional<ordered_json> map = co_await read;
+        QFuture<std::shared_ptr<ordered_json>> read = QtConcurrent::run([path] { return readFile(path); });
+        std::shared_ptr<ordered_json> map = co_await read;
         if (!map) {
             showLibrarySnack(view, invalid);
             co_return;

@@ -15,7 +15,8 @@ class ProviderRegistry;
 /// or "[Library] import error: …". Neither ever throws.
 struct LibraryTransferActions {
     /// Builds the file; nothing to export shows "library_export_empty" without a dialog. The chosen file
-    /// is replaced only once the new text is wholly written.
+    /// is replaced only once the new text is wholly written; a failed write shows "library_export_error"
+    /// (noticeText) and logs its reason.
     static QCoro::Task<> exportLibrary(QWidget* tab, ProviderRegistry& registry, QString lang);
     /// Reads a chosen file and merges it; an unreadable or invalid file stores nothing and shows
     /// "library_import_invalid". After a merge the phrase and diagram libraries reload.

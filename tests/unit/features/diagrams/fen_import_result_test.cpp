@@ -42,6 +42,13 @@ TEST(ParseFenImport, Lines)
             QString::fromUtf8("\x01\x02\xff\n\xd0\xbf\xd0\xbe\xd0\xb7\xd0\xb8\xd1\x86\xd0\xb8\xd1\x8f|"), {}, 2 },
         { "a Cyrillic title", kEmptyPlacement + QStringLiteral(" | Позиция «тест»"),
             { { kEmptyPlacement, QStringLiteral("Позиция «тест»") } }, 0 },
+        { "a FEN of 256 characters",
+            kEmptyPlacement + QLatin1Char(' ') + QString(255 - kEmptyPlacement.size(), QLatin1Char('x')) + QStringLiteral(" | t"),
+            { { kEmptyPlacement + QLatin1Char(' ') + QString(255 - kEmptyPlacement.size(), QLatin1Char('x')), QStringLiteral("t") } },
+            0 },
+        { "a FEN longer than a diagram may store",
+            kStart + QLatin1Char(' ') + QString(200000, QLatin1Char('x')) + QStringLiteral(" | trop long\n") + kEmptyPlacement,
+            { { kEmptyPlacement, QString() } }, 1 },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

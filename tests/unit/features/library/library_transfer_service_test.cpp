@@ -4,9 +4,14 @@
 
 #include "../../core/database/db_test_support.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using nlohmann::ordered_json;
 using zq::LibraryFormatError;
@@ -292,11 +297,17 @@ TEST_F(LibraryTransferTest, ABadFileStoresNothing)
             R"({"format": "zelqorin-library", "version": 1, )" + phrases
                 + R"(, "diagramCategories": [{"category": "X", "diagrams": [{"title": "t", "fen": "8/8", "orientation": "yes"}]}]})",
             false },
-        { "phrases missing", R"({"format": "zelqorin-library", "version": 1, "phraseCategories": [{"category": "A"}]})", false },
+        { "phrases missing", R"({"format": "zelqorin-library", "version": 1, "phraseCategories": [{"category": "A"}]})",
+            false },
         { "a category name that is not a text",
-            R"({"format": "zelqorin-library", "version": 1, "phraseCategories": [{"category": 1, "phrases": []}]})", false },
+            R"({"format": "zelqorin-library", "version": 1, "phraseCategories": [{"category": 1, "phrases": []}]})",
+            false },
         { "an element that is not an object",
             R"({"format": "zelqorin-library", "version": 1, "phraseCategories": ["A"]})", false },
+        { "a fen longer than a diagram may store",
+            R"({"format": "zelqorin-library", "version": 1, "diagramCategories": [{"category": "X", "diagrams": [{"title": "t", "fen": "8/8/8/8/8/8/8/8 w - - 0 1 )"
+                + std::string(300, 'x') + R"("}]}]})",
+            false },
     };
     phrase(phraseCategory(QStringLiteral("Ouvertures"), 0), QStringLiteral("Bonjour"), 0);
     for (const Row& row : rows) {
@@ -330,10 +341,29 @@ TEST_F(LibraryTransferTest, TextsThatAreNoJsonObjectDoNotDecode)
         { "a text", QByteArray(R"("zelqorin-library")") },
         { "not UTF-8", QByteArray("{\"format\": \"zelqorin-library\xff\xfe\", \"version\": 1}") },
         { "deeply nested", QByteArray(100000, '[') },
+        { "a megabyte of closed nested lists in an object",
+            "{\"x\": " + QByteArray(500000, '[') + QByteArray(500000, ']') + "}" },
+        { "one level deeper than allowed", "{\"x\": " + QByteArray(64, '[') + QByteArray(64, ']') + "}" },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_FALSE(LibraryTransferService::decode(row.bytes));
+    }
+}
+
+TEST_F(LibraryTransferTest, NestingUpToTheLimitDecodes)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } rows[] = {
+        { "64 levels", "{\"x\": " + QByteArray(63, '[') + QByteArray(63, ']') + "}" },
+        { "brackets inside texts do not count",
+            "{\"x\": \"" + QByteArray(100, '[') + "\\\"" + QByteArray(100, '{') + "\"}" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_TRUE(LibraryTransferService::decode(row.bytes));
     }
 }
 
@@ -352,6 +382,45 @@ TEST_F(LibraryTransferTest, AFailingInsertRollsTheWholeImportBack)
     EXPECT_THROW(await(service.importData(map)), std::exception);
     EXPECT_EQ(storedCategoryNames(), QStringList { QStringLiteral("Ouvertures") });
     EXPECT_TRUE(storedDiagrams().empty());
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+TEST(LibraryTransferWrite, AWriteRefusedByTheSystemKeepsTheEarlierFile)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("copie.zelqorin"));
+    LibraryTransferService::writeFile(path, "earlier export");
+
+    // With a file size limit of 0 the kernel refuses the first byte written out (EFBIG); the text is
+    // smaller than the file's buffer, so that happens only at the final flush. SIGXFSZ would end the
+    // process instead.
+    struct sigaction ignore { };
+    struct sigaction previous { };
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previous), 0);
+    rlimit before {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit none = before;
+    none.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+    std::string reason;
+    try {
+        LibraryTransferService::writeFile(path, std::string(1000, 'x'));
+    } catch (const std::runtime_error& e) {
+        reason = e.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &before);
+    sigaction(SIGXFSZ, &previous, nullptr);
+
+    EXPECT_EQ(reason, "File too large");
+    EXPECT_EQ(contentOf(path), QByteArray("earlier export"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("copie.zelqorin") })
+        << "the unfinished copy is removed";
 }
 
 TEST(LibraryTransferNames, SuggestedNameAndExtension)

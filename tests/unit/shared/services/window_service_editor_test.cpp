@@ -227,9 +227,12 @@ TEST_F(WindowServiceEditorTest, CreationFailuresPassToTheCaller)
         fake->clearCalls();
         createFails = QLatin1String(row.failingMethod) == QLatin1String("createWindow");
         fake->setError(QString::fromLatin1(row.failingMethod), QStringLiteral("refused"));
+        int startFailures = 0;
+        service->setOnStartFailed([&] { ++startFailures; });
         const int id = nextWindowId;
         EXPECT_THROW(runClocked(service->openEditor(std::nullopt, QStringLiteral("fr"), collectInto(&results))),
             zq::mw::MultiWindowError);
+        EXPECT_EQ(startFailures, createFails ? 1 : 0);
         EXPECT_FALSE(service->editorWindowId().has_value());
         EXPECT_EQ(fake->callsOf(QStringLiteral("close")).size(), row.closesWindow ? 1 : 0);
         if (row.closesWindow) {

@@ -167,8 +167,11 @@ TEST_F(WindowServiceTest, CreationFailures)
         log.clear();
         createFails = QLatin1String(row.failingMethod) == QLatin1String("createWindow");
         fake->setError(QString::fromLatin1(row.failingMethod), QStringLiteral("boom"));
+        int startFailures = 0;
+        service->setOnStartFailed([&] { ++startFailures; });
         const int id = nextWindowId;
         EXPECT_FALSE(zq::test::await(service->show(QStringLiteral("diagram"))));
+        EXPECT_EQ(startFailures, createFails ? 1 : 0) << "only a window that never came is reported to the user";
         EXPECT_TRUE(log.lines().contains(QStringLiteral("[WindowService] Failed to create overlay \"diagram\": boom")))
             << log.lines().join(QLatin1Char('\n')).toStdString();
         EXPECT_FALSE(service->isCreating(QStringLiteral("diagram")));

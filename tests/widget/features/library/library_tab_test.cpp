@@ -1,6 +1,7 @@
 #include "features/library/presentation/widgets/library_tab.h"
 
 #include "core/database/connection.h"
+#include "core/l10n/notice_texts.h"
 #include "core/l10n/tr.h"
 #include "core/providers/app_language_notifier.h"
 #include "features/diagrams/presentation/diagram_editor_launcher.h"
@@ -16,9 +17,9 @@
 #include "shared/widgets/action_button.h"
 #include "shared/widgets/category_sidebar_view.h"
 #include "shared/widgets/chess_board_widget.h"
-#include "shared/widgets/section_card.h"
 #include "shared/widgets/header_mode_label.h"
 #include "shared/widgets/mini_icon_button.h"
+#include "shared/widgets/section_card.h"
 #include "shared/widgets/snack_messages.h"
 #include "shared/widgets/text_entry_dialog.h"
 
@@ -28,6 +29,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -40,6 +44,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <sys/mount.h>
 
 using nlohmann::ordered_json;
 using zq::db::AppDatabase;
@@ -383,6 +389,10 @@ TEST_F(LibraryTabTest, ExportAndImportReportOverTheTab)
         { "wrong type deep in",
             R"({"format": "zelqorin-library", "version": 1, "phraseCategories": [{"category": "A", "phrases": ["ok"]}, {"category": "B", "phrases": [1]}]})",
             true },
+        { "a megabyte of nested lists",
+            R"({"format": "zelqorin-library", "version": 1, "phraseCategories": [], "x": )" + QByteArray(500000, '[')
+                + QByteArray(500000, ']') + "}",
+            false },
     };
     for (const auto& row : bad) {
         SCOPED_TRACE(row.name);
@@ -417,6 +427,68 @@ TEST_F(LibraryTabTest, ExportAndImportReportOverTheTab)
     ASSERT_TRUE(waitUntil([&] { return snackText() == t("library_export_done") + QStringLiteral(" \u2713"); }));
     EXPECT_TRUE(QFile::exists(target + QStringLiteral(".zelqorin")));
     EXPECT_FALSE(QFile::exists(target));
+}
+
+/// A 256 KiB tmpfs of the test's own, unmounted with the object; not mounted without the right to mount.
+class SmallFileSystem {
+public:
+    SmallFileSystem()
+    {
+        m_mounted = ::mount("tmpfs", m_dir.path().toLocal8Bit().constData(), "tmpfs", 0, "size=256k") == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            ::umount2(m_dir.path().toLocal8Bit().constData(), MNT_DETACH);
+    }
+    bool isMounted() const { return m_mounted; }
+    QString filePath(const char* name) const { return QDir(m_dir.path()).filePath(QLatin1String(name)); }
+    /// Writes a filler file until the system answers that no space is left.
+    bool fill() const
+    {
+        QFile filler(filePath("filler"));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) { }
+        return filler.error() == QFileDevice::WriteError || filler.error() == QFileDevice::ResourceError;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
+
+TEST_F(LibraryTabTest, AnExportToAFullDiskKeepsTheEarlierFileAndSaysSo)
+{
+    SmallFileSystem disk;
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no right to mount a file system here";
+    storeCategoryWithPhrases(QStringLiteral("Ouvertures"), 3);
+    makeTab();
+    ASSERT_TRUE(waitUntil([&] { return phrases().page() != PhrasesContent::Page::loading; }));
+    const QString target = disk.filePath("copie.zelqorin");
+    dialogs->answer = target;
+    tab->exportButton()->button()->click();
+    ASSERT_TRUE(waitUntil([&] { return snackText() == t("library_export_done") + QStringLiteral(" \u2713"); }));
+    QFile earlier(target);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    const QByteArray before = earlier.readAll();
+    earlier.close();
+    ASSERT_FALSE(before.isEmpty());
+
+    ASSERT_TRUE(disk.fill());
+    SnackMessages::clear(host.get());
+    dialogs->answer = target;
+    zq::test::LogCapture log;
+    tab->exportButton()->button()->click();
+    ASSERT_TRUE(waitUntil([&] { return !snackText().isEmpty(); }));
+    EXPECT_EQ(snackText(), zq::noticeText(QStringLiteral("library_export_error"), lang));
+    save("library_export_error.png");
+    EXPECT_TRUE(log.contains(QStringLiteral("[Library] export error: No space left on device")))
+        << log.lines().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), before);
 }
 
 TEST_F(LibraryTabTest, RowsMoveOnlyByTheirHandle)
@@ -551,6 +623,166 @@ TEST_F(LibraryTabTest, QuickPanelEnableRulesAfterAClearWhileVisible)
     panel->overlayButton()->button()->click();
     ASSERT_TRUE(waitUntil([&] { return !notifier.state().isOverlayVisible; }));
     EXPECT_EQ(enabled(), std::make_tuple(false, false));
+}
+
+// The export and import through the toolkit's real file dialogs: the test types into the dialog's file
+// name field and presses its button, like a user.
+
+/// A home folder of the test's own with a documents folder, for as long as the object lives.
+class OwnHomeFolder {
+public:
+    OwnHomeFolder()
+        : m_home(qgetenv("HOME"))
+        , m_config(qgetenv("XDG_CONFIG_HOME"))
+    {
+        QDir(m_dir.path()).mkpath(QStringLiteral("Documents"));
+        qputenv("HOME", m_dir.path().toLocal8Bit());
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+    ~OwnHomeFolder()
+    {
+        qputenv("HOME", m_home);
+        if (m_config.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", m_config);
+    }
+    QString documents() const { return QDir(m_dir.path()).filePath(QStringLiteral("Documents")); }
+
+private:
+    QByteArray m_home;
+    QByteArray m_config;
+    QTemporaryDir m_dir;
+};
+
+class LibraryRealDialogsTest : public zq::test::FeatureFixture {
+protected:
+    void SetUp() override
+    {
+        FeatureFixture::SetUp();
+        SnackMessages::setScheduler(std::make_shared<NeverScheduler>());
+        lang = registry.get<zq::AppLanguageNotifier>().state();
+        host = std::make_unique<QWidget>();
+        host->resize(720, 560);
+        new QVBoxLayout(host.get());
+        tab = new zq::ui::LibraryTab(registry, {}, false, host.get());
+        host->layout()->addWidget(tab);
+        host->show();
+    }
+    void TearDown() override
+    {
+        host.reset();
+        drainDatabase();
+        SnackMessages::setScheduler(nullptr);
+    }
+
+    QString t(const char* key) const { return zq::tr(QLatin1String(key), lang); }
+    QString snackText()
+    {
+        QLabel* snack = SnackMessages::current(host.get());
+        return snack ? snack->text() : QString();
+    }
+    QFileDialog* shownDialog(const char* name)
+    {
+        QFileDialog* found = nullptr;
+        waitUntil([&] {
+            found = host->findChild<QFileDialog*>(QLatin1String(name));
+            return found && found->isVisible();
+        });
+        return found;
+    }
+    /// Types `name` into the dialog's file name field and presses its accept button once it takes it.
+    bool chooseInDialog(QFileDialog* dialog, const QString& name, QDialogButtonBox::StandardButton which)
+    {
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        if (!field || !buttons || !buttons->button(which))
+            return false;
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, name);
+        QPushButton* accept = buttons->button(which);
+        if (!waitUntil([&] { return accept->isEnabled(); }))
+            return false;
+        accept->click();
+        return true;
+    }
+
+    OwnHomeFolder home;
+    std::unique_ptr<QWidget> host;
+    zq::ui::LibraryTab* tab = nullptr;
+    QString lang;
+};
+
+TEST_F(LibraryRealDialogsTest, ExportToAFileAndImportItBack)
+{
+    const qint64 category = result(database().transaction([](AppDatabase& d) {
+        const qint64 id = d.phraseDao.insertCategory(zq::db::CategoriesCompanion::insert(QStringLiteral("Ouvertures"), 0));
+        d.phraseDao.insertPhrase(zq::db::PhrasesCompanion::insert(QStringLiteral("Ruy López"), id, 0));
+        d.phraseDao.insertPhrase(zq::db::PhrasesCompanion::insert(QStringLiteral("Сицилианская"), id, 1));
+        return id;
+    }));
+    auto& library = registry.get<zq::LibraryNotifier>();
+    ASSERT_TRUE(waitUntil([&] { return !library.state().isLoading; }));
+    library.selectCategory(category);
+    ASSERT_TRUE(waitUntil([&] { return library.state().phrases.size() == 2; }));
+
+    QTemporaryDir files;
+    tab->exportButton()->button()->click();
+    QFileDialog* save = shownDialog("librarySaveDialog");
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->directory().absolutePath(), home.documents()) << "the first dialog opens in the documents";
+    ASSERT_TRUE(chooseInDialog(save, QDir(files.path()).filePath(QStringLiteral("copie")), QDialogButtonBox::Save));
+    ASSERT_TRUE(waitUntil([&] { return snackText() == t("library_export_done") + QStringLiteral(" \u2713"); }))
+        << snackText().toStdString();
+    const QString written = QDir(files.path()).filePath(QStringLiteral("copie.zelqorin"));
+    EXPECT_TRUE(QFile::exists(written));
+
+    const qint64 removed = library.state().phrases[0].id;
+    zq::test::await(library.deletePhrase(removed));
+    ASSERT_TRUE(waitUntil([&] { return library.state().phrases.size() == 1; }));
+
+    SnackMessages::clear(host.get());
+    tab->importButton()->button()->click();
+    QFileDialog* open = shownDialog("libraryOpenDialog");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->directory().absolutePath(), QDir(files.path()).absolutePath())
+        << "the next dialog opens where the last one was left";
+    // Typed as a user would in the folder the dialog shows: the name only.
+    ASSERT_TRUE(chooseInDialog(open, QStringLiteral("copie.zelqorin"), QDialogButtonBox::Open));
+    ASSERT_TRUE(waitUntil([&] { return snackText() == t("library_import_done") + QStringLiteral(" : 1"); }))
+        << snackText().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return library.state().phrases.size() == 2; }));
+    EXPECT_EQ(library.state().phrases[1].content, QStringLiteral("Ruy López"));
+    EXPECT_TRUE(waitUntil([&] { return !host->findChild<QFileDialog*>(); })) << "the dialogs are deleted after use";
+}
+
+TEST_F(LibraryRealDialogsTest, ClosedWithoutAChoiceDoesNothing)
+{
+    result(database().transaction([](AppDatabase& d) {
+        const qint64 id = d.phraseDao.insertCategory(zq::db::CategoriesCompanion::insert(QStringLiteral("A"), 0));
+        d.phraseDao.insertPhrase(zq::db::PhrasesCompanion::insert(QStringLiteral("a"), id, 0));
+    }));
+    const struct {
+        const char* name;
+        zq::ui::MiniIconButton* button;
+        const char* dialog;
+    } rows[] = {
+        { "export", tab->exportButton(), "librarySaveDialog" },
+        { "import", tab->importButton(), "libraryOpenDialog" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        zq::test::LogCapture log;
+        row.button->button()->click();
+        QFileDialog* dialog = shownDialog(row.dialog);
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Cancel)->click();
+        ASSERT_TRUE(waitUntil([&] { return !host->findChild<QFileDialog*>(QLatin1String(row.dialog)); }));
+        drainDatabase();
+        EXPECT_EQ(snackText(), QString());
+        EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -515,6 +516,40 @@ TEST_F(EditorWindowTest, PgnDialogStaysOpenOnAnInvalidGameAndReadsLatin1Files)
         << "a file that cannot be read leaves the field";
     EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const QString& l) { return l.startsWith("[OverlayZone] Uncaught: "); }));
     dialog->reject();
+}
+
+TEST(EditorPgnFileDialog, OpensInTheDocumentsThenWhereTheLastFileWasChosen)
+{
+    QTemporaryDir home;
+    QTemporaryDir games;
+    QDir(home.path()).mkpath(QStringLiteral("Documents"));
+    const QByteArray homeBefore = qgetenv("HOME");
+    const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    qunsetenv("XDG_CONFIG_HOME");
+    const QString game = QDir(games.path()).filePath(QStringLiteral("partie.pgn"));
+    QFile file(game);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("1. e4 e5 *");
+    file.close();
+
+    QWidget parent;
+    auto* pgn = new zq::ui::EditorPgnDialog(QStringLiteral("ru"), {}, &parent);
+    const QString expected[] = { QDir(home.path()).filePath(QStringLiteral("Documents")), games.path() };
+    for (const QString& folder : expected) {
+        SCOPED_TRACE(folder.toStdString());
+        pgn->openFileButton()->click();
+        QFileDialog* files = nullptr;
+        ASSERT_TRUE(zq::test::waitUntil([&] { return (files = pgn->findChild<QFileDialog*>()) != nullptr; }));
+        EXPECT_EQ(files->directory().absolutePath(), QDir(folder).absolutePath());
+        files->selectFile(game);
+        QMetaObject::invokeMethod(files, "accept");
+        ASSERT_TRUE(zq::test::waitUntil([&] { return !pgn->findChild<QFileDialog*>(); }));
+    }
+    EXPECT_TRUE(zq::test::waitUntil([&] { return pgn->textField()->toPlainText() == QStringLiteral("1. e4 e5 *"); }));
+    qputenv("HOME", homeBefore);
+    if (!configBefore.isNull())
+        qputenv("XDG_CONFIG_HOME", configBefore);
 }
 
 TEST(PgnFileReader, DecodesAndCaps)

@@ -1,0 +1,38 @@
+#include "core/l10n/qt_translations.h"
+
+#include "core/utils/log.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QTranslator>
+
+namespace zq {
+
+bool installQtTranslations(const QString& lang)
+{
+    static QPointer<QTranslator> installed;
+    auto* app = QCoreApplication::instance();
+    if (!app)
+        return false;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+    }
+    // English is the toolkit's own language: there is no catalogue to load.
+    if (lang == QLatin1String("en"))
+        return true;
+    auto* translator = new QTranslator(app);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(QLocale(lang), QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+        delete translator;
+        logLine(QStringLiteral("[Zelqorin] No toolkit translations for \"%1\" in %2").arg(lang, folder));
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
+    return true;
+}
+
+} // namespace zq
