@@ -127,9 +127,7 @@ int runChild(int argc, char** argv, const QString& appSupport, int scenarioIndex
     int code = 0;
     {
         zq::MainWindowProgram program(registry);
-        // The sub-windows the measured program would start: its sub-window program when it has one.
-        const QString subWindows = zq::subWindowExecutableBeside(programPath());
-        program.start(subWindows.isEmpty() ? programPath() : subWindows);
+        program.start(zq::subWindowProgram(programPath()));
         auto& startup = registry.get<zq::AppStartupProvider>();
         if (!spinUntil([&] { return startup.status() == zq::AppStartupProvider::Status::Ready; }, kReadyWithinMs))
             return fail("the start-up record never loaded");
