@@ -521,6 +521,13 @@ void OverlayApp::showOverlay()
 {
     try {
         detach(m_client.controller(m_windowId).show());
+        if (m_asleep) {
+            m_asleep = false;
+            if (m_payloadPending) {
+                m_payloadPending = false;
+                presentPayload();
+            }
+        }
         if (!m_visible) {
             m_visible = true;
             startFade();
@@ -546,6 +553,7 @@ void OverlayApp::hideOverlay(bool notifyMain)
         }
         detach(m_client.controller(m_windowId).hide());
         m_visible = false;
+        m_asleep = true;
         resetFade();
         if (notifyMain) {
             const QString argument = frame
@@ -571,6 +579,11 @@ void OverlayApp::updateState(const QCborValue& arguments)
     }
     m_backgroundOpacity = safeDouble(member(next, "opacity"), m_backgroundOpacity);
     m_payload = std::move(next);
+    // A hidden window keeps the latest state for its next show and does no work for the ones in between.
+    if (m_asleep) {
+        m_payloadPending = true;
+        return;
+    }
     presentPayload();
     update();
 }
