@@ -162,19 +162,6 @@ OverlayApp::OverlayApp(zq::mw::MultiWindowClient client, int windowId, ordered_j
     }
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
 
-    // Warms the family so the first payload draws without loading it.
-    const QString family = safeText(m_payload, "fontFamily", QStringLiteral("Roboto"));
-    QFontMetrics(resolveOverlayFont(family, Qt::white, 40).font).height();
-    if (m_type == QLatin1String("diagram")) {
-        QTimer::singleShot(0, this, [] {
-            try {
-                ChessBoardWidget::preloadPieces();
-            } catch (...) {
-                logLine(tag + QStringLiteral("SVG preload (pieces): ") + currentExceptionText());
-            }
-        });
-    }
-
     if (isEditor())
         buildEditorPage();
     else
@@ -224,6 +211,9 @@ OverlayApp* OverlayApp::start(const zq::mw::SubWindowContext& context, Options o
             ZelqorinTheme::apply(ZelqorinTheme::darkTheme(), *application);
     }
     if (context.window) {
+        // Titled here at once, so the first placement try finds the native window instead of waiting for
+        // the host to relay the title back to this process.
+        context.window->setWindowTitle(app->title());
         auto* layout = new QVBoxLayout(context.window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
@@ -234,6 +224,22 @@ OverlayApp* OverlayApp::start(const zq::mw::SubWindowContext& context, Options o
 }
 
 bool OverlayApp::isEditor() const { return m_type == QLatin1String("editor"); }
+
+void OverlayApp::prepareFirstDrawing()
+{
+    if (m_drawingPrepared || isEditor())
+        return;
+    m_drawingPrepared = true;
+    const QString family = safeText(m_payload, "fontFamily", QStringLiteral("Roboto"));
+    QFontMetrics(resolveOverlayFont(family, Qt::white, 40).font).height();
+    if (m_type == QLatin1String("diagram")) {
+        try {
+            ChessBoardWidget::preloadPieces();
+        } catch (...) {
+            logLine(tag + QStringLiteral("SVG preload (pieces): ") + currentExceptionText());
+        }
+    }
+}
 
 void OverlayApp::buildOverlayLook()
 {
@@ -480,7 +486,11 @@ QCoro::Task<> OverlayApp::configurePositionAndShow()
             co_return;
         }
         if (styled) {
-            co_await wait(showDelay);
+            // The font and the piece images load while the window waits to be shown, not before the
+            // first try: the wait runs from here whatever they cost.
+            auto delay = wait(showDelay);
+            prepareFirstDrawing();
+            co_await std::move(delay);
             if (!self)
                 co_return;
             detach(m_client.controller(m_windowId).show());
@@ -502,6 +512,7 @@ QCoro::Task<> OverlayApp::configurePositionAndShow()
 
 void OverlayApp::fallback()
 {
+    prepareFirstDrawing();
     const auto window = m_client.controller(m_windowId);
     if (m_startFrame)
         detach(window.setFrame(*m_startFrame));

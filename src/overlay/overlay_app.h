@@ -96,6 +96,9 @@ protected:
 
 private:
     bool isEditor() const;
+    /// Loads the overlay's font family and, for the diagram, the piece images, once, so that the first
+    /// drawing does not wait for them.
+    void prepareFirstDrawing();
     void buildOverlayLook();
     void buildEditorPage();
     void installView(std::unique_ptr<OverlayView> view);
@@ -141,6 +144,7 @@ private:
     /// Hidden by "hide" or the close button: payloads are kept, not presented, until "show".
     bool m_asleep = false;
     bool m_payloadPending = false;
+    bool m_drawingPrepared = false;
 
     QVariantAnimation* m_fadeController = nullptr;
     QGraphicsOpacityEffect* m_fadeEffect = nullptr;

@@ -415,6 +415,16 @@ TEST_F(OverlayAppTest, HiddenOverlaySleepsAndPaintsTheLatestStateWhenShown)
     EXPECT_TRUE(zq::test::waitUntil([&] { return view->painted == ordered_json({ { "remainingSeconds", 7 } }); }, 5s));
 }
 
+TEST_F(OverlayAppTest, StartTitlesItsOwnWindowBeforeTheFirstPlacementTry)
+{
+    QWidget window;
+    OverlayApp::Options options;
+    options.wait = waits.function();
+    OverlayApp::start({ client, windowId, start("timer"), &window }, std::move(options));
+    EXPECT_EQ(window.windowTitle(), zq::AppConstants::overlayTitle(QStringLiteral("timer")))
+        << "without a turn of the event loop, so try 0 can find it";
+}
+
 TEST_F(OverlayAppTest, UpdateStateTakesOnlyJsonObjects)
 {
     ordered_json begin = start("timer");
