@@ -85,7 +85,7 @@ int runChild(int argc, char** argv, const QString& appSupport, qint64 enteredAt)
     int code = 1;
     {
         zq::MainWindowProgram program(registry);
-        program.start();
+        program.start(zq::subWindowProgram(QStringLiteral(ZQ_EXECUTABLE)));
         auto& provider = registry.get<zq::AppStartupProvider>();
         QTimer poll;
         QObject::connect(&provider, &zq::AppStartupProvider::stateChanged, [&] {

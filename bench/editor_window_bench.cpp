@@ -2,6 +2,7 @@
 // WindowService::openEditor to the editor's first painted picture on the X server, and the time from an
 // XTest pointer motion during a piece drag to the editor's pixels changing. Run under an X server with a
 // window manager (scripts/bench does).
+#include "app/window_entry.h"
 #include "core/constants/app_constants.h"
 #include "multi_window/multi_window_client.h"
 #include "multi_window/multi_window_host.h"
@@ -63,7 +64,7 @@ struct Fixture {
     Fixture()
         : client(host.inProcessTransport())
     {
-        host.setExecutable(QStringLiteral(ZQ_EXECUTABLE));
+        host.setExecutable(zq::subWindowProgram(QStringLiteral(ZQ_EXECUTABLE)));
         started = host.start();
         mainWindow.setWindowTitle(QStringLiteral("Main"));
         host.setMainWindow(&mainWindow);

@@ -6,6 +6,7 @@
 #include "app/app_startup_widget.h"
 #include "app/main_window_frame.h"
 #include "app/main_window_program.h"
+#include "app/window_entry.h"
 #include "app/zelqorin_app.h"
 #include "core/constants/app_constants.h"
 #include "core/database/app_database.h"
@@ -105,7 +106,7 @@ void BM_MessageKeystrokeToOverlayPixels(benchmark::State& state)
     const char* failure = nullptr;
     {
         zq::MainWindowProgram program(registry);
-        program.start(QStringLiteral(ZQ_EXECUTABLE));
+        program.start(zq::subWindowProgram(QStringLiteral(ZQ_EXECUTABLE)));
         zq::AppStartupWidget* startup = program.rootView()->startupWidget();
         auto& message = registry.get<zq::MessageNotifier>();
         QWidget* field = nullptr;

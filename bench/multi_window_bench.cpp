@@ -1,5 +1,6 @@
 // Create-to-ready of one sub-window process, the round trip of one 2 KB message to it, and the memory of
 // an idle sub-window. Run under an X server (scripts/bench does) so the child makes a real native window.
+#include "app/window_entry.h"
 #include "multi_window/multi_window_client.h"
 #include "multi_window/multi_window_host.h"
 
@@ -89,7 +90,7 @@ QString startText()
 void BM_CreateToReady(benchmark::State& state)
 {
     zq::mw::MultiWindowHost host;
-    host.setExecutable(QStringLiteral(ZQ_EXECUTABLE));
+    host.setExecutable(zq::subWindowProgram(QStringLiteral(ZQ_EXECUTABLE)));
     if (!host.start()) {
         state.SkipWithError("host did not start");
         return;
@@ -119,7 +120,7 @@ void BM_CreateToReady(benchmark::State& state)
 void BM_MessageRoundTrip2KB(benchmark::State& state)
 {
     zq::mw::MultiWindowHost host;
-    host.setExecutable(QStringLiteral(ZQ_EXECUTABLE));
+    host.setExecutable(zq::subWindowProgram(QStringLiteral(ZQ_EXECUTABLE)));
     if (!host.start()) {
         state.SkipWithError("host did not start");
         return;

@@ -3,10 +3,11 @@
 // another length). The first scenario runs the built program itself on a fresh profile, untouched. The others
 // run a child of this benchmark that starts the main window as the program's entry does, with the built
 // program as its overlays and editor; the child brings up its scenario through the same notifiers the
-// Display and Library tabs drive, prints READY and from then on only runs its event loop. Each scenario runs
-// twice; the figures are the medians. ZQ_REST_ONLY=<n> runs scenario n alone (scenarios need no shared
-// state, so separate X servers can run them side by side). Run under an X server with a window manager
-// (scripts/bench does).
+// Display and Library tabs drive, prints READY and from then on only runs its event loop. The bare Qt
+// references (bare_qt_window) run in the same run, each as its own scenario, and the table at the end sets
+// each figure beside its reference. Each scenario runs twice; the figures are the medians. ZQ_REST_ONLY=<n>
+// runs scenario n alone (scenarios need no shared state, so separate X servers can run them side by side).
+// Run under an X server with a window manager (scripts/bench does).
 #include "app/app_startup_provider.h"
 #include "app/main_window_program.h"
 #include "app/window_entry.h"
@@ -16,6 +17,7 @@
 #include "core/providers/provider_registry.h"
 #include "core/utils/spawn.h"
 #include "features/chrono/presentation/chrono_notifier.h"
+#include "features/chrono/presentation/time_mode_notifier.h"
 #include "features/diagrams/presentation/diagram_editor_launcher.h"
 #include "features/diagrams/presentation/diagram_notifier.h"
 #include "features/knowledge_base/presentation/base_overlay_notifier.h"
@@ -67,20 +69,54 @@ struct Scenario {
     const char* name;
     const char* goal;
     bool builtProgram = false; // the program itself, nothing driven
+    const char* bare = nullptr; // the arguments of a bare Qt reference instead of the program
     bool countdown = false;
+    bool hideCountdown = false; // its overlay hidden again by switching the time panel to the stopwatch
     bool message = false;
     bool chrono = false;
     bool diagramAndBase = false;
     bool editor = false;
-    double cpuGoal = 0; // percent of one core, all processes
+};
+
+enum ScenarioIndex {
+    atRestBuilt,
+    atRestDriven,
+    countdownShown,
+    threeOverlays,
+    everything,
+    countdownHidden,
+    barePoll,
+    bareNoPoll,
+    barePair,
 };
 
 const Scenario kScenarios[] = {
-    { "at rest, the built program's main window only", "< 0.1 %", true, false, false, false, false, false, 0.1 },
-    { "at rest, main window only (driven child)", "< 0.1 %", false, false, false, false, false, false, 0.1 },
-    { "countdown running + its overlay", "< 0.3 %", false, true, false, false, false, false, 0.3 },
-    { "countdown + stopwatch and message overlays", "-", false, true, true, true, false, false, 0 },
-    { "all five overlays + editor, countdown running", "< 0.5 %", false, true, true, true, true, true, 0.5 },
+    { .name = "at rest, the built program's main window only",
+        .goal = "< 0.05 % on a quiet machine",
+        .builtProgram = true },
+    { .name = "at rest, main window only (driven child)", .goal = "< 0.05 %" },
+    { .name = "countdown running + its overlay", .goal = "<= 1.1 x the bare pair", .countdown = true },
+    { .name = "countdown + stopwatch and message overlays",
+        .goal = "-",
+        .countdown = true,
+        .message = true,
+        .chrono = true },
+    { .name = "all five overlays + editor, countdown running",
+        .goal = "< 0.5 %",
+        .countdown = true,
+        .message = true,
+        .chrono = true,
+        .diagramAndBase = true,
+        .editor = true },
+    { .name = "countdown running, its overlay hidden by switching to the stopwatch",
+        .goal = "timer overlay 0.00 %",
+        .countdown = true,
+        .hideCountdown = true },
+    { .name = "bare Qt: a window with a 50 ms key-state poll", .goal = "-", .bare = "--main --poll" },
+    { .name = "bare Qt: a window, no poll", .goal = "-", .bare = "--main" },
+    { .name = "bare Qt pair: a window with a 1 Hz clock and an overlay it repaints, no poll",
+        .goal = "-",
+        .bare = "--main --clock --pair" },
 };
 
 // ---- child: the main window, brought to the scenario ---------------------------------------------------
@@ -127,9 +163,7 @@ int runChild(int argc, char** argv, const QString& appSupport, int scenarioIndex
     int code = 0;
     {
         zq::MainWindowProgram program(registry);
-        // The sub-windows the measured program would start: its sub-window program when it has one.
-        const QString subWindows = zq::subWindowExecutableBeside(programPath());
-        program.start(subWindows.isEmpty() ? programPath() : subWindows);
+        program.start(zq::subWindowProgram(programPath()));
         auto& startup = registry.get<zq::AppStartupProvider>();
         if (!spinUntil([&] { return startup.status() == zq::AppStartupProvider::Status::Ready; }, kReadyWithinMs))
             return fail("the start-up record never loaded");
@@ -140,11 +174,18 @@ int runChild(int argc, char** argv, const QString& appSupport, int scenarioIndex
                 return fail("the message overlay did not show");
         }
         if (scenario.countdown) {
+            auto& mode = registry.get<zq::TimeModeNotifier>();
+            mode.setMode(zq::TimeMode::timer);
             auto& timer = registry.get<zq::TimerNotifier>();
             timer.setDuration(30 * 60);
             timer.start();
             if (!showOverlay(timer))
                 return fail("the countdown overlay did not show");
+            if (scenario.hideCountdown) {
+                mode.setMode(zq::TimeMode::chrono);
+                if (!spinUntil([&] { return !timer.isOverlayVisible(); }, 20000))
+                    return fail("the countdown overlay did not hide");
+            }
         }
         if (scenario.chrono && !showOverlay(registry.get<zq::ChronoNotifier>()))
             return fail("the stopwatch overlay did not show");
@@ -295,13 +336,16 @@ std::optional<RunFigures> runOnce(int scenarioIndex, int seconds, std::string* w
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (scenario.builtProgram) {
+    if (scenario.builtProgram || scenario.bare) {
         // A fresh profile: its own data folder, nothing else of the user's.
         env.insert(QStringLiteral("HOME"), home.path());
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         child.setProcessEnvironment(env);
-        child.start(programPath(), {});
+        if (scenario.bare)
+            child.start(QStringLiteral(ZQ_BARE_WINDOW), QString::fromLatin1(scenario.bare).split(QLatin1Char(' ')));
+        else
+            child.start(programPath(), {});
         // The built program says nothing when it is up: give it the start-up a user would wait for.
         if (!child.waitForStarted(10000)) {
             *why = "the program did not start";
@@ -364,6 +408,40 @@ std::optional<RunFigures> runOnce(int scenarioIndex, int seconds, std::string* w
     return figures;
 }
 
+/// The figures side by side with their bare references, where both ran.
+void printTable(const std::map<int, RunFigures>& medians)
+{
+    const auto cpu = [&](int i) -> std::optional<double> {
+        const auto it = medians.find(i);
+        return it == medians.end() ? std::nullopt : std::optional<double>(it->second.cpuAll);
+    };
+    const auto ratio = [](std::optional<double> a, std::optional<double> b) {
+        return a && b && *b > 0 ? QString::number(*a / *b, 'f', 2) : QStringLiteral("-");
+    };
+    const auto text = [](std::optional<double> v) {
+        return v ? QString::number(*v, 'f', 3) + QStringLiteral(" %") : QStringLiteral("-");
+    };
+    std::printf("\n| figure | Zelqorin | bare Qt program, same run | ratio | goal |\n|---|---|---|---|---|\n");
+    std::printf("| CPU at rest, main window only | %s | 50 ms key-state poll: %s; no poll: %s | %s (%s to no poll) "
+                "| under 0.05 %% on a quiet machine |\n",
+        qPrintable(text(cpu(atRestBuilt))), qPrintable(text(cpu(barePoll))), qPrintable(text(cpu(bareNoPoll))),
+        qPrintable(ratio(cpu(atRestBuilt), cpu(barePoll))), qPrintable(ratio(cpu(atRestBuilt), cpu(bareNoPoll))));
+    std::optional<double> overlay;
+    if (const auto it = medians.find(countdownShown); it != medians.end() && it->second.cpuByRole.count("timer"))
+        overlay = it->second.cpuByRole.at("timer");
+    std::printf("| CPU, countdown running + its overlay | %s (overlay %s) | pair with a 1 Hz clock, no poll: %s | %s "
+                "| <= 1.1 x |\n",
+        qPrintable(text(cpu(countdownShown))), qPrintable(text(overlay)), qPrintable(text(cpu(barePair))),
+        qPrintable(ratio(cpu(countdownShown), cpu(barePair))));
+    std::optional<double> hidden;
+    if (const auto it = medians.find(countdownHidden); it != medians.end() && it->second.cpuByRole.count("timer"))
+        hidden = it->second.cpuByRole.at("timer");
+    std::printf("| CPU of the countdown's overlay, hidden by switching to the stopwatch | %s (all %s) | - | - "
+                "| 0.00 %% |\n",
+        qPrintable(text(hidden)), qPrintable(text(cpu(countdownHidden))));
+    std::printf("First show and editor open: bench/first_show_bench (bench/resting_table runs both).\n");
+}
+
 int runParent()
 {
     const int seconds = qEnvironmentVariableIsSet("ZQ_REST_SECONDS") ? qEnvironmentVariableIntValue("ZQ_REST_SECONDS") : 60;
@@ -371,6 +449,7 @@ int runParent()
     std::printf("Resting cost over %d s per run, %d runs per scenario, medians (CPU in %% of one core)\n", seconds,
         kRuns);
     int failures = 0;
+    std::map<int, RunFigures> medians;
     for (int i = 0; i < int(std::size(kScenarios)); ++i) {
         if (!only.isEmpty() && only.toInt() != i)
             continue;
@@ -396,6 +475,11 @@ int runParent()
         }
         if (all.empty())
             continue;
+        RunFigures& m = medians[i];
+        m.cpuAll = summarize(all).median;
+        m.cpuMain = summarize(main).median;
+        for (const auto& [role, cpus] : roleCpu)
+            m.cpuByRole[role] = summarize(cpus).median;
         std::printf("  [%d] %s: CPU all %.3f %% (goal %s; runs", i, kScenarios[i].name, summarize(all).median,
             kScenarios[i].goal);
         for (double v : all)
@@ -407,6 +491,7 @@ int runParent()
                 summarize(roleRss[role]).median);
     }
     std::printf("Goals: idle overlay process VmRSS < 28 MB; main + five overlays + editor < 200 MB in all\n");
+    printTable(medians);
     return failures ? 1 : 0;
 }
 

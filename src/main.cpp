@@ -21,7 +21,7 @@ int runMainWindow()
         zq::MainWindowProgram program(registry);
         // Overlays and the editor run the smaller sub-window program when it was installed beside this one:
         // it loads neither the database nor the sound stack.
-        program.start(zq::subWindowExecutableBeside(QCoreApplication::applicationFilePath()));
+        program.start(zq::subWindowProgram(QCoreApplication::applicationFilePath()));
         code = QApplication::exec();
         // The start-up view goes before the providers; the host then ends what is left of the sub-windows.
         program.disposeView();

@@ -73,4 +73,10 @@ QString subWindowExecutableBeside(const QString& mainExecutable)
     return beside.isFile() && beside.isExecutable() ? beside.absoluteFilePath() : QString();
 }
 
+QString subWindowProgram(const QString& mainExecutable)
+{
+    const QString beside = subWindowExecutableBeside(mainExecutable);
+    return beside.isEmpty() ? mainExecutable : beside;
+}
+
 } // namespace zq

@@ -23,4 +23,8 @@ int runSubWindow(int& argc, char** argv, const QStringList& arguments);
 /// `mainExecutable` when it is there, else empty (the main executable serves both roles).
 QString subWindowExecutableBeside(const QString& mainExecutable);
 
+/// The program the main window of `mainExecutable` runs its sub-windows with: the sub-window executable
+/// beside it, else `mainExecutable` itself.
+QString subWindowProgram(const QString& mainExecutable);
+
 } // namespace zq

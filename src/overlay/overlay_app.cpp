@@ -166,19 +166,6 @@ OverlayApp::OverlayApp(zq::mw::MultiWindowClient client, int windowId, ordered_j
     if (const QString lang = safeText(m_payload, "lang", QString()); !lang.isEmpty())
         zq::installQtTranslations(lang);
 
-    // Warms the family so the first payload draws without loading it.
-    const QString family = safeText(m_payload, "fontFamily", QStringLiteral("Roboto"));
-    QFontMetrics(resolveOverlayFont(family, Qt::white, 40).font).height();
-    if (m_type == QLatin1String("diagram")) {
-        QTimer::singleShot(0, this, [] {
-            try {
-                ChessBoardWidget::preloadPieces();
-            } catch (...) {
-                logLine(tag + QStringLiteral("SVG preload (pieces): ") + currentExceptionText());
-            }
-        });
-    }
-
     if (isEditor())
         buildEditorPage();
     else
@@ -228,6 +215,9 @@ OverlayApp* OverlayApp::start(const zq::mw::SubWindowContext& context, Options o
             ZelqorinTheme::apply(ZelqorinTheme::darkTheme(), *application);
     }
     if (context.window) {
+        // Titled here at once, so the first placement try finds the native window instead of waiting for
+        // the host to relay the title back to this process.
+        context.window->setWindowTitle(app->title());
         auto* layout = new QVBoxLayout(context.window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
@@ -238,6 +228,22 @@ OverlayApp* OverlayApp::start(const zq::mw::SubWindowContext& context, Options o
 }
 
 bool OverlayApp::isEditor() const { return m_type == QLatin1String("editor"); }
+
+void OverlayApp::prepareFirstDrawing()
+{
+    if (m_drawingPrepared || isEditor())
+        return;
+    m_drawingPrepared = true;
+    const QString family = safeText(m_payload, "fontFamily", QStringLiteral("Roboto"));
+    QFontMetrics(resolveOverlayFont(family, Qt::white, 40).font).height();
+    if (m_type == QLatin1String("diagram")) {
+        try {
+            ChessBoardWidget::preloadPieces();
+        } catch (...) {
+            logLine(tag + QStringLiteral("SVG preload (pieces): ") + currentExceptionText());
+        }
+    }
+}
 
 void OverlayApp::buildOverlayLook()
 {
@@ -484,7 +490,11 @@ QCoro::Task<> OverlayApp::configurePositionAndShow()
             co_return;
         }
         if (styled) {
-            co_await wait(showDelay);
+            // The font and the piece images load while the window waits to be shown, not before the
+            // first try: the wait runs from here whatever they cost.
+            auto delay = wait(showDelay);
+            prepareFirstDrawing();
+            co_await std::move(delay);
             if (!self)
                 co_return;
             detach(m_client.controller(m_windowId).show());
@@ -506,6 +516,7 @@ QCoro::Task<> OverlayApp::configurePositionAndShow()
 
 void OverlayApp::fallback()
 {
+    prepareFirstDrawing();
     const auto window = m_client.controller(m_windowId);
     if (m_startFrame)
         detach(window.setFrame(*m_startFrame));
@@ -525,6 +536,13 @@ void OverlayApp::showOverlay()
 {
     try {
         detach(m_client.controller(m_windowId).show());
+        if (m_asleep) {
+            m_asleep = false;
+            if (m_payloadPending) {
+                m_payloadPending = false;
+                presentPayload();
+            }
+        }
         if (!m_visible) {
             m_visible = true;
             startFade();
@@ -550,6 +568,7 @@ void OverlayApp::hideOverlay(bool notifyMain)
         }
         detach(m_client.controller(m_windowId).hide());
         m_visible = false;
+        m_asleep = true;
         resetFade();
         if (notifyMain) {
             const QString argument = frame
@@ -575,6 +594,11 @@ void OverlayApp::updateState(const QCborValue& arguments)
     }
     m_backgroundOpacity = safeDouble(member(next, "opacity"), m_backgroundOpacity);
     m_payload = std::move(next);
+    // A hidden window keeps the latest state for its next show and does no work for the ones in between.
+    if (m_asleep) {
+        m_payloadPending = true;
+        return;
+    }
     presentPayload();
     update();
 }

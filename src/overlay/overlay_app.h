@@ -38,7 +38,8 @@ class OverlayResizeGrip;
 /// unstyled and reports ready, its content faded out until "show". It draws a black rounded background
 /// (radius 16) at the payload's "opacity" with the kind's view, moves the window by a drag, resizes it
 /// by the lower right grip and hides it by the close button, reporting "overlayHidden". It obeys
-/// "updateState", "setFrame", "show" and "hide" from window 0. For "editor" it only hosts the board
+/// "updateState", "setFrame", "show" and "hide" from window 0. Once hidden it sleeps: no fade, no repaint,
+/// payloads only kept until the next show presents the latest. For "editor" it only hosts the board
 /// editor's page. It never closes its window.
 class OverlayApp final : public QWidget {
     Q_OBJECT
@@ -95,6 +96,9 @@ protected:
 
 private:
     bool isEditor() const;
+    /// Loads the overlay's font family and, for the diagram, the piece images, once, so that the first
+    /// drawing does not wait for them.
+    void prepareFirstDrawing();
     void buildOverlayLook();
     void buildEditorPage();
     void installView(std::unique_ptr<OverlayView> view);
@@ -137,6 +141,10 @@ private:
     bool m_readySent = false;
     bool m_pointerDown = false;
     bool m_viewFailed = false;
+    /// Hidden by "hide" or the close button: payloads are kept, not presented, until "show".
+    bool m_asleep = false;
+    bool m_payloadPending = false;
+    bool m_drawingPrepared = false;
 
     QVariantAnimation* m_fadeController = nullptr;
     QGraphicsOpacityEffect* m_fadeEffect = nullptr;

@@ -43,9 +43,21 @@ void OverlayCloseButton::setShown(bool shown)
     if (!shown)
         m_pressed = false;
     m_animation->stop();
+    // A button nobody sees takes its end state at once rather than animate towards it.
+    if (!isVisible()) {
+        m_opacity = shown ? 1.0 : 0.0;
+        return;
+    }
     m_animation->setStartValue(m_opacity);
     m_animation->setEndValue(shown ? 1.0 : 0.0);
     m_animation->start();
+}
+
+void OverlayCloseButton::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_animation->stop();
+    m_opacity = m_shown ? 1.0 : 0.0;
 }
 
 void OverlayCloseButton::paintEvent(QPaintEvent*)

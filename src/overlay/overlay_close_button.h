@@ -8,7 +8,8 @@ namespace zq::ui {
 
 /// The overlay's close button: a 24 x 24 square of white at 0.12 (radius 6) with a white cross at 0.7.
 /// Shown (opacity 1) while the pointer is over the overlay and hidden (opacity 0) otherwise, each change
-/// animated over 200 ms; it takes no pointer input while hidden. Assistive tools see a push button named
+/// animated over 200 ms while the button is on screen (at once otherwise); it takes no pointer input while
+/// hidden. Assistive tools see a push button named
 /// "Close" whose Press closes, shown or not.
 class OverlayCloseButton final : public QWidget {
     Q_OBJECT
@@ -28,6 +29,7 @@ Q_SIGNALS:
     void clicked();
 
 protected:
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

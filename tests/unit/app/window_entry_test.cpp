@@ -39,8 +39,11 @@ TEST(SubWindowExecutableBeside, OnlyAnExecutableFileBesideTheMainProgramIsTaken)
             ASSERT_TRUE(file.setPermissions(
                 r.beside == Beside::Executable ? readWrite | QFileDevice::ExeOwner : readWrite));
         }
-        const QString found = zq::subWindowExecutableBeside(dir.filePath(QStringLiteral("zelqorin")));
+        const QString mainProgram = dir.filePath(QStringLiteral("zelqorin"));
+        const QString found = zq::subWindowExecutableBeside(mainProgram);
         EXPECT_EQ(found, r.taken ? QFileInfo(sibling).absoluteFilePath() : QString()) << r.name;
+        EXPECT_EQ(zq::subWindowProgram(mainProgram), r.taken ? QFileInfo(sibling).absoluteFilePath() : mainProgram)
+            << r.name;
     }
 }
 

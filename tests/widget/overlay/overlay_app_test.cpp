@@ -17,6 +17,8 @@
 
 #include "test_support.h"
 
+#include <QAbstractAnimation>
+#include <QAbstractEventDispatcher>
 #include <QAccessible>
 #include <QCborMap>
 #include <QDialogButtonBox>
@@ -379,6 +381,82 @@ TEST_F(OverlayAppTest, ShowAndHideMessages)
     deliver(QStringLiteral("show"));
     EXPECT_TRUE(app->isOverlayVisible());
     EXPECT_TRUE(zq::test::waitUntil([&] { return app->contentOpacity() == 1.0; }));
+}
+
+/// A view that counts the payloads it is handed and remembers the one it last painted.
+class RecordingView final : public zq::ui::OverlayView {
+public:
+    void setPayload(const ordered_json& payload) override
+    {
+        ++payloads;
+        m_payload = payload;
+        update();
+    }
+    int payloads = 0;
+    ordered_json painted;
+
+protected:
+    void paintEvent(QPaintEvent*) override { painted = m_payload; }
+
+private:
+    ordered_json m_payload;
+};
+
+TEST_F(OverlayAppTest, HiddenOverlaySleepsAndPaintsTheLatestStateWhenShown)
+{
+    overlay.addWindow(titleOf("timer"), { 0, 0, 400, 200 });
+    // The sub-window's own window, which the runtime shows and hides on the control commands.
+    QWidget window;
+    window.resize(400, 200);
+    QPointer<RecordingView> view;
+    OverlayApp::Options options;
+    options.viewFactory = [&view](const QString&) {
+        auto made = std::make_unique<RecordingView>();
+        view = made.get();
+        return made;
+    };
+    options.wait = waits.function();
+    options.fadeDuration = 0ms;
+    auto app = std::make_unique<OverlayApp>(client, windowId, start("timer"), &overlay, std::move(options), &window);
+    app->resize(400, 200);
+    window.show();
+    placeOnFirstTry(*app);
+    ASSERT_TRUE(view);
+
+    hover(*app, true);
+    deliver(QStringLiteral("hide"));
+    ASSERT_EQ(commands(QStringLiteral("hide")).size(), 1);
+    window.hide();
+    hover(*app, false); // the pointer's leave comes once the window is gone
+    const int payloadsBefore = view->payloads;
+    for (int remaining : { 9, 8, 7 })
+        deliver(QStringLiteral("updateState"), QStringLiteral(R"({"remainingSeconds":%1})").arg(remaining));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(view->payloads, payloadsBefore) << "no view work while hidden";
+    EXPECT_EQ(app->payload(), ordered_json({ { "remainingSeconds", 7 } })) << "the latest state is kept";
+    for (const auto* animation : app->findChildren<QAbstractAnimation*>())
+        EXPECT_EQ(animation->state(), QAbstractAnimation::Stopped) << animation->parent()->metaObject()->className();
+    auto objects = app->findChildren<QObject*>();
+    objects << app.get();
+    for (QObject* object : objects)
+        EXPECT_TRUE(QAbstractEventDispatcher::instance()->registeredTimers(object).isEmpty())
+            << object->metaObject()->className();
+
+    deliver(QStringLiteral("show"));
+    window.show();
+    EXPECT_EQ(view->payloads, payloadsBefore + 1) << "only the latest state is presented";
+    EXPECT_TRUE(zq::test::waitUntil([&] { return view->painted == ordered_json({ { "remainingSeconds", 7 } }); }, 5s));
+}
+
+TEST_F(OverlayAppTest, StartTitlesItsOwnWindowBeforeTheFirstPlacementTry)
+{
+    QWidget window;
+    OverlayApp::Options options;
+    options.wait = waits.function();
+    OverlayApp::start({ client, windowId, start("timer"), &window }, std::move(options));
+    EXPECT_EQ(window.windowTitle(), zq::AppConstants::overlayTitle(QStringLiteral("timer")))
+        << "without a turn of the event loop, so try 0 can find it";
 }
 
 TEST_F(OverlayAppTest, UpdateStateTakesOnlyJsonObjects)

@@ -36,6 +36,23 @@ void ChronoNotifier::setState(const ChronoState& next)
         return;
     m_state = next;
     Q_EMIT stateChanged(m_state);
+    updateSleep();
+}
+
+void ChronoNotifier::setShownOnPanel(bool shown)
+{
+    m_shownOnPanel = shown;
+    updateSleep();
+}
+
+void ChronoNotifier::updateSleep()
+{
+    if (!m_ticker.isRunning())
+        return;
+    if (m_state.isOverlayVisible || m_shownOnPanel.value_or(true))
+        m_ticker.wake();
+    else
+        m_ticker.sleep(qint64(ChronoState::maxSeconds) - m_state.elapsedSeconds + 1); // the tick that stops it
 }
 
 void ChronoNotifier::start()
@@ -46,12 +63,16 @@ void ChronoNotifier::start()
         setState(m_state.copyWith({ .status = ChronoStatus::running }));
     else
         setState(m_state.copyWith({ .elapsedSeconds = 0, .status = ChronoStatus::running }));
-    m_ticker.start([this] { tick(); });
+    m_ticker.start([this](qint64 ticks) { tick(ticks); });
+    updateSleep();
     resyncOverlay();
 }
 
 void ChronoNotifier::pause()
 {
+    if (m_state.status != ChronoStatus::running)
+        return;
+    m_ticker.catchUp();
     if (m_state.status != ChronoStatus::running)
         return;
     m_ticker.stop();
@@ -66,11 +87,12 @@ void ChronoNotifier::reset()
     resyncOverlay();
 }
 
-void ChronoNotifier::tick()
+void ChronoNotifier::tick(qint64 ticks)
 {
-    if (m_state.elapsedSeconds < ChronoState::maxSeconds) {
-        setState(m_state.copyWith({ .elapsedSeconds = m_state.elapsedSeconds + 1 }));
-    } else {
+    const qint64 counted = std::min<qint64>(ticks, qint64(ChronoState::maxSeconds) - m_state.elapsedSeconds);
+    if (counted > 0)
+        setState(m_state.copyWith({ .elapsedSeconds = m_state.elapsedSeconds + counted }));
+    if (ticks > counted) {
         m_ticker.stop();
         setState(m_state.copyWith({ .status = ChronoStatus::paused }));
     }

@@ -12,6 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <memory>
+#include <optional>
 
 namespace zq {
 
@@ -38,6 +39,11 @@ public:
     /// In every status: the ticks stop, idle at 0; the payload is sent even when nothing changed.
     void reset();
 
+    /// Whether a panel shows the stopwatch now. Once a panel has said so, the ticks sleep while neither it
+    /// nor the overlay shows the stopwatch, apart from the tick that stops it at its limit; the ticks
+    /// missed meanwhile are counted in at once when something shows it again, or before a command.
+    void setShownOnPanel(bool shown);
+
     bool isOverlayVisible() const override { return m_state.isOverlayVisible; }
     QCoro::Task<> toggleOverlay() override;
     void resyncOverlay() override;
@@ -55,10 +61,13 @@ Q_SIGNALS:
 
 private:
     void setState(const ChronoState& next);
-    void tick();
+    void tick(qint64 ticks);
+    void updateSleep();
 
     ChronoState m_state;
     SecondTicker m_ticker;
+    /// Unset until a panel reports: with no panel to follow, the ticks never sleep.
+    std::optional<bool> m_shownOnPanel;
     OverlayControl m_overlay;
     StyleControl m_style;
 };

@@ -55,6 +55,23 @@ void TimerNotifier::setState(const TimerState& next)
         return;
     m_state = next;
     Q_EMIT stateChanged(m_state);
+    updateSleep();
+}
+
+void TimerNotifier::setShownOnPanel(bool shown)
+{
+    m_shownOnPanel = shown;
+    updateSleep();
+}
+
+void TimerNotifier::updateSleep()
+{
+    if (!m_ticker.isRunning())
+        return;
+    if (m_state.isOverlayVisible || m_shownOnPanel.value_or(true))
+        m_ticker.wake();
+    else
+        m_ticker.sleep(m_state.remainingSeconds); // the tick that finishes still comes on time
 }
 
 void TimerNotifier::start()
@@ -65,12 +82,16 @@ void TimerNotifier::start()
         setState(m_state.copyWith({ .status = TimerStatus::running }));
     else
         setState(m_state.copyWith({ .remainingSeconds = m_state.durationSeconds, .status = TimerStatus::running }));
-    m_ticker.start([this] { tick(); });
+    m_ticker.start([this](qint64 ticks) { tick(ticks); });
+    updateSleep();
     resyncOverlay();
 }
 
 void TimerNotifier::pause()
 {
+    if (m_state.status != TimerStatus::running)
+        return;
+    m_ticker.catchUp();
     if (m_state.status != TimerStatus::running)
         return;
     m_ticker.stop();
@@ -87,6 +108,8 @@ void TimerNotifier::reset()
 
 void TimerNotifier::extend()
 {
+    if (m_state.status == TimerStatus::running)
+        m_ticker.catchUp();
     if (m_state.status != TimerStatus::running && m_state.status != TimerStatus::paused)
         return;
     const qint64 duration = qint64(m_state.durationSeconds) + m_state.extendSeconds;
@@ -119,10 +142,10 @@ void TimerNotifier::adjustDuration(qint64 delta)
     resyncOverlay();
 }
 
-void TimerNotifier::tick()
+void TimerNotifier::tick(qint64 ticks)
 {
-    if (m_state.remainingSeconds > 1) {
-        setState(m_state.copyWith({ .remainingSeconds = m_state.remainingSeconds - 1 }));
+    if (m_state.remainingSeconds > ticks) {
+        setState(m_state.copyWith({ .remainingSeconds = m_state.remainingSeconds - ticks }));
     } else {
         m_ticker.stop();
         setState(m_state.copyWith({ .remainingSeconds = 0, .status = TimerStatus::finished }));

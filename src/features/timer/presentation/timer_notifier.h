@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace zq {
 
@@ -67,6 +68,11 @@ public:
     /// Switches the end sound at once; stored.
     void updateSoundEnabled(bool enabled);
 
+    /// Whether a panel shows the countdown now. Once a panel has said so, the ticks sleep while neither it
+    /// nor the overlay shows the countdown, apart from the tick that finishes it; the ticks missed meanwhile
+    /// are counted in at once when something shows it again, or before a command.
+    void setShownOnPanel(bool shown);
+
     bool isOverlayVisible() const override { return m_state.isOverlayVisible; }
     QCoro::Task<> toggleOverlay() override;
     void resyncOverlay() override;
@@ -85,7 +91,8 @@ Q_SIGNALS:
 
 private:
     void setState(const TimerState& next);
-    void tick();
+    void tick(qint64 ticks);
+    void updateSleep();
     void adjustDuration(qint64 delta);
     QCoro::Task<> loadPresets();
     QCoro::Task<> loadExtendSeconds();
@@ -97,6 +104,8 @@ private:
     TimerState m_state;
     PlayEndSound m_playEndSound;
     SecondTicker m_ticker;
+    /// Unset until a panel reports: with no panel to follow, the ticks never sleep.
+    std::optional<bool> m_shownOnPanel;
     OverlayControl m_overlay;
     StyleControl m_style;
 };

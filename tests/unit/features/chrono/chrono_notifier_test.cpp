@@ -83,6 +83,32 @@ TEST_F(ChronoNotifierTest, Commands)
     }
 }
 
+TEST_F(ChronoNotifierTest, UnseenTheStopwatchSleepsButStopsAtItsLimitOnTime)
+{
+    auto& c = chrono();
+    c.setShownOnPanel(false);
+    c.start();
+    EXPECT_EQ(clock->nextDelay(), std::chrono::nanoseconds(6000s)) << "only the tick past the limit is armed";
+    clock->advance(10500ms);
+    EXPECT_EQ(c.state().elapsedSeconds, 0);
+    c.pause();
+    EXPECT_EQ(c.state().elapsedSeconds, 10) << "a command counts the missed ticks first";
+    EXPECT_EQ(c.state().status, ChronoStatus::paused);
+
+    c.start();
+    clock->advance(5988s);
+    EXPECT_EQ(c.state().elapsedSeconds, 10);
+    c.setShownOnPanel(true);
+    EXPECT_EQ(c.state().elapsedSeconds, 5998);
+    c.setShownOnPanel(false);
+    clock->advance(1s);
+    EXPECT_EQ(c.state().status, ChronoStatus::running);
+    clock->advance(1s);
+    EXPECT_EQ(c.state().elapsedSeconds, ChronoState::maxSeconds);
+    EXPECT_EQ(c.state().status, ChronoStatus::paused);
+    EXPECT_EQ(clock->activeTimers(), 0);
+}
+
 TEST_F(ChronoNotifierTest, PayloadText)
 {
     auto& c = chrono();

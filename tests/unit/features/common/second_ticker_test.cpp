@@ -89,6 +89,31 @@ TEST_F(SecondTickerTest, ATickMayStopOrRestartTheTicker)
     EXPECT_EQ(ticks, (std::vector<nanoseconds> { origin + 1s, origin + 2s }));
 }
 
+TEST_F(SecondTickerTest, AsleepItWakesOnlyForItsChosenTickAndCountsTheMissedOnesInOneCall)
+{
+    std::vector<qint64> calls;
+    ticker.start([&](qint64 n) { calls.push_back(n); });
+    clock.advance(1500ms);
+    ticker.sleep(5);
+    EXPECT_EQ(clock.activeTimers(), 1);
+    EXPECT_EQ(clock.nextDelay(), nanoseconds(4500ms)) << "only tick 6 is armed";
+    clock.advance(4499ms);
+    EXPECT_EQ(calls, (std::vector<qint64> { 1 }));
+    clock.advance(1ms);
+    EXPECT_EQ(calls, (std::vector<qint64> { 1, 5 })) << "ticks 2 to 6 in one call";
+    EXPECT_EQ(clock.activeTimers(), 0) << "asleep, with no tick chosen any more";
+
+    clock.advance(3500ms);
+    ticker.catchUp();
+    EXPECT_EQ(calls, (std::vector<qint64> { 1, 5, 3 }));
+    clock.advance(2s);
+    ticker.wake();
+    EXPECT_EQ(calls, (std::vector<qint64> { 1, 5, 3, 2 }));
+    EXPECT_EQ(clock.nextDelay(), nanoseconds(500ms)) << "awake on the schedule of the run's start";
+    clock.advance(500ms);
+    EXPECT_EQ(calls, (std::vector<qint64> { 1, 5, 3, 2, 1 }));
+}
+
 TEST(SecondTickerSystemClock, DoesNotTickEarly)
 {
     zq::ProviderRegistry registry;

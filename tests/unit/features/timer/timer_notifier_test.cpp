@@ -198,6 +198,45 @@ TEST_F(TimerNotifierTest, ExtendKeepsTheScheduleAndANewStartBeginsANewOne)
     EXPECT_EQ(t.state().remainingSeconds, 158);
 }
 
+TEST_F(TimerNotifierTest, UnseenTheCountdownSleepsButForItsLastTickAndCatchesUpWhenShown)
+{
+    registry.reset<TimerNotifier>();
+    auto& t = loadedTimer();
+    t.updateSoundEnabled(true);
+    t.setDuration(100);
+    t.start();
+    t.setShownOnPanel(true);
+    clock->advance(2s);
+    t.setShownOnPanel(false);
+    int changes = 0;
+    QObject::connect(&t, &TimerNotifier::stateChanged, [&] { ++changes; });
+    const auto sentBefore = sent("timer").size();
+    EXPECT_EQ(clock->activeTimers(), 1);
+    EXPECT_EQ(clock->nextDelay(), std::chrono::nanoseconds(98s)) << "only the finishing tick is armed";
+    clock->advance(30s);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(sent("timer").size(), sentBefore);
+
+    zq::test::await(t.toggleOverlay());
+    EXPECT_EQ(t.state().remainingSeconds, 68) << "the missed ticks at once";
+    EXPECT_EQ(sent("timer").back(), t.state().toOverlayPayload().dump());
+    EXPECT_EQ(clock->nextDelay(), std::chrono::nanoseconds(1s));
+    clock->advance(1s);
+    EXPECT_EQ(t.state().remainingSeconds, 67);
+
+    zq::test::await(t.toggleOverlay());
+    clock->advance(10500ms);
+    t.extend();
+    EXPECT_EQ(t.state().remainingSeconds, 57 + 60) << "a command counts the missed ticks first";
+    EXPECT_EQ(clock->nextDelay(), std::chrono::nanoseconds(116500ms)) << "the finishing tick moved with it";
+    clock->advance(116499ms);
+    EXPECT_EQ(t.state().status, TimerStatus::running);
+    clock->advance(1ms);
+    EXPECT_EQ(t.state().status, TimerStatus::finished) << "on time, unseen";
+    EXPECT_EQ(endSounds, 1);
+    EXPECT_EQ(clock->activeTimers(), 0);
+}
+
 TEST_F(TimerNotifierTest, TheEndSoundPlaysOnlyWhenSwitchedOn)
 {
     struct Row {

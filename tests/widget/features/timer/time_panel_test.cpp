@@ -322,6 +322,28 @@ TEST_F(TimePanelTest, AHeaderClickFoldsTheSectionAndTheClocksGoOn)
     EXPECT_EQ(timer().state().remainingSeconds, 297);
 }
 
+TEST_F(TimePanelTest, OnlyTheClockThePanelShowsTicks)
+{
+    timer().start();
+    chrono().start();
+    panel();
+    clock->advance(2s);
+    EXPECT_EQ(timer().state().remainingSeconds, 298);
+    EXPECT_EQ(chrono().state().elapsedSeconds, 0) << "the stopwatch is not on the panel";
+
+    QTest::mouseClick(panel().findChild<zq::ui::HeaderModeLabel*>(QStringLiteral("chronoModeLabel")), Qt::LeftButton);
+    EXPECT_EQ(chrono().state().elapsedSeconds, 2);
+    clock->advance(3s);
+    EXPECT_EQ(timer().state().remainingSeconds, 298);
+    EXPECT_EQ(chrono().state().elapsedSeconds, 5);
+
+    panel().hide();
+    clock->advance(1s);
+    EXPECT_EQ(chrono().state().elapsedSeconds, 5);
+    panel().show();
+    EXPECT_EQ(chrono().state().elapsedSeconds, 6);
+}
+
 TEST_F(TimePanelRussian, TextsComeFromTheLanguage)
 {
     EXPECT_EQ(panel().findChild<QLabel*>(QStringLiteral("timerModeLabel"))->text(), QStringLiteral("Таймер"));

@@ -155,13 +155,22 @@ TimePanel::TimePanel(ProviderRegistry& registry, QWidget* parent)
     bindSectionCollapse(*m_card, registry.get<SectionCollapseNotifier>(), sectionKey);
     connect(m_timer, &TimerNotifier::stateChanged, this, [this] { refresh(); });
     connect(m_chrono, &ChronoNotifier::stateChanged, this, [this] { refresh(); });
-    connect(m_mode, &TimeModeNotifier::stateChanged, this, [this] { refresh(); });
+    connect(m_mode, &TimeModeNotifier::stateChanged, this, [this] {
+        refresh();
+        reportShownClock();
+    });
     connect(m_language, &AppLanguageNotifier::stateChanged, this, [this] { refresh(); });
     connect(&registry.get<IsDarkModeNotifier>(), &IsDarkModeNotifier::stateChanged, this, [this] { refresh(); });
     refresh();
 }
 
-TimePanel::~TimePanel() = default;
+TimePanel::~TimePanel()
+{
+    if (m_timer)
+        m_timer->setShownOnPanel(false);
+    if (m_chrono)
+        m_chrono->setShownOnPanel(false);
+}
 
 QToolButton* TimePanel::makeArrow(const QString& name, bool up, int step, bool minutes)
 {
@@ -394,7 +403,21 @@ bool TimePanel::event(QEvent* event)
 {
     if (ControlColors::themeChanged(event, m_styledDark))
         refresh();
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+        reportShownClock();
+    return handled;
+}
+
+void TimePanel::reportShownClock()
+{
+    // Hidden (another tab, or the window closed), the panel shows neither clock; shown, the mode's one.
+    const bool shown = isVisible();
+    const bool timerMode = m_mode && m_mode->state() == TimeMode::timer;
+    if (m_timer)
+        m_timer->setShownOnPanel(shown && timerMode);
+    if (m_chrono)
+        m_chrono->setShownOnPanel(shown && !timerMode);
 }
 
 } // namespace zq::ui

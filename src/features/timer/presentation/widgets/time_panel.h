@@ -48,6 +48,8 @@ protected:
 
 private:
     void refresh();
+    /// Tells both clocks whether this panel shows them now, so that one nobody sees can sleep.
+    void reportShownClock();
     void refreshChips();
     void chainFocusInReadingOrder();
     void openPresetEditor();
