@@ -17,7 +17,7 @@
 #include "core/providers/provider_registry.h"
 #include "core/utils/spawn.h"
 #include "features/chrono/presentation/chrono_notifier.h"
-#include "features/chrono/presentation/time_mode_notifier.h"
+#include "features/timer/presentation/time_mode_notifier.h"
 #include "features/diagrams/presentation/diagram_editor_launcher.h"
 #include "features/diagrams/presentation/diagram_notifier.h"
 #include "features/knowledge_base/presentation/base_overlay_notifier.h"
