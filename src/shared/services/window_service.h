@@ -31,6 +31,9 @@ class MultiWindowHost;
 
 namespace zq {
 
+class OverlayShowWaiter;
+class PendingOverlayShow;
+
 /// The main window's registry and driver of the sub-windows: creates an overlay kind's window on its first
 /// show, shows and hides it, places it at its last known frame, sends it the state to display, keeps the
 /// frames of the overlay windows, opens the board editor, and receives every report a sub-window sends to
@@ -78,8 +81,8 @@ public:
     /// Closes an open editor (waiting up to 2 s for it to go, then 150 ms), makes `onResult` the receiver of
     /// editor results and opens a new editor on `initialState` (an object, or none) with "lang" = `lang`.
     /// A failure to create or title the new editor throws to the caller (MultiWindowError).
-    QCoro::Task<> openEditor(std::optional<nlohmann::ordered_json> initialState, QString lang,
-        EditorResultCallback onResult);
+    QCoro::Task<> openEditor(
+        std::optional<nlohmann::ordered_json> initialState, QString lang, EditorResultCallback onResult);
 
     /// Stores both callbacks and installs the main window's one message handler on the client.
     void setupMethodHandler(KindCallback onOverlayHidden, KindCallback onOverlayReady);
@@ -116,12 +119,14 @@ public:
     static bool isUnconfiguredFrame(const zq::OverlayFrame& frame);
 
 private:
-    struct ShowWaiter;
-    struct PendingShow;
+    static const QString logTag;
+    static QString quoted(const QString& kind);
+    /// Closes the window in the background; a failure (the window is gone already) is not reported.
+    static void closeQuietly(const mw::MultiWindowClient& client, int windowId);
 
     QCoro::Task<bool> createAndWait(QString kind);
-    QCoro::Task<bool> waitFor(std::shared_ptr<ShowWaiter> waiter);
-    std::shared_ptr<ShowWaiter> addWaiter(const QString& kind, std::optional<int> creatingWindowId);
+    QCoro::Task<bool> waitFor(std::shared_ptr<OverlayShowWaiter> waiter);
+    std::shared_ptr<OverlayShowWaiter> addWaiter(const QString& kind, std::optional<int> creatingWindowId);
     void giveUpCreation(const QString& kind, int windowId);
     void settlePending(const QString& kind, bool answer);
     QCoro::Task<bool> doShow(QString kind);
@@ -147,7 +152,7 @@ private:
     QSet<QString> m_ready;
     QSet<QString> m_shown;
     QSet<QString> m_creating;
-    QHash<QString, std::shared_ptr<PendingShow>> m_pendingShows;
+    QHash<QString, std::shared_ptr<PendingOverlayShow>> m_pendingShows;
     KindCallback m_onOverlayHidden;
     KindCallback m_onOverlayReady;
     EditorResultCallback m_onEditorResult;
