@@ -34,7 +34,7 @@
 namespace zq::ui {
 
 namespace {
-    const QString tag = QStringLiteral("[Editor]");
+    const QString kEditorTag = QStringLiteral("[Editor]");
     constexpr int padSide = 16;
     constexpr int padBottom = 8;
     constexpr int columnGap = 12;
@@ -317,7 +317,7 @@ QWidget* EditorWindow::buildGameBar()
     auto* savePosition = new EditorButton(
         EditorButton::Kind::command, EditorIcons::bookmarkAdd, zq::tr(QStringLiteral("editor_pgn_save_position"), lang), bar);
     savePosition->setObjectName(QStringLiteral("editorSavePosition"));
-    connect(savePosition, &QAbstractButton::clicked, this, [this] { zq::spawn(savePgnPosition(), tag); });
+    connect(savePosition, &QAbstractButton::clicked, this, [this] { zq::spawn(savePgnPosition(), kEditorTag); });
     auto* closeGame
         = new EditorButton(EditorButton::Kind::command, EditorIcons::close, zq::tr(QStringLiteral("editor_pgn_close"), lang), bar);
     closeGame->setObjectName(QStringLiteral("editorCloseGame"));
@@ -570,7 +570,7 @@ void EditorWindow::pasteFen()
         const QClipboard* clipboard = QGuiApplication::clipboard();
         pasted = clipboard && m_doc.paste(clipboard->text());
     } catch (...) {
-        logLine(tag + QStringLiteral(" Paste FEN error: ") + currentExceptionText());
+        logLine(kEditorTag + QStringLiteral(" Paste FEN error: ") + currentExceptionText());
         return;
     }
     if (!pasted)
@@ -615,14 +615,14 @@ void EditorWindow::save()
 {
     if (m_closing || !m_doc.canSave())
         return;
-    zq::spawn(sendAndClose(QStringLiteral("editorResult"), EditorDocument::jsonText(m_doc.resultObject(true))), tag);
+    zq::spawn(sendAndClose(QStringLiteral("editorResult"), EditorDocument::jsonText(m_doc.resultObject(true))), kEditorTag);
 }
 
 void EditorWindow::cancel()
 {
     if (m_closing)
         return;
-    zq::spawn(sendAndClose(QStringLiteral("editorCancelled"), QString()), tag);
+    zq::spawn(sendAndClose(QStringLiteral("editorCancelled"), QString()), kEditorTag);
 }
 
 QCoro::Task<> EditorWindow::sendAndClose(QString method, QString argument)
@@ -640,7 +640,7 @@ QCoro::Task<> EditorWindow::sendAndClose(QString method, QString argument)
         failure = currentExceptionText();
     }
     if (!failure.isNull())
-        logLine(tag + QStringLiteral(" Failed to send ") + method + QStringLiteral(": ") + failure);
+        logLine(kEditorTag + QStringLiteral(" Failed to send ") + method + QStringLiteral(": ") + failure);
     scheduler->schedule(closeDelayMs, [client, windowId] {
         auto closing = closeOwnWindow(client, windowId);
         Q_UNUSED(closing);
@@ -668,7 +668,7 @@ QCoro::Task<> EditorWindow::savePgnPosition()
         co_return;
     m_savingExtra = false;
     if (!failure.isNull()) {
-        logLine(tag + QStringLiteral(" editorSaveExtra failed: ") + failure);
+        logLine(kEditorTag + QStringLiteral(" editorSaveExtra failed: ") + failure);
         co_return;
     }
     if (!isVisible())
