@@ -27,7 +27,7 @@ namespace zq::ui {
 namespace {
 
     const QString kKnowledgeBaseTabTag = QStringLiteral("[KnowledgeBaseTab]");
-    constexpr MaterialIcon kPersonAdd = 0xE7FE;
+    constexpr MaterialIcon kTabPersonAdd = 0xE7FE;
 
     QIcon glyphIcon(MaterialIcon icon, const QColor& color) { return QIcon(kbGlyphPixmap(icon, 40, color, 1)); }
 
@@ -109,7 +109,7 @@ void KnowledgeBaseTab::applyStyle()
     const ControlColors c = ControlColors::of(m_dark);
     m_searchIcon->setIcon(glyphIcon(MaterialIcons::search, c.mutedText));
     m_clear->setIcon(glyphIcon(MaterialIcons::close, c.mutedText));
-    m_add->setIcon(glyphIcon(kPersonAdd, c.accent));
+    m_add->setIcon(glyphIcon(kTabPersonAdd, c.accent));
     m_add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 10px;"
                                         " padding: 10px; } QPushButton:hover, QPushButton:focus { border-color: %4; }")
                              .arg(c.cardSurface.name(QColor::HexArgb), c.primaryText.name(), c.cardBorder.name(QColor::HexArgb),

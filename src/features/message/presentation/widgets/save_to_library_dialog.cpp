@@ -16,7 +16,7 @@ namespace zq::ui {
 
 namespace {
 
-    constexpr int outcomeDurationMs = 2000;
+    constexpr int saveOutcomeDurationMs = 2000;
 
     /// `text` laid out in `width` on at most `maxLines` lines, the last one cut with an ellipsis when
     /// the text goes on.
@@ -126,7 +126,7 @@ QCoro::Task<> SaveToLibraryDialog::save()
     if (panel)
         SnackMessages::show(panel,
             zq::tr(added ? QStringLiteral("phrase_saved") : QStringLiteral("phrase_save_error"), lang),
-            outcomeDurationMs);
+            saveOutcomeDurationMs);
 }
 
 } // namespace zq::ui
