@@ -2,6 +2,7 @@
 
 #include "multi_window/multi_window_client.h"
 #include "overlay/editor/editor_document.h"
+#include "overlay/editor/editor_game_bar.h"
 
 #include <QList>
 #include <QString>
@@ -68,10 +69,10 @@ public:
     const QList<EditorButton*>& pieceButtons() const { return m_pieces; }
     /// Undo, redo, flip, clear, clear annotations, start position, import PGN.
     const QList<EditorButton*>& commandButtons() const { return m_commands; }
-    QWidget* gameBar() const { return m_gameBar; }
+    QWidget* gameBar() const;
     /// First, previous, next, last, save position, close game.
-    const QList<EditorButton*>& gameBarButtons() const { return m_gameButtons; }
-    QLabel* gameBarLabel() const { return m_gameLabel; }
+    const QList<EditorButton*>& gameBarButtons() const;
+    QLabel* gameBarLabel() const;
     EditorMoveList* moveList() const { return m_moveList; }
     QLineEdit* fenField() const { return m_fenField; }
     EditorButton* copyButton() const { return m_copy; }
@@ -92,8 +93,8 @@ private:
     QWidget* buildBoardArea();
     QWidget* buildPalette();
     QWidget* buildCommands();
-    QWidget* buildGameBar();
     QWidget* buildSidePanel();
+    EditorGameBar::Actions gameBarActions();
     void layoutBoardArea();
     void layoutPalette(double width, double pieceSide);
     void refresh();
@@ -126,9 +127,7 @@ private:
     QList<EditorButton*> m_pieces;
     QWidget* m_commandColumn = nullptr;
     QList<EditorButton*> m_commands;
-    QWidget* m_gameBar = nullptr;
-    QList<EditorButton*> m_gameButtons;
-    QLabel* m_gameLabel = nullptr;
+    EditorGameBar* m_gameBar = nullptr;
     QLineEdit* m_fenField = nullptr;
     EditorButton* m_copy = nullptr;
     QLineEdit* m_titleField = nullptr;

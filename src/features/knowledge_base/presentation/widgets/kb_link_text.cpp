@@ -1,0 +1,88 @@
+#include "features/knowledge_base/presentation/widgets/kb_link_text.h"
+
+#include "core/theme/zelqorin_theme.h"
+#include "shared/widgets/accessible_button.h"
+#include "shared/widgets/control_colors.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace zq::ui {
+
+KbLinkText::KbLinkText(QWidget* parent)
+    : KbElidedLabel(parent)
+{
+    // A label to assistive tools unless told otherwise: a link with nothing to press.
+    exposeAsButton(staticMetaObject.className(), { [](QWidget* w) { static_cast<KbLinkText*>(w)->tap(); }, {} });
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    applyStyle();
+}
+
+void KbLinkText::applyStyle()
+{
+    const bool dark = ControlColors::currentIsDark();
+    const QColor normal = ZelqorinTheme::colors(dark ? ThemeBrightness::Dark : ThemeBrightness::Light).onSurface;
+    const QColor accent = ControlColors::of(dark).accent;
+    // Focus draws as hover does, so a keyboard user sees which link Enter opens.
+    const bool lit = m_hovered || hasFocus();
+    setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg((lit ? accent : normal).name()));
+}
+
+void KbLinkText::enterEvent(QEnterEvent* event)
+{
+    m_hovered = true;
+    applyStyle();
+    KbElidedLabel::enterEvent(event);
+}
+
+void KbLinkText::leaveEvent(QEvent* event)
+{
+    m_hovered = false;
+    applyStyle();
+    KbElidedLabel::leaveEvent(event);
+}
+
+void KbLinkText::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        tap();
+        return;
+    }
+    KbElidedLabel::mouseReleaseEvent(event);
+}
+
+void KbLinkText::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        tap();
+        return;
+    default:
+        KbElidedLabel::keyPressEvent(event);
+    }
+}
+
+void KbLinkText::focusInEvent(QFocusEvent* event)
+{
+    KbElidedLabel::focusInEvent(event);
+    applyStyle();
+}
+
+void KbLinkText::focusOutEvent(QFocusEvent* event)
+{
+    KbElidedLabel::focusOutEvent(event);
+    applyStyle();
+}
+
+void KbLinkText::tap()
+{
+    if (auto run = m_onTap)
+        run();
+}
+
+} // namespace zq::ui
+
+#include "moc_kb_link_text.cpp"
