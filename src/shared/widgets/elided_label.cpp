@@ -46,3 +46,5 @@ void ElidedLabel::elide()
 }
 
 } // namespace zq::ui
+
+#include "moc_elided_label.cpp"

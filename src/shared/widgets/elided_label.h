@@ -6,7 +6,9 @@ namespace zq::ui {
 
 /// One line of plain text cut with an ellipsis to the width the layout gives it; `fullText` keeps the whole,
 /// which is also the accessible name and the tooltip.
-class ElidedLabel final : public QLabel {
+class ElidedLabel : public QLabel {
+    Q_OBJECT
+
 public:
     explicit ElidedLabel(QWidget* parent = nullptr);
 

@@ -19,7 +19,7 @@ KbInfoRow::KbInfoRow(QWidget* parent)
     m_icon->setAlignment(Qt::AlignCenter);
     m_label = new QLabel(this);
     m_label->setTextFormat(Qt::PlainText);
-    m_plain = new KbElidedLabel(this);
+    m_plain = new ElidedLabel(this);
     m_link = new KbLinkText(this);
     row->addWidget(m_icon);
     row->addWidget(m_label);

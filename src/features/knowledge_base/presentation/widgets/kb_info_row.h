@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/knowledge_base/presentation/widgets/kb_elided_label.h"
+#include "shared/widgets/elided_label.h"
 #include "features/knowledge_base/presentation/widgets/kb_link_text.h"
 #include "shared/widgets/material_icons.h"
 
@@ -23,7 +23,7 @@ public:
     void setRow(MaterialIcon icon, const QColor& iconColor, const QString& label, const QString& value,
         std::function<void()> onTap);
     QLabel* label() const { return m_label; }
-    KbElidedLabel* plainValue() const { return m_plain; }
+    ElidedLabel* plainValue() const { return m_plain; }
     KbLinkText* linkValue() const { return m_link; }
     bool isLink() const;
     void applyStyle();
@@ -31,7 +31,7 @@ public:
 private:
     QLabel* m_icon = nullptr;
     QLabel* m_label = nullptr;
-    KbElidedLabel* m_plain = nullptr;
+    ElidedLabel* m_plain = nullptr;
     KbLinkText* m_link = nullptr;
 };
 

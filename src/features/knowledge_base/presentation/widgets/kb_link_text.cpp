@@ -10,7 +10,7 @@
 namespace zq::ui {
 
 KbLinkText::KbLinkText(QWidget* parent)
-    : KbElidedLabel(parent)
+    : ElidedLabel(parent)
 {
     // A label to assistive tools unless told otherwise: a link with nothing to press.
     exposeAsButton(staticMetaObject.className(), { [](QWidget* w) { static_cast<KbLinkText*>(w)->tap(); }, {} });
@@ -33,14 +33,14 @@ void KbLinkText::enterEvent(QEnterEvent* event)
 {
     m_hovered = true;
     applyStyle();
-    KbElidedLabel::enterEvent(event);
+    ElidedLabel::enterEvent(event);
 }
 
 void KbLinkText::leaveEvent(QEvent* event)
 {
     m_hovered = false;
     applyStyle();
-    KbElidedLabel::leaveEvent(event);
+    ElidedLabel::leaveEvent(event);
 }
 
 void KbLinkText::mouseReleaseEvent(QMouseEvent* event)
@@ -49,7 +49,7 @@ void KbLinkText::mouseReleaseEvent(QMouseEvent* event)
         tap();
         return;
     }
-    KbElidedLabel::mouseReleaseEvent(event);
+    ElidedLabel::mouseReleaseEvent(event);
 }
 
 void KbLinkText::keyPressEvent(QKeyEvent* event)
@@ -61,19 +61,19 @@ void KbLinkText::keyPressEvent(QKeyEvent* event)
         tap();
         return;
     default:
-        KbElidedLabel::keyPressEvent(event);
+        ElidedLabel::keyPressEvent(event);
     }
 }
 
 void KbLinkText::focusInEvent(QFocusEvent* event)
 {
-    KbElidedLabel::focusInEvent(event);
+    ElidedLabel::focusInEvent(event);
     applyStyle();
 }
 
 void KbLinkText::focusOutEvent(QFocusEvent* event)
 {
-    KbElidedLabel::focusOutEvent(event);
+    ElidedLabel::focusOutEvent(event);
     applyStyle();
 }
 

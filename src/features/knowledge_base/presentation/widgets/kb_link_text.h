@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/knowledge_base/presentation/widgets/kb_elided_label.h"
+#include "shared/widgets/elided_label.h"
 
 #include <functional>
 
@@ -8,7 +8,7 @@ namespace zq::ui {
 
 /// A cut line of text that runs an action on a click (or Enter / Space when focused), drawn in the accent
 /// colour while the pointer is over it.
-class KbLinkText final : public KbElidedLabel {
+class KbLinkText final : public ElidedLabel {
     Q_OBJECT
 
 public:
