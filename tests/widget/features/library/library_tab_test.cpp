@@ -698,6 +698,10 @@ protected:
         auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
         if (!field || !buttons || !buttons->button(which))
             return false;
+        // The dialog only drops the rows its completion selected for a partly typed name while the field
+        // has focus; keys sent before its window is active would leave them as the chosen files.
+        if (!waitUntil([&] { return field->hasFocus(); }))
+            return false;
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);
         QTest::keyClicks(field, name);
