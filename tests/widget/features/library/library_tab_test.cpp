@@ -24,20 +24,21 @@
 #include "shared/widgets/text_entry_dialog.h"
 
 #include "../../../unit/features/feature_test_support.h"
+#include "manual_delay_scheduler.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
-#include <QStandardPaths>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -57,15 +58,6 @@ using zq::ui::PhrasesContent;
 using zq::ui::SnackMessages;
 
 namespace {
-
-class NeverScheduler final : public zq::ui::DelayScheduler {
-public:
-    Id schedule(int, std::function<void()>) override { return ++m_next; }
-    void cancel(Id) override { }
-
-private:
-    Id m_next = 0;
-};
 
 struct FakeDialogs final : zq::LibraryFileDialogs {
     int saves = 0;
@@ -99,7 +91,7 @@ protected:
     void SetUp() override
     {
         FeatureFixture::SetUp();
-        SnackMessages::setScheduler(std::make_shared<NeverScheduler>());
+        SnackMessages::setScheduler(std::make_shared<zq::test::NeverScheduler>());
         registry.override<zq::LibraryFileDialogs>([this](zq::ProviderRegistry&) {
             auto fake = std::make_unique<FakeDialogs>();
             dialogs = fake.get();
@@ -161,11 +153,11 @@ protected:
         return result(database().transaction([name, count](AppDatabase& d) {
             const qint64 id = d.phraseDao.insertCategory(zq::db::CategoriesCompanion::insert(name, 0));
             for (int i = 0; i < count; ++i)
-                d.phraseDao.insertPhrase(zq::db::PhrasesCompanion::insert(
-                    i % 3 == 0 ? QStringLiteral("Фраза №%1 — «ладья» и ферзь, длинный текст, который переносится на "
-                                                "несколько строк и обрезается многоточием в конце строки номер три")
-                                     .arg(i)
-                               : QStringLiteral("Phrase %1 : déjà vu, élève").arg(i),
+                d.phraseDao.insertPhrase(zq::db::PhrasesCompanion::insert(i % 3 == 0
+                        ? QStringLiteral("Фраза №%1 — «ладья» и ферзь, длинный текст, который переносится на "
+                                         "несколько строк и обрезается многоточием в конце строки номер три")
+                              .arg(i)
+                        : QStringLiteral("Phrase %1 : déjà vu, élève").arg(i),
                     id, i));
             return id;
         }));
@@ -318,11 +310,15 @@ TEST_F(LibraryTabTest, EachDialogSubmitsOnce)
         std::function<bool()> done;
     } rows[] = {
         { "rename category", "renameCategoryDialog", [&] { phrases().openRenameCategoryDialog(); },
-            QStringLiteral("Эндшпиль"), [&] { return library().state().selectedCategory()->name == QStringLiteral("Эндшпиль"); } },
+            QStringLiteral("Эндшпиль"),
+            [&] { return library().state().selectedCategory()->name == QStringLiteral("Эндшпиль"); } },
         { "new phrase", "newPhraseDialog", [&] { phrases().openNewPhraseDialog(); },
             QStringLiteral("Ligne une\nligne deux"), [&] { return library().state().phrases.size() == 2; } },
         { "edit phrase", "editPhraseDialog", [&] { phrases().openEditPhraseDialog(first); }, QStringLiteral("Modifiée"),
-            [&] { return library().state().phrases.size() == 2 && library().state().phrases[0].content == QStringLiteral("Modifiée"); } },
+            [&] {
+                return library().state().phrases.size() == 2
+                    && library().state().phrases[0].content == QStringLiteral("Modifiée");
+            } },
         { "new category", "newCategoryDialog", [&] { phrases().openNewCategoryDialog(); }, QStringLiteral("Финалы"),
             [&] { return library().state().categories.size() == 2; } },
     };
@@ -414,7 +410,8 @@ TEST_F(LibraryTabTest, ExportAndImportReportOverTheTab)
     const QString good = QDir(files.path()).filePath(QStringLiteral("good.zelqorin"));
     QFile file(good);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"({"format": "zelqorin-library", "version": 1, "phraseCategories": [{"category": "Ouvertures", "phrases": ["Ruy López", "Сицилианская"]}]})");
+    file.write(
+        R"({"format": "zelqorin-library", "version": 1, "phraseCategories": [{"category": "Ouvertures", "phrases": ["Ruy López", "Сицилианская"]}]})");
     file.close();
     dialogs->answer = good;
     tab->importButton()->button()->click();
@@ -508,14 +505,17 @@ TEST_F(LibraryTabTest, RowsMoveOnlyByTheirHandle)
     };
     const std::vector<qint64> before = ids();
     auto drag = [&](QPoint from, QPoint to) {
-        QMouseEvent press(QEvent::MouseButtonPress, from, viewport->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, from, viewport->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+            Qt::NoModifier);
         QApplication::sendEvent(viewport, &press);
         for (int step = 1; step <= 4; ++step) {
             const QPoint at = from + (to - from) * step / 4;
-            QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent move(
+                QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(viewport, &move);
         }
-        QMouseEvent release(QEvent::MouseButtonRelease, to, viewport->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(
+            QEvent::MouseButtonRelease, to, viewport->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(viewport, &release);
     };
     const QRect firstRow = list->visualRect(list->model()->index(0, 0));
@@ -553,7 +553,8 @@ TEST_F(LibraryTabTest, DiagramViewStatesAndTheEditor)
         { "highlights", R"([{"square":"c6","color":"green"}])" }, { "arrows", "not json" } });
     ASSERT_TRUE(waitUntil([&] { return diagrams->cards().size() == 1; }));
     for (int i = 0; i < 5; ++i)
-        launcher->handler({ { "title", QStringLiteral("Позиция %1").arg(i).toStdString() }, { "fen", "8/8/8/4k3/8/8/4K3/8" } });
+        launcher->handler(
+            { { "title", QStringLiteral("Позиция %1").arg(i).toStdString() }, { "fen", "8/8/8/4k3/8/8/4K3/8" } });
     ASSERT_TRUE(waitUntil([&] { return diagrams->cards().size() == 6; }));
     zq::ui::DiagramCardThumbnail* card = diagrams->cards()[0];
     EXPECT_EQ(card->board()->highlights().size(), 1);
@@ -600,13 +601,13 @@ TEST_F(LibraryTabTest, ALongDiagramCategoryNameIsCutWithAnEllipsis)
 TEST_F(LibraryTabTest, QuickPanelEnableRulesAfterAClearWhileVisible)
 {
     auto& notifier = registry.get<zq::DiagramNotifier>();
-    auto* panel = new zq::ui::DiagramQuickPanel(registry, QStringLiteral("ru"), {}, std::make_shared<NeverScheduler>(), host.get());
+    auto* panel = new zq::ui::DiagramQuickPanel(
+        registry, QStringLiteral("ru"), {}, std::make_shared<zq::test::NeverScheduler>(), host.get());
     host->layout()->addWidget(panel);
     host->show();
     EXPECT_EQ(panel->card()->titleLabel()->text(), QStringLiteral("Diagramme"));
-    const auto enabled = [&] {
-        return std::make_tuple(panel->clearButton()->isActive(), panel->overlayButton()->isActive());
-    };
+    const auto enabled
+        = [&] { return std::make_tuple(panel->clearButton()->isActive(), panel->overlayButton()->isActive()); };
     EXPECT_EQ(enabled(), std::make_tuple(false, false));
 
     ASSERT_TRUE(await(notifier.addCategory(QStringLiteral("Finales"))));
@@ -619,7 +620,8 @@ TEST_F(LibraryTabTest, QuickPanelEnableRulesAfterAClearWhileVisible)
 
     panel->clearButton()->button()->click();
     EXPECT_EQ(enabled(), std::make_tuple(false, true));
-    EXPECT_EQ(panel->overlayButton()->button()->accessibleName(), zq::tr(QStringLiteral("hide_overlay"), QStringLiteral("ru")));
+    EXPECT_EQ(panel->overlayButton()->button()->accessibleName(),
+        zq::tr(QStringLiteral("hide_overlay"), QStringLiteral("ru")));
     panel->overlayButton()->button()->click();
     ASSERT_TRUE(waitUntil([&] { return !notifier.state().isOverlayVisible; }));
     EXPECT_EQ(enabled(), std::make_tuple(false, false));
@@ -660,7 +662,7 @@ protected:
     void SetUp() override
     {
         FeatureFixture::SetUp();
-        SnackMessages::setScheduler(std::make_shared<NeverScheduler>());
+        SnackMessages::setScheduler(std::make_shared<zq::test::NeverScheduler>());
         lang = registry.get<zq::AppLanguageNotifier>().state();
         host = std::make_unique<QWidget>();
         host->resize(720, 560);
@@ -717,7 +719,8 @@ protected:
 TEST_F(LibraryRealDialogsTest, ExportToAFileAndImportItBack)
 {
     const qint64 category = result(database().transaction([](AppDatabase& d) {
-        const qint64 id = d.phraseDao.insertCategory(zq::db::CategoriesCompanion::insert(QStringLiteral("Ouvertures"), 0));
+        const qint64 id
+            = d.phraseDao.insertCategory(zq::db::CategoriesCompanion::insert(QStringLiteral("Ouvertures"), 0));
         d.phraseDao.insertPhrase(zq::db::PhrasesCompanion::insert(QStringLiteral("Ruy López"), id, 0));
         d.phraseDao.insertPhrase(zq::db::PhrasesCompanion::insert(QStringLiteral("Сицилианская"), id, 1));
         return id;

@@ -4,8 +4,8 @@
 #include "core/providers/app_language_notifier.h"
 #include "core/providers/is_dark_mode_notifier.h"
 #include "core/theme/zelqorin_theme.h"
-#include "features/library/data/library_repository_impl.h"
 #include "features/favorites/presentation/favorites_notifier.h"
+#include "features/library/data/library_repository_impl.h"
 #include "features/library/presentation/library_notifier.h"
 #include "features/message/presentation/message_notifier.h"
 #include "shared/widgets/action_button.h"
@@ -14,6 +14,7 @@
 #include "shared/widgets/snack_messages.h"
 
 #include "../../../unit/features/feature_test_support.h"
+#include "manual_delay_scheduler.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -43,30 +44,19 @@ namespace {
 using zq::LibraryNotifier;
 using zq::LibraryRepositoryImpl;
 using zq::MessageNotifier;
-using zq::ui::ActionButton;
-using zq::ui::ControlColors;
-using zq::ui::DelayScheduler;
-using zq::ui::MessagePanel;
-using zq::ui::SnackMessages;
 using zq::test::await;
 using zq::test::waitUntil;
-
-/// Snack messages stay until the test ends.
-class NeverScheduler final : public DelayScheduler {
-public:
-    Id schedule(int, std::function<void()>) override { return ++m_next; }
-    void cancel(Id) override { }
-
-private:
-    Id m_next = 0;
-};
+using zq::ui::ActionButton;
+using zq::ui::ControlColors;
+using zq::ui::MessagePanel;
+using zq::ui::SnackMessages;
 
 class MessagePanelTest : public zq::test::FeatureFixture {
 protected:
     void SetUp() override
     {
         FeatureFixture::SetUp();
-        SnackMessages::setScheduler(std::make_shared<NeverScheduler>());
+        SnackMessages::setScheduler(std::make_shared<zq::test::NeverScheduler>());
         lang = registry.get<zq::AppLanguageNotifier>().state();
         host = std::make_unique<QWidget>();
         host->resize(520, 360);
@@ -406,21 +396,20 @@ TEST_P(MessagePanelSaveTest, SavesTheTextIntoThePhraseLibrary)
 }
 
 INSTANTIATE_TEST_SUITE_P(Flows, MessagePanelSaveTest,
-    ::testing::Values(
-        SaveRow { "NoCategoryCreatesTheProposedOne", {}, QStringLiteral("Bonjour"), std::nullopt, false,
-            "category_created_saved", 1, { QStringLiteral("Bonjour") } },
+    ::testing::Values(SaveRow { "NoCategoryCreatesTheProposedOne", {}, QStringLiteral("Bonjour"), std::nullopt, false,
+                          "category_created_saved", 1, { QStringLiteral("Bonjour") } },
         SaveRow { "BlankCategoryName", {}, QStringLiteral("Bonjour"), QStringLiteral("   "), false,
             "invalid_category_name", 0, {} },
-        SaveRow { "CreatePressedTwice", {}, QStringLiteral("Bonjour"), std::nullopt, true, "category_created_saved",
-            1, { QStringLiteral("Bonjour") } },
-        SaveRow { "SpacesOnlyNoCategory", {}, QStringLiteral("   "), std::nullopt, false, "category_created_error", 1,
-            {} },
+        SaveRow { "CreatePressedTwice", {}, QStringLiteral("Bonjour"), std::nullopt, true, "category_created_saved", 1,
+            { QStringLiteral("Bonjour") } },
+        SaveRow {
+            "SpacesOnlyNoCategory", {}, QStringLiteral("   "), std::nullopt, false, "category_created_error", 1, {} },
         SaveRow { "ExistingCategory", { QStringLiteral("Ouvertures") }, QStringLiteral("  Merci  "), std::nullopt,
             false, "phrase_saved", 1, { QStringLiteral("Merci") } },
         SaveRow { "SavePressedTwice", { QStringLiteral("Ouvertures") }, QStringLiteral("Merci"), std::nullopt, true,
             "phrase_saved", 1, { QStringLiteral("Merci") } },
-        SaveRow { "SpacesOnlyExistingCategory", { QStringLiteral("Ouvertures") }, QStringLiteral("   "),
-            std::nullopt, false, "phrase_save_error", 1, {} }),
+        SaveRow { "SpacesOnlyExistingCategory", { QStringLiteral("Ouvertures") }, QStringLiteral("   "), std::nullopt,
+            false, "phrase_save_error", 1, {} }),
     [](const ::testing::TestParamInfo<SaveRow>& info) { return std::string(info.param.name); });
 
 TEST_F(MessagePanelTest, TheCategoryDialogProposesTheSelectedCategoryAndSavesIntoTheChosenOne)
