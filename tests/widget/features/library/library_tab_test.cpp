@@ -23,8 +23,7 @@
 #include "shared/widgets/snack_messages.h"
 #include "shared/widgets/text_entry_dialog.h"
 
-#include "../../../unit/features/feature_test_support.h"
-#include "manual_delay_scheduler.h"
+#include "../panel_host_fixture.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -657,28 +656,19 @@ private:
     QTemporaryDir m_dir;
 };
 
-class LibraryRealDialogsTest : public zq::test::FeatureFixture {
+class LibraryRealDialogsTest : public zq::test::PanelHostFixture {
 protected:
+    LibraryRealDialogsTest()
+        : PanelHostFixture(QSize(720, 560))
+    {
+    }
     void SetUp() override
     {
-        FeatureFixture::SetUp();
-        SnackMessages::setScheduler(std::make_shared<zq::test::NeverScheduler>());
-        lang = registry.get<zq::AppLanguageNotifier>().state();
-        host = std::make_unique<QWidget>();
-        host->resize(720, 560);
-        new QVBoxLayout(host.get());
+        PanelHostFixture::SetUp();
         tab = new zq::ui::LibraryTab(registry, {}, false, host.get());
         host->layout()->addWidget(tab);
         host->show();
     }
-    void TearDown() override
-    {
-        host.reset();
-        drainDatabase();
-        SnackMessages::setScheduler(nullptr);
-    }
-
-    QString t(const char* key) const { return zq::tr(QLatin1String(key), lang); }
     QString snackText()
     {
         QLabel* snack = SnackMessages::current(host.get());
@@ -711,9 +701,7 @@ protected:
     }
 
     OwnHomeFolder home;
-    std::unique_ptr<QWidget> host;
     zq::ui::LibraryTab* tab = nullptr;
-    QString lang;
 };
 
 TEST_F(LibraryRealDialogsTest, ExportToAFileAndImportItBack)

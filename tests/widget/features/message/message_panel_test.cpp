@@ -13,8 +13,7 @@
 #include "shared/widgets/section_card.h"
 #include "shared/widgets/snack_messages.h"
 
-#include "../../../unit/features/feature_test_support.h"
-#include "manual_delay_scheduler.h"
+#include "../panel_host_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -51,22 +50,15 @@ using zq::ui::ControlColors;
 using zq::ui::MessagePanel;
 using zq::ui::SnackMessages;
 
-class MessagePanelTest : public zq::test::FeatureFixture {
+class MessagePanelTest : public zq::test::PanelHostFixture {
 protected:
-    void SetUp() override
+    MessagePanelTest()
+        : PanelHostFixture(QSize(520, 360))
     {
-        FeatureFixture::SetUp();
-        SnackMessages::setScheduler(std::make_shared<zq::test::NeverScheduler>());
-        lang = registry.get<zq::AppLanguageNotifier>().state();
-        host = std::make_unique<QWidget>();
-        host->resize(520, 360);
-        new QVBoxLayout(host.get());
     }
     void TearDown() override
     {
-        host.reset();
-        drainDatabase();
-        SnackMessages::setScheduler(nullptr);
+        PanelHostFixture::TearDown();
         if (themed)
             switchTheme(true);
     }
@@ -111,7 +103,6 @@ protected:
     }
     void tap(const char* name) { action(name)->button()->click(); }
     int sentCount() const { return static_cast<int>(sent("message").size()); }
-    QString t(const char* key) const { return zq::tr(QLatin1String(key), lang); }
 
     /// The dialog the save action opened, once it shows.
     QDialog* waitForDialog(const char* name)
@@ -154,8 +145,6 @@ protected:
         return out;
     }
 
-    QString lang;
-    std::unique_ptr<QWidget> host;
     MessagePanel* panel = nullptr;
     bool themed = false;
 };
