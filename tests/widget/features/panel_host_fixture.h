@@ -6,6 +6,7 @@
 
 #include "../../unit/features/feature_test_support.h"
 #include "manual_delay_scheduler.h"
+#include "test_support.h"
 
 #include <QSize>
 #include <QVBoxLayout>
@@ -41,6 +42,16 @@ protected:
     }
 
     QString t(const char* key) const { return zq::tr(QLatin1String(key), lang); }
+    /// The host's `Dialog` child of that object name once it shows; null if none shows in time.
+    template <typename Dialog> Dialog* shownDialog(const char* name)
+    {
+        Dialog* found = nullptr;
+        waitUntil([&] {
+            found = host->findChild<Dialog*>(QLatin1String(name));
+            return found && found->isVisible();
+        });
+        return found;
+    }
 
     QString lang;
     std::unique_ptr<QWidget> host;

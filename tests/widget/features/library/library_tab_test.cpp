@@ -674,15 +674,6 @@ protected:
         QLabel* snack = SnackMessages::current(host.get());
         return snack ? snack->text() : QString();
     }
-    QFileDialog* shownDialog(const char* name)
-    {
-        QFileDialog* found = nullptr;
-        waitUntil([&] {
-            found = host->findChild<QFileDialog*>(QLatin1String(name));
-            return found && found->isVisible();
-        });
-        return found;
-    }
     /// Types `name` into the dialog's file name field and presses its accept button once it takes it.
     bool chooseInDialog(QFileDialog* dialog, const QString& name, QDialogButtonBox::StandardButton which)
     {
@@ -720,7 +711,7 @@ TEST_F(LibraryRealDialogsTest, ExportToAFileAndImportItBack)
 
     QTemporaryDir files;
     tab->exportButton()->button()->click();
-    QFileDialog* save = shownDialog("librarySaveDialog");
+    QFileDialog* save = shownDialog<QFileDialog>("librarySaveDialog");
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->directory().absolutePath(), home.documents()) << "the first dialog opens in the documents";
     ASSERT_TRUE(chooseInDialog(save, QDir(files.path()).filePath(QStringLiteral("copie")), QDialogButtonBox::Save));
@@ -735,7 +726,7 @@ TEST_F(LibraryRealDialogsTest, ExportToAFileAndImportItBack)
 
     SnackMessages::clear(host.get());
     tab->importButton()->button()->click();
-    QFileDialog* open = shownDialog("libraryOpenDialog");
+    QFileDialog* open = shownDialog<QFileDialog>("libraryOpenDialog");
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->directory().absolutePath(), QDir(files.path()).absolutePath())
         << "the next dialog opens where the last one was left";
@@ -766,7 +757,7 @@ TEST_F(LibraryRealDialogsTest, ClosedWithoutAChoiceDoesNothing)
         SCOPED_TRACE(row.name);
         zq::test::LogCapture log;
         row.button->button()->click();
-        QFileDialog* dialog = shownDialog(row.dialog);
+        QFileDialog* dialog = shownDialog<QFileDialog>(row.dialog);
         ASSERT_NE(dialog, nullptr);
         dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Cancel)->click();
         ASSERT_TRUE(waitUntil([&] { return !host->findChild<QFileDialog*>(QLatin1String(row.dialog)); }));

@@ -104,16 +104,6 @@ protected:
     void tap(const char* name) { action(name)->button()->click(); }
     int sentCount() const { return static_cast<int>(sent("message").size()); }
 
-    /// The dialog the save action opened, once it shows.
-    QDialog* waitForDialog(const char* name)
-    {
-        QDialog* found = nullptr;
-        waitUntil([&] {
-            found = host->findChild<QDialog*>(QLatin1String(name));
-            return found && found->isVisible();
-        });
-        return found;
-    }
     /// The outcome of a save, once its dialog has gone.
     QString waitForSnack()
     {
@@ -356,7 +346,7 @@ TEST_P(MessagePanelSaveTest, SavesTheTextIntoThePhraseLibrary)
 
     tap("messageSaveButton");
     const bool create = row.categories.empty();
-    QDialog* dialog = waitForDialog(create ? "createCategoryDialog" : "saveToLibraryDialog");
+    QDialog* dialog = shownDialog<QDialog>(create ? "createCategoryDialog" : "saveToLibraryDialog");
     ASSERT_NE(dialog, nullptr);
     auto* confirm = dialog->findChild<QPushButton*>(
         create ? QStringLiteral("dialogCreateButton") : QStringLiteral("dialogSaveButton"));
@@ -412,7 +402,7 @@ TEST_F(MessagePanelTest, TheCategoryDialogProposesTheSelectedCategoryAndSavesInt
     message().updateText(QStringLiteral("Zugzwang"));
 
     tap("messageSaveButton");
-    QDialog* dialog = waitForDialog("saveToLibraryDialog");
+    QDialog* dialog = shownDialog<QDialog>("saveToLibraryDialog");
     ASSERT_NE(dialog, nullptr);
     auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("categoryCombo"));
     ASSERT_NE(combo, nullptr);
@@ -461,7 +451,7 @@ TEST_F(MessagePanelTest, APanelGoneDuringTheSaveGetsNoSnackMessage)
     makePanel();
     message().updateText(QStringLiteral("Bonjour"));
     tap("messageSaveButton");
-    QDialog* dialog = waitForDialog("createCategoryDialog");
+    QDialog* dialog = shownDialog<QDialog>("createCategoryDialog");
     ASSERT_NE(dialog, nullptr);
     dialog->findChild<QPushButton*>(QStringLiteral("dialogCreateButton"))->click();
     delete panel;
