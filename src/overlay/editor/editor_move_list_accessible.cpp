@@ -8,10 +8,10 @@ namespace zq::ui {
 namespace {
 
     /// One move of the list; a new game leaves no stale text behind.
-    class MoveItemAccessible final : public AccessibleListItem {
+    class MoveItemAccessible final : public AccessibleListItemOf<EditorMoveList> {
     public:
         MoveItemAccessible(EditorMoveList* list, int move)
-            : AccessibleListItem(list, move)
+            : AccessibleListItemOf(list, move)
         {
         }
 
@@ -48,23 +48,18 @@ namespace {
             if (name == pressAction() && isValid() && list()->isEnabled())
                 list()->goToMove(row());
         }
-
-    private:
-        int rowCount() const override { return static_cast<int>(list()->labels().size()); }
-        EditorMoveList* list() const { return static_cast<EditorMoveList*>(listWidget()); }
     };
 
-    class MoveListAccessible final : public AccessibleList {
+    class MoveListAccessible final : public AccessibleListOf<EditorMoveList> {
     public:
         explicit MoveListAccessible(EditorMoveList* list)
-            : AccessibleList(list)
+            : AccessibleListOf(list)
         {
         }
 
         int childCount() const override { return static_cast<int>(list()->labels().size()); }
 
     private:
-        EditorMoveList* list() const { return static_cast<EditorMoveList*>(widget()); }
         AccessibleListItem* createItem(int row) const override { return new MoveItemAccessible(list(), row); }
     };
 

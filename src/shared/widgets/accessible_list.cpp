@@ -8,6 +8,14 @@ AccessibleListItem::AccessibleListItem(QWidget* list, int row)
 {
 }
 
+bool AccessibleListItem::isValid() const
+{
+    if (!m_list)
+        return false;
+    const QAccessibleInterface* list = parent();
+    return list && m_row < list->childCount();
+}
+
 QWindow* AccessibleListItem::window() const { return m_list ? m_list->window()->windowHandle() : nullptr; }
 
 QAccessibleInterface* AccessibleListItem::parent() const

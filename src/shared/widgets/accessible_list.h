@@ -15,7 +15,8 @@ class AccessibleListItem : public QAccessibleInterface, public QAccessibleAction
 public:
     AccessibleListItem(QWidget* list, int row);
 
-    bool isValid() const override { return m_list && m_row < rowCount(); }
+    /// Within the list's present rows, as its interface counts them.
+    bool isValid() const override;
     QObject* object() const override { return nullptr; }
     QWindow* window() const override;
     QAccessibleInterface* parent() const override;
@@ -31,8 +32,6 @@ public:
     int row() const { return m_row; }
 
 protected:
-    /// The list's present number of rows; called only while the list lives.
-    virtual int rowCount() const = 0;
     QWidget* listWidget() const { return m_list.data(); }
 
 private:
@@ -57,6 +56,25 @@ protected:
 
 private:
     mutable QHash<int, QAccessible::Id> m_children;
+};
+
+/// The two bases with the list as its own class.
+template <typename Widget> class AccessibleListItemOf : public AccessibleListItem {
+protected:
+    AccessibleListItemOf(Widget* list, int row)
+        : AccessibleListItem(list, row)
+    {
+    }
+    Widget* list() const { return static_cast<Widget*>(listWidget()); }
+};
+
+template <typename Widget> class AccessibleListOf : public AccessibleList {
+protected:
+    explicit AccessibleListOf(Widget* list)
+        : AccessibleList(list)
+    {
+    }
+    Widget* list() const { return static_cast<Widget*>(widget()); }
 };
 
 /// Installs, once, a factory that gives every `Widget` (its exact class) a new `Accessible`. Interface

@@ -259,10 +259,14 @@ TEST_F(LibraryTabTest, ScreenReadersReachEachPhraseAndItsActions)
     list->child(1)->actionInterface()->doAction(t("use_in_message"));
     auto& message = registry.get<zq::MessageNotifier>();
     ASSERT_TRUE(waitUntil([&] { return message.state().text == second; }));
-    list->child(2)->actionInterface()->doAction(t("delete"));
+    QAccessibleInterface* third = list->child(2);
+    third->actionInterface()->doAction(t("delete"));
     ASSERT_TRUE(waitUntil([&] { return view->phrases().size() == 2; }));
     EXPECT_EQ(list->childCount(), 2);
     EXPECT_EQ(view->phrases()[1].content, second);
+    // Qt keeps the deleted row's interface; past the list's end it is invalid and has no name.
+    EXPECT_FALSE(third->isValid());
+    EXPECT_EQ(third->text(QAccessible::Name), QString());
 }
 
 TEST_F(LibraryTabTest, CategoriesAreChosenFromTheKeyboard)

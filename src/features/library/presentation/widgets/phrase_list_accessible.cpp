@@ -8,10 +8,10 @@ namespace zq::ui {
 namespace {
 
     /// One phrase of the list by its row; a new category leaves no stale text behind.
-    class PhraseItemAccessible final : public AccessibleListItem {
+    class PhraseItemAccessible final : public AccessibleListItemOf<PhraseListView> {
     public:
         PhraseItemAccessible(PhraseListView* list, int row)
-            : AccessibleListItem(list, row)
+            : AccessibleListItemOf(list, row)
         {
         }
 
@@ -59,16 +59,12 @@ namespace {
                 }
             }
         }
-
-    private:
-        int rowCount() const override { return static_cast<int>(list()->phrases().size()); }
-        PhraseListView* list() const { return static_cast<PhraseListView*>(listWidget()); }
     };
 
-    class PhraseListAccessible final : public AccessibleList {
+    class PhraseListAccessible final : public AccessibleListOf<PhraseListView> {
     public:
         explicit PhraseListAccessible(PhraseListView* list)
-            : AccessibleList(list)
+            : AccessibleListOf(list)
         {
         }
 
@@ -81,7 +77,6 @@ namespace {
         }
 
     private:
-        PhraseListView* list() const { return static_cast<PhraseListView*>(widget()); }
         AccessibleListItem* createItem(int row) const override { return new PhraseItemAccessible(list(), row); }
     };
 
