@@ -10,10 +10,7 @@ namespace {
     /// One move of the list; a new game leaves no stale text behind.
     class MoveItemAccessible final : public AccessibleListItemOf<EditorMoveList> {
     public:
-        MoveItemAccessible(EditorMoveList* list, int move)
-            : AccessibleListItemOf(list, move)
-        {
-        }
+        using AccessibleListItemOf::AccessibleListItemOf;
 
         QString text(QAccessible::Text t) const override
         {
@@ -52,10 +49,7 @@ namespace {
 
     class MoveListAccessible final : public AccessibleListOf<EditorMoveList> {
     public:
-        explicit MoveListAccessible(EditorMoveList* list)
-            : AccessibleListOf(list)
-        {
-        }
+        using AccessibleListOf::AccessibleListOf;
 
         int childCount() const override { return static_cast<int>(list()->labels().size()); }
 

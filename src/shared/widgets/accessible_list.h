@@ -60,20 +60,24 @@ private:
 
 /// The two bases with the list as its own class.
 template <typename Widget> class AccessibleListItemOf : public AccessibleListItem {
-protected:
+public:
     AccessibleListItemOf(Widget* list, int row)
         : AccessibleListItem(list, row)
     {
     }
+
+protected:
     Widget* list() const { return static_cast<Widget*>(listWidget()); }
 };
 
 template <typename Widget> class AccessibleListOf : public AccessibleList {
-protected:
+public:
     explicit AccessibleListOf(Widget* list)
         : AccessibleList(list)
     {
     }
+
+protected:
     Widget* list() const { return static_cast<Widget*>(widget()); }
 };
 

@@ -10,10 +10,7 @@ namespace {
     /// One phrase of the list by its row; a new category leaves no stale text behind.
     class PhraseItemAccessible final : public AccessibleListItemOf<PhraseListView> {
     public:
-        PhraseItemAccessible(PhraseListView* list, int row)
-            : AccessibleListItemOf(list, row)
-        {
-        }
+        using AccessibleListItemOf::AccessibleListItemOf;
 
         QString text(QAccessible::Text t) const override
         {
@@ -63,10 +60,7 @@ namespace {
 
     class PhraseListAccessible final : public AccessibleListOf<PhraseListView> {
     public:
-        explicit PhraseListAccessible(PhraseListView* list)
-            : AccessibleListOf(list)
-        {
-        }
+        using AccessibleListOf::AccessibleListOf;
 
         int childCount() const override { return static_cast<int>(list()->phrases().size()); }
 
