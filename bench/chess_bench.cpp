@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -41,6 +42,16 @@ struct Clock {
 
 double secondsSince(double start) { return Clock::now() - start; }
 
+// One of the position's legal moves at random; none at mate or stalemate.
+std::optional<Move> randomMove(const Position& pos, std::mt19937& rng)
+{
+    MoveList moves;
+    pos.legalMoves(moves);
+    if (moves.size == 0)
+        return std::nullopt;
+    return moves.moves[std::uniform_int_distribution<int>(0, moves.size - 1)(rng)];
+}
+
 // A random legal game of up to `maxPlies` half-moves, as PGN movetext with a header.
 QString randomGame(std::mt19937& rng, int maxPlies, int* plies)
 {
@@ -48,11 +59,10 @@ QString randomGame(std::mt19937& rng, int maxPlies, int* plies)
     QString text = QStringLiteral("[Event \"Generated\"]\n[Site \"?\"]\n[Result \"*\"]\n\n");
     *plies = 0;
     for (; *plies < maxPlies; ++*plies) {
-        MoveList moves;
-        pos.legalMoves(moves);
-        if (moves.size == 0)
+        const std::optional<Move> next = randomMove(pos, rng);
+        if (!next)
             break;
-        const Move m = moves.moves[std::uniform_int_distribution<int>(0, moves.size - 1)(rng)];
+        const Move m = *next;
         if (pos.sideToMove() == White)
             text += QString::number(pos.fullmoveNumber()) + QStringLiteral(". ");
         text += QString::fromStdString(toSan(pos, m)) + QLatin1Char(' ');
@@ -130,11 +140,10 @@ QString annotatedGame(std::mt19937& rng, int number, int maxPlies, long long* pl
     bool numberDue = true;
     std::uniform_int_distribution<int> percent(0, 99);
     for (int ply = 0; ply < maxPlies; ++ply) {
-        MoveList moves;
-        pos.legalMoves(moves);
-        if (moves.size == 0)
+        const std::optional<Move> next = randomMove(pos, rng);
+        if (!next)
             break;
-        const Move m = moves.moves[std::uniform_int_distribution<int>(0, moves.size - 1)(rng)];
+        const Move m = *next;
         if (pos.sideToMove() == White)
             put(QString::number(pos.fullmoveNumber()) + QLatin1Char('.'));
         else if (numberDue)

@@ -51,4 +51,14 @@ private:
     Id m_next = 0;
 };
 
+/// Delays that never run: snack messages stay until the test ends.
+class NeverScheduler final : public zq::ui::DelayScheduler {
+public:
+    Id schedule(int, std::function<void()>) override { return ++m_next; }
+    void cancel(Id) override { }
+
+private:
+    Id m_next = 0;
+};
+
 } // namespace zq::test

@@ -63,8 +63,8 @@ public:
 };
 
 /// `offset` moves the pointer from `local` on the screen; the window may move under it meanwhile.
-void send(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButtons buttons, QPoint offset = {},
-    QPoint global = {})
+void send(
+    QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButtons buttons, QPoint offset = {}, QPoint global = {})
 {
     if (global.isNull())
         global = target->mapToGlobal(local);
@@ -110,8 +110,7 @@ protected:
         return *m_screen;
     }
 
-    template <typename T>
-    T* child(const char* name)
+    template <typename T> T* child(const char* name)
     {
         T* found = screen().findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
@@ -212,7 +211,8 @@ TEST_F(MainScreenTest, DraggingTheNameLogoOrEmptyBarMovesTheWindowButNotFromABut
         } else {
             dragFrom(target);
         }
-        EXPECT_EQ(manager->calls.count(QStringLiteral("move")), row.moves ? 1 : 0) << manager->calls.join(',').toStdString();
+        EXPECT_EQ(manager->calls.count(QStringLiteral("move")), row.moves ? 1 : 0)
+            << manager->calls.join(',').toStdString();
     }
 }
 
@@ -292,14 +292,7 @@ TEST_F(MainScreenTest, AWriteThatCannotStartIsLoggedAndTheNewThemeStays)
 TEST_F(MainScreenTest, AWriteThatFailsLaterIsLoggedToo)
 {
     screen();
-    // A support folder that is a file: the database cannot open, so the write fails on the worker.
-    const QString blocked = folder.path() + QStringLiteral("/blocked");
-    QFile file(blocked);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
-    registry.override<zq::db::AppDatabase>(
-        [blocked](zq::ProviderRegistry&) { return std::make_unique<zq::db::AppDatabase>(blocked); });
-    registry.reset<zq::db::AppDatabase>();
+    ASSERT_NO_FATAL_FAILURE(zq::test::useUnopenableDatabase(registry, folder.path()));
     zq::test::LogCapture log;
     screen().toggleTheme();
     EXPECT_FALSE(registry.get<zq::IsDarkModeNotifier>().state());
@@ -491,8 +484,12 @@ TEST_F(DisplayTabTest, AFreshMessagePanelOnlyWhenItsFormChanges)
         { "collapse while scrolling", [&] { toggleMessage(); }, { true, false }, DisplayTab::Form::Scrolling },
         { "taller, collapsed", [&] { display.resize(400, 700); }, { true, false }, DisplayTab::Form::Fixed },
         { "expand", [&] { toggleMessage(); }, { true, false, true }, DisplayTab::Form::Fixed },
-        { "text grows to 1.5", [&] { factor = 1.5; display.resize(400, 701); }, { true, false, true, false },
-            DisplayTab::Form::Scrolling },
+        { "text grows to 1.5",
+            [&] {
+                factor = 1.5;
+                display.resize(400, 701);
+            },
+            { true, false, true, false }, DisplayTab::Form::Scrolling },
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);

@@ -33,19 +33,27 @@ namespace {
 using zq::ui::ThemeBrightness;
 using zq::ui::ZelqorinTheme;
 
-TEST(ZelqorinApp, TheThemeFollowsTheDarkFlagAndAChangeFadesOutTheOldLookIn200Ms)
-{
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    zq::ProviderRegistry registry;
-    const QString folder = home.path();
-    registry.override<zq::db::AppDatabase>(
-        [folder](zq::ProviderRegistry&) { return std::make_unique<zq::db::AppDatabase>(folder); });
-    registry.override<zq::FeatureDirectory>(
-        [](zq::ProviderRegistry&) { return std::make_unique<zq::FeatureDirectory>(); });
-    auto transport = std::make_shared<zq::mw::FakeMultiWindowTransport>();
-    zq::WindowService windows { zq::mw::MultiWindowClient(transport), nullptr };
+/// The app's providers on a home folder of their own, and a window service that starts no process.
+class ZelqorinApp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        const QString folder = home.path();
+        registry.override<zq::db::AppDatabase>(
+            [folder](zq::ProviderRegistry&) { return std::make_unique<zq::db::AppDatabase>(folder); });
+        registry.override<zq::FeatureDirectory>(
+            [](zq::ProviderRegistry&) { return std::make_unique<zq::FeatureDirectory>(); });
+    }
 
+    QTemporaryDir home;
+    zq::ProviderRegistry registry;
+    std::shared_ptr<zq::mw::FakeMultiWindowTransport> transport = std::make_shared<zq::mw::FakeMultiWindowTransport>();
+    zq::WindowService windows { zq::mw::MultiWindowClient(transport), nullptr };
+};
+
+TEST_F(ZelqorinApp, TheThemeFollowsTheDarkFlagAndAChangeFadesOutTheOldLookIn200Ms)
+{
     {
         zq::ZelqorinApp app(registry, windows);
         app.resize(440, 720);
@@ -79,20 +87,10 @@ TEST(ZelqorinApp, TheThemeFollowsTheDarkFlagAndAChangeFadesOutTheOldLookIn200Ms)
     registry.dispose();
 }
 
-TEST(ZelqorinApp, QtsOwnDialogsSpeakTheInterfaceLanguageAndAWindowThatCannotStartIsTold)
+TEST_F(ZelqorinApp, QtsOwnDialogsSpeakTheInterfaceLanguageAndAWindowThatCannotStartIsTold)
 {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    zq::ProviderRegistry registry;
-    const QString folder = home.path();
-    registry.override<zq::db::AppDatabase>(
-        [folder](zq::ProviderRegistry&) { return std::make_unique<zq::db::AppDatabase>(folder); });
-    registry.override<zq::FeatureDirectory>(
-        [](zq::ProviderRegistry&) { return std::make_unique<zq::FeatureDirectory>(); });
     registry.override<zq::AppLanguageNotifier>(
         [](zq::ProviderRegistry&) { return std::make_unique<zq::AppLanguageNotifier>(QStringLiteral("ru")); });
-    auto transport = std::make_shared<zq::mw::FakeMultiWindowTransport>();
-    zq::WindowService windows { zq::mw::MultiWindowClient(transport), nullptr };
     {
         zq::ZelqorinApp app(registry, windows);
         app.resize(440, 720);

@@ -1,28 +1,20 @@
 #pragma once
 
+#include "core/providers/stored_mode_notifier.h"
 #include "features/library/domain/library_mode.h"
 
 #include <QObject>
 
-#include <qcoro/qcorotask.h>
-
-#include <memory>
-
 namespace zq {
-
-class ProviderRegistry;
 
 /// The Library tab's mode, stored as "libraryMode". Starts as phrases in every run; start-up applies a
 /// stored "diagrams" through hydrateMode. Log tag "[LibraryModeNotifier]".
-class LibraryModeNotifier final : public QObject {
+class LibraryModeNotifier final : public QObject,
+                                  public StoredModeNotifier<LibraryModeNotifier, LibraryMode, &libraryModeName> {
     Q_OBJECT
 public:
     /// The database is taken from `registry` at each write.
     explicit LibraryModeNotifier(ProviderRegistry& registry, QObject* parent = nullptr);
-
-    static std::unique_ptr<LibraryModeNotifier> create(ProviderRegistry& registry);
-
-    LibraryMode state() const { return m_mode; }
 
     /// Nothing for the present mode. Otherwise switches (stateChanged is emitted first) and starts the
     /// write of the new mode without waiting; a failure is logged "[LibraryModeNotifier] Persist error: …"
@@ -36,13 +28,6 @@ public:
 
 Q_SIGNALS:
     void stateChanged(zq::LibraryMode mode);
-
-private:
-    void setState(LibraryMode mode);
-    QCoro::Task<> persist(QString name);
-
-    ProviderRegistry& m_registry;
-    LibraryMode m_mode = LibraryMode::phrases;
 };
 
 } // namespace zq

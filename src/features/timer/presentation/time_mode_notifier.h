@@ -1,29 +1,20 @@
 #pragma once
 
+#include "core/providers/stored_mode_notifier.h"
 #include "features/timer/domain/time_mode.h"
 
 #include <QObject>
 
-#include <qcoro/qcorotask.h>
-
-#include <memory>
-
 namespace zq {
-
-class ProviderRegistry;
 
 /// Which clock the time panel shows, stored as "timeMode". Starts as TimeMode::timer; start-up applies a
 /// stored "chrono" through hydrateMode. Leaving a mode hides that clock's overlay when it is shown, without
 /// waiting and without stopping the clock. Log tag "[TimeModeNotifier]".
-class TimeModeNotifier final : public QObject {
+class TimeModeNotifier final : public QObject, public StoredModeNotifier<TimeModeNotifier, TimeMode, &timeModeName> {
     Q_OBJECT
 public:
     /// The countdown, the stopwatch and the database are taken from `registry` at each use.
     explicit TimeModeNotifier(ProviderRegistry& registry, QObject* parent = nullptr);
-
-    static std::unique_ptr<TimeModeNotifier> create(ProviderRegistry& registry);
-
-    TimeMode state() const { return m_mode; }
 
     /// Nothing for the present mode. Otherwise hides the overlay of the clock being left when it is shown
     /// (its toggle is started, not awaited), switches, and stores the new mode (the write is not awaited;
@@ -37,13 +28,6 @@ public:
 
 Q_SIGNALS:
     void stateChanged(zq::TimeMode mode);
-
-private:
-    void setState(TimeMode mode);
-    QCoro::Task<> persist(QString name);
-
-    ProviderRegistry& m_registry;
-    TimeMode m_mode = TimeMode::timer;
 };
 
 } // namespace zq

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "core/database/app_database.h"
+#include "core/providers/provider_registry.h"
 
 #include "test_support.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFuture>
 #include <QTemporaryDir>
 
@@ -20,8 +22,7 @@
 namespace zq::test {
 
 /// Waits (spinning the event loop) for a database future and answers its result or rethrows its error.
-template <typename T>
-T result(QFuture<T> future, std::chrono::milliseconds deadline = std::chrono::seconds(20))
+template <typename T> T result(QFuture<T> future, std::chrono::milliseconds deadline = std::chrono::seconds(20))
 {
     if (!waitUntil([&] { return future.isFinished(); }, deadline))
         throw std::runtime_error("database job did not finish before the deadline");
@@ -32,8 +33,7 @@ T result(QFuture<T> future, std::chrono::milliseconds deadline = std::chrono::se
 }
 
 /// The message of the error a future finished with ("" when it succeeded).
-template <typename T>
-std::string errorOf(QFuture<T> future)
+template <typename T> std::string errorOf(QFuture<T> future)
 {
     try {
         result(future);
@@ -53,6 +53,19 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+/// Gives the registry a database whose support folder is a file: it cannot open, so every job fails on the
+/// worker. Wrap in ASSERT_NO_FATAL_FAILURE.
+inline void useUnopenableDatabase(ProviderRegistry& registry, const QString& folder)
+{
+    const QString blocked = QDir(folder).filePath(QStringLiteral("blocked"));
+    QFile file(blocked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    registry.override<db::AppDatabase>(
+        [blocked](ProviderRegistry&) { return std::make_unique<db::AppDatabase>(blocked); });
+    registry.reset<db::AppDatabase>();
+}
 
 /// The stored CREATE text of every table, by name.
 inline std::map<std::string, std::string> storedSchema(const std::string& file)
@@ -83,11 +96,7 @@ protected:
     TempSupportFolder folder;
     zq::db::AppDatabase db { folder.path() };
 
-    template <typename F>
-    auto onWorker(F fn)
-    {
-        return result(db.run(std::move(fn)));
-    }
+    template <typename F> auto onWorker(F fn) { return result(db.run(std::move(fn))); }
 };
 
 } // namespace zq::test

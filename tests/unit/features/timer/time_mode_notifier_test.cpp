@@ -5,9 +5,6 @@
 
 #include "../feature_test_support.h"
 
-#include <QDir>
-#include <QFile>
-
 using zq::TimeMode;
 using zq::TimeModeNotifier;
 using namespace std::chrono_literals;
@@ -84,14 +81,7 @@ TEST_F(TimeModeNotifierTest, HydrateWritesNothingAndTouchesNoOverlay)
 
 TEST_F(TimeModeNotifierTest, AFailedWriteIsLoggedAndTheModeStays)
 {
-    // A support folder that is a file: the database cannot open, so every job fails.
-    const QString blocked = QDir(folder.path()).filePath(QStringLiteral("blocked"));
-    QFile file(blocked);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
-    registry.override<zq::db::AppDatabase>(
-        [blocked](zq::ProviderRegistry&) { return std::make_unique<zq::db::AppDatabase>(blocked); });
-    registry.reset<zq::db::AppDatabase>();
+    ASSERT_NO_FATAL_FAILURE(zq::test::useUnopenableDatabase(registry, folder.path()));
 
     zq::test::LogCapture log;
     modes().setMode(TimeMode::chrono);

@@ -23,21 +23,21 @@
 #include "shared/widgets/snack_messages.h"
 #include "shared/widgets/text_entry_dialog.h"
 
-#include "../../../unit/features/feature_test_support.h"
+#include "../panel_host_fixture.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
-#include <QStandardPaths>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -57,15 +57,6 @@ using zq::ui::PhrasesContent;
 using zq::ui::SnackMessages;
 
 namespace {
-
-class NeverScheduler final : public zq::ui::DelayScheduler {
-public:
-    Id schedule(int, std::function<void()>) override { return ++m_next; }
-    void cancel(Id) override { }
-
-private:
-    Id m_next = 0;
-};
 
 struct FakeDialogs final : zq::LibraryFileDialogs {
     int saves = 0;
@@ -99,7 +90,7 @@ protected:
     void SetUp() override
     {
         FeatureFixture::SetUp();
-        SnackMessages::setScheduler(std::make_shared<NeverScheduler>());
+        SnackMessages::setScheduler(std::make_shared<zq::test::NeverScheduler>());
         registry.override<zq::LibraryFileDialogs>([this](zq::ProviderRegistry&) {
             auto fake = std::make_unique<FakeDialogs>();
             dialogs = fake.get();
@@ -161,11 +152,11 @@ protected:
         return result(database().transaction([name, count](AppDatabase& d) {
             const qint64 id = d.phraseDao.insertCategory(zq::db::CategoriesCompanion::insert(name, 0));
             for (int i = 0; i < count; ++i)
-                d.phraseDao.insertPhrase(zq::db::PhrasesCompanion::insert(
-                    i % 3 == 0 ? QStringLiteral("Фраза №%1 — «ладья» и ферзь, длинный текст, который переносится на "
-                                                "несколько строк и обрезается многоточием в конце строки номер три")
-                                     .arg(i)
-                               : QStringLiteral("Phrase %1 : déjà vu, élève").arg(i),
+                d.phraseDao.insertPhrase(zq::db::PhrasesCompanion::insert(i % 3 == 0
+                        ? QStringLiteral("Фраза №%1 — «ладья» и ферзь, длинный текст, который переносится на "
+                                         "несколько строк и обрезается многоточием в конце строки номер три")
+                              .arg(i)
+                        : QStringLiteral("Phrase %1 : déjà vu, élève").arg(i),
                     id, i));
             return id;
         }));
@@ -268,10 +259,14 @@ TEST_F(LibraryTabTest, ScreenReadersReachEachPhraseAndItsActions)
     list->child(1)->actionInterface()->doAction(t("use_in_message"));
     auto& message = registry.get<zq::MessageNotifier>();
     ASSERT_TRUE(waitUntil([&] { return message.state().text == second; }));
-    list->child(2)->actionInterface()->doAction(t("delete"));
+    QAccessibleInterface* third = list->child(2);
+    third->actionInterface()->doAction(t("delete"));
     ASSERT_TRUE(waitUntil([&] { return view->phrases().size() == 2; }));
     EXPECT_EQ(list->childCount(), 2);
     EXPECT_EQ(view->phrases()[1].content, second);
+    // Qt keeps the deleted row's interface; past the list's end it is invalid and has no name.
+    EXPECT_FALSE(third->isValid());
+    EXPECT_EQ(third->text(QAccessible::Name), QString());
 }
 
 TEST_F(LibraryTabTest, CategoriesAreChosenFromTheKeyboard)
@@ -318,11 +313,15 @@ TEST_F(LibraryTabTest, EachDialogSubmitsOnce)
         std::function<bool()> done;
     } rows[] = {
         { "rename category", "renameCategoryDialog", [&] { phrases().openRenameCategoryDialog(); },
-            QStringLiteral("Эндшпиль"), [&] { return library().state().selectedCategory()->name == QStringLiteral("Эндшпиль"); } },
+            QStringLiteral("Эндшпиль"),
+            [&] { return library().state().selectedCategory()->name == QStringLiteral("Эндшпиль"); } },
         { "new phrase", "newPhraseDialog", [&] { phrases().openNewPhraseDialog(); },
             QStringLiteral("Ligne une\nligne deux"), [&] { return library().state().phrases.size() == 2; } },
         { "edit phrase", "editPhraseDialog", [&] { phrases().openEditPhraseDialog(first); }, QStringLiteral("Modifiée"),
-            [&] { return library().state().phrases.size() == 2 && library().state().phrases[0].content == QStringLiteral("Modifiée"); } },
+            [&] {
+                return library().state().phrases.size() == 2
+                    && library().state().phrases[0].content == QStringLiteral("Modifiée");
+            } },
         { "new category", "newCategoryDialog", [&] { phrases().openNewCategoryDialog(); }, QStringLiteral("Финалы"),
             [&] { return library().state().categories.size() == 2; } },
     };
@@ -414,7 +413,8 @@ TEST_F(LibraryTabTest, ExportAndImportReportOverTheTab)
     const QString good = QDir(files.path()).filePath(QStringLiteral("good.zelqorin"));
     QFile file(good);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"({"format": "zelqorin-library", "version": 1, "phraseCategories": [{"category": "Ouvertures", "phrases": ["Ruy López", "Сицилианская"]}]})");
+    file.write(
+        R"({"format": "zelqorin-library", "version": 1, "phraseCategories": [{"category": "Ouvertures", "phrases": ["Ruy López", "Сицилианская"]}]})");
     file.close();
     dialogs->answer = good;
     tab->importButton()->button()->click();
@@ -508,14 +508,17 @@ TEST_F(LibraryTabTest, RowsMoveOnlyByTheirHandle)
     };
     const std::vector<qint64> before = ids();
     auto drag = [&](QPoint from, QPoint to) {
-        QMouseEvent press(QEvent::MouseButtonPress, from, viewport->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, from, viewport->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+            Qt::NoModifier);
         QApplication::sendEvent(viewport, &press);
         for (int step = 1; step <= 4; ++step) {
             const QPoint at = from + (to - from) * step / 4;
-            QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent move(
+                QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(viewport, &move);
         }
-        QMouseEvent release(QEvent::MouseButtonRelease, to, viewport->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(
+            QEvent::MouseButtonRelease, to, viewport->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(viewport, &release);
     };
     const QRect firstRow = list->visualRect(list->model()->index(0, 0));
@@ -553,7 +556,8 @@ TEST_F(LibraryTabTest, DiagramViewStatesAndTheEditor)
         { "highlights", R"([{"square":"c6","color":"green"}])" }, { "arrows", "not json" } });
     ASSERT_TRUE(waitUntil([&] { return diagrams->cards().size() == 1; }));
     for (int i = 0; i < 5; ++i)
-        launcher->handler({ { "title", QStringLiteral("Позиция %1").arg(i).toStdString() }, { "fen", "8/8/8/4k3/8/8/4K3/8" } });
+        launcher->handler(
+            { { "title", QStringLiteral("Позиция %1").arg(i).toStdString() }, { "fen", "8/8/8/4k3/8/8/4K3/8" } });
     ASSERT_TRUE(waitUntil([&] { return diagrams->cards().size() == 6; }));
     zq::ui::DiagramCardThumbnail* card = diagrams->cards()[0];
     EXPECT_EQ(card->board()->highlights().size(), 1);
@@ -600,13 +604,13 @@ TEST_F(LibraryTabTest, ALongDiagramCategoryNameIsCutWithAnEllipsis)
 TEST_F(LibraryTabTest, QuickPanelEnableRulesAfterAClearWhileVisible)
 {
     auto& notifier = registry.get<zq::DiagramNotifier>();
-    auto* panel = new zq::ui::DiagramQuickPanel(registry, QStringLiteral("ru"), {}, std::make_shared<NeverScheduler>(), host.get());
+    auto* panel = new zq::ui::DiagramQuickPanel(
+        registry, QStringLiteral("ru"), {}, std::make_shared<zq::test::NeverScheduler>(), host.get());
     host->layout()->addWidget(panel);
     host->show();
     EXPECT_EQ(panel->card()->titleLabel()->text(), QStringLiteral("Diagramme"));
-    const auto enabled = [&] {
-        return std::make_tuple(panel->clearButton()->isActive(), panel->overlayButton()->isActive());
-    };
+    const auto enabled
+        = [&] { return std::make_tuple(panel->clearButton()->isActive(), panel->overlayButton()->isActive()); };
     EXPECT_EQ(enabled(), std::make_tuple(false, false));
 
     ASSERT_TRUE(await(notifier.addCategory(QStringLiteral("Finales"))));
@@ -619,7 +623,8 @@ TEST_F(LibraryTabTest, QuickPanelEnableRulesAfterAClearWhileVisible)
 
     panel->clearButton()->button()->click();
     EXPECT_EQ(enabled(), std::make_tuple(false, true));
-    EXPECT_EQ(panel->overlayButton()->button()->accessibleName(), zq::tr(QStringLiteral("hide_overlay"), QStringLiteral("ru")));
+    EXPECT_EQ(panel->overlayButton()->button()->accessibleName(),
+        zq::tr(QStringLiteral("hide_overlay"), QStringLiteral("ru")));
     panel->overlayButton()->button()->click();
     ASSERT_TRUE(waitUntil([&] { return !notifier.state().isOverlayVisible; }));
     EXPECT_EQ(enabled(), std::make_tuple(false, false));
@@ -655,41 +660,23 @@ private:
     QTemporaryDir m_dir;
 };
 
-class LibraryRealDialogsTest : public zq::test::FeatureFixture {
+class LibraryRealDialogsTest : public zq::test::PanelHostFixture {
 protected:
+    LibraryRealDialogsTest()
+        : PanelHostFixture(QSize(720, 560))
+    {
+    }
     void SetUp() override
     {
-        FeatureFixture::SetUp();
-        SnackMessages::setScheduler(std::make_shared<NeverScheduler>());
-        lang = registry.get<zq::AppLanguageNotifier>().state();
-        host = std::make_unique<QWidget>();
-        host->resize(720, 560);
-        new QVBoxLayout(host.get());
+        PanelHostFixture::SetUp();
         tab = new zq::ui::LibraryTab(registry, {}, false, host.get());
         host->layout()->addWidget(tab);
         host->show();
     }
-    void TearDown() override
-    {
-        host.reset();
-        drainDatabase();
-        SnackMessages::setScheduler(nullptr);
-    }
-
-    QString t(const char* key) const { return zq::tr(QLatin1String(key), lang); }
     QString snackText()
     {
         QLabel* snack = SnackMessages::current(host.get());
         return snack ? snack->text() : QString();
-    }
-    QFileDialog* shownDialog(const char* name)
-    {
-        QFileDialog* found = nullptr;
-        waitUntil([&] {
-            found = host->findChild<QFileDialog*>(QLatin1String(name));
-            return found && found->isVisible();
-        });
-        return found;
     }
     /// Types `name` into the dialog's file name field and presses its accept button once it takes it.
     bool chooseInDialog(QFileDialog* dialog, const QString& name, QDialogButtonBox::StandardButton which)
@@ -713,15 +700,14 @@ protected:
     }
 
     OwnHomeFolder home;
-    std::unique_ptr<QWidget> host;
     zq::ui::LibraryTab* tab = nullptr;
-    QString lang;
 };
 
 TEST_F(LibraryRealDialogsTest, ExportToAFileAndImportItBack)
 {
     const qint64 category = result(database().transaction([](AppDatabase& d) {
-        const qint64 id = d.phraseDao.insertCategory(zq::db::CategoriesCompanion::insert(QStringLiteral("Ouvertures"), 0));
+        const qint64 id
+            = d.phraseDao.insertCategory(zq::db::CategoriesCompanion::insert(QStringLiteral("Ouvertures"), 0));
         d.phraseDao.insertPhrase(zq::db::PhrasesCompanion::insert(QStringLiteral("Ruy López"), id, 0));
         d.phraseDao.insertPhrase(zq::db::PhrasesCompanion::insert(QStringLiteral("Сицилианская"), id, 1));
         return id;
@@ -733,7 +719,7 @@ TEST_F(LibraryRealDialogsTest, ExportToAFileAndImportItBack)
 
     QTemporaryDir files;
     tab->exportButton()->button()->click();
-    QFileDialog* save = shownDialog("librarySaveDialog");
+    QFileDialog* save = shownDialog<QFileDialog>("librarySaveDialog");
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->directory().absolutePath(), home.documents()) << "the first dialog opens in the documents";
     ASSERT_TRUE(chooseInDialog(save, QDir(files.path()).filePath(QStringLiteral("copie")), QDialogButtonBox::Save));
@@ -748,7 +734,7 @@ TEST_F(LibraryRealDialogsTest, ExportToAFileAndImportItBack)
 
     SnackMessages::clear(host.get());
     tab->importButton()->button()->click();
-    QFileDialog* open = shownDialog("libraryOpenDialog");
+    QFileDialog* open = shownDialog<QFileDialog>("libraryOpenDialog");
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->directory().absolutePath(), QDir(files.path()).absolutePath())
         << "the next dialog opens where the last one was left";
@@ -779,7 +765,7 @@ TEST_F(LibraryRealDialogsTest, ClosedWithoutAChoiceDoesNothing)
         SCOPED_TRACE(row.name);
         zq::test::LogCapture log;
         row.button->button()->click();
-        QFileDialog* dialog = shownDialog(row.dialog);
+        QFileDialog* dialog = shownDialog<QFileDialog>(row.dialog);
         ASSERT_NE(dialog, nullptr);
         dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Cancel)->click();
         ASSERT_TRUE(waitUntil([&] { return !host->findChild<QFileDialog*>(QLatin1String(row.dialog)); }));

@@ -4,8 +4,8 @@
 #include "core/providers/app_language_notifier.h"
 #include "core/providers/is_dark_mode_notifier.h"
 #include "core/theme/zelqorin_theme.h"
-#include "features/library/data/library_repository_impl.h"
 #include "features/favorites/presentation/favorites_notifier.h"
+#include "features/library/data/library_repository_impl.h"
 #include "features/library/presentation/library_notifier.h"
 #include "features/message/presentation/message_notifier.h"
 #include "shared/widgets/action_button.h"
@@ -13,7 +13,7 @@
 #include "shared/widgets/section_card.h"
 #include "shared/widgets/snack_messages.h"
 
-#include "../../../unit/features/feature_test_support.h"
+#include "../panel_host_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -43,40 +43,22 @@ namespace {
 using zq::LibraryNotifier;
 using zq::LibraryRepositoryImpl;
 using zq::MessageNotifier;
-using zq::ui::ActionButton;
-using zq::ui::ControlColors;
-using zq::ui::DelayScheduler;
-using zq::ui::MessagePanel;
-using zq::ui::SnackMessages;
 using zq::test::await;
 using zq::test::waitUntil;
+using zq::ui::ActionButton;
+using zq::ui::ControlColors;
+using zq::ui::MessagePanel;
+using zq::ui::SnackMessages;
 
-/// Snack messages stay until the test ends.
-class NeverScheduler final : public DelayScheduler {
-public:
-    Id schedule(int, std::function<void()>) override { return ++m_next; }
-    void cancel(Id) override { }
-
-private:
-    Id m_next = 0;
-};
-
-class MessagePanelTest : public zq::test::FeatureFixture {
+class MessagePanelTest : public zq::test::PanelHostFixture {
 protected:
-    void SetUp() override
+    MessagePanelTest()
+        : PanelHostFixture(QSize(520, 360))
     {
-        FeatureFixture::SetUp();
-        SnackMessages::setScheduler(std::make_shared<NeverScheduler>());
-        lang = registry.get<zq::AppLanguageNotifier>().state();
-        host = std::make_unique<QWidget>();
-        host->resize(520, 360);
-        new QVBoxLayout(host.get());
     }
     void TearDown() override
     {
-        host.reset();
-        drainDatabase();
-        SnackMessages::setScheduler(nullptr);
+        PanelHostFixture::TearDown();
         if (themed)
             switchTheme(true);
     }
@@ -121,18 +103,7 @@ protected:
     }
     void tap(const char* name) { action(name)->button()->click(); }
     int sentCount() const { return static_cast<int>(sent("message").size()); }
-    QString t(const char* key) const { return zq::tr(QLatin1String(key), lang); }
 
-    /// The dialog the save action opened, once it shows.
-    QDialog* waitForDialog(const char* name)
-    {
-        QDialog* found = nullptr;
-        waitUntil([&] {
-            found = host->findChild<QDialog*>(QLatin1String(name));
-            return found && found->isVisible();
-        });
-        return found;
-    }
     /// The outcome of a save, once its dialog has gone.
     QString waitForSnack()
     {
@@ -164,8 +135,6 @@ protected:
         return out;
     }
 
-    QString lang;
-    std::unique_ptr<QWidget> host;
     MessagePanel* panel = nullptr;
     bool themed = false;
 };
@@ -377,7 +346,7 @@ TEST_P(MessagePanelSaveTest, SavesTheTextIntoThePhraseLibrary)
 
     tap("messageSaveButton");
     const bool create = row.categories.empty();
-    QDialog* dialog = waitForDialog(create ? "createCategoryDialog" : "saveToLibraryDialog");
+    QDialog* dialog = shownDialog<QDialog>(create ? "createCategoryDialog" : "saveToLibraryDialog");
     ASSERT_NE(dialog, nullptr);
     auto* confirm = dialog->findChild<QPushButton*>(
         create ? QStringLiteral("dialogCreateButton") : QStringLiteral("dialogSaveButton"));
@@ -406,21 +375,20 @@ TEST_P(MessagePanelSaveTest, SavesTheTextIntoThePhraseLibrary)
 }
 
 INSTANTIATE_TEST_SUITE_P(Flows, MessagePanelSaveTest,
-    ::testing::Values(
-        SaveRow { "NoCategoryCreatesTheProposedOne", {}, QStringLiteral("Bonjour"), std::nullopt, false,
-            "category_created_saved", 1, { QStringLiteral("Bonjour") } },
+    ::testing::Values(SaveRow { "NoCategoryCreatesTheProposedOne", {}, QStringLiteral("Bonjour"), std::nullopt, false,
+                          "category_created_saved", 1, { QStringLiteral("Bonjour") } },
         SaveRow { "BlankCategoryName", {}, QStringLiteral("Bonjour"), QStringLiteral("   "), false,
             "invalid_category_name", 0, {} },
-        SaveRow { "CreatePressedTwice", {}, QStringLiteral("Bonjour"), std::nullopt, true, "category_created_saved",
-            1, { QStringLiteral("Bonjour") } },
-        SaveRow { "SpacesOnlyNoCategory", {}, QStringLiteral("   "), std::nullopt, false, "category_created_error", 1,
-            {} },
+        SaveRow { "CreatePressedTwice", {}, QStringLiteral("Bonjour"), std::nullopt, true, "category_created_saved", 1,
+            { QStringLiteral("Bonjour") } },
+        SaveRow {
+            "SpacesOnlyNoCategory", {}, QStringLiteral("   "), std::nullopt, false, "category_created_error", 1, {} },
         SaveRow { "ExistingCategory", { QStringLiteral("Ouvertures") }, QStringLiteral("  Merci  "), std::nullopt,
             false, "phrase_saved", 1, { QStringLiteral("Merci") } },
         SaveRow { "SavePressedTwice", { QStringLiteral("Ouvertures") }, QStringLiteral("Merci"), std::nullopt, true,
             "phrase_saved", 1, { QStringLiteral("Merci") } },
-        SaveRow { "SpacesOnlyExistingCategory", { QStringLiteral("Ouvertures") }, QStringLiteral("   "),
-            std::nullopt, false, "phrase_save_error", 1, {} }),
+        SaveRow { "SpacesOnlyExistingCategory", { QStringLiteral("Ouvertures") }, QStringLiteral("   "), std::nullopt,
+            false, "phrase_save_error", 1, {} }),
     [](const ::testing::TestParamInfo<SaveRow>& info) { return std::string(info.param.name); });
 
 TEST_F(MessagePanelTest, TheCategoryDialogProposesTheSelectedCategoryAndSavesIntoTheChosenOne)
@@ -434,7 +402,7 @@ TEST_F(MessagePanelTest, TheCategoryDialogProposesTheSelectedCategoryAndSavesInt
     message().updateText(QStringLiteral("Zugzwang"));
 
     tap("messageSaveButton");
-    QDialog* dialog = waitForDialog("saveToLibraryDialog");
+    QDialog* dialog = shownDialog<QDialog>("saveToLibraryDialog");
     ASSERT_NE(dialog, nullptr);
     auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("categoryCombo"));
     ASSERT_NE(combo, nullptr);
@@ -483,7 +451,7 @@ TEST_F(MessagePanelTest, APanelGoneDuringTheSaveGetsNoSnackMessage)
     makePanel();
     message().updateText(QStringLiteral("Bonjour"));
     tap("messageSaveButton");
-    QDialog* dialog = waitForDialog("createCategoryDialog");
+    QDialog* dialog = shownDialog<QDialog>("createCategoryDialog");
     ASSERT_NE(dialog, nullptr);
     dialog->findChild<QPushButton*>(QStringLiteral("dialogCreateButton"))->click();
     delete panel;

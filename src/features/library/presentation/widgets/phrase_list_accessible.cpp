@@ -1,39 +1,20 @@
 #include "features/library/presentation/widgets/phrase_list_accessible.h"
 
 #include "features/library/presentation/widgets/phrase_list_view.h"
-
-#include <QAccessibleWidget>
-#include <QHash>
-#include <QPointer>
+#include "shared/widgets/accessible_list.h"
 
 namespace zq::ui {
 
 namespace {
 
-    /// One phrase of the list by its row; it reads the list at each call, so a new category leaves no stale
-    /// text behind.
-    class PhraseItemAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+    /// One phrase of the list by its row; a new category leaves no stale text behind.
+    class PhraseItemAccessible final : public AccessibleListItemOf<PhraseListView> {
     public:
-        PhraseItemAccessible(PhraseListView* list, int row)
-            : m_list(list)
-            , m_row(row)
-        {
-        }
-
-        bool isValid() const override { return m_list && m_row < static_cast<int>(m_list->phrases().size()); }
-        QObject* object() const override { return nullptr; }
-        QWindow* window() const override { return m_list ? m_list->window()->windowHandle() : nullptr; }
-        QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_list.data()); }
-        QAccessibleInterface* child(int) const override { return nullptr; }
-        int childCount() const override { return 0; }
-        int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-        QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-        QAccessible::Role role() const override { return QAccessible::ListItem; }
-        void setText(QAccessible::Text, const QString&) override { }
+        using AccessibleListItemOf::AccessibleListItemOf;
 
         QString text(QAccessible::Text t) const override
         {
-            return t == QAccessible::Name && isValid() ? m_list->phrases()[static_cast<std::size_t>(m_row)].content
+            return t == QAccessible::Name && isValid() ? list()->phrases()[static_cast<std::size_t>(row())].content
                                                        : QString();
         }
 
@@ -41,7 +22,7 @@ namespace {
         {
             QAccessible::State s;
             s.focusable = true;
-            s.focused = isValid() && m_list->hasFocus() && m_list->currentIndex().row() == m_row;
+            s.focused = isValid() && list()->hasFocus() && list()->currentIndex().row() == row();
             s.invalid = !isValid();
             return s;
         }
@@ -50,79 +31,38 @@ namespace {
         {
             if (!isValid())
                 return {};
-            const QRect local = m_list->visualRect(m_list->model()->index(m_row, 0));
-            return QRect(m_list->viewport()->mapToGlobal(local.topLeft()), local.size());
-        }
-
-        void* interface_cast(QAccessible::InterfaceType type) override
-        {
-            return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+            const QRect local = list()->visualRect(list()->model()->index(row(), 0));
+            return QRect(list()->viewport()->mapToGlobal(local.topLeft()), local.size());
         }
 
         QStringList actionNames() const override
         {
             QStringList names;
             if (isValid()) {
-                for (const auto& action : m_list->rowActions(m_row))
+                for (const auto& action : list()->rowActions(row()))
                     names << action.name;
             }
             return names;
         }
-        QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
         void doAction(const QString& name) override
         {
-            if (!isValid() || !m_list->isEnabled())
+            if (!isValid() || !list()->isEnabled())
                 return;
-            for (const auto& action : m_list->rowActions(m_row)) {
+            for (const auto& action : list()->rowActions(row())) {
                 if (action.name == name) {
                     action.run();
                     return;
                 }
             }
         }
-
-        int row() const { return m_row; }
-
-    private:
-        QPointer<PhraseListView> m_list;
-        int m_row;
     };
 
-    class PhraseListAccessible final : public QAccessibleWidget {
+    class PhraseListAccessible final : public AccessibleListOf<PhraseListView> {
     public:
-        explicit PhraseListAccessible(PhraseListView* list)
-            : QAccessibleWidget(list, QAccessible::List)
-        {
-        }
-
-        ~PhraseListAccessible() override
-        {
-            for (const QAccessible::Id id : std::as_const(m_children))
-                QAccessible::deleteAccessibleInterface(id);
-        }
-
-        PhraseListView* list() const { return static_cast<PhraseListView*>(widget()); }
+        using AccessibleListOf::AccessibleListOf;
 
         int childCount() const override { return static_cast<int>(list()->phrases().size()); }
-
-        QAccessibleInterface* child(int index) const override
-        {
-            if (index < 0 || index >= childCount())
-                return nullptr;
-            // Qt keeps a registered interface until it is deleted: one per row, for the list's life.
-            if (const auto it = m_children.constFind(index); it != m_children.cend())
-                return QAccessible::accessibleInterface(*it);
-            auto* item = new PhraseItemAccessible(list(), index);
-            m_children.insert(index, QAccessible::registerAccessibleInterface(item));
-            return item;
-        }
-
-        int indexOfChild(const QAccessibleInterface* child) const override
-        {
-            if (child && child->role() == QAccessible::ListItem && child->parent() == this)
-                return static_cast<const PhraseItemAccessible*>(child)->row();
-            return -1;
-        }
 
         QAccessibleInterface* childAt(int x, int y) const override
         {
@@ -131,25 +71,11 @@ namespace {
         }
 
     private:
-        mutable QHash<int, QAccessible::Id> m_children;
+        AccessibleListItem* createItem(int row) const override { return new PhraseItemAccessible(list(), row); }
     };
-
-    QAccessibleInterface* makePhraseList(const QString& className, QObject* object)
-    {
-        if (className != QLatin1String(PhraseListView::staticMetaObject.className()) || !object)
-            return nullptr;
-        return new PhraseListAccessible(static_cast<PhraseListView*>(object));
-    }
 
 } // namespace
 
-void exposePhraseListToAssistiveTools()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(&makePhraseList);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
+void exposePhraseListToAssistiveTools() { installAccessibleFactory<PhraseListView, PhraseListAccessible>(); }
 
 } // namespace zq::ui
