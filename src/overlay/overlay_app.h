@@ -3,7 +3,9 @@
 #include "core/models/overlay_frame.h"
 #include "multi_window/multi_window_client.h"
 #include "multi_window/sub_window_context.h"
+#include "overlay/first_drawing_preparation.h"
 #include "overlay/overlay_app_options.h"
+#include "overlay/overlay_sleep.h"
 #include "overlay/widgets/overlay_view.h"
 
 #include <QCborValue>
@@ -19,9 +21,6 @@
 #include <memory>
 #include <optional>
 
-class QGraphicsOpacityEffect;
-class QVariantAnimation;
-
 namespace zq::platform {
 class PlatformOverlayService;
 }
@@ -29,6 +28,7 @@ class PlatformOverlayService;
 namespace zq::ui {
 
 class OverlayCloseButton;
+class OverlayFade;
 class OverlayResizeGrip;
 
 /// The program of every sub-window. For an overlay kind it is the overlay window itself: it titles its
@@ -95,6 +95,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static const QString logTag;
+    /// Runs a window command or message without waiting; a failure that surfaces later is logged as an
+    /// uncaught asynchronous error of the window.
+    static void detach(QCoro::Task<> task);
+    static QCoro::Task<QCborValue> answerNothing();
+
     bool isEditor() const;
     /// Loads the overlay's font family and, for the diagram, the piece images, once, so that the first
     /// drawing does not wait for them.
@@ -106,9 +112,6 @@ private:
     void presentPayload();
     void layoutControls();
     void setHovered(bool hovered);
-    void startFade();
-    void resetFade();
-    void setFadeOpacity(double opacity);
 
     QCoro::Task<> configurePositionAndShow();
     void fallback();
@@ -142,12 +145,11 @@ private:
     bool m_pointerDown = false;
     bool m_viewFailed = false;
     /// Hidden by "hide" or the close button: payloads are kept, not presented, until "show".
-    bool m_asleep = false;
-    bool m_payloadPending = false;
-    bool m_drawingPrepared = false;
+    OverlaySleep m_sleep;
+    FirstDrawingPreparation m_firstDrawing;
 
-    QVariantAnimation* m_fadeController = nullptr;
-    QGraphicsOpacityEffect* m_fadeEffect = nullptr;
+    /// None for "editor".
+    std::unique_ptr<OverlayFade> m_fade;
     QWidget* m_content = nullptr;
     QPointer<OverlayView> m_view;
     QPointer<QWidget> m_editorPage;

@@ -1,0 +1,27 @@
+#include "overlay/first_drawing_preparation.h"
+
+#include "core/utils/log.h"
+#include "overlay/widgets/overlay_common.h"
+#include "shared/widgets/chess_board_widget.h"
+
+#include <QFontMetrics>
+
+namespace zq::ui {
+
+void FirstDrawingPreparation::prepare(const QString& kind, const nlohmann::ordered_json& payload)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    const QString family = safeText(payload, "fontFamily", QStringLiteral("Roboto"));
+    QFontMetrics(resolveOverlayFont(family, Qt::white, 40).font).height();
+    if (kind == QLatin1String("diagram")) {
+        try {
+            ChessBoardWidget::preloadPieces();
+        } catch (...) {
+            logLine(QStringLiteral("[OverlayApp] SVG preload (pieces): ") + currentExceptionText());
+        }
+    }
+}
+
+} // namespace zq::ui
