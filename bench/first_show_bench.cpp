@@ -53,22 +53,9 @@ const QString kBareTitle = QStringLiteral("Bare Qt window");
 constexpr int kReadyWithinMs = 120000;
 constexpr int kShowWithinMs = 20000;
 
-QString programPath()
-{
-    const QString chosen = qEnvironmentVariable("ZQ_FIRST_SHOW_EXECUTABLE");
-    return chosen.isEmpty() ? QStringLiteral(ZQ_EXECUTABLE) : chosen;
-}
+QString programPath() { return zq::bench::benchedProgram("ZQ_FIRST_SHOW_EXECUTABLE"); }
 
-bool spinUntil(const std::function<bool()>& done, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using zq::bench::spinUntil;
 
 struct Shown {
     double mappedMs = 0;
@@ -189,14 +176,11 @@ int runChild(int argc, char** argv, const QString& appSupport)
     QApplication app(argc, argv);
     zq::bench::prepareMainWindowProcess(appSupport);
     zq::ProviderRegistry registry;
-    registry.override<zq::db::AppDatabase>(
-        [appSupport](zq::ProviderRegistry&) { return std::make_unique<zq::db::AppDatabase>(appSupport); });
+    zq::bench::useDataFolder(registry, appSupport);
     int code = 0;
     {
         zq::MainWindowProgram program(registry);
-        program.start(zq::subWindowProgram(programPath()));
-        auto& startup = registry.get<zq::AppStartupProvider>();
-        if (!spinUntil([&] { return startup.status() == zq::AppStartupProvider::Status::Ready; }, kReadyWithinMs))
+        if (!zq::bench::startMainWindow(registry, program, programPath(), kReadyWithinMs))
             return fail("the start-up record never loaded");
         ShowWatch watch;
         if (!watch.isOpen())

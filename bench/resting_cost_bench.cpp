@@ -55,13 +55,7 @@ const char* const kChildFlag = "--resting-cost-child";
 constexpr int kRuns = 2;
 constexpr int kReadyWithinMs = 120000;
 
-// The program measured: the one built beside this benchmark, or ZQ_REST_EXECUTABLE (a kept copy of an
-// earlier build, to compare).
-QString programPath()
-{
-    const QString chosen = qEnvironmentVariable("ZQ_REST_EXECUTABLE");
-    return chosen.isEmpty() ? QStringLiteral(ZQ_EXECUTABLE) : chosen;
-}
+QString programPath() { return zq::bench::benchedProgram("ZQ_REST_EXECUTABLE"); }
 
 // ---- what one scenario brings up ---------------------------------------------------------------------
 
@@ -121,17 +115,7 @@ const Scenario kScenarios[] = {
 
 // ---- child: the main window, brought to the scenario ---------------------------------------------------
 
-bool spinUntil(const std::function<bool()>& done, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using zq::bench::spinUntil;
 
 template <typename Notifier> bool showOverlay(Notifier& notifier)
 {
@@ -158,14 +142,11 @@ int runChild(int argc, char** argv, const QString& appSupport, int scenarioIndex
     zq::bench::prepareMainWindowProcess(appSupport);
 
     zq::ProviderRegistry registry;
-    registry.override<zq::db::AppDatabase>(
-        [appSupport](zq::ProviderRegistry&) { return std::make_unique<zq::db::AppDatabase>(appSupport); });
+    zq::bench::useDataFolder(registry, appSupport);
     int code = 0;
     {
         zq::MainWindowProgram program(registry);
-        program.start(zq::subWindowProgram(programPath()));
-        auto& startup = registry.get<zq::AppStartupProvider>();
-        if (!spinUntil([&] { return startup.status() == zq::AppStartupProvider::Status::Ready; }, kReadyWithinMs))
+        if (!zq::bench::startMainWindow(registry, program, programPath(), kReadyWithinMs))
             return fail("the start-up record never loaded");
         if (scenario.message) {
             auto& message = registry.get<zq::MessageNotifier>();

@@ -2,6 +2,7 @@
 
 #include "core/utils/log.h"
 
+#include <QCborMap>
 #include <QColor>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -94,6 +95,18 @@ bool processAlive(qint64 pid);
 inline QString executablePath() { return QStringLiteral(ZQ_EXECUTABLE); }
 /// The sub-window program built beside it.
 inline QString subWindowExecutablePath() { return QStringLiteral(ZQ_SUB_WINDOW_EXECUTABLE); }
+
+/// The options of a frameless sub-window at that frame, as the host takes them.
+inline QCborMap framelessOptions(double left, double top, double width, double height)
+{
+    QCborMap options;
+    options.insert(QStringLiteral("left"), left);
+    options.insert(QStringLiteral("top"), top);
+    options.insert(QStringLiteral("width"), width);
+    options.insert(QStringLiteral("height"), height);
+    options.insert(QStringLiteral("frameless"), true);
+    return options;
+}
 
 /// The starting position.
 inline const QString kStartFen = QStringLiteral("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");

@@ -66,13 +66,7 @@ protected:
 
     static QCborMap frame(double left, double top, double width, double height)
     {
-        QCborMap options;
-        options.insert(QStringLiteral("left"), left);
-        options.insert(QStringLiteral("top"), top);
-        options.insert(QStringLiteral("width"), width);
-        options.insert(QStringLiteral("height"), height);
-        options.insert(QStringLiteral("frameless"), true);
-        return options;
+        return zq::test::framelessOptions(left, top, width, height);
     }
 
     int create(const QString& kind)
@@ -212,12 +206,7 @@ TEST(MultiWindowHostHelper, HostThatStartsOneChild)
     host.setExecutable(zq::test::executablePath());
     ASSERT_TRUE(host.start());
     MultiWindowClient client(host.inProcessTransport());
-    QCborMap options;
-    options.insert(QStringLiteral("left"), 10.0);
-    options.insert(QStringLiteral("top"), 10.0);
-    options.insert(QStringLiteral("width"), 300.0);
-    options.insert(QStringLiteral("height"), 100.0);
-    options.insert(QStringLiteral("frameless"), true);
+    const QCborMap options = zq::test::framelessOptions(10, 10, 300, 100);
     const int id = zq::test::await(client.createWindow(QStringLiteral("{}"), options)).windowId();
     std::printf("CHILD %lld\n", static_cast<long long>(host.processId(id).value_or(0)));
     std::fflush(stdout);

@@ -197,12 +197,7 @@ TEST(OverlayAccessibilitySystemTest, CloseControlReachesTheBusAsAPushButton)
         MultiWindowClient client(host.inProcessTransport());
         client.setMethodHandler(
             [&received](QString m, QCborValue, int from) { return noteMethod(&received, m, from); });
-        QCborMap options;
-        options.insert(QStringLiteral("left"), 200.0);
-        options.insert(QStringLiteral("top"), 150.0);
-        options.insert(QStringLiteral("width"), 420.0);
-        options.insert(QStringLiteral("height"), 200.0);
-        options.insert(QStringLiteral("frameless"), true);
+        const QCborMap options = zq::test::framelessOptions(200, 150, 420, 200);
         const QString start
             = QStringLiteral(R"({"type":"timer","state":{},)"
                              R"("frame":{"left":200,"top":150,"width":420,"height":200},"bornConfigured":true})");

@@ -125,12 +125,7 @@ TEST_F(OverlayAppSystemTest, TimerOverlayIsStyledShownAndDrawsItsPayload)
 {
     X11Window x11;
     ASSERT_TRUE(x11.isOpen());
-    QCborMap options;
-    options.insert(QStringLiteral("left"), 200.0);
-    options.insert(QStringLiteral("top"), 150.0);
-    options.insert(QStringLiteral("width"), 420.0);
-    options.insert(QStringLiteral("height"), 200.0);
-    options.insert(QStringLiteral("frameless"), true);
+    const QCborMap options = zq::test::framelessOptions(200, 150, 420, 200);
     const QString start = QStringLiteral(
         R"({"type":"timer","state":{},"frame":{"left":200,"top":150,"width":420,"height":200},"bornConfigured":true})");
     const int id = zq::test::await(client->createWindow(start, options)).windowId();

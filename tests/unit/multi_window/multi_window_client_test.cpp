@@ -22,13 +22,7 @@ protected:
 
     static QCborMap frameOptions()
     {
-        QCborMap options;
-        options.insert(QStringLiteral("left"), 200.0);
-        options.insert(QStringLiteral("top"), 100.0);
-        options.insert(QStringLiteral("width"), 600.0);
-        options.insert(QStringLiteral("height"), 200.0);
-        options.insert(QStringLiteral("frameless"), true);
-        return options;
+        return zq::test::framelessOptions(200, 100, 600, 200);
     }
 };
 

@@ -85,13 +85,7 @@ protected:
 
     static QCborMap options()
     {
-        QCborMap o;
-        o.insert(QStringLiteral("left"), 200.0);
-        o.insert(QStringLiteral("top"), 100.0);
-        o.insert(QStringLiteral("width"), 600.0);
-        o.insert(QStringLiteral("height"), 200.0);
-        o.insert(QStringLiteral("frameless"), true);
-        return o;
+        return zq::test::framelessOptions(200, 100, 600, 200);
     }
 
     QString expectError(QCoro::Task<QCborValue> task)
