@@ -6,10 +6,12 @@
 #include "core/providers/is_dark_mode_notifier.h"
 #include "core/providers/provider_registry.h"
 #include "core/theme/zelqorin_theme.h"
+#include "shared/services/window_service.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QPointer>
 #include <QLocale>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
@@ -25,8 +27,13 @@ ZelqorinApp::ZelqorinApp(ProviderRegistry& registry, WindowService& windowServic
 
     auto& language = registry.get<AppLanguageNotifier>();
     installQtTranslations(language.state());
-    connect(
-        &language, &AppLanguageNotifier::stateChanged, this, [](const QString& code) { installQtTranslations(code); });
+    windowService.setInterfaceLanguage(language.state());
+    QPointer<WindowService> service(&windowService);
+    connect(&language, &AppLanguageNotifier::stateChanged, this, [service](const QString& code) {
+        installQtTranslations(code);
+        if (service)
+            service->setInterfaceLanguage(code);
+    });
 
     auto& darkMode = registry.get<IsDarkModeNotifier>();
     applyTheme(darkMode.state(), false);

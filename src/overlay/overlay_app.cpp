@@ -2,9 +2,11 @@
 
 #include "core/constants/app_constants.h"
 #include "core/l10n/qt_translations.h"
+#include "core/l10n/tr.h"
 #include "core/theme/zelqorin_theme.h"
 #include "core/utils/log.h"
 #include "overlay/editor_view_factory.h"
+#include "overlay/overlay_close_button.h"
 #include "overlay/overlay_fade.h"
 #include "overlay/overlay_start.h"
 #include "overlay/overlay_view_factory.h"
@@ -66,13 +68,17 @@ OverlayApp::OverlayApp(zq::mw::MultiWindowClient client, int windowId, ordered_j
     m_startFrame = start.frame;
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     // The editor's file dialog and any message box of the toolkit speak the interface language.
-    if (const QString lang = safeText(m_payload, "lang", QString()); !lang.isEmpty())
+    const QString lang = start.lang;
+    if (!lang.isEmpty())
         zq::installQtTranslations(lang);
 
-    if (isEditor())
+    if (isEditor()) {
         buildEditorPage();
-    else
+    } else {
         buildOverlayLook();
+        if (!lang.isEmpty())
+            m_closeButton->setAccessibleName(zq::tr(QStringLiteral("close"), lang));
+    }
 
     try {
         const auto window = m_client.controller(m_windowId);

@@ -10,6 +10,7 @@ OverlayStart OverlayStart::fromObject(const nlohmann::ordered_json& startObject)
     start.kind = safeText(startObject, "type", QStringLiteral("message"));
     const nlohmann::ordered_json& state = member(startObject, "state");
     start.payload = state.is_object() ? state : nlohmann::ordered_json::object();
+    start.lang = safeText(startObject, "lang", safeText(start.payload, "lang", QString()));
     const nlohmann::ordered_json& frame = member(startObject, "frame");
     if (frame.is_object()) {
         start.frame

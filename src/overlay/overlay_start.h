@@ -19,6 +19,8 @@ struct OverlayStart {
     /// "frame" when it is an object; each of its edges missing or not a number is 200, 100, 600, 200
     /// (left, top, width, height).
     std::optional<zq::OverlayFrame> frame;
+    /// The interface language: "lang" of the start object, else of its state (the editor's); empty when none.
+    QString lang;
 
     static OverlayStart fromObject(const nlohmann::ordered_json& startObject);
 };

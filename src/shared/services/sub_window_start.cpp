@@ -23,13 +23,15 @@ QCborMap SubWindowStart::createOptions(const OverlayFrame& frame)
     return options;
 }
 
-QString SubWindowStart::overlayText(const QString& kind, const OverlayFrame& frame)
+QString SubWindowStart::overlayText(const QString& kind, const OverlayFrame& frame, const QString& lang)
 {
     nlohmann::ordered_json start = nlohmann::ordered_json::object();
     start["type"] = kind.toStdString();
     start["state"] = nlohmann::ordered_json::object();
     start["frame"] = frameJson(frame);
     start["bornConfigured"] = true;
+    if (!lang.isEmpty())
+        start["lang"] = lang.toStdString();
     return QString::fromStdString(start.dump());
 }
 

@@ -17,8 +17,9 @@ public:
     static nlohmann::ordered_json frameJson(const OverlayFrame& frame);
     /// The native window's place and size, frameless.
     static QCborMap createOptions(const OverlayFrame& frame);
-    /// An overlay's start: its kind, an empty state, the frame, born configured.
-    static QString overlayText(const QString& kind, const OverlayFrame& frame);
+    /// An overlay's start: its kind, an empty state, the frame, born configured, and the interface language
+    /// when one is given (the overlay names its controls for screen readers in it).
+    static QString overlayText(const QString& kind, const OverlayFrame& frame, const QString& lang = {});
     /// The board editor's start: its state and the frame. Throws what the JSON dump throws.
     static QString editorText(nlohmann::ordered_json state, const OverlayFrame& frame);
 };

@@ -93,6 +93,8 @@ public:
     void saveAllFrames();
 
     void setOnFrameChanged(FrameChangedCallback callback) { m_onFrameChanged = std::move(callback); }
+    /// The interface language the overlays created from now on are started with.
+    void setInterfaceLanguage(QString lang) { m_interfaceLanguage = std::move(lang); }
     /// Called once for each sub-window (overlay or editor) whose creation failed: its process did not
     /// start or never came up. The failure itself is logged where it happens.
     void setOnStartFailed(std::function<void()> callback) { m_onStartFailed = std::move(callback); }
@@ -149,6 +151,7 @@ private:
     QHash<QString, zq::OverlayFrame> m_frames;
     FrameChangedCallback m_onFrameChanged;
     std::function<void()> m_onStartFailed;
+    QString m_interfaceLanguage;
     QSet<QString> m_ready;
     QSet<QString> m_shown;
     QSet<QString> m_creating;

@@ -34,7 +34,7 @@ QCoro::Task<bool> WindowService::createAndWait(QString kind)
     QString failure;
     try {
         const mw::WindowController controller = co_await m_client.createWindow(
-            SubWindowStart::overlayText(kind, frame), SubWindowStart::createOptions(frame));
+            SubWindowStart::overlayText(kind, frame, m_interfaceLanguage), SubWindowStart::createOptions(frame));
         if (!self)
             co_return false;
         // The window is the kind's from here on, and the show waits from here on: a ready report may

@@ -299,8 +299,11 @@ TEST_F(OverlayAppTest, EveryOverlayOffersScreenReadersOnlyNamedControls)
     for (const char* kind : { "timer", "chrono", "message", "diagram", "base" }) {
         SCOPED_TRACE(kind);
         overlay.addWindow(titleOf(kind), { 100, 50, 500, 250 });
-        auto app = make(start(kind));
+        ordered_json object = start(kind);
+        object["lang"] = "ru";
+        auto app = make(std::move(object));
         placeOnFirstTry(*app);
+        EXPECT_EQ(app->closeButton()->accessibleName(), QStringLiteral("Закрыть")) << "named in the interface language";
         int buttons = 0;
         QList<QWidget*> all = app->findChildren<QWidget*>();
         all.prepend(app.get());

@@ -20,6 +20,16 @@ QString frameText(double l, double t, double w, double h)
         .arg(zq::shortestRealText(l), zq::shortestRealText(t), zq::shortestRealText(w), zq::shortestRealText(h));
 }
 
+TEST_F(WindowServiceTest, OverlaysAreStartedInTheInterfaceLanguage)
+{
+    service->setInterfaceLanguage(QStringLiteral("ru"));
+    auto task = service->show(QStringLiteral("message"));
+    const auto creates = fake->callsOf(QStringLiteral("createWindow"));
+    ASSERT_EQ(creates.size(), 1);
+    EXPECT_TRUE(creates.first().argument.toMap().value(QStringLiteral("arguments")).toString().endsWith(
+        QStringLiteral(R"("bornConfigured":true,"lang":"ru"})")));
+}
+
 TEST_F(WindowServiceTest, FirstShowCreatesAtTheDefaultFrameAndShowsOnReady)
 {
     auto task = service->show(QStringLiteral("timer"));
