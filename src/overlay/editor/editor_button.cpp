@@ -24,13 +24,12 @@ namespace {
 
 QSvgRenderer* editorPieceRenderer(const QString& letter)
 {
-    // Parsed once per letter for the process: the palette and the dragged piece draw from them. The cache
-    // owns them, so they are freed at exit.
-    static std::map<QString, std::unique_ptr<QSvgRenderer>> cache;
-    auto& renderer = cache[letter];
-    if (!renderer)
-        renderer = std::make_unique<QSvgRenderer>(ChessBoardWidget::piecePath(letter.at(0)));
-    return renderer.get();
+    // The board's own renderers, so each image is parsed once for the process; one that cannot be read
+    // draws nothing.
+    if (QSvgRenderer* renderer = ChessBoardWidget::pieceRenderer(letter.at(0)))
+        return renderer;
+    static QSvgRenderer nothing;
+    return &nothing;
 }
 
 EditorButton::EditorButton(Kind kind, MaterialIcon icon, const QString& tooltip, QWidget* parent)

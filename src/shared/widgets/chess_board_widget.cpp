@@ -216,6 +216,12 @@ QString ChessBoardWidget::piecePath(QChar letter)
         .arg(letter.toUpper());
 }
 
+QSvgRenderer* ChessBoardWidget::pieceRenderer(QChar letter)
+{
+    const QString path = piecePath(letter);
+    return path.isEmpty() ? nullptr : PieceImages::instance().renderer(path);
+}
+
 void ChessBoardWidget::preloadPieces()
 {
     for (const QChar letter : QStringLiteral("KQRBNPkqrbnp"))

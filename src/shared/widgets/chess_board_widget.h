@@ -10,6 +10,8 @@
 #include <QString>
 #include <QWidget>
 
+class QSvgRenderer;
+
 namespace zq::ui {
 
 /// The modifier keys as the toolkit sees them; the boards' fallback when the platform layer installs no
@@ -53,6 +55,9 @@ public:
     static QString piecePath(QChar letter);
     /// Loads the twelve piece images now, so the first board draws without waiting on them.
     static void preloadPieces();
+    /// The process's one renderer of a piece letter's image, which every board draws from; null for a
+    /// non-piece or an image that cannot be read (logged once).
+    static QSvgRenderer* pieceRenderer(QChar letter);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -28,6 +28,7 @@
 #include <QPromise>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -301,6 +302,18 @@ TEST_F(EditorWindowTest, GameBarButtonsFollowThePly)
     const auto first = editor->moveList()->items()[1];
     QTest::mouseClick(editor->moveList(), Qt::LeftButton, {}, first.rect.center().toPoint() - QPoint(0, editor->moveList()->scrollOffset()));
     EXPECT_EQ(editor->document().ply(), 1);
+}
+
+TEST(EditorPieceImages, ThePaletteAndTheBoardShareOneParsedImagePerPiece)
+{
+    for (const QString& letter : zq::ui::EditorDocument::toolOrder()) {
+        QSvgRenderer* board = zq::ui::ChessBoardWidget::pieceRenderer(letter.at(0));
+        ASSERT_NE(board, nullptr) << qPrintable(letter);
+        EXPECT_TRUE(board->isValid()) << qPrintable(letter);
+        EXPECT_EQ(zq::ui::editorPieceRenderer(letter), board) << qPrintable(letter);
+    }
+    EXPECT_EQ(zq::ui::ChessBoardWidget::pieceRenderer(QLatin1Char('x')), nullptr);
+    EXPECT_FALSE(zq::ui::editorPieceRenderer(QStringLiteral("x"))->isValid()) << "draws nothing";
 }
 
 TEST_F(EditorWindowTest, BoardPaletteAndWheel)
