@@ -60,7 +60,7 @@ QCoro::Task<QCborValue> FramedPeer::call(
         frame.insert(kChannel, channel);
         frame.insert(kMethod, method);
         frame.insert(kArgument, argument);
-        m_socket->write(FrameReader::encode(frame));
+        send(frame);
     }
     // The waiter, not this peer, is what the caller's coroutine holds across the wait.
     QPointer<FramedPeer> self(this);
@@ -194,11 +194,18 @@ void FramedPeer::sendReply(qint64 id, const QCborValue& value, const QString& er
         frame.insert(kValue, value);
     else
         frame.insert(kError, error.isEmpty() ? QStringLiteral("unknown error") : error);
-    m_socket->write(FrameReader::encode(frame));
+    send(frame);
     if (m_closeAfterReply) {
         m_socket->flush();
         m_socket->disconnectFromServer();
     }
+}
+
+void FramedPeer::send(const QCborMap& frame)
+{
+    m_socket->write(FrameReader::encode(frame));
+    if (m_writesAtOnce)
+        m_socket->flush();
 }
 
 } // namespace zq::mw

@@ -44,6 +44,11 @@ public:
     /// Writes what is queued, then disconnects.
     void close();
 
+    /// Writes each frame to the socket as it is sent instead of at the next turn of the event loop, so the
+    /// other side can answer while this one is still busy; a broken connection then fails the send within
+    /// it and emits disconnected() there.
+    void setWritesAtOnce(bool atOnce) { m_writesAtOnce = atOnce; }
+
     bool isConnected() const;
     QLocalSocket* socket() const { return m_socket; }
 
@@ -56,6 +61,7 @@ private:
     void onDisconnected();
     void handleFrame(const QCborMap& frame);
     void sendReply(qint64 id, const QCborValue& value, const QString& error);
+    void send(const QCborMap& frame);
     void failPending(const QString& error);
     static QCoro::Task<> answer(QPointer<FramedPeer> self, CallHandler handler, qint64 id, QString channel,
         QString method, QCborValue argument);
@@ -66,6 +72,7 @@ private:
     qint64 m_nextId = 1;
     std::map<qint64, std::shared_ptr<ReplyWaiter>> m_pending;
     bool m_closeAfterReply = false;
+    bool m_writesAtOnce = false;
     bool m_gone = false;
 };
 

@@ -112,6 +112,8 @@ QCoro::Task<> SubWindowRuntime::start(SubWindowArguments arguments, SubWindowPro
         throw MultiWindowError(QStringLiteral("cannot connect to the multi-window host: ") + error);
     }
     m_peer = new FramedPeer(socket, this);
+    // The window's first requests (title, frame, show) then reach the host while its page is being built.
+    m_peer->setWritesAtOnce(true);
     m_transport = std::make_shared<SocketMultiWindowTransport>(m_peer);
     m_transport->setControlHandler([this](QString method, QCborValue argument) { return onControl(method, argument); });
     connect(m_peer, &FramedPeer::disconnected, this, &SubWindowRuntime::finished);

@@ -270,6 +270,30 @@ TEST_F(MultiWindowHostTest, ConnectionsWithABadTokenOrAForeignPidAreRefused)
     EXPECT_TRUE(zq::test::await(client->getAllSubWindowIds()).isEmpty());
 }
 
+TEST_F(MultiWindowHostTest, APeerThatWritesAtOnceLeavesNothingBufferedAfterASend)
+{
+    const struct {
+        const char* name;
+        bool atOnce;
+        bool buffered;
+    } rows[] = {
+        { "by default at the next turn of the loop", false, true },
+        { "at once", true, false },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto* socket = new QLocalSocket;
+        socket->connectToServer(host->serverName());
+        ASSERT_TRUE(socket->waitForConnected(2000));
+        FramedPeer peer(socket);
+        peer.setWritesAtOnce(row.atOnce);
+        auto hello = peer.call(QStringLiteral("control"), QStringLiteral("hello"), QCborMap());
+        EXPECT_EQ(socket->bytesToWrite() > 0, row.buffered);
+        const QString error = expectError(std::move(hello));
+        EXPECT_TRUE(error.contains(QLatin1String("unknown token"))) << error.toStdString();
+    }
+}
+
 TEST_F(MultiWindowHostTest, ShutdownKillsAChildThatDoesNotCloseWithinTheGrace)
 {
     host->setExecutable(script(
