@@ -72,14 +72,7 @@ OverlayApp::OverlayApp(zq::mw::MultiWindowClient client, int windowId, ordered_j
     if (!lang.isEmpty())
         zq::installQtTranslations(lang);
 
-    if (isEditor()) {
-        buildEditorPage();
-    } else {
-        buildOverlayLook();
-        if (!lang.isEmpty())
-            m_closeButton->setAccessibleName(zq::tr(QStringLiteral("close"), lang));
-    }
-
+    // The editor's window requests go out before its page is built, so the host answers them meanwhile.
     try {
         const auto window = m_client.controller(m_windowId);
         detach(window.setTitle(m_title));
@@ -92,6 +85,14 @@ OverlayApp::OverlayApp(zq::mw::MultiWindowClient client, int windowId, ordered_j
         }
     } catch (...) {
         logLine(logTag + QStringLiteral("Init error: ") + currentExceptionText());
+    }
+
+    if (isEditor()) {
+        buildEditorPage();
+    } else {
+        buildOverlayLook();
+        if (!lang.isEmpty())
+            m_closeButton->setAccessibleName(zq::tr(QStringLiteral("close"), lang));
     }
 
     QPointer<OverlayApp> self(this);

@@ -697,6 +697,24 @@ TEST_F(OverlayAppTest, EditorTitlesPlacesAndShowsItsWindowWithoutPlacementTries)
     EXPECT_TRUE(messages(QStringLiteral("overlayReady")).isEmpty());
 }
 
+TEST_F(OverlayAppTest, TheEditorAsksForItsWindowBeforeBuildingItsPage)
+{
+    ordered_json begin = { { "type", "editor" }, { "state", { { "lang", "en" } } },
+        { "frame", { { "left", 10 }, { "top", 20 }, { "width", 900 }, { "height", 700 } } } };
+    QStringList sentBeforePage;
+    OverlayApp::Options options;
+    options.editorFactory = [&](const zq::mw::MultiWindowClient&, int, const ordered_json&) {
+        for (const auto& call : transport->calls())
+            if (call.channel == Channel::Control)
+                sentBeforePage << call.method;
+        return std::make_unique<QWidget>();
+    };
+    auto app = make(begin, std::move(options));
+    EXPECT_EQ(sentBeforePage,
+        QStringList({ QStringLiteral("setTitle"), QStringLiteral("setFrame"), QStringLiteral("show") }));
+    EXPECT_NE(app->editorPage(), nullptr);
+}
+
 TEST_F(OverlayAppTest, TheToolkitsOwnDialogsSpeakTheEditorsLanguage)
 {
     ordered_json begin = { { "type", "editor" }, { "state", { { "lang", "ru" } } },
