@@ -9,9 +9,6 @@
 #include <QStyleOptionFocusRect>
 #include <QSvgRenderer>
 
-#include <map>
-#include <memory>
-
 namespace zq::ui {
 
 namespace {
