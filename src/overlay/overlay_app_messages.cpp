@@ -25,13 +25,17 @@ void OverlayApp::updateState(const QCborValue& arguments)
         logLine(logTag + QStringLiteral("IPC error: ") + currentExceptionText());
         return;
     }
-    m_backgroundOpacity = safeDouble(member(next, "opacity"), m_backgroundOpacity);
+    const double opacity = safeDouble(member(next, "opacity"), m_backgroundOpacity);
+    const bool backgroundChanged = opacity != m_backgroundOpacity;
+    m_backgroundOpacity = opacity;
     m_payload = std::move(next);
     // A hidden window keeps the latest state for its next show and does no work for the ones in between.
     if (m_sleep.keepPayload())
         return;
     presentPayload();
-    update();
+    // The view repaints what its payload changed; the whole window only when the background did.
+    if (backgroundChanged)
+        update();
 }
 
 QCoro::Task<> OverlayApp::setFrameMessage(QCborValue arguments)

@@ -8,26 +8,64 @@
 
 namespace zq::ui {
 
-void TimeColumn::paint(QPainter& painter, const QRectF& area) const
+struct TimeColumn::Geometry {
+    double digitCell = 0;
+    double textWidth = 0;
+    double textHeight = 0;
+    double ascent = 0;
+    double barWidth = 0;
+    double contentWidth = 0;
+    double width = 0;
+    double height = 0;
+    double scale = 0; // 0: nothing to draw
+};
+
+TimeColumn::Geometry TimeColumn::geometry(const QRectF& area) const
 {
+    Geometry g;
     const QFontMetricsF metrics(font);
     // Qt 6.4 cannot switch on the font's tabular figures, so each digit gets a cell of the widest digit's
     // advance: the text does not jitter as the seconds change.
-    double digitCell = 0;
     for (char d = '0'; d <= '9'; ++d)
-        digitCell = std::max(digitCell, metrics.horizontalAdvance(QChar::fromLatin1(d)));
-    double textWidth = 0;
+        g.digitCell = std::max(g.digitCell, metrics.horizontalAdvance(QChar::fromLatin1(d)));
     for (const QChar c : text)
-        textWidth += c.isDigit() ? digitCell : metrics.horizontalAdvance(c);
-    const double textHeight = metrics.height();
-    const double barWidth = barFill ? 4 * fontSize : 0;
-    const double contentWidth = std::max(textWidth, barWidth);
-    const double contentHeight = textHeight + (barFill ? barGap + barHeight : 0);
-    const double width = contentWidth + 2 * paddingX;
-    const double height = contentHeight + 2 * paddingY;
-    if (width <= 0 || height <= 0 || area.width() <= 0 || area.height() <= 0)
+        g.textWidth += c.isDigit() ? g.digitCell : metrics.horizontalAdvance(c);
+    g.textHeight = metrics.height();
+    g.ascent = metrics.ascent();
+    g.barWidth = barFill ? 4 * fontSize : 0;
+    g.contentWidth = std::max(g.textWidth, g.barWidth);
+    const double contentHeight = g.textHeight + (barFill ? barGap + barHeight : 0);
+    g.width = g.contentWidth + 2 * paddingX;
+    g.height = contentHeight + 2 * paddingY;
+    if (g.width <= 0 || g.height <= 0 || area.width() <= 0 || area.height() <= 0)
+        return g;
+    g.scale = std::min({ 1.0, area.width() / g.width, area.height() / g.height });
+    return g;
+}
+
+QRectF TimeColumn::bounds(const QRectF& area) const
+{
+    const Geometry g = geometry(area);
+    if (g.scale <= 0)
+        return {};
+    const QSizeF size(g.width * g.scale, g.height * g.scale);
+    return QRectF(area.center() - QPointF(size.width() / 2, size.height() / 2), size);
+}
+
+void TimeColumn::paint(QPainter& painter, const QRectF& area) const
+{
+    const Geometry g = geometry(area);
+    if (g.scale <= 0)
         return;
-    const double scale = std::min({ 1.0, area.width() / width, area.height() / height });
+    const QFontMetricsF metrics(font);
+    const double digitCell = g.digitCell;
+    const double textWidth = g.textWidth;
+    const double textHeight = g.textHeight;
+    const double barWidth = g.barWidth;
+    const double contentWidth = g.contentWidth;
+    const double width = g.width;
+    const double height = g.height;
+    const double scale = g.scale;
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -39,7 +77,7 @@ void TimeColumn::paint(QPainter& painter, const QRectF& area) const
     painter.setFont(font);
     painter.setPen(color);
     double x = paddingX + (contentWidth - textWidth) / 2;
-    const double baseline = paddingY + metrics.ascent();
+    const double baseline = paddingY + g.ascent;
     for (const QChar c : text) {
         const double advance = metrics.horizontalAdvance(c);
         const double cell = c.isDigit() ? digitCell : advance;
@@ -48,7 +86,8 @@ void TimeColumn::paint(QPainter& painter, const QRectF& area) const
     }
 
     if (barFill) {
-        const QRectF track(paddingX + (contentWidth - barWidth) / 2, paddingY + textHeight + barGap, barWidth, barHeight);
+        const QRectF track(
+            paddingX + (contentWidth - barWidth) / 2, paddingY + textHeight + barGap, barWidth, barHeight);
         QPainterPath trackPath;
         trackPath.addRoundedRect(track, barRadius, barRadius);
         painter.setPen(Qt::NoPen);

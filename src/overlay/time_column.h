@@ -23,12 +23,18 @@ struct TimeColumn {
     std::optional<double> barFill;
 
     void paint(QPainter& painter, const QRectF& area) const;
+    /// The part of `area` that paint() draws in (padding included); empty when it draws nothing.
+    QRectF bounds(const QRectF& area) const;
 
     static constexpr double paddingX = 24;
     static constexpr double paddingY = 16;
     static constexpr double barGap = 10;
     static constexpr double barHeight = 3;
     static constexpr double barRadius = 2;
+
+private:
+    struct Geometry;
+    Geometry geometry(const QRectF& area) const;
 };
 
 } // namespace zq::ui

@@ -11,11 +11,13 @@ namespace zq::ui {
 
 void ChronoOverlay::setPayload(const nlohmann::ordered_json& payload)
 {
+    // Only the column changes from one payload to the next; the rest of the window stays as it was.
+    const QRectF before = column().bounds(rect());
     m_payload = payload;
-    update();
+    update((before | column().bounds(rect())).toAlignedRect());
 }
 
-void ChronoOverlay::paintEvent(QPaintEvent*)
+TimeColumn ChronoOverlay::column() const
 {
     const TextOverlayStyle style = TextOverlayStyle::read(m_payload);
     const qint64 elapsed = safeInt(member(m_payload, "elapsedSeconds"));
@@ -26,8 +28,13 @@ void ChronoOverlay::paintEvent(QPaintEvent*)
     column.font = resolveOverlayFont(style.fontFamily, color, style.fontSize).font;
     column.color = color;
     column.fontSize = style.fontSize;
+    return column;
+}
+
+void ChronoOverlay::paintEvent(QPaintEvent*)
+{
     QPainter painter(this);
-    column.paint(painter, rect());
+    column().paint(painter, rect());
 }
 
 } // namespace zq::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "overlay/time_column.h"
 #include "overlay/widgets/overlay_view.h"
 
 namespace zq::ui {
@@ -19,6 +20,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    TimeColumn column() const;
+
     nlohmann::ordered_json m_payload = nlohmann::ordered_json::object();
 };
 

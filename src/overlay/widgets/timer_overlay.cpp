@@ -11,11 +11,13 @@ namespace zq::ui {
 
 void TimerOverlay::setPayload(const nlohmann::ordered_json& payload)
 {
+    // Only the column changes from one payload to the next; the rest of the window stays as it was.
+    const QRectF before = column().bounds(rect());
     m_payload = payload;
-    update();
+    update((before | column().bounds(rect())).toAlignedRect());
 }
 
-void TimerOverlay::paintEvent(QPaintEvent*)
+TimeColumn TimerOverlay::column() const
 {
     const TextOverlayStyle style = TextOverlayStyle::read(m_payload);
     const qint64 remaining = safeInt(member(m_payload, "remainingSeconds"));
@@ -31,8 +33,13 @@ void TimerOverlay::paintEvent(QPaintEvent*)
     column.fontSize = style.fontSize;
     if (duration > 0)
         column.barFill = double(remaining) / double(duration);
+    return column;
+}
+
+void TimerOverlay::paintEvent(QPaintEvent*)
+{
     QPainter painter(this);
-    column.paint(painter, rect());
+    column().paint(painter, rect());
 }
 
 } // namespace zq::ui

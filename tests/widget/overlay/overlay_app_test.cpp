@@ -21,6 +21,7 @@
 #include <QAbstractEventDispatcher>
 #include <QAccessible>
 #include <QCborMap>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -29,6 +30,7 @@
 #include <QFuture>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPromise>
 #include <QPushButton>
 
@@ -114,7 +116,10 @@ protected:
             { "bornConfigured", true } };
     }
 
-    std::string titleOf(const char* kind) const { return zq::AppConstants::overlayTitle(QString::fromLatin1(kind)).toStdString(); }
+    std::string titleOf(const char* kind) const
+    {
+        return zq::AppConstants::overlayTitle(QString::fromLatin1(kind)).toStdString();
+    }
 
     int operations(const std::string& operation) const
     {
@@ -157,7 +162,8 @@ protected:
     static void sendMouse(QWidget* target, QEvent::Type type, QPointF local, Qt::MouseButton button,
         Qt::MouseButtons buttons, QPointF global = {})
     {
-        QMouseEvent event(type, local, global.isNull() ? target->mapToGlobal(local) : global, button, buttons, Qt::NoModifier);
+        QMouseEvent event(
+            type, local, global.isNull() ? target->mapToGlobal(local) : global, button, buttons, Qt::NoModifier);
         QCoreApplication::sendEvent(target, &event);
     }
 
@@ -679,6 +685,49 @@ TEST_F(OverlayAppTest, BackgroundIsBlackAtThePayloadOpacityWithClearCorners)
     }
 }
 
+// A countdown's tick repaints the time, not the whole translucent window; a new opacity repaints it all.
+TEST_F(OverlayAppTest, ATickRepaintsOnlyTheTimeAndANewOpacityTheWholeWindow)
+{
+    class PaintRegions : public QObject {
+    public:
+        QRegion seen;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                seen += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } regions;
+    const auto deliverAndPaint = [&](const char* payload) {
+        regions.seen = QRegion();
+        deliver(QStringLiteral("updateState"), QString::fromLatin1(payload));
+        return zq::test::waitUntil([&] { return !regions.seen.isEmpty(); });
+    };
+    overlay.addWindow(titleOf("timer"), { 0, 0, 400, 200 });
+    auto app = make(start("timer"));
+    placeOnFirstTry(*app);
+    ASSERT_TRUE(zq::test::waitUntil([&] { return app->contentOpacity() == 1.0; }));
+    app->installEventFilter(&regions);
+    app->show();
+    ASSERT_TRUE(zq::test::waitUntil([&] { return !regions.seen.isEmpty(); })) << "the window was never painted";
+    ASSERT_TRUE(deliverAndPaint(R"({"remainingSeconds":600,"durationSeconds":1800,"opacity":0.75})"));
+
+    struct Row {
+        const char* name;
+        const char* payload;
+        bool whole;
+    } rows[] = {
+        { "tick", R"({"remainingSeconds":599,"durationSeconds":1800,"opacity":0.75})", false },
+        { "new opacity", R"({"remainingSeconds":599,"durationSeconds":1800,"opacity":0.5})", true },
+    };
+    for (const auto& r : rows) {
+        ASSERT_TRUE(deliverAndPaint(r.payload)) << r.name << ": nothing repainted";
+        EXPECT_EQ(regions.seen.boundingRect() == app->rect(), r.whole) << r.name;
+    }
+}
+
 TEST_F(OverlayAppTest, EditorTitlesPlacesAndShowsItsWindowWithoutPlacementTries)
 {
     ordered_json begin = { { "type", "editor" }, { "state", { { "lang", "fr" } } },
@@ -686,7 +735,8 @@ TEST_F(OverlayAppTest, EditorTitlesPlacesAndShowsItsWindowWithoutPlacementTries)
     auto app = make(begin);
     EXPECT_EQ(commands(QStringLiteral("setTitle")).size(), 1);
     ASSERT_EQ(commands(QStringLiteral("setFrame")).size(), 1);
-    EXPECT_EQ(commands(QStringLiteral("setFrame")).first().argument.toMap().value(QStringLiteral("width")).toDouble(), 900.0);
+    EXPECT_EQ(
+        commands(QStringLiteral("setFrame")).first().argument.toMap().value(QStringLiteral("width")).toDouble(), 900.0);
     EXPECT_EQ(commands(QStringLiteral("show")).size(), 1);
     EXPECT_NE(app->editorPage(), nullptr);
     EXPECT_EQ(app->view(), nullptr);

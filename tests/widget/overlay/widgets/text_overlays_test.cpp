@@ -5,14 +5,17 @@
 
 #include "test_support.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -130,8 +133,8 @@ TEST(TimerOverlay, RedRuleAndBar)
             1.0 / 60 },
         { "zero_paused", { { "remainingSeconds", 0 }, { "durationSeconds", 60 }, { "status", "paused" } }, false, 0 },
         { "finished", { { "remainingSeconds", 0 }, { "durationSeconds", 60 }, { "status", "finished" } }, true, 0 },
-        { "finished_with_time_left", { { "remainingSeconds", 30 }, { "durationSeconds", 60 }, { "status", "finished" } },
-            true, 0.5 },
+        { "finished_with_time_left",
+            { { "remainingSeconds", 30 }, { "durationSeconds", 60 }, { "status", "finished" } }, true, 0.5 },
         { "half_way", { { "remainingSeconds", 30 }, { "durationSeconds", 60 }, { "status", "running" } }, false, 0.5 },
         { "more_than_duration", { { "remainingSeconds", 90 }, { "durationSeconds", 60 }, { "status", "running" } },
             false, 1.0 },
@@ -274,7 +277,8 @@ TEST(MessageOverlay, DrawsCentredWrappedText)
     EXPECT_GT(box.height(), 2 * 30) << "more than one line";
 
     MessageOverlay overflowing;
-    const QImage cut = render(overflowing, { { "text", QString(40, QLatin1Char('W')).toStdString() + " end" }, { "fontSize", 60 } });
+    const QImage cut
+        = render(overflowing, { { "text", QString(40, QLatin1Char('W')).toStdString() + " end" }, { "fontSize", 60 } });
     save(cut, QStringLiteral("message_overflow"));
     EXPECT_GE(inked(cut).top(), 16 - 2) << "a text taller than the window starts at the top padding";
 }
@@ -304,6 +308,75 @@ TEST(MessageOverlay, EachTypedLineIsItsOwnCentredRow)
             EXPECT_NEAR(row.center().x(), wide.width() / 2, 3) << r.name << ": each line centred";
         const QRect all = found.front() | found.back();
         EXPECT_NEAR(all.center().y(), wide.height() / 2, 8) << r.name << ": the block centred";
+    }
+}
+
+// A new payload repaints the time column only, and that covers every pixel the payload changed. The whole
+// window repainted each second is what made a resting countdown cost.
+TEST(TimeOverlays, ANewPayloadRepaintsOnlyWhatItChanged)
+{
+    struct Row {
+        const char* name;
+        std::function<std::unique_ptr<OverlayView>()> make;
+        ordered_json before;
+        ordered_json after;
+    };
+    const auto timer = [] { return std::make_unique<TimerOverlay>(); };
+    const auto chrono = [] { return std::make_unique<ChronoOverlay>(); };
+    const Row rows[] = {
+        { "countdown tick", timer, { { "remainingSeconds", 600 }, { "durationSeconds", 1800 } },
+            { { "remainingSeconds", 599 }, { "durationSeconds", 1800 } } },
+        { "countdown turns red", timer, { { "remainingSeconds", 11 }, { "durationSeconds", 1800 } },
+            { { "remainingSeconds", 10 }, { "durationSeconds", 1800 } } },
+        { "bar goes", timer, { { "remainingSeconds", 65 }, { "durationSeconds", 100 } },
+            { { "remainingSeconds", 65 }, { "durationSeconds", 0 } } },
+        { "font grows", timer, { { "remainingSeconds", 65 }, { "durationSeconds", 100 } },
+            { { "remainingSeconds", 65 }, { "durationSeconds", 100 }, { "fontSize", 90 } } },
+        { "font shrinks", timer, { { "remainingSeconds", 65 }, { "fontSize", 90 } },
+            { { "remainingSeconds", 65 }, { "fontSize", 20 } } },
+        { "stopwatch tick", chrono, { { "elapsedSeconds", 59 } }, { { "elapsedSeconds", 60 } } },
+    };
+    class PaintRegions : public QObject {
+    public:
+        QRegion seen;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                seen += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    };
+    const auto paintPending = [] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const auto before = r.make();
+        const QImage was = render(*before, r.before);
+        const auto after = r.make();
+        const QImage now = render(*after, r.after);
+
+        const auto view = r.make();
+        view->resize(windowSize);
+        view->setPayload(r.before);
+        view->show();
+        paintPending();
+        PaintRegions regions;
+        view->installEventFilter(&regions);
+        view->setPayload(r.after);
+        paintPending();
+
+        const QRect whole(QPoint(), windowSize);
+        EXPECT_FALSE(regions.seen.isEmpty());
+        EXPECT_NE(regions.seen.boundingRect(), whole) << "the whole view was repainted";
+        int outside = 0;
+        for (int y = 0; y < windowSize.height(); ++y)
+            for (int x = 0; x < windowSize.width(); ++x)
+                outside += was.pixel(x, y) != now.pixel(x, y) && !regions.seen.contains(QPoint(x, y));
+        EXPECT_EQ(outside, 0) << "changed pixels left unpainted";
     }
 }
 

@@ -35,10 +35,7 @@ namespace {
 
 } // namespace
 
-QColor TimePanel::alarmRed()
-{
-    return QColor::fromRgba(0xFFEF4444);
-}
+QColor TimePanel::alarmRed() { return QColor::fromRgba(0xFFEF4444); }
 
 TimePanel::TimePanel(ProviderRegistry& registry, QWidget* parent)
     : QWidget(parent)
@@ -100,7 +97,8 @@ TimePanel::TimePanel(ProviderRegistry& registry, QWidget* parent)
     m_chipLayout->setSpacing(6);
     presetLine->addLayout(m_chipLayout);
     presetLine->addStretch(1);
-    m_presetEdit = new MiniIconButton(MaterialIcons::settings, [this] { openPresetEditor(); }, 26, 16, QString());
+    m_presetEdit = new MiniIconButton(
+        MaterialIcons::settings, [this] { openPresetEditor(); }, 26, 16, QString());
     m_presetEdit->button()->setObjectName(QStringLiteral("presetEditButton"));
     presetLine->addWidget(m_presetEdit);
     column->addWidget(m_presetRow);
@@ -108,18 +106,18 @@ TimePanel::TimePanel(ProviderRegistry& registry, QWidget* parent)
 
     auto* timeLine = new QHBoxLayout;
     timeLine->setSpacing(8);
-    const auto arrows = [this](QToolButton*& up, QToolButton*& down, const char* upName, const char* downName,
-                            bool minutes) {
-        auto* pair = new QWidget;
-        auto* stack = new QVBoxLayout(pair);
-        stack->setContentsMargins(0, 0, 0, 0);
-        stack->setSpacing(0);
-        up = makeArrow(QString::fromLatin1(upName), true, 1, minutes);
-        down = makeArrow(QString::fromLatin1(downName), false, -1, minutes);
-        stack->addWidget(up);
-        stack->addWidget(down);
-        return pair;
-    };
+    const auto arrows
+        = [this](QToolButton*& up, QToolButton*& down, const char* upName, const char* downName, bool minutes) {
+              auto* pair = new QWidget;
+              auto* stack = new QVBoxLayout(pair);
+              stack->setContentsMargins(0, 0, 0, 0);
+              stack->setSpacing(0);
+              up = makeArrow(QString::fromLatin1(upName), true, 1, minutes);
+              down = makeArrow(QString::fromLatin1(downName), false, -1, minutes);
+              stack->addWidget(up);
+              stack->addWidget(down);
+              return pair;
+          };
     m_minuteArrows = arrows(m_minutesUp, m_minutesDown, "minutesUpArrow", "minutesDownArrow", true);
     m_secondArrows = arrows(m_secondsUp, m_secondsDown, "secondsUpArrow", "secondsDownArrow", false);
     m_digits = new QLabel;
@@ -153,7 +151,14 @@ TimePanel::TimePanel(ProviderRegistry& registry, QWidget* parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
     bindSectionCollapse(*m_card, registry.get<SectionCollapseNotifier>(), sectionKey);
-    connect(m_timer, &TimerNotifier::stateChanged, this, [this] { refresh(); });
+    connect(m_timer, &TimerNotifier::stateChanged, this, [this](const TimerState& next) {
+        TimerState ticked = m_shownTimer.value_or(next);
+        ticked.remainingSeconds = next.remainingSeconds;
+        if (m_shownTimer && m_shownTimer->status == TimerStatus::running && ticked == next)
+            refreshTick();
+        else
+            refresh();
+    });
     connect(m_chrono, &ChronoNotifier::stateChanged, this, [this] { refresh(); });
     connect(m_mode, &TimeModeNotifier::stateChanged, this, [this] {
         refresh();
@@ -198,6 +203,7 @@ void TimePanel::refresh()
     if (!m_timer || !m_chrono || !m_mode || !m_language)
         return;
     const TimerState& t = m_timer->state();
+    m_shownTimer = t;
     const ChronoState& ch = m_chrono->state();
     const bool timerMode = m_mode->state() == TimeMode::timer;
     const QString lang = m_language->state();
@@ -265,12 +271,11 @@ void TimePanel::refresh()
             chrono->start();
     });
     m_chronoReset->setTooltip(text("reset_stopwatch"));
-    m_chronoReset->setOnTap(ch.status != ChronoStatus::idle || ch.elapsedSeconds != 0
-            ? std::function<void()>([chrono] {
-                  if (chrono)
-                      chrono->reset();
-              })
-            : std::function<void()>());
+    m_chronoReset->setOnTap(ch.status != ChronoStatus::idle || ch.elapsedSeconds != 0 ? std::function<void()>([chrono] {
+        if (chrono)
+            chrono->reset();
+    })
+                                                                                      : std::function<void()>());
     m_chronoShow->setIcon(ch.isOverlayVisible ? MaterialIcons::visibilityOff : MaterialIcons::visibility);
     m_chronoShow->setTooltip(text(ch.isOverlayVisible ? "hide_overlay" : "show_overlay"));
     m_chronoShow->setOnTap([chrono] {
@@ -294,9 +299,10 @@ void TimePanel::refresh()
     const auto styleArrow = [&](QToolButton* arrow, bool enabled) {
         arrow->setEnabled(enabled);
         setCursorIfChanged(arrow, enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        setStyleSheetIfChanged(arrow, QStringLiteral("QToolButton { background: transparent; border: none; color: %1; }"
-                                            "QToolButton:hover { background: %2; border-radius: 4px; }")
-                                 .arg(enabled ? c.accent.name() : rgba(faded, faded.alphaF()), rgba(c.accent, 0.12)));
+        setStyleSheetIfChanged(arrow,
+            QStringLiteral("QToolButton { background: transparent; border: none; color: %1; }"
+                           "QToolButton:hover { background: %2; border-radius: 4px; }")
+                .arg(enabled ? c.accent.name() : rgba(faded, faded.alphaF()), rgba(c.accent, 0.12)));
     };
     // Named after the field they change and the step, from the table's "Min" and "Sec": the glyphs are
     // private-use code points that a screen reader cannot read.
@@ -325,6 +331,15 @@ void TimePanel::refresh()
 
     m_progress->setFraction(t.durationSeconds < 1 ? 0.0 : double(t.remainingSeconds) / t.durationSeconds);
     m_progress->setColors(finished ? alarmRed() : c.accent, c.cardBorder);
+}
+
+void TimePanel::refreshTick()
+{
+    const TimerState& t = m_timer->state();
+    m_shownTimer->remainingSeconds = t.remainingSeconds;
+    if (m_mode && m_mode->state() == TimeMode::timer)
+        m_digits->setText(formatMmSs(t.remainingSeconds));
+    m_progress->setFraction(t.durationSeconds < 1 ? 0.0 : double(t.remainingSeconds) / t.durationSeconds);
 }
 
 void TimePanel::refreshChips()
@@ -364,9 +379,10 @@ void TimePanel::refreshChips()
         const QString fill = selected ? rgba(c.accent, 0.18) : QStringLiteral("transparent");
         const QString border = selected ? rgba(c.accent, 0.25) : c.cardBorder.name();
         const QColor ink = selected ? c.lightAccent : running ? c.mutedText : c.secondaryText;
-        setStyleSheetIfChanged(chip, QStringLiteral("QToolButton { background: %1; border: 1px solid %2; border-radius: 11px;"
-                                           " color: %3; font-weight: %4; padding: 2px 10px; }")
-                                .arg(fill, border, ink.name(), selected ? QStringLiteral("600") : QStringLiteral("500")));
+        setStyleSheetIfChanged(chip,
+            QStringLiteral("QToolButton { background: %1; border: 1px solid %2; border-radius: 11px;"
+                           " color: %3; font-weight: %4; padding: 2px 10px; }")
+                .arg(fill, border, ink.name(), selected ? QStringLiteral("600") : QStringLiteral("500")));
         setAccessibleNameIfChanged(chip, chip->text());
     }
 }

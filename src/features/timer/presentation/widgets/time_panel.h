@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/timer/domain/timer_state.h"
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -48,6 +50,8 @@ protected:
 
 private:
     void refresh();
+    /// A running countdown's tick: only the reading and the bar depend on what it changed.
+    void refreshTick();
     /// Tells both clocks whether this panel shows them now, so that one nobody sees can sleep.
     void reportShownClock();
     void refreshChips();
@@ -88,6 +92,8 @@ private:
     TimeProgressBar* m_progress = nullptr;
     QPointer<PresetEditorDialog> m_dialog;
     bool m_styledDark = false;
+    /// The countdown's state that the last full refresh showed.
+    std::optional<TimerState> m_shownTimer;
 };
 
 } // namespace zq::ui
