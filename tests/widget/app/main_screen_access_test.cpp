@@ -243,9 +243,10 @@ TEST_F(MainScreenAccessTest, EveryTabIsWalkedWithSpokenRussianNames)
             if (!w->isVisibleTo(&screen()) || name.trimmed().isEmpty())
                 continue;
             EXPECT_FALSE(unspeakable(name)) << row.name << ": " << describe(w).toStdString();
-            if (QAccessible::queryAccessibleInterface(w)->role() == QAccessible::Button)
+            if (QAccessible::queryAccessibleInterface(w)->role() == QAccessible::Button) {
                 EXPECT_FALSE(englishName(name))
                     << row.name << ": " << describe(w).toStdString() << " is named in English";
+            }
         }
         // A mini icon button is reached through the tool button inside it.
         QStringList names;
