@@ -11,7 +11,13 @@ namespace zq::ui {
 
 void ChronoOverlay::setPayload(const nlohmann::ordered_json& payload)
 {
-    // Only the column changes from one payload to the next; the rest of the window stays as it was.
+    // Only the column changes from one payload to the next; the rest of the window stays as it was. Before the
+    // window shows, the whole of it is painted anyway, and measuring the column would load its font ahead of the map.
+    if (!isVisible()) {
+        m_payload = payload;
+        update();
+        return;
+    }
     const QRectF before = column().bounds(rect());
     m_payload = payload;
     update((before | column().bounds(rect())).toAlignedRect());

@@ -15,6 +15,7 @@
 #include "overlay/widgets/timer_overlay.h"
 #include "shared/services/platform/fake/fake_overlay_service.h"
 
+#include "paint_regions.h"
 #include "test_support.h"
 
 #include <QAbstractAnimation>
@@ -688,18 +689,7 @@ TEST_F(OverlayAppTest, BackgroundIsBlackAtThePayloadOpacityWithClearCorners)
 // A countdown's tick repaints the time, not the whole translucent window; a new opacity repaints it all.
 TEST_F(OverlayAppTest, ATickRepaintsOnlyTheTimeAndANewOpacityTheWholeWindow)
 {
-    class PaintRegions : public QObject {
-    public:
-        QRegion seen;
-
-    protected:
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                seen += static_cast<QPaintEvent*>(event)->region();
-            return false;
-        }
-    } regions;
+    zq::test::PaintRegions regions;
     const auto deliverAndPaint = [&](const char* payload) {
         regions.seen = QRegion();
         deliver(QStringLiteral("updateState"), QString::fromLatin1(payload));

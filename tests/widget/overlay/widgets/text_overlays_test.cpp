@@ -3,6 +3,7 @@
 #include "overlay/widgets/message_overlay.h"
 #include "overlay/widgets/timer_overlay.h"
 
+#include "paint_regions.h"
 #include "test_support.h"
 
 #include <QCoreApplication>
@@ -336,18 +337,6 @@ TEST(TimeOverlays, ANewPayloadRepaintsOnlyWhatItChanged)
             { { "remainingSeconds", 65 }, { "fontSize", 20 } } },
         { "stopwatch tick", chrono, { { "elapsedSeconds", 59 } }, { { "elapsedSeconds", 60 } } },
     };
-    class PaintRegions : public QObject {
-    public:
-        QRegion seen;
-
-    protected:
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                seen += static_cast<QPaintEvent*>(event)->region();
-            return false;
-        }
-    };
     const auto paintPending = [] {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
@@ -364,7 +353,7 @@ TEST(TimeOverlays, ANewPayloadRepaintsOnlyWhatItChanged)
         view->setPayload(r.before);
         view->show();
         paintPending();
-        PaintRegions regions;
+        zq::test::PaintRegions regions;
         view->installEventFilter(&regions);
         view->setPayload(r.after);
         paintPending();
