@@ -1,19 +1,12 @@
 #include "core/l10n/accessible_names.h"
 
-#include "core/l10n/text_table.h"
-
-#include <array>
+#include "core/l10n/language_rows.h"
 
 namespace zq {
 
 namespace {
 
-    struct NameRow {
-        const char* key;
-        std::array<const char*, 7> names; // in the order of TextTable::languages()
-    };
-
-    const NameRow NameRows[] = {
+    const LanguageRow NameRows[] = {
         // clang-format off
         { "minimize", { "Réduire", "Minimize", "Minimizar", "Minimieren", "Свернуть", "Riduci a icona", "Minimizar" } },
         { "maximize", { "Agrandir", "Maximize", "Maximizar", "Maximieren", "Развернуть", "Ingrandisci", "Maximizar" } },
@@ -30,17 +23,6 @@ namespace {
 
 } // namespace
 
-QString accessibleName(const QString& key, const QString& lang)
-{
-    const QStringList& languages = TextTable::instance().languages();
-    qsizetype column = languages.indexOf(lang);
-    if (column < 0)
-        column = languages.indexOf(QStringLiteral("fr"));
-    for (const NameRow& row : NameRows) {
-        if (key == QLatin1String(row.key))
-            return QString::fromUtf8(row.names[static_cast<std::size_t>(column)]);
-    }
-    return key;
-}
+QString accessibleName(const QString& key, const QString& lang) { return textFromRows(NameRows, key, lang); }
 
 } // namespace zq
