@@ -5,7 +5,7 @@
 #include "core/providers/app_language_notifier.h"
 #include "core/providers/is_dark_mode_notifier.h"
 #include "core/providers/provider_registry.h"
-#include "core/theme/zelqorin_theme.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/services/window_service.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "core/constants/app_constants.h"
 #include "core/l10n/qt_translations.h"
 #include "core/l10n/tr.h"
-#include "core/theme/zelqorin_theme.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "core/utils/log.h"
 #include "overlay/editor_view_factory.h"
 #include "overlay/overlay_close_button.h"

@@ -1,6 +1,6 @@
 #include "app/main_screen/main_tab_bar.h"
 
-#include "core/theme/zelqorin_theme.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/control_colors.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "app/main_screen/zelqorin_title_bar.h"
 
 #include "app/window_title_bar_area.h"
-#include "core/theme/zelqorin_theme.h"
+#include "shared/theme/zelqorin_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

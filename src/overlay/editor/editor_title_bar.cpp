@@ -2,7 +2,7 @@
 
 #include "core/l10n/accessible_names.h"
 #include "core/l10n/tr.h"
-#include "core/theme/zelqorin_theme.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "overlay/editor/editor_button.h"
 #include "shared/widgets/control_colors.h"
 

@@ -1,7 +1,7 @@
 #include "overlay/widgets/base_overlay.h"
 
 #include "core/l10n/tr.h"
-#include "core/theme/zelqorin_theme.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "core/utils/color_utils.h"
 #include "overlay/widgets/overlay_common.h"
 #include "shared/widgets/country_flag.h"

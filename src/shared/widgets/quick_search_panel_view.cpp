@@ -1,6 +1,6 @@
 #include "shared/widgets/quick_search_panel_view.h"
 
-#include "core/theme/zelqorin_theme.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/control_colors.h"
 #include "shared/widgets/material_icons.h"
 

@@ -1,7 +1,7 @@
 #include "shared/widgets/section_card.h"
 
 #include "core/providers/section_collapse_notifier.h"
-#include "core/theme/zelqorin_theme.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/control_colors.h"
 
 #include <QEasingCurve>

@@ -1,5 +1,5 @@
-#include "core/theme/zelqorin_style.h"
-#include "core/theme/zelqorin_theme.h"
+#include "shared/theme/zelqorin_style.h"
+#include "shared/theme/zelqorin_theme.h"
 
 #include "test_support.h"
 

@@ -1,7 +1,7 @@
 #include "features/knowledge_base/presentation/widgets/kb_detail_cards.h"
 
 #include "core/l10n/tr.h"
-#include "core/theme/zelqorin_theme.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "features/favorites/presentation/favorites_notifier.h"
 #include "features/knowledge_base/domain/kb_state.h"
 #include "features/knowledge_base/presentation/widgets/kb_chip.h"

@@ -1,7 +1,7 @@
 #include "features/knowledge_base/presentation/widgets/kb_player_dialog.h"
 
 #include "core/l10n/tr.h"
-#include "core/theme/zelqorin_theme.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/snack_messages.h"
 
 #include "../../../unit/features/knowledge_base/kb_notifier_fixture.h"

@@ -5,7 +5,7 @@
 #include "features/knowledge_base/presentation/widgets/knowledge_base_tab.h"
 
 #include "core/l10n/tr.h"
-#include "core/theme/zelqorin_theme.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/action_button.h"
 #include "shared/widgets/section_card.h"
 

@@ -3,7 +3,7 @@
 #include "core/l10n/tr.h"
 #include "core/providers/app_language_notifier.h"
 #include "core/providers/is_dark_mode_notifier.h"
-#include "core/theme/zelqorin_theme.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "features/favorites/presentation/favorites_notifier.h"
 #include "features/library/data/library_repository_impl.h"
 #include "features/library/presentation/library_notifier.h"

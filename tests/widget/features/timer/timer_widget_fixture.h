@@ -3,7 +3,7 @@
 // A registry with the fakes of the feature tests, the countdown's end sound counted, the interface language
 // chosen by the test, and the application in the dark theme as the main window starts.
 #include "core/providers/app_language_notifier.h"
-#include "core/theme/zelqorin_theme.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "features/chrono/presentation/chrono_notifier.h"
 #include "features/timer/presentation/time_mode_notifier.h"
 #include "features/timer/presentation/timer_notifier.h"

@@ -1,4 +1,4 @@
-#include "core/theme/zelqorin_theme.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/action_button.h"
 #include "shared/widgets/category_sidebar.h"
 #include "shared/widgets/control_colors.h"

@@ -3,7 +3,7 @@
 #include "core/l10n/tr.h"
 #include "core/providers/app_language_notifier.h"
 #include "core/providers/provider_registry.h"
-#include "core/theme/zelqorin_theme.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "core/utils/spawn.h"
 #include "features/favorites/presentation/favorites_notifier.h"
 #include "features/favorites/presentation/widgets/favorite_chip.h"

@@ -1,6 +1,6 @@
 #include "features/knowledge_base/presentation/widgets/kb_chip.h"
 
-#include "core/theme/zelqorin_theme.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/control_colors.h"
 
 namespace zq::ui {

@@ -1,6 +1,6 @@
 #include "features/knowledge_base/presentation/widgets/kb_link_text.h"
 
-#include "core/theme/zelqorin_theme.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/accessible_button.h"
 #include "shared/widgets/control_colors.h"
 

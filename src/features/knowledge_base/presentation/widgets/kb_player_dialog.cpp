@@ -1,7 +1,7 @@
 #include "features/knowledge_base/presentation/widgets/kb_player_dialog.h"
 
 #include "core/l10n/tr.h"
-#include "core/theme/zelqorin_theme.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "core/utils/spawn.h"
 #include "features/knowledge_base/presentation/kb_card_rules.h"
 #include "features/knowledge_base/presentation/knowledge_base_notifier.h"

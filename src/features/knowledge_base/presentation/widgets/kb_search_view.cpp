@@ -1,7 +1,7 @@
 #include "features/knowledge_base/presentation/widgets/kb_search_view.h"
 
 #include "core/l10n/tr.h"
-#include "core/theme/zelqorin_theme.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "features/knowledge_base/presentation/kb_card_rules.h"
 #include "shared/widgets/control_colors.h"
 #include "shared/widgets/country_flag.h"

@@ -4,7 +4,7 @@
 #include "core/providers/app_language_notifier.h"
 #include "core/providers/provider_registry.h"
 #include "core/providers/section_collapse_notifier.h"
-#include "core/theme/zelqorin_theme.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "core/utils/spawn.h"
 #include "features/favorites/presentation/favorites_notifier.h"
 #include "features/library/presentation/library_notifier.h"

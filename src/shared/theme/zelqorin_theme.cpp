@@ -1,6 +1,6 @@
-#include "core/theme/zelqorin_theme.h"
+#include "shared/theme/zelqorin_theme.h"
 
-#include "core/theme/zelqorin_style.h"
+#include "shared/theme/zelqorin_style.h"
 
 #include <QApplication>
 #include <QPointer>

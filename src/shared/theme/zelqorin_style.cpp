@@ -1,4 +1,4 @@
-#include "core/theme/zelqorin_style.h"
+#include "shared/theme/zelqorin_style.h"
 
 #include <QPainter>
 #include <QPainterPath>

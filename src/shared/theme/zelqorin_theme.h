@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/theme/theme_data.h"
+#include "shared/theme/theme_data.h"
 
 class QApplication;
 

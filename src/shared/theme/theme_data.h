@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/theme/theme_colors.h"
-#include "core/theme/theme_text_style.h"
+#include "shared/theme/theme_colors.h"
+#include "shared/theme/theme_text_style.h"
 
 #include <QPalette>
 #include <QString>
