@@ -4,7 +4,7 @@
 // just begun (the worst case: no tick can run inside a blocked loop), and with the stalls offset by 100 ms.
 #include "core/database/app_database.h"
 #include "core/providers/provider_registry.h"
-#include "features/common/fake_overlay_window_port.h"
+#include "fake_overlay_window_port.h"
 #include "features/timer/presentation/timer_notifier.h"
 
 #include <QCoreApplication>

@@ -5,8 +5,8 @@
 #include "app/feature_wiring.h"
 #include "core/database/app_database.h"
 #include "core/providers/provider_registry.h"
-#include "features/common/fake_overlay_window_port.h"
-#include "features/common/fake_tick_clock.h"
+#include "fake_overlay_window_port.h"
+#include "fake_tick_clock.h"
 #include "shared/repositories/style_repository.h"
 
 #include "../core/database/db_test_support.h"

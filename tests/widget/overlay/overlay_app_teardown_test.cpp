@@ -3,8 +3,8 @@
 // timer that will never fire (the sanitizer build reports such a frame as a leak at exit).
 #include "overlay/overlay_app.h"
 
-#include "multi_window/fake_multi_window_transport.h"
-#include "shared/services/platform/fake/fake_overlay_service.h"
+#include "fake_multi_window_transport.h"
+#include "fake_overlay_service.h"
 
 #include "test_support.h"
 

@@ -1,7 +1,7 @@
 #include "features/common/second_ticker.h"
 
 #include "core/providers/provider_registry.h"
-#include "features/common/fake_tick_clock.h"
+#include "fake_tick_clock.h"
 
 #include "test_support.h"
 

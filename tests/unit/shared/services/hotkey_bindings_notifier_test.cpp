@@ -1,7 +1,7 @@
 #include "shared/services/hotkey_bindings_notifier.h"
 
 #include "core/providers/provider_registry.h"
-#include "shared/services/platform/fake/fake_hotkey_service.h"
+#include "fake_hotkey_service.h"
 
 #include "../../core/database/db_test_support.h"
 

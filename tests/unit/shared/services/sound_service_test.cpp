@@ -1,4 +1,4 @@
-#include "shared/services/platform/fake/fake_sound_player.h"
+#include "fake_sound_player.h"
 #include "shared/services/platform/x11/x11_sound_player.h"
 #include "shared/services/sound_service.h"
 

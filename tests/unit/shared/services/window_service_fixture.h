@@ -4,11 +4,11 @@
 // hold chosen channel calls open so tests can deliver reports while the service waits.
 #include "core/constants/app_constants.h"
 #include "core/utils/frame_codec.h"
-#include "multi_window/fake_multi_window_transport.h"
+#include "fake_multi_window_transport.h"
 #include "multi_window/multi_window_client.h"
 #include "multi_window/multi_window_error.h"
-#include "shared/services/fake_window_service_clock.h"
-#include "shared/services/platform/fake/fake_overlay_service.h"
+#include "fake_window_service_clock.h"
+#include "fake_overlay_service.h"
 #include "shared/services/window_service.h"
 
 #include "test_support.h"

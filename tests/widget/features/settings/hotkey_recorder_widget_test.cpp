@@ -1,7 +1,7 @@
 #include "features/settings/presentation/widgets/hotkey_recorder_widget.h"
 
 #include "core/l10n/tr.h"
-#include "shared/services/platform/fake/fake_hotkey_service.h"
+#include "fake_hotkey_service.h"
 #include "shared/widgets/mini_icon_button.h"
 
 #include "test_support.h"

@@ -12,7 +12,7 @@
 #include "features/timer/presentation/timer_notifier.h"
 #include "shared/services/hotkey_bindings_notifier.h"
 #include "shared/services/open_url.h"
-#include "shared/services/platform/fake/fake_hotkey_service.h"
+#include "fake_hotkey_service.h"
 #include "shared/services/url_launcher.h"
 #include "shared/widgets/mini_icon_button.h"
 #include "shared/widgets/section_card.h"

@@ -2,7 +2,7 @@
 #include "overlay/editor/editor_window.h"
 
 #include "core/utils/log.h"
-#include "multi_window/fake_multi_window_transport.h"
+#include "fake_multi_window_transport.h"
 #include "overlay/editor/editor_board_view.h"
 #include "overlay/editor/editor_button.h"
 #include "overlay/editor/editor_move_list.h"

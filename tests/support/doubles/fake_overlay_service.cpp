@@ -1,4 +1,4 @@
-#include "shared/services/platform/fake/fake_overlay_service.h"
+#include "fake_overlay_service.h"
 
 #include "core/utils/log.h"
 

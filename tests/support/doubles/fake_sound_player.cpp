@@ -1,4 +1,4 @@
-#include "shared/services/platform/fake/fake_sound_player.h"
+#include "fake_sound_player.h"
 
 #include "core/utils/log.h"
 

@@ -1,4 +1,4 @@
-#include "shared/services/platform/fake/fake_hotkey_service.h"
+#include "fake_hotkey_service.h"
 
 namespace zq::platform {
 

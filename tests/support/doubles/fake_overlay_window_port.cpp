@@ -1,4 +1,4 @@
-#include "features/common/fake_overlay_window_port.h"
+#include "fake_overlay_window_port.h"
 
 #include <QFuture>
 

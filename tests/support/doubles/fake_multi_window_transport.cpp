@@ -1,4 +1,4 @@
-#include "multi_window/fake_multi_window_transport.h"
+#include "fake_multi_window_transport.h"
 
 #include "multi_window/multi_window_error.h"
 

@@ -1,4 +1,4 @@
-#include "shared/services/fake_window_service_clock.h"
+#include "fake_window_service_clock.h"
 
 namespace zq {
 

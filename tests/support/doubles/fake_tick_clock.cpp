@@ -1,4 +1,4 @@
-#include "features/common/fake_tick_clock.h"
+#include "fake_tick_clock.h"
 
 #include <QtGlobal>
 
