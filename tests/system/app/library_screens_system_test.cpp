@@ -430,9 +430,18 @@ TEST_F(LibraryScreens, APhraseExportedToAFileDeletedAndImportedIsBack)
             ADD_FAILURE() << "the file name field never took the focus";
             return false;
         }
-        // Select-all with the keyboard: after the focusing click in the X server's order.
-        if (!input.tap(XK_a, { XK_Control_L }) || !input.type(name)
-            || !zq::test::waitUntil([&] { return field->text() == name && accept->isEnabled(); }, 10s)) {
+        // Select-all with the keyboard, typed only once the selection took. The window manager holds the
+        // focusing click while it activates the dialog and lets keys pass meanwhile, so on a busy machine
+        // the click can still land after the select-all and put the caret inside the old name: then the
+        // field is selected and typed again.
+        const auto selectedAll = [&] { return field->text().isEmpty() || field->selectedText() == field->text(); };
+        const bool typed = zq::test::waitUntil(
+            [&] {
+                return input.tap(XK_a, { XK_Control_L }) && zq::test::waitUntil(selectedAll, 5s) && input.type(name)
+                    && zq::test::waitUntil([&] { return field->text() == name; }, 5s);
+            },
+            30s);
+        if (!typed || !zq::test::waitUntil([&] { return accept->isEnabled(); }, 10s)) {
             ADD_FAILURE() << "the field reads " << field->text().toStdString();
             return false;
         }
