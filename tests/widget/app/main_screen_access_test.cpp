@@ -203,6 +203,7 @@ TEST_F(MainScreenAccessTest, EveryTabIsWalkedWithSpokenRussianNames)
         int index;
         QStringList mustReach;
     } rows[] = {
+        { "Display", 0, {} },
         { "Library", 1,
             { QStringLiteral("phraseCategoryList"), QStringLiteral("phrasePinButton"),
                 QStringLiteral("phraseMessageButton"), QStringLiteral("phraseEditButton"),
