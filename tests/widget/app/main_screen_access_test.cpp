@@ -49,6 +49,22 @@ QString describe(QWidget* w)
         + spokenName(w) + QLatin1Char('"');
 }
 
+/// Whether a screen reader going down the tree from the application finds the interface: on the way up, each
+/// one is among its parent's children.
+bool inAccessibleTree(QAccessibleInterface* a)
+{
+    for (int depth = 0; a && depth < 64; ++depth) {
+        if (a->role() == QAccessible::Application)
+            return true;
+        QAccessibleInterface* parent = a->parent();
+        const int index = parent ? parent->indexOfChild(a) : -1;
+        if (index < 0 || parent->child(index) != a)
+            return false;
+        a = parent;
+    }
+    return false;
+}
+
 class MainScreenAccessTest : public zq::test::TimerWidgetFixture {
 protected:
     MainScreenAccessTest() { language = QStringLiteral("ru"); }
@@ -115,6 +131,8 @@ protected:
             const std::string seen = std::string(where) + ": " + describe(w).toStdString();
             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
             ASSERT_NE(a, nullptr) << seen;
+            EXPECT_TRUE(inAccessibleTree(a))
+                << seen << " is not among its parent's children, where a screen reader looks for it";
             EXPECT_NE(a->role(), QAccessible::NoRole) << seen;
             EXPECT_NE(a->role(), QAccessible::Client) << seen << " is a plain pane to a screen reader";
             const QString name = spokenName(w);
@@ -236,8 +254,8 @@ TEST_F(MainScreenAccessTest, EveryTabIsWalkedWithSpokenRussianNames)
             names.append(
                 w->objectName().isEmpty() && w->parentWidget() ? w->parentWidget()->objectName() : w->objectName());
         if (row.index == 1) {
-            // The row's actions are also the actions of its item for a screen reader, which never sees the
-            // buttons drawn inside the list.
+            // The row's actions are also the actions of its item, for a screen reader that reads the list
+            // without moving the focus to the buttons of the row.
             QAccessibleInterface* list = QAccessible::queryAccessibleInterface(named("phraseList"));
             ASSERT_NE(list, nullptr);
             ASSERT_EQ(list->childCount(), 1);
