@@ -52,6 +52,7 @@ TEST(ChessPosition, SanRoundTripsForEveryLegalMove)
             for (const Position* pos : { &root, static_cast<const Position*>(&next) }) {
                 MoveList moves;
                 pos->legalMoves(moves);
+                EXPECT_EQ(pos->hasLegalMove(), moves.size > 0) << pos->fen();
                 for (const Move& m : moves) {
                     const std::string san = toSan(*pos, m);
                     const auto back = parseSan(*pos, san);
@@ -231,6 +232,25 @@ TEST(ChessPosition, FenInAndOut)
         EXPECT_EQ(pos->fen(), r.out ? r.out : r.in) << r.name;
         EXPECT_EQ(Position::fromFen(pos->fen())->fen(), pos->fen()) << r.name;
     }
+}
+
+// A generator that meets a full list drops the move and says so, rather than write past the list.
+TEST(ChessPosition, AFullMoveListRefusesMoreMoves)
+{
+    MoveList list;
+    for (int i = 0; i < MoveList::kCapacity; ++i)
+        list.push({ uint8_t(i % 64), uint8_t(i / 64), NoPiece, 0 });
+    EXPECT_FALSE(list.overflowed);
+    list.push({ 1, 2, NoPiece, 0 });
+    EXPECT_TRUE(list.overflowed);
+    EXPECT_EQ(list.size, MoveList::kCapacity);
+    EXPECT_EQ(list.moves.back().from, 63);
+    // A start position's 20 moves after 250 others: the list is full and the position's moves are incomplete.
+    MoveList nearlyFull;
+    nearlyFull.size = 250;
+    Position().pseudoLegalMoves(nearlyFull);
+    EXPECT_TRUE(nearlyFull.overflowed);
+    EXPECT_EQ(nearlyFull.size, MoveList::kCapacity);
 }
 
 } // namespace
