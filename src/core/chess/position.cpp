@@ -248,6 +248,11 @@ std::optional<Position> Position::fromFen(std::string_view fen)
     }
     if (rank != 0 || file != 8 || kingCount[White] != 1 || kingCount[Black] != 1)
         return std::nullopt;
+    // A game starts with sixteen men a side, eight of them pawns, and never gains one: a fuller board is a
+    // diagram, not a position to play from, and its moves may not fit a move list.
+    for (const Color c : { White, Black })
+        if (std::popcount(p.byColor_[c]) > 16 || std::popcount(p.byColor_[c] & p.byType_[Pawn]) > 8)
+            return std::nullopt;
 
     if (fields[1] == "w")
         p.side_ = White;

@@ -61,10 +61,11 @@ public:
     /// The standard start position.
     Position();
 
-    /// Reads a FEN text. None unless it is a playable position: 8 ranks of 8 squares, one king of each colour, no
-    /// pawn on the first or last rank, the side not to move not in check. Castling rights without their king
-    /// and rook at home, and an en-passant square no double push can have made, are dropped; missing castling,
-    /// en-passant and counter fields take "-", "-", 0 and 1.
+    /// Reads a FEN text. None unless it is a playable position: 8 ranks of 8 squares, one king of each colour, at
+    /// most 16 men and 8 pawns of each colour, no pawn on the first or last rank, the side not to move not in
+    /// check. Castling rights without their king and rook at home, and an en-passant square no double push can
+    /// have made, are dropped; missing castling, en-passant and counter fields take "-", "-", 0 and 1. (A diagram
+    /// may hold any arrangement: core/utils/fen_utils.h reads those.)
     static std::optional<Position> fromFen(std::string_view fen);
     /// All six fields. The en-passant square is written after every double push.
     std::string fen() const;

@@ -67,6 +67,8 @@ TEST(PgnReader, ReadsTheMainLine)
         { "tag with no end", "[Event \"x\n1.e4 e5", "" },
         { "tag without a closing bracket", "[Event \"x\"\n1.e4 e5", "" },
         { "FEN tag that is not a position", "[FEN \"8/8/8/8 w - - 0 1\"]\n1.e4", "" },
+        { "FEN tag of a board no game can reach",
+            "[FEN \"krQQQQQQ/r1Q4Q/QQ5Q/Q6Q/Q6Q/Q6Q/Q6Q/QQQQQQQK w - - 0 1\"]\n\n1.Kg2 *", "" },
         { "garbage", "hello world", "" },
         { "non-ASCII move", "1.е4", "" },
         { "illegal move", "1.e5", "" },
