@@ -31,6 +31,7 @@ TEST(PgnReader, ReadsTheMainLine)
         { "en passant marked e.p.", "1. e4 Nf6 2. e5 d5 3. exd6 e.p.", "1.e4 1…Nf6 2.e5 2…d5 3.exd6" },
         { "moves after an e.p. mark", "1.e4 Nf6 2.e5 d5 3.exd6 e.p. exd6 4.Nf3",
             "1.e4 1…Nf6 2.e5 2…d5 3.exd6 3…exd6 4.Nf3" },
+        { "e.p without its last dot ends the text", "1.e4 Nf6 2.e5 d5 3.exd6 e.p", "1.e4 1…Nf6 2.e5 2…d5 3.exd6" },
         { "ambiguous knight refused", "1.Nc3 Nf6 2.Ne4 Nc6 3.Nf3 Nd5 4.Ng5", "" },
         { "over-disambiguated, x, : and -", "1.e4 d5 2.Pe4xd5 Qd8:d5 3.Nb1-c3", "1.e4 1…d5 2.exd5 2…Qxd5 3.Nc3" },
         { "disambiguated by file", "1.Nc3 Nf6 2.Ne4 Nc6 3.Nf3 Nd5 4.Nfg5", "1.Nc3 1…Nf6 2.Ne4 2…Nc6 3.Nf3 3…Nd5 4.Nfg5" },
