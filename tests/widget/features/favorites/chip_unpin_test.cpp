@@ -9,10 +9,10 @@
 #include "features/favorites/presentation/widgets/favorites_bar.h"
 
 #include "../panel_host_fixture.h"
+#include "../pointer_driver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCursor>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QSemaphore>
@@ -84,44 +84,22 @@ public:
     }
     FavoriteChip* chip(int index) const { return bar->chips().value(index); }
 
-    void moveTo(QPoint global)
-    {
-        pointer = global;
-        QTest::mouseMove(host.get(), host->mapFromGlobal(global));
-    }
-    void moveOnto(const QWidget* widget) { moveTo(widget->mapToGlobal(widget->rect().center())); }
     /// Hovers the chip until its close mark has grown in.
     void hoverUntilTheCloseMarkShows(FavoriteChip* hovered)
     {
-        moveOnto(hovered->label());
+        pointer->moveOnto(hovered->label());
         ASSERT_TRUE(waitUntil([&] {
             return hovered->closeMark()->isVisible()
                 && hovered->closeMarkAnimation()->state() == QAbstractAnimation::Stopped
                 && hovered->closeMark()->width() == 16;
         }));
     }
-    /// A pixel aside and back: within the double-click distance, so the pointer counts as still; it lets
-    /// the chips under it see where it is.
-    void nudge()
-    {
-        const QPoint at = pointer;
-        moveTo(at - QPoint(1, 0));
-        moveTo(at);
-    }
-    /// Further than the double-click distance, and back.
-    void moveAwayAndBack()
-    {
-        const QPoint at = pointer;
-        moveTo(at - QPoint(QGuiApplication::styleHints()->mouseDoubleClickDistance() + 12, 0));
-        moveTo(at);
-    }
     void click()
     {
         countCloseClicks();
-        QWindow* window = host->windowHandle();
-        QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(pointer));
+        pointer->click();
     }
-    QWidget* underPointer() const { return QApplication::widgetAt(pointer); }
+    QWidget* underPointer() const { return pointer->under(); }
 
     /// Close-mark clicks and activations so far.
     int taken() const { return m_closeClicks + int(activated.size()); }
@@ -144,7 +122,7 @@ public:
     }
 
     FavoritesBar* bar = nullptr;
-    QPoint pointer;
+    std::unique_ptr<zq::test::PointerDriver> pointer;
     QStringList activated;
 
 protected:
@@ -155,7 +133,7 @@ protected:
     void SetUp() override
     {
         PanelHostFixture::SetUp();
-        m_pointerBefore = QCursor::pos();
+        pointer = std::make_unique<zq::test::PointerDriver>(host.get());
         registry.get<zq::FavoriteActivations>().setActivation(FavoriteKind::message, [this](zq::FavoriteItem item) {
             activated.append(item.refKey);
             return activationDone();
@@ -164,9 +142,7 @@ protected:
     void TearDown() override
     {
         releaseDatabase();
-        // The platform keeps the pointer between tests: left over a chip's place, it would hover the next
-        // test's chip as it shows.
-        QCursor::setPos(m_pointerBefore);
+        pointer.reset();
         PanelHostFixture::TearDown();
     }
 
@@ -182,7 +158,6 @@ private:
     }
 
     std::shared_ptr<QSemaphore> m_gate;
-    QPoint m_pointerBefore;
     QSet<QObject*> m_counted;
     int m_closeClicks = 0;
 };
@@ -202,7 +177,7 @@ void arrangeLikeChips(ChipUnpinFixture& f, int count)
     if (::testing::Test::HasFatalFailure())
         return;
     const QToolButton* close = first->closeMark();
-    f.moveTo(close->mapToGlobal(QPoint(1, close->height() / 2)));
+    f.pointer->moveTo(close->mapToGlobal(QPoint(1, close->height() / 2)));
     ASSERT_EQ(f.underPointer(), close);
 }
 
@@ -222,10 +197,10 @@ void PrintTo(const ChipUnpinRow& row, std::ostream* os) { *os << row.name; }
 const ChipUnpinRow kChipUnpinRows[] = {
     { "NextChipsCloseMark", [](ChipUnpinFixture& f) { arrangeLikeChips(f, 5); },
         // The first chip's mark stays until the reload.
-        [](ChipUnpinFixture& f) { f.moveAwayAndBack(); },
+        [](ChipUnpinFixture& f) { f.pointer->moveAwayAndBack(); },
         // The next chip, hovered once the pointer stirs, grows its mark under the pointer.
         [](ChipUnpinFixture& f) {
-            f.nudge();
+            f.pointer->nudge();
             ASSERT_TRUE(waitUntil([&] { return f.chip(0) && f.underPointer() == f.chip(0)->closeMark(); }));
         } },
     { "NextChipsBody",
@@ -240,14 +215,14 @@ const ChipUnpinRow kChipUnpinRows[] = {
             f.hoverUntilTheCloseMarkShows(f.chip(0));
             if (::testing::Test::HasFatalFailure())
                 return;
-            f.moveOnto(f.chip(0)->closeMark());
+            f.pointer->moveOnto(f.chip(0)->closeMark());
         },
         [](ChipUnpinFixture& f) {
-            f.moveOnto(f.chip(1)->label());
+            f.pointer->moveOnto(f.chip(1)->label());
             ASSERT_EQ(f.underPointer(), f.chip(1)->label());
         },
         [](ChipUnpinFixture& f) {
-            f.nudge();
+            f.pointer->nudge();
             ASSERT_TRUE(waitUntil([&] { return f.chip(0) && f.underPointer() == f.chip(0)->label(); }));
         } },
 };
@@ -316,10 +291,10 @@ TEST_P(ChipUnpinTest, TheNextChipUnderAStillPointerTakesAPressOnceThePointerMove
 {
     ASSERT_TRUE(unpinFirstAndBringNext());
     QWidget* next = underPointer();
-    nudge();
+    pointer->nudge();
     click();
     EXPECT_EQ(taken(), 1) << "a stir within the double-click distance let a press through";
-    moveAwayAndBack();
+    pointer->moveAwayAndBack();
     ASSERT_EQ(underPointer(), next);
     click();
     EXPECT_EQ(taken(), 2) << "the pointer moved away and back, and the press was still refused";
@@ -340,11 +315,11 @@ protected:
     void pressAndReleaseAt(int at)
     {
         QWindow* window = host->windowHandle();
-        const QPointF local = window->mapFromGlobal(QPointF(pointer));
+        const QPointF local = window->mapFromGlobal(QPointF(pointer->at()));
         qt_handleMouseEvent(
-            window, local, QPointF(pointer), Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, at);
+            window, local, QPointF(pointer->at()), Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, at);
         qt_handleMouseEvent(
-            window, local, QPointF(pointer), Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {}, at);
+            window, local, QPointF(pointer->at()), Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {}, at);
         QCoreApplication::processEvents();
     }
 };
@@ -364,7 +339,7 @@ TEST_F(ChipDoubleClickTest, ADoubleClickOnACloseMarkTakesOneFavouriteOfThree)
     ASSERT_TRUE(unpinEnded());
     ASSERT_TRUE(waitUntil([&] { return left() == 2 && bar->chips().size() == 2; }));
     // The hand holding the mouse stirs by a pixel; the next chip's close mark grows in under it.
-    nudge();
+    pointer->nudge();
     ASSERT_TRUE(waitUntil([&] { return chip(0) && underPointer() == chip(0)->closeMark(); }));
     const qint64 between = sinceFirst.elapsed();
     QTest::lastMouseTimestamp = first + interval / 2;
