@@ -8,6 +8,7 @@
 #include "core/providers/provider_registry.h"
 #include "core/utils/spawn.h"
 #include "features/chrono/presentation/chrono_notifier.h"
+#include "features/common/tick_clock.h"
 #include "features/diagrams/data/diagram_seed_service.h"
 #include "features/diagrams/presentation/diagram_favorites.h"
 #include "features/diagrams/presentation/diagram_notifier.h"
@@ -142,7 +143,10 @@ void registerFeatures(ProviderRegistry& registry, FeatureDirectory& directory)
             return new ui::BaseQuickPanel(registry, ui::DelayScheduler::system(), p);
         };
         panels.knowledgeBaseTab = [&registry](QWidget* p) -> QWidget* { return new ui::KnowledgeBaseTab(registry, p); };
-        panels.favoritesBar = [&registry](QWidget* p) -> QWidget* { return new ui::FavoritesBar(registry, p); };
+        panels.favoritesBar = [&registry](QWidget* p) -> QWidget* {
+            return new ui::FavoritesBar(
+                registry, [&clock = registry.get<TickClock>()] { return clock.now(); }, p);
+        };
         panels.settingsTab = [&registry](QWidget* p) -> QWidget* { return new ui::SettingsTab(registry, p); };
         return new ui::MainScreen(registry, std::move(panels), parent);
     };

@@ -7,6 +7,7 @@
 #include "core/providers/section_collapse_notifier.h"
 #include "core/utils/spawn.h"
 #include "features/chrono/presentation/chrono_notifier.h"
+#include "features/common/tick_clock.h"
 #include "features/knowledge_base/presentation/base_overlay_notifier.h"
 #include "features/message/presentation/message_notifier.h"
 #include "features/settings/presentation/widgets/hotkey_recorder_widget.h"
@@ -15,7 +16,9 @@
 #include "shared/services/hotkey_bindings_notifier.h"
 #include "shared/services/open_url.h"
 #include "shared/widgets/control_colors.h"
+#include "shared/widgets/delete_guard.h"
 #include "shared/widgets/material_icons.h"
+#include "shared/widgets/mini_icon_button.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -25,6 +28,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -57,6 +61,7 @@ double SettingsTab::roundedOpacity(int thousandths)
 SettingsTab::SettingsTab(zq::ProviderRegistry& registry, QWidget* parent)
     : QWidget(parent)
     , m_registry(registry)
+    , m_deleteGuard(new DeleteGuard([&clock = registry.get<TickClock>()] { return clock.now(); }, this))
 {
     setObjectName(QStringLiteral("settingsTab"));
     auto& language = registry.get<zq::AppLanguageNotifier>();
@@ -215,8 +220,16 @@ QFrame* SettingsTab::buildShortcutBox()
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         recorder = new HotkeyRecorderWidget(bindings.state().value(action), [this, action](auto binding) {
             auto& notifier = m_registry.get<zq::HotkeyBindingsNotifier>();
-            zq::spawn(notifier.updateBinding(action, std::move(binding)), kSettingsTabTag, QStringLiteral("updateBinding"));
+            if (binding) {
+                zq::spawn(notifier.updateBinding(action, std::move(binding)), kSettingsTabTag,
+                    QStringLiteral("updateBinding"));
+                return;
+            }
+            m_deleteGuard->start([&notifier, action] { return notifier.updateBinding(action, std::nullopt); },
+                kSettingsTabTag, QStringLiteral("updateBinding"));
         }, m_lang);
+        m_deleteGuard->guard(recorder->clearButton()->button());
+        m_deleteGuard->guard(recorder->chip());
         recorder->setObjectName(action);
         // At least this wide, wider where the language's texts need it.
         recorder->setMinimumWidth(recorderWidth);

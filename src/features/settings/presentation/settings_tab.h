@@ -15,13 +15,16 @@ class ProviderRegistry;
 
 namespace zq::ui {
 
+class DeleteGuard;
 class HotkeyRecorderWidget;
 class StyleSection;
 
 /// The fourth tab: the styles of the message, the countdown and stopwatch (together, showing the
 /// countdown's), and the "base" overlays; one opacity for those four; the two global shortcuts; the about
 /// line. It stores nothing: each change goes to the notifier owning the value, and the tab redraws from
-/// their states (programmatic updates never echo back as changes).
+/// their states (programmatic updates never echo back as changes). Clearing a shortcut hides its clear
+/// button and widens the chip under the pointer, so the clear buttons and the chips share one DeleteGuard:
+/// a double click on a clear button does not start recording.
 class SettingsTab final : public QWidget {
 public:
     explicit SettingsTab(zq::ProviderRegistry& registry, QWidget* parent = nullptr);
@@ -39,6 +42,7 @@ public:
     /// The recorder of "hideAll" or "timerToggle".
     HotkeyRecorderWidget* recorder(const QString& action) const;
     QPushButton* aboutLink() const { return m_about; }
+    const DeleteGuard& deleteGuard() const { return *m_deleteGuard; }
 
     /// The host of the maker's site (a build setting).
     static QString makerHost();
@@ -60,6 +64,7 @@ private:
     void onOpacityMoved(int thousandths);
 
     zq::ProviderRegistry& m_registry;
+    DeleteGuard* m_deleteGuard = nullptr;
     QString m_lang;
     bool m_styledDark = true;
 

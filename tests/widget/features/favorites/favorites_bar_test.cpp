@@ -48,7 +48,7 @@ protected:
 
     FavoritesBar& makeBar()
     {
-        bar = new FavoritesBar(registry, host.get());
+        bar = new FavoritesBar(registry, {}, host.get());
         host->layout()->addWidget(bar);
         host->show();
         drainDatabase();

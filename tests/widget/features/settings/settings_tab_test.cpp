@@ -18,16 +18,22 @@
 #include "shared/widgets/section_card.h"
 
 #include "../../../unit/features/feature_test_support.h"
+#include "../pointer_driver.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSlider>
+#include <QStyleHints>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -261,6 +267,97 @@ TEST_F(SettingsTabTest, ShortcutRowsShowTheBindingsAndClearOnlyTheirAction)
     EXPECT_EQ(hotkeys->bindings().count("hideAll"), 1u);
     ASSERT_TRUE(waitUntil([&] { return !storedSetting(QStringLiteral("hotkey_timerToggle")); }));
 }
+
+/// What a double click's second press on a shortcut's clear button meets: the chip, widened at once into
+/// the place of the button, would start recording.
+enum class SecondPress { whileTheStoreRuns, withinTheInterval, afterAStir };
+
+struct ShortcutClearRow {
+    const char* name;
+    SecondPress press;
+};
+
+void PrintTo(const ShortcutClearRow& row, std::ostream* os) { *os << row.name; }
+
+class ShortcutClearTest : public SettingsTabTest, public ::testing::WithParamInterface<ShortcutClearRow> {
+protected:
+    void TearDown() override
+    {
+        if (auto gate = std::exchange(m_gate, nullptr))
+            gate->release();
+        SettingsTabTest::TearDown();
+    }
+    /// Makes the database worker wait until the gate is released: a store queued meanwhile keeps running.
+    void holdDatabase()
+    {
+        m_gate = std::make_shared<QSemaphore>();
+        auto gate = m_gate;
+        (void)database().run([gate] { gate->acquire(); });
+    }
+    void releaseDatabase()
+    {
+        if (auto gate = std::exchange(m_gate, nullptr))
+            gate->release();
+    }
+
+private:
+    std::shared_ptr<QSemaphore> m_gate;
+};
+
+TEST_P(ShortcutClearTest, TheChipThatWidenedUnderAStillPointerStartsNoRecording)
+{
+    makeTab();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    auto& bindings = registry.get<zq::HotkeyBindingsNotifier>();
+    zq::ui::HotkeyRecorderWidget* recorder = tab->recorder(QStringLiteral("timerToggle"));
+    ASSERT_TRUE(recorder && recorder->clearButton()->isVisible());
+    zq::test::PointerDriver pointer(host.get());
+    pointer.moveOnto(recorder->clearButton()->button());
+    const bool holding = GetParam().press == SecondPress::whileTheStoreRuns;
+    if (holding)
+        holdDatabase();
+    pointer.click();
+    ASSERT_FALSE(bindings.state().value(QStringLiteral("timerToggle")).has_value());
+    if (!holding) {
+        ASSERT_TRUE(waitUntil([&] { return !tab->deleteGuard().isRunning(); }));
+    }
+    ASSERT_TRUE(waitUntil([&] { return pointer.under() == recorder->chip(); })) << "the chip did not widen";
+    const auto interval = std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    switch (GetParam().press) {
+    case SecondPress::whileTheStoreRuns:
+        EXPECT_TRUE(tab->deleteGuard().isRunning());
+        pointer.moveAwayAndBack();
+        pointer.click();
+        EXPECT_FALSE(recorder->isRecording()) << "the chip took a press while the clear was stored";
+        releaseDatabase();
+        ASSERT_TRUE(waitUntil([&] { return !tab->deleteGuard().isRunning(); }));
+        break;
+    case SecondPress::withinTheInterval:
+        pointer.click();
+        clock->advance(interval - 1ms);
+        pointer.click();
+        EXPECT_FALSE(recorder->isRecording()) << "a press within the double-click interval started recording";
+        clock->advance(1ms);
+        break;
+    case SecondPress::afterAStir:
+        pointer.nudge();
+        pointer.click();
+        EXPECT_FALSE(recorder->isRecording()) << "a stir within the double-click distance let a press through";
+        pointer.moveAwayAndBack();
+        ASSERT_EQ(pointer.under(), recorder->chip());
+        break;
+    }
+    pointer.click();
+    EXPECT_TRUE(recorder->isRecording()) << "the chip refused a press it should take";
+    QTest::keyClick(recorder->chip(), Qt::Key_Escape);
+    EXPECT_FALSE(bindings.state().value(QStringLiteral("timerToggle")).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPress, ShortcutClearTest,
+    ::testing::Values(ShortcutClearRow { "WhileTheStoreRuns", SecondPress::whileTheStoreRuns },
+        ShortcutClearRow { "WithinTheInterval", SecondPress::withinTheInterval },
+        ShortcutClearRow { "AfterAStir", SecondPress::afterAStir }),
+    [](const ::testing::TestParamInfo<ShortcutClearRow>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsTabTest, TheAboutLineOpensTheMakersSite)
 {

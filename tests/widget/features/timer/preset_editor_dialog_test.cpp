@@ -3,17 +3,20 @@
 #include "features/timer/presentation/widgets/time_panel.h"
 #include "features/timer/presentation/widgets/toggle_switch.h"
 
+#include "../pointer_driver.h"
 #include "timer_widget_fixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QTest>
 #include <QToolButton>
 
 namespace {
 
 using namespace std::chrono_literals;
+using zq::test::waitUntil;
 using zq::ui::PresetEditorDialog;
 
 class PresetEditorDialogTest : public zq::test::TimerWidgetFixture {
@@ -98,6 +101,59 @@ TEST_F(PresetEditorDialogTest, SixPresetsDisableTheAddRow)
     EXPECT_EQ(presets(), (QList<int> { 90, 120, 180, 300, 600 }));
     EXPECT_TRUE(add->isEnabled());
     EXPECT_EQ(add->toolTip(), QStringLiteral("Add preset"));
+}
+
+TEST_F(PresetEditorDialogTest, ARemoveButtonThatSlidUnderAStillPointerWaitsForTheIntervalOrAMove)
+{
+    // A removal rebuilds the list at once and the dialog keeps its height: the row above the removed one
+    // moves down into its place, its remove button under the pointer.
+    enum class Through { interval, move };
+    const struct {
+        const char* name;
+        Through through;
+    } rows[] = {
+        { "the double-click interval passed", Through::interval },
+        { "the pointer moved away and back", Through::move },
+    };
+    const auto interval = std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_dialog.reset();
+        registry.reset<zq::TimerNotifier>();
+        deleteSetting(QStringLiteral("timerPresets"));
+        PresetEditorDialog& shown = dialog();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+        const auto removeOf = [&shown](int seconds) -> QWidget* {
+            for (QWidget* listed : shown.findChildren<QWidget*>(QStringLiteral("presetRow"))) {
+                if (listed->property("seconds").toInt() == seconds)
+                    return listed->findChild<QToolButton*>(QStringLiteral("presetRemoveButton"));
+            }
+            return nullptr;
+        };
+        ASSERT_EQ(presets(), (QList<int> { 60, 180, 300, 600 }));
+        zq::test::PointerDriver pointer(&shown);
+        pointer.moveOnto(removeOf(180));
+        pointer.click();
+        ASSERT_EQ(presets(), (QList<int> { 60, 300, 600 }));
+        ASSERT_TRUE(waitUntil([&] { return removeOf(60) && pointer.under() == removeOf(60); }))
+            << "the row above did not move under the pointer";
+        pointer.click();
+        EXPECT_EQ(presets(), (QList<int> { 60, 300, 600 })) << "the double click's second press removed the next";
+        if (row.through == Through::interval) {
+            clock->advance(interval - 1ms);
+            pointer.click();
+            EXPECT_EQ(presets().size(), 3) << "a press within the double-click interval removed the next";
+            clock->advance(1ms);
+        } else {
+            pointer.nudge();
+            pointer.click();
+            EXPECT_EQ(presets().size(), 3) << "a stir within the double-click distance let a press through";
+            pointer.moveAwayAndBack();
+            ASSERT_EQ(pointer.under(), removeOf(60));
+        }
+        pointer.click();
+        EXPECT_EQ(presets(), (QList<int> { 300, 600 }));
+    }
 }
 
 TEST_F(PresetEditorDialogTest, RemovingTheLastPresetShowsTheEmptyTextAndThePanelShowsNoChips)

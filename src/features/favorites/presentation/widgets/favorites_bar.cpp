@@ -23,10 +23,11 @@ namespace {
     const QString kFavoritesBarTag = QStringLiteral("[FavoritesBar]");
 }
 
-FavoritesBar::FavoritesBar(zq::ProviderRegistry& registry, QWidget* parent)
+FavoritesBar::FavoritesBar(zq::ProviderRegistry& registry, DeleteGuard::Clock clock, QWidget* parent)
     : QWidget(parent)
     , m_registry(registry)
     , m_favorites(registry.get<zq::FavoritesNotifier>())
+    , m_deleteGuard(new DeleteGuard(std::move(clock), this))
 {
     setObjectName(QStringLiteral("favoritesBar"));
     setFixedHeight(barHeight);
@@ -134,7 +135,14 @@ void FavoritesBar::rebuild()
         auto* chip = new FavoriteChip(
             item, m_dark, closeTooltip,
             [this, item] { zq::spawn(m_favorites.activate(item), kFavoritesBarTag, QStringLiteral("activate")); },
-            [this, item] { zq::spawn(m_favorites.unpin(item), kFavoritesBarTag, QStringLiteral("unpin")); }, m_row);
+            [this, item] {
+                m_deleteGuard->start(
+                    [this, item] { return m_favorites.unpin(item); }, kFavoritesBarTag, QStringLiteral("unpin"));
+            },
+            m_row);
+        // The chip itself too: the one that slides under the pointer would take the second press as a click.
+        m_deleteGuard->guard(chip);
+        m_deleteGuard->guard(chip->closeMark());
         connect(chip, &FavoriteChip::focused, this, [this](FavoriteChip* c) { m_scroll->ensureWidgetVisible(c, 8, 0); });
         m_rowLayout->insertWidget(m_rowLayout->count() - 1, chip);
         chip->show();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/favorites/domain/favorite_item.h"
+#include "shared/widgets/delete_guard.h"
 
 #include <QList>
 #include <QPointer>
@@ -23,15 +24,19 @@ class FavoriteChip;
 /// The one-line strip (30 px) at the top of the Display tab: the favourites as chips in stored order, or,
 /// with none, the upper-case title, a pin and the hint. Over the bar the mouse wheel scrolls the chips
 /// sideways (wheel down to the right), clamped to the row. Rebuilds on a change of the favourites, the
-/// language or the theme.
+/// language or the theme. An unpin removes its chip at once and the next one slides into its place, so
+/// the chips and their close marks share one DeleteGuard: a double click on a close mark unpins one
+/// favourite and neither unpins nor activates the chip that came under the pointer.
 class FavoritesBar final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int barHeight = 30;
 
-    explicit FavoritesBar(zq::ProviderRegistry& registry, QWidget* parent = nullptr);
+    /// `clock`: the delete guard's monotonic clock; empty: the steady clock.
+    explicit FavoritesBar(zq::ProviderRegistry& registry, DeleteGuard::Clock clock = {}, QWidget* parent = nullptr);
 
     QList<FavoriteChip*> chips() const;
+    const DeleteGuard& deleteGuard() const { return *m_deleteGuard; }
     QScrollArea* scrollArea() const { return m_scroll; }
     QLabel* titleLabel() const { return m_title; }
     QLabel* hintLabel() const { return m_hint; }
@@ -50,6 +55,7 @@ private:
 
     zq::ProviderRegistry& m_registry;
     zq::FavoritesNotifier& m_favorites;
+    DeleteGuard* m_deleteGuard = nullptr;
     QString m_lang;
     bool m_dark = true;
 

@@ -4,12 +4,14 @@
 #include "core/providers/app_language_notifier.h"
 #include "core/providers/provider_registry.h"
 #include "core/utils/spawn.h"
+#include "features/common/tick_clock.h"
 #include "features/timer/domain/timer_state.h"
 #include "features/timer/presentation/timer_notifier.h"
 #include "features/timer/presentation/widgets/digits_only_validator.h"
 #include "features/timer/presentation/widgets/toggle_switch.h"
 #include "shared/services/sound_service.h"
 #include "shared/widgets/control_colors.h"
+#include "shared/widgets/delete_guard.h"
 #include "shared/widgets/material_icons.h"
 
 #include <QEvent>
@@ -53,6 +55,7 @@ PresetEditorDialog::PresetEditorDialog(ProviderRegistry& registry, PlayEndSound 
     , m_timer(&registry.get<TimerNotifier>())
     , m_language(&registry.get<AppLanguageNotifier>())
     , m_playEndSound(std::move(playEndSound))
+    , m_deleteGuard(new DeleteGuard([&clock = registry.get<TickClock>()] { return clock.now(); }, this))
 {
     if (!m_playEndSound)
         m_playEndSound = [] { spawn(SoundService::instance().playTimerEnd(), dialogTag, QStringLiteral("playTimerEnd")); };
@@ -330,9 +333,9 @@ void PresetEditorDialog::rebuildPresetList(const TimerState& state)
             remove->setFixedSize(28, 28);
             remove->setCursor(Qt::PointingHandCursor);
             remove->setFocusPolicy(Qt::TabFocus);
+            m_deleteGuard->guard(remove);
             connect(remove, &QToolButton::clicked, this, [this, i] {
-                if (m_timer)
-                    m_timer->removePreset(i);
+                m_deleteGuard->start([this, i] { return removePreset(i); }, dialogTag, QStringLiteral("removePreset"));
             });
             line->addWidget(icon);
             line->addWidget(text, 1);
@@ -375,6 +378,14 @@ void PresetEditorDialog::addPreset()
     m_timer->addPreset(*total);
     m_addRow.minutes->clear();
     m_addRow.seconds->clear();
+}
+
+QCoro::Task<> PresetEditorDialog::removePreset(int index)
+{
+    // The list is rebuilt before this returns: the guard counts the interval from here.
+    if (m_timer)
+        m_timer->removePreset(index);
+    co_return;
 }
 
 void PresetEditorDialog::applyExtend()

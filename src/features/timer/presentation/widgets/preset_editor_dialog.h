@@ -4,6 +4,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 #include <optional>
 
@@ -23,11 +25,15 @@ struct TimerState;
 
 namespace zq::ui {
 
+class DeleteGuard;
 class ToggleSwitch;
 
 /// The modal editor of the countdown's presets, extend step and end sound. It shows the TimerState live
 /// and sends every change to the TimerNotifier at once, so closing it loses nothing; the four time fields
 /// keep their text across updates and are lost on closing. Open it with open(); Enter never closes it.
+/// A preset's remove button removes it at once and, as the dialog keeps its height, the row above moves
+/// down into its place: the remove buttons share one DeleteGuard on the registry's TickClock, so a double
+/// click removes one preset.
 class PresetEditorDialog final : public QDialog {
 public:
     /// Plays the end sound without waiting; empty plays through SoundService::instance().
@@ -62,12 +68,14 @@ private:
     void rebuildPresetList(const TimerState& state);
     void styleTimeRow(const TimeRow& row, bool enabled);
     void addPreset();
+    QCoro::Task<> removePreset(int index);
     void applyExtend();
 
     QPointer<TimerNotifier> m_timer;
     QPointer<AppLanguageNotifier> m_language;
     PlayEndSound m_playEndSound;
     QString m_lang;
+    DeleteGuard* m_deleteGuard = nullptr;
 
     QLabel* m_title = nullptr;
     QWidget* m_presetList = nullptr;
