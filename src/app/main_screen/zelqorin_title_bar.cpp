@@ -2,10 +2,10 @@
 
 #include "app/window_title_bar_area.h"
 #include "shared/theme/zelqorin_theme.h"
+#include "shared/widgets/title_bar_rule.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -64,13 +64,7 @@ void ZelqorinTitleBar::paintEvent(QPaintEvent*)
     const ThemeColors colors = ZelqorinTheme::colors(m_dark ? ThemeBrightness::Dark : ThemeBrightness::Light);
     QPainter painter(this);
     painter.fillRect(rect(), colors.pageBackground);
-    QLinearGradient line(0, 0, width(), 0);
-    QColor clear = colors.accent;
-    clear.setAlpha(0);
-    line.setColorAt(0, clear);
-    line.setColorAt(0.5, colors.accent);
-    line.setColorAt(1, clear);
-    painter.fillRect(QRect(0, height() - 1, width(), 1), line);
+    paintTitleBarRule(painter, QRect(0, height() - 1, width(), 1), colors.accent);
 }
 
 void ZelqorinTitleBar::renderLogo()

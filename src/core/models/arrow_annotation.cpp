@@ -1,6 +1,6 @@
 #include "core/models/arrow_annotation.h"
 
-#include "core/models/annotation_json_error.h"
+#include "core/models/annotation_json.h"
 
 namespace zq {
 
@@ -9,7 +9,7 @@ nlohmann::ordered_json ArrowAnnotation::toJson() const
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     json["from"] = from.toStdString();
     json["to"] = to.toStdString();
-    json["color"] = arrowColorName(color).toStdString();
+    json["color"] = annotation_json::colorName(color).toStdString();
     return json;
 }
 
@@ -21,40 +21,23 @@ ArrowAnnotation ArrowAnnotation::fromJson(const nlohmann::ordered_json& json)
     const auto to = json.find("to");
     if (from == json.end() || !from->is_string() || to == json.end() || !to->is_string())
         throw AnnotationJsonError("arrow lacks a \"from\" or \"to\" text");
-    ArrowAnnotation result { QString::fromStdString(from->get<std::string>()),
-        QString::fromStdString(to->get<std::string>()), ArrowColor::green };
-    const auto color = json.find("color");
-    if (color != json.end() && color->is_string()) {
-        if (const auto named = arrowColorFromName(QString::fromStdString(color->get<std::string>())))
-            result.color = *named;
-    }
-    return result;
+    return { QString::fromStdString(from->get<std::string>()), QString::fromStdString(to->get<std::string>()),
+        annotation_json::colorMember(json, ArrowColor::green) };
 }
 
 QString ArrowAnnotation::listToJsonText(const QList<ArrowAnnotation>& list)
 {
-    nlohmann::ordered_json array = nlohmann::ordered_json::array();
-    for (const auto& a : list)
-        array.push_back(a.toJson());
-    return QString::fromStdString(array.dump());
+    return annotation_json::listToText(list);
 }
 
 QList<ArrowAnnotation> ArrowAnnotation::listFromJson(const nlohmann::ordered_json& json)
 {
-    if (!json.is_array())
-        throw AnnotationJsonError("arrows are not an array");
-    QList<ArrowAnnotation> list;
-    for (const auto& element : json)
-        list.append(fromJson(element));
-    return list;
+    return annotation_json::listFrom<ArrowAnnotation>(json, "arrows");
 }
 
 QList<ArrowAnnotation> ArrowAnnotation::listFromJsonText(const QString& text)
 {
-    const auto json = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
-    if (json.is_discarded())
-        throw AnnotationJsonError("arrows are not valid JSON");
-    return listFromJson(json);
+    return annotation_json::listFromText<ArrowAnnotation>(text, "arrows");
 }
 
 } // namespace zq

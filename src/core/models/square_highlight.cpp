@@ -1,6 +1,6 @@
 #include "core/models/square_highlight.h"
 
-#include "core/models/annotation_json_error.h"
+#include "core/models/annotation_json.h"
 
 namespace zq {
 
@@ -8,7 +8,7 @@ nlohmann::ordered_json SquareHighlight::toJson() const
 {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     json["square"] = square.toStdString();
-    json["color"] = highlightColorName(color).toStdString();
+    json["color"] = annotation_json::colorName(color).toStdString();
     return json;
 }
 
@@ -19,39 +19,23 @@ SquareHighlight SquareHighlight::fromJson(const nlohmann::ordered_json& json)
     const auto square = json.find("square");
     if (square == json.end() || !square->is_string())
         throw AnnotationJsonError("highlight has no \"square\" text");
-    SquareHighlight result { QString::fromStdString(square->get<std::string>()), HighlightColor::green };
-    const auto color = json.find("color");
-    if (color != json.end() && color->is_string()) {
-        if (const auto named = highlightColorFromName(QString::fromStdString(color->get<std::string>())))
-            result.color = *named;
-    }
-    return result;
+    return { QString::fromStdString(square->get<std::string>()),
+        annotation_json::colorMember(json, HighlightColor::green) };
 }
 
 QString SquareHighlight::listToJsonText(const QList<SquareHighlight>& list)
 {
-    nlohmann::ordered_json array = nlohmann::ordered_json::array();
-    for (const auto& h : list)
-        array.push_back(h.toJson());
-    return QString::fromStdString(array.dump());
+    return annotation_json::listToText(list);
 }
 
 QList<SquareHighlight> SquareHighlight::listFromJson(const nlohmann::ordered_json& json)
 {
-    if (!json.is_array())
-        throw AnnotationJsonError("highlights are not an array");
-    QList<SquareHighlight> list;
-    for (const auto& element : json)
-        list.append(fromJson(element));
-    return list;
+    return annotation_json::listFrom<SquareHighlight>(json, "highlights");
 }
 
 QList<SquareHighlight> SquareHighlight::listFromJsonText(const QString& text)
 {
-    const auto json = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
-    if (json.is_discarded())
-        throw AnnotationJsonError("highlights are not valid JSON");
-    return listFromJson(json);
+    return annotation_json::listFromText<SquareHighlight>(text, "highlights");
 }
 
 } // namespace zq

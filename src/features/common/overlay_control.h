@@ -45,6 +45,8 @@ public:
     /// The overlay hid itself: the flag becomes false; nothing is sent.
     void markHidden();
 
+    /// The visible flag of the current state.
+    bool isVisible() const { return m_hooks.isVisible(); }
     bool isToggling() const { return m_toggling; }
     bool hasContent() const { return !m_hooks.hasContent || m_hooks.hasContent(); }
     const QString& kind() const { return m_kind; }

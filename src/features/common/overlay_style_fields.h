@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/apply_change.h"
 #include "shared/repositories/overlay_style.h"
 
 #include <QString>
@@ -33,14 +34,10 @@ struct OverlayStyleFields {
     /// Takes the style members of a state's Changes record that are present.
     template <typename Changes> void applyStyleChanges(const Changes& changes)
     {
-        if (changes.fontFamily)
-            fontFamily = *changes.fontFamily;
-        if (changes.fontSize)
-            fontSize = *changes.fontSize;
-        if (changes.color)
-            color = *changes.color;
-        if (changes.opacity)
-            opacity = *changes.opacity;
+        applyChange(fontFamily, changes.fontFamily);
+        applyChange(fontSize, changes.fontSize);
+        applyChange(color, changes.color);
+        applyChange(opacity, changes.opacity);
     }
 
     /// Appends "fontFamily", "fontSize" (real), "color", "opacity" (real), in this order.

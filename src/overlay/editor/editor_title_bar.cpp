@@ -2,9 +2,10 @@
 
 #include "core/l10n/accessible_names.h"
 #include "core/l10n/tr.h"
-#include "shared/theme/zelqorin_theme.h"
 #include "overlay/editor/editor_button.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/control_colors.h"
+#include "shared/widgets/title_bar_rule.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -72,13 +73,7 @@ void EditorTitleBar::paintEvent(QPaintEvent*)
     const ControlColors c = ControlColors::of(true);
     QPainter painter(this);
     painter.fillRect(QRect(0, 0, width(), barHeight), c.popupSurface);
-    QLinearGradient line(0, 0, width(), 0);
-    QColor clear = c.accent;
-    clear.setAlpha(0);
-    line.setColorAt(0, clear);
-    line.setColorAt(0.5, c.accent);
-    line.setColorAt(1, clear);
-    painter.fillRect(QRect(0, barHeight, width(), 1), line);
+    paintTitleBarRule(painter, QRect(0, barHeight, width(), 1), c.accent);
 }
 
 void EditorTitleBar::mousePressEvent(QMouseEvent* event)

@@ -1,28 +1,20 @@
 #pragma once
 
-#include "overlay/time_column.h"
-#include "overlay/widgets/overlay_view.h"
+#include "overlay/widgets/time_overlay.h"
 
 namespace zq::ui {
 
 /// The stopwatch: "MM:SS" of "elapsedSeconds", red (0xFFEF4444) from 5999 seconds on. Scaled down to fit,
 /// never up.
-class ChronoOverlay final : public OverlayView {
+class ChronoOverlay final : public TimeOverlay {
 public:
-    using OverlayView::OverlayView;
+    using TimeOverlay::TimeOverlay;
 
     static constexpr QRgb alertColor = 0xFFEF4444;
     static constexpr qint64 alertSeconds = 5999;
 
-    void setPayload(const nlohmann::ordered_json& payload) override;
-
 protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    TimeColumn column() const;
-
-    nlohmann::ordered_json m_payload = nlohmann::ordered_json::object();
+    Reading read(const nlohmann::ordered_json& payload) const override;
 };
 
 } // namespace zq::ui

@@ -1,28 +1,20 @@
 #pragma once
 
-#include "overlay/time_column.h"
-#include "overlay/widgets/overlay_view.h"
+#include "overlay/widgets/time_overlay.h"
 
 namespace zq::ui {
 
 /// The countdown: "MM:SS" of "remainingSeconds", red (0xFFEF4444) while 1 to 10 seconds remain or when
 /// "status" is "finished", and under it a bar that shows remaining / "durationSeconds" (only when the
 /// duration is above 0). Scaled down to fit, never up.
-class TimerOverlay final : public OverlayView {
+class TimerOverlay final : public TimeOverlay {
 public:
-    using OverlayView::OverlayView;
+    using TimeOverlay::TimeOverlay;
 
     static constexpr QRgb alertColor = 0xFFEF4444;
 
-    void setPayload(const nlohmann::ordered_json& payload) override;
-
 protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    TimeColumn column() const;
-
-    nlohmann::ordered_json m_payload = nlohmann::ordered_json::object();
+    Reading read(const nlohmann::ordered_json& payload) const override;
 };
 
 } // namespace zq::ui

@@ -1,5 +1,7 @@
 #include "features/chrono/domain/chrono_state.h"
 
+#include "core/utils/apply_change.h"
+
 #include "core/utils/time_format.h"
 
 #include <algorithm>
@@ -10,10 +12,8 @@ ChronoState ChronoState::copyWith(const Changes& changes) const
 {
     ChronoState next = *this;
     next.elapsedSeconds = int(std::clamp<qint64>(changes.elapsedSeconds.value_or(elapsedSeconds), 0, maxSeconds));
-    if (changes.status)
-        next.status = *changes.status;
-    if (changes.isOverlayVisible)
-        next.isOverlayVisible = *changes.isOverlayVisible;
+    applyChange(next.status, changes.status);
+    applyChange(next.isOverlayVisible, changes.isOverlayVisible);
     next.applyStyleChanges(changes);
     return next;
 }

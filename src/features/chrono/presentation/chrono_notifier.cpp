@@ -6,19 +6,9 @@ namespace zq {
 
 ChronoNotifier::ChronoNotifier(ProviderRegistry& registry, QObject* parent)
     : QObject(parent)
+    , StyledOverlayFeature(registry, this, QStringLiteral("chrono"), tag(), m_state,
+          std::function<void(const ChronoState&)>([this](const ChronoState& next) { setState(next); }))
     , m_ticker(registry.get<TickClock>())
-    , m_overlay(registry, this, QStringLiteral("chrono"), tag(),
-          { [this] { return m_state.isOverlayVisible; },
-              [this](bool visible) { setState(m_state.copyWith({ .isOverlayVisible = visible })); },
-              [this] { return m_state.toOverlayPayload(); } })
-    , m_style(registry, registry.get<TickClock>(), this, QStringLiteral("chrono"), ChronoState::defaultStyle(), tag(),
-          { [this] { return m_state.style(); },
-              [this](const OverlayStyle& s) {
-                  ChronoState next = m_state;
-                  next.setStyle(s);
-                  setState(next);
-              },
-              [this] { resyncOverlay(); } })
 {
     m_style.startLoad();
 }
@@ -98,20 +88,6 @@ void ChronoNotifier::tick(qint64 ticks)
     }
     resyncOverlay();
 }
-
-QCoro::Task<> ChronoNotifier::toggleOverlay() { return m_overlay.toggle(); }
-
-void ChronoNotifier::resyncOverlay() { m_overlay.resync(); }
-
-void ChronoNotifier::markOverlayHidden() { m_overlay.markHidden(); }
-
-void ChronoNotifier::updateOpacity(double opacity) { m_style.updateOpacity(opacity); }
-
-void ChronoNotifier::updateColor(QString color) { m_style.updateColor(std::move(color)); }
-
-void ChronoNotifier::updateFontSize(double size) { m_style.updateFontSize(size); }
-
-void ChronoNotifier::resetStyle() { m_style.resetStyle(); }
 
 } // namespace zq
 

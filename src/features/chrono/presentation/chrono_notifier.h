@@ -1,10 +1,8 @@
 #pragma once
 
 #include "features/chrono/domain/chrono_state.h"
-#include "features/common/overlay_control.h"
-#include "features/common/overlay_feature.h"
 #include "features/common/second_ticker.h"
-#include "features/common/style_control.h"
+#include "features/common/styled_overlay_feature.h"
 
 #include <QObject>
 #include <QString>
@@ -21,7 +19,7 @@ class ProviderRegistry;
 /// The stopwatch: owns the ChronoState, counts up once a second on a SecondTicker to at most 5999, shows
 /// and feeds the "chrono" overlay and keeps its style (style target "chrono"). Independent of the
 /// countdown: both can run at once. Main thread only; no command fails. Log tag "[ChronoNotifier]".
-class ChronoNotifier final : public QObject, public OverlayFeature {
+class ChronoNotifier final : public QObject, public StyledOverlayFeature {
     Q_OBJECT
 public:
     /// Starts the style load without waiting.
@@ -44,16 +42,6 @@ public:
     /// missed meanwhile are counted in at once when something shows it again, or before a command.
     void setShownOnPanel(bool shown);
 
-    bool isOverlayVisible() const override { return m_state.isOverlayVisible; }
-    QCoro::Task<> toggleOverlay() override;
-    void resyncOverlay() override;
-    void markOverlayHidden() override;
-
-    void updateOpacity(double opacity);
-    void updateColor(QString color);
-    void updateFontSize(double size);
-    void resetStyle();
-
     static QString tag() { return QStringLiteral("[ChronoNotifier]"); }
 
 Q_SIGNALS:
@@ -68,8 +56,6 @@ private:
     SecondTicker m_ticker;
     /// Unset until a panel reports: with no panel to follow, the ticks never sleep.
     std::optional<bool> m_shownOnPanel;
-    OverlayControl m_overlay;
-    StyleControl m_style;
 };
 
 } // namespace zq

@@ -1,36 +1,27 @@
 #include "features/diagrams/domain/diagram_state.h"
 
+#include "core/utils/apply_change.h"
+
 namespace zq {
 
 DiagramState DiagramState::copyWith(Changes changes) const
 {
     DiagramState next = *this;
-    if (changes.categories)
-        next.categories = std::move(*changes.categories);
-    if (changes.selectedCategoryId)
-        next.selectedCategoryId = changes.selectedCategoryId;
+    applyChange(next.categories, std::move(changes.categories));
+    applyChange(next.selectedCategoryId, changes.selectedCategoryId);
     if (changes.clearSelectedCategory)
         next.selectedCategoryId.reset();
-    if (changes.diagrams)
-        next.diagrams = std::move(*changes.diagrams);
-    if (changes.selectedDiagram)
-        next.selectedDiagram = std::move(changes.selectedDiagram);
+    applyChange(next.diagrams, std::move(changes.diagrams));
+    applyChange(next.selectedDiagram, std::move(changes.selectedDiagram));
     if (changes.clearSelectedDiagram)
         next.selectedDiagram.reset();
-    if (changes.searchResults)
-        next.searchResults = std::move(*changes.searchResults);
-    if (changes.isOverlayVisible)
-        next.isOverlayVisible = *changes.isOverlayVisible;
-    if (changes.fontFamily)
-        next.fontFamily = std::move(*changes.fontFamily);
-    if (changes.fontSize)
-        next.fontSize = *changes.fontSize;
-    if (changes.color)
-        next.color = std::move(*changes.color);
-    if (changes.opacity)
-        next.opacity = *changes.opacity;
-    if (changes.isLoading)
-        next.isLoading = *changes.isLoading;
+    applyChange(next.searchResults, std::move(changes.searchResults));
+    applyChange(next.isOverlayVisible, changes.isOverlayVisible);
+    applyChange(next.fontFamily, std::move(changes.fontFamily));
+    applyChange(next.fontSize, changes.fontSize);
+    applyChange(next.color, std::move(changes.color));
+    applyChange(next.opacity, changes.opacity);
+    applyChange(next.isLoading, changes.isLoading);
     return next;
 }
 

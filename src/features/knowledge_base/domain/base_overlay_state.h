@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/apply_change.h"
 #include "features/common/overlay_style_fields.h"
 
 #include <QString>
@@ -30,8 +31,7 @@ struct BaseOverlayState : OverlayStyleFields {
     BaseOverlayState copyWith(const Changes& changes) const
     {
         BaseOverlayState next = *this;
-        if (changes.isVisible)
-            next.isVisible = *changes.isVisible;
+        applyChange(next.isVisible, changes.isVisible);
         next.applyStyleChanges(changes);
         return next;
     }

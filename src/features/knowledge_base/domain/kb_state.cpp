@@ -1,38 +1,26 @@
 #include "features/knowledge_base/domain/kb_state.h"
 
+#include "core/utils/apply_change.h"
+
 namespace zq {
 
 KbState KbState::copyWith(const Changes& c) const
 {
     KbState next = *this;
-    if (c.searchQuery)
-        next.searchQuery = *c.searchQuery;
-    if (c.searchResults)
-        next.searchResults = *c.searchResults;
-    if (c.selectedPlayer)
-        next.selectedPlayer = c.selectedPlayer;
-    if (c.selectedTranslation)
-        next.selectedTranslation = c.selectedTranslation;
-    if (c.selectedTournament)
-        next.selectedTournament = c.selectedTournament;
-    if (c.selectedTournamentTranslation)
-        next.selectedTournamentTranslation = c.selectedTournamentTranslation;
-    if (c.isLoading)
-        next.isLoading = *c.isLoading;
-    if (c.totalPlayers)
-        next.totalPlayers = *c.totalPlayers;
-    if (c.totalTournaments)
-        next.totalTournaments = *c.totalTournaments;
-    if (c.wikipediaUrl)
-        next.wikipediaUrl = c.wikipediaUrl;
-    if (c.canNavigatePrev)
-        next.canNavigatePrev = *c.canNavigatePrev;
-    if (c.canNavigateNext)
-        next.canNavigateNext = *c.canNavigateNext;
-    if (c.runnerUpPlayerId)
-        next.runnerUpPlayerId = c.runnerUpPlayerId;
-    if (c.returnTournamentId)
-        next.returnTournamentId = c.returnTournamentId;
+    applyChange(next.searchQuery, c.searchQuery);
+    applyChange(next.searchResults, c.searchResults);
+    applyChange(next.selectedPlayer, c.selectedPlayer);
+    applyChange(next.selectedTranslation, c.selectedTranslation);
+    applyChange(next.selectedTournament, c.selectedTournament);
+    applyChange(next.selectedTournamentTranslation, c.selectedTournamentTranslation);
+    applyChange(next.isLoading, c.isLoading);
+    applyChange(next.totalPlayers, c.totalPlayers);
+    applyChange(next.totalTournaments, c.totalTournaments);
+    applyChange(next.wikipediaUrl, c.wikipediaUrl);
+    applyChange(next.canNavigatePrev, c.canNavigatePrev);
+    applyChange(next.canNavigateNext, c.canNavigateNext);
+    applyChange(next.runnerUpPlayerId, c.runnerUpPlayerId);
+    applyChange(next.returnTournamentId, c.returnTournamentId);
     if (c.clearPlayerSelection) {
         next.selectedPlayer.reset();
         next.selectedTranslation.reset();

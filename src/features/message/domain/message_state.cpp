@@ -1,14 +1,14 @@
 #include "features/message/domain/message_state.h"
 
+#include "core/utils/apply_change.h"
+
 namespace zq {
 
 MessageState MessageState::copyWith(const Changes& changes) const
 {
     MessageState next = *this;
-    if (changes.text)
-        next.text = *changes.text;
-    if (changes.isOverlayVisible)
-        next.isOverlayVisible = *changes.isOverlayVisible;
+    applyChange(next.text, changes.text);
+    applyChange(next.isOverlayVisible, changes.isOverlayVisible);
     next.applyStyleChanges(changes);
     return next;
 }

@@ -7,19 +7,8 @@ namespace zq {
 
 MessageNotifier::MessageNotifier(ProviderRegistry& registry, QObject* parent)
     : QObject(parent)
-    , m_overlay(registry, this, QStringLiteral("message"), tag(),
-          { [this] { return m_state.isOverlayVisible; },
-              [this](bool visible) { setState(m_state.copyWith({ .isOverlayVisible = visible })); },
-              [this] { return m_state.toOverlayPayload(); } })
-    , m_style(registry, registry.get<TickClock>(), this, QStringLiteral("message"), MessageState::defaultStyle(),
-          tag(),
-          { [this] { return m_state.style(); },
-              [this](const OverlayStyle& s) {
-                  MessageState next = m_state;
-                  next.setStyle(s);
-                  setState(next);
-              },
-              [this] { resyncOverlay(); } })
+    , StyledOverlayFeature(registry, this, QStringLiteral("message"), tag(), m_state,
+          std::function<void(const MessageState&)>([this](const MessageState& next) { setState(next); }))
 {
     m_style.startLoad();
 }
@@ -57,20 +46,6 @@ QCoro::Task<> MessageNotifier::loadPhrase(QString text)
     auto toggle = toggleOverlay();
     co_await std::move(toggle);
 }
-
-QCoro::Task<> MessageNotifier::toggleOverlay() { return m_overlay.toggle(); }
-
-void MessageNotifier::resyncOverlay() { m_overlay.resync(); }
-
-void MessageNotifier::markOverlayHidden() { m_overlay.markHidden(); }
-
-void MessageNotifier::updateOpacity(double opacity) { m_style.updateOpacity(opacity); }
-
-void MessageNotifier::updateColor(QString color) { m_style.updateColor(std::move(color)); }
-
-void MessageNotifier::updateFontSize(double size) { m_style.updateFontSize(size); }
-
-void MessageNotifier::resetStyle() { m_style.resetStyle(); }
 
 } // namespace zq
 

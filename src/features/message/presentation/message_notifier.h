@@ -1,8 +1,6 @@
 #pragma once
 
-#include "features/common/overlay_control.h"
-#include "features/common/overlay_feature.h"
-#include "features/common/style_control.h"
+#include "features/common/styled_overlay_feature.h"
 #include "features/message/domain/message_state.h"
 
 #include <QObject>
@@ -18,7 +16,7 @@ class ProviderRegistry;
 
 /// The free-text message: owns the MessageState, shows and feeds the "message" overlay and keeps its style
 /// (style target "message"). Main thread only. Log tag "[MessageNotifier]".
-class MessageNotifier final : public QObject, public OverlayFeature {
+class MessageNotifier final : public QObject, public StyledOverlayFeature {
     Q_OBJECT
 public:
     /// Starts the style load without waiting.
@@ -37,16 +35,6 @@ public:
     /// new text), a shown one gets the payload. A refused show keeps the text. Toggle errors pass on.
     QCoro::Task<> loadPhrase(QString text);
 
-    bool isOverlayVisible() const override { return m_state.isOverlayVisible; }
-    QCoro::Task<> toggleOverlay() override;
-    void resyncOverlay() override;
-    void markOverlayHidden() override;
-
-    void updateOpacity(double opacity);
-    void updateColor(QString color);
-    void updateFontSize(double size);
-    void resetStyle();
-
     static QString tag() { return QStringLiteral("[MessageNotifier]"); }
 
 Q_SIGNALS:
@@ -56,8 +44,6 @@ private:
     void setState(const MessageState& next);
 
     MessageState m_state;
-    OverlayControl m_overlay;
-    StyleControl m_style;
 };
 
 } // namespace zq

@@ -1,5 +1,7 @@
 #include "features/timer/domain/timer_state.h"
 
+#include "core/utils/apply_change.h"
+
 #include <algorithm>
 
 namespace zq {
@@ -10,17 +12,12 @@ TimerState TimerState::copyWith(const Changes& changes) const
     const qint64 duration = std::clamp<qint64>(changes.durationSeconds.value_or(durationSeconds), 0, maxSeconds);
     next.durationSeconds = int(duration);
     next.remainingSeconds = int(std::clamp<qint64>(changes.remainingSeconds.value_or(remainingSeconds), 0, duration));
-    if (changes.status)
-        next.status = *changes.status;
-    if (changes.isOverlayVisible)
-        next.isOverlayVisible = *changes.isOverlayVisible;
+    applyChange(next.status, changes.status);
+    applyChange(next.isOverlayVisible, changes.isOverlayVisible);
     next.applyStyleChanges(changes);
-    if (changes.presets)
-        next.presets = *changes.presets;
-    if (changes.extendSeconds)
-        next.extendSeconds = *changes.extendSeconds;
-    if (changes.soundEnabled)
-        next.soundEnabled = *changes.soundEnabled;
+    applyChange(next.presets, changes.presets);
+    applyChange(next.extendSeconds, changes.extendSeconds);
+    applyChange(next.soundEnabled, changes.soundEnabled);
     return next;
 }
 

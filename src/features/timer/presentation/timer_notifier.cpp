@@ -16,25 +16,13 @@ namespace zq {
 
 TimerNotifier::TimerNotifier(ProviderRegistry& registry, PlayEndSound playEndSound, QObject* parent)
     : QObject(parent)
+    , StyledOverlayFeature(registry, this, QStringLiteral("timer"), tag(), m_state,
+          std::function<void(const TimerState&)>([this](const TimerState& next) { setState(next); }))
     , m_registry(registry)
-    , m_playEndSound(playEndSound ? std::move(playEndSound)
-                                  : PlayEndSound([] {
-                                        spawn(SoundService::instance().playTimerEnd(), tag(),
-                                            QStringLiteral("playTimerEnd"));
-                                    }))
+    , m_playEndSound(playEndSound ? std::move(playEndSound) : PlayEndSound([] {
+        spawn(SoundService::instance().playTimerEnd(), tag(), QStringLiteral("playTimerEnd"));
+    }))
     , m_ticker(registry.get<TickClock>())
-    , m_overlay(registry, this, QStringLiteral("timer"), tag(),
-          { [this] { return m_state.isOverlayVisible; },
-              [this](bool visible) { setState(m_state.copyWith({ .isOverlayVisible = visible })); },
-              [this] { return m_state.toOverlayPayload(); } })
-    , m_style(registry, registry.get<TickClock>(), this, QStringLiteral("timer"), TimerState::defaultStyle(), tag(),
-          { [this] { return m_state.style(); },
-              [this](const OverlayStyle& s) {
-                  TimerState next = m_state;
-                  next.setStyle(s);
-                  setState(next);
-              },
-              [this] { resyncOverlay(); } })
 {
     m_style.startLoad();
     spawn(loadPresets(), tag(), QStringLiteral("loadPresets"));
@@ -201,20 +189,6 @@ void TimerNotifier::updateSoundEnabled(bool enabled)
     spawn(writeSetting(TimerSettings::soundEnabledKey(), TimerSettings::encodeSoundEnabled(enabled)), tag(),
         QStringLiteral("persistSoundEnabled"));
 }
-
-QCoro::Task<> TimerNotifier::toggleOverlay() { return m_overlay.toggle(); }
-
-void TimerNotifier::resyncOverlay() { m_overlay.resync(); }
-
-void TimerNotifier::markOverlayHidden() { m_overlay.markHidden(); }
-
-void TimerNotifier::updateOpacity(double opacity) { m_style.updateOpacity(opacity); }
-
-void TimerNotifier::updateColor(QString color) { m_style.updateColor(std::move(color)); }
-
-void TimerNotifier::updateFontSize(double size) { m_style.updateFontSize(size); }
-
-void TimerNotifier::resetStyle() { m_style.resetStyle(); }
 
 QCoro::Task<> TimerNotifier::loadPresets()
 {

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "features/common/overlay_control.h"
-#include "features/common/overlay_feature.h"
 #include "features/common/second_ticker.h"
-#include "features/common/style_control.h"
+#include "features/common/styled_overlay_feature.h"
 #include "features/timer/domain/timer_state.h"
 
 #include <QObject>
@@ -26,7 +24,7 @@ class ProviderRegistry;
 ///
 /// Taken from the registry at each use: OverlayWindowPort, StyleRepository, db::AppDatabase; at build:
 /// TickClock. Log tag "[TimerNotifier]".
-class TimerNotifier final : public QObject, public OverlayFeature {
+class TimerNotifier final : public QObject, public StyledOverlayFeature {
     Q_OBJECT
 public:
     /// Plays the end sound without waiting.
@@ -73,16 +71,6 @@ public:
     /// are counted in at once when something shows it again, or before a command.
     void setShownOnPanel(bool shown);
 
-    bool isOverlayVisible() const override { return m_state.isOverlayVisible; }
-    QCoro::Task<> toggleOverlay() override;
-    void resyncOverlay() override;
-    void markOverlayHidden() override;
-
-    void updateOpacity(double opacity);
-    void updateColor(QString color);
-    void updateFontSize(double size);
-    void resetStyle();
-
     static QString tag() { return QStringLiteral("[TimerNotifier]"); }
     static constexpr int maxPresets = 6;
 
@@ -106,8 +94,6 @@ private:
     SecondTicker m_ticker;
     /// Unset until a panel reports: with no panel to follow, the ticks never sleep.
     std::optional<bool> m_shownOnPanel;
-    OverlayControl m_overlay;
-    StyleControl m_style;
 };
 
 } // namespace zq

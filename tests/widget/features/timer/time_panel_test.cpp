@@ -215,6 +215,26 @@ TEST_F(TimePanelTest, ATickOfTheRunningCountdownLeavesTheButtonsAlone)
             ADD_FAILURE() << what.toStdString() << " " << count << " times in three ticks";
 }
 
+// A tick takes the short way, but the reading and the bar show what a full refresh would: the remaining time
+// and its share of the duration.
+TEST_F(TimePanelTest, ATickMovesTheReadingAndTheBarAsAFullRefreshWould)
+{
+    timer().setDuration(7);
+    button("timerStartButton")->click();
+    ASSERT_EQ(timer().state().status, zq::TimerStatus::running);
+    const auto* bar = panel().findChild<zq::ui::TimeProgressBar*>(QStringLiteral("timerProgressBar"));
+    ASSERT_NE(bar, nullptr);
+    const QString readings[] = { QStringLiteral("00:06"), QStringLiteral("00:05"), QStringLiteral("00:04") };
+    for (int tick = 0; tick < 3; ++tick) {
+        SCOPED_TRACE(tick);
+        clock->advance(1s);
+        ASSERT_EQ(timer().state().remainingSeconds, 6 - tick);
+        EXPECT_EQ(digits()->text(), readings[tick]);
+        EXPECT_DOUBLE_EQ(bar->fraction(), (6.0 - tick) / 7.0);
+        EXPECT_EQ(bar->fillColor(), zq::ui::ControlColors::current().accent);
+    }
+}
+
 TEST_F(TimePanelTest, ChipsShowThePresetsSelectTheDurationAndSetIt)
 {
     QStringList labels;

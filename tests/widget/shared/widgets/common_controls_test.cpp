@@ -151,6 +151,64 @@ TEST(PinButtons, NotPinnedIsTheOutlineOfThePinnedPin)
     }
 }
 
+TEST(IconButtons, EachLookKeepsItsSquareInkAndWhereItsTooltipSits)
+{
+    // What tells the two buttons apart: a card header's button is tinted with its accent and its square
+    // carries the tooltip; a mini button is faintly grey and only the control carries it.
+    const bool dark = ControlColors::currentIsDark();
+    const QColor accent = ControlColors::current().accent;
+    const int ground = 128;
+    const auto over = [ground](const QColor& c, double alpha) {
+        const auto mix = [&](int channel) { return qRound(ground * (1 - alpha) + channel * alpha); };
+        return qRgb(mix(c.red()), mix(c.green()), mix(c.blue()));
+    };
+    struct Row {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> make;
+        int side;
+        QRgb fill;
+        QColor ink;
+        QString squareTooltip;
+    } rows[] = {
+        { "action button",
+            [] { return std::make_unique<ActionButton>(MaterialIcons::add, QStringLiteral("Add"), [] {}); }, 34,
+            over(accent, dark ? 0.15 : 0.12), accent, QStringLiteral("Add") },
+        { "mini button",
+            [] {
+                return std::make_unique<MiniIconButton>(
+                    MaterialIcons::add, [] {}, 28, 16, QStringLiteral("Add"));
+            },
+            28, dark ? over(Qt::white, 0.05) : over(Qt::black, 0.04), accent, QString() },
+        { "mini button in its own colour",
+            [] {
+                return std::make_unique<MiniIconButton>(
+                    MaterialIcons::add, [] {}, 30, 18, QStringLiteral("Add"), QColor(Qt::red));
+            },
+            30, dark ? over(Qt::white, 0.05) : over(Qt::black, 0.04), QColor(Qt::red), QString() },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::unique_ptr<QWidget> button = row.make();
+        const auto* square = button->findChild<QToolButton*>();
+        ASSERT_NE(square, nullptr);
+        EXPECT_EQ(button->size(), QSize(row.side, row.side));
+        EXPECT_EQ(square->size(), QSize(row.side, row.side));
+        EXPECT_EQ(button->toolTip(), QStringLiteral("Add"));
+        EXPECT_EQ(button->accessibleName(), QStringLiteral("Add"));
+        EXPECT_EQ(square->accessibleName(), QStringLiteral("Add"));
+        EXPECT_EQ(square->toolTip(), row.squareTooltip);
+        EXPECT_EQ(square->focusPolicy(), Qt::TabFocus);
+
+        QImage image(button->size(), QImage::Format_ARGB32);
+        image.fill(qRgb(ground, ground, ground));
+        button->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        EXPECT_TRUE(zq::test::nearRgb(image.pixel(0, 0), qRgb(ground, ground, ground), 3)) << "a rounded corner";
+        EXPECT_TRUE(zq::test::nearRgb(image.pixel(3, row.side / 2), row.fill, 3))
+            << std::hex << image.pixel(3, row.side / 2) << " for " << row.fill;
+        EXPECT_GT(pixelsNear(image, row.ink, 40), 10) << "the glyph";
+    }
+}
+
 TEST(HeaderModeLabel, AccentWhenActiveGreyOtherwiseAndTapsEitherWay)
 {
     const ControlColors c = ControlColors::current();

@@ -1,13 +1,13 @@
 #include "features/knowledge_base/presentation/widgets/kb_search_view.h"
 
 #include "core/l10n/tr.h"
-#include "shared/theme/zelqorin_theme.h"
 #include "features/knowledge_base/presentation/kb_card_rules.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/control_colors.h"
 #include "shared/widgets/country_flag.h"
 #include "shared/widgets/material_icons.h"
+#include "shared/widgets/vector_list_model.h"
 
-#include <QAbstractListModel>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -93,41 +93,6 @@ QPixmap kbGlyphPixmap(MaterialIcon icon, int size, const QColor& color, qreal dp
 }
 
 // ---- result list
-
-class KbResultList::Model final : public QAbstractListModel {
-public:
-    explicit Model(KbResultList* list)
-        : QAbstractListModel(list)
-        , m_list(list)
-    {
-    }
-    int rowCount(const QModelIndex& parent) const override
-    {
-        return parent.isValid() ? 0 : static_cast<int>(m_list->m_results.size());
-    }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= rowCount({}))
-            return {};
-        const KbSearchResult& r = m_list->m_results[static_cast<std::size_t>(index.row())];
-        if (role == Qt::DisplayRole)
-            return nameOf(r);
-        if (role == Qt::AccessibleTextRole) {
-            const QString sub = subtitleOf(r);
-            return sub.isEmpty() ? nameOf(r) : nameOf(r) + QStringLiteral(", ") + sub;
-        }
-        return {};
-    }
-    void reset(const std::function<void()>& change)
-    {
-        beginResetModel();
-        change();
-        endResetModel();
-    }
-
-private:
-    KbResultList* m_list;
-};
 
 class KbResultList::Delegate final : public QStyledItemDelegate {
 public:
@@ -222,7 +187,18 @@ KbResultList::KbResultList(std::function<void(const KbSearchResult&)> open, QWid
     , m_open(std::move(open))
 {
     setObjectName(QStringLiteral("kbResultList"));
-    m_model = new Model(this);
+    m_model = new VectorListModel<KbSearchResult>(
+        m_results,
+        [](const KbSearchResult& r, int role) -> QVariant {
+            if (role == Qt::DisplayRole)
+                return nameOf(r);
+            if (role == Qt::AccessibleTextRole) {
+                const QString sub = subtitleOf(r);
+                return sub.isEmpty() ? nameOf(r) : nameOf(r) + QStringLiteral(", ") + sub;
+            }
+            return {};
+        },
+        this);
     setModel(m_model);
     setItemDelegate(new Delegate(this));
     setSelectionMode(QAbstractItemView::NoSelection);

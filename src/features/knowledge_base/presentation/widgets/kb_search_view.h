@@ -18,6 +18,8 @@ class QStackedWidget;
 
 namespace zq::ui {
 
+template <typename Item> class VectorListModel;
+
 /// The glyph on a transparent square of side `size`, for the device pixel ratio `dpr`.
 QPixmap kbGlyphPixmap(MaterialIcon icon, int size, const QColor& color, qreal dpr);
 
@@ -41,14 +43,13 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    class Model;
     class Delegate;
     void setHoveredRow(int row);
     void openRow(int row);
 
     std::function<void(const zq::KbSearchResult&)> m_open;
     std::vector<zq::KbSearchResult> m_results;
-    Model* m_model = nullptr;
+    VectorListModel<zq::KbSearchResult>* m_model = nullptr;
     int m_hoveredRow = -1;
     friend class Delegate;
 };

@@ -4,8 +4,8 @@
 #include "features/library/presentation/widgets/phrase_list_accessible.h"
 #include "shared/widgets/control_colors.h"
 #include "shared/widgets/mini_icon_button.h"
+#include "shared/widgets/vector_list_model.h"
 
-#include <QAbstractListModel>
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -67,39 +67,6 @@ namespace {
     }
 
 } // namespace
-
-class PhraseListView::Model final : public QAbstractListModel {
-public:
-    explicit Model(PhraseListView* view)
-        : QAbstractListModel(view)
-        , m_view(view)
-    {
-    }
-    int rowCount(const QModelIndex& parent) const override
-    {
-        return parent.isValid() ? 0 : static_cast<int>(m_view->m_phrases.size());
-    }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= rowCount({}))
-            return {};
-        const db::Phrase& phrase = m_view->m_phrases[static_cast<std::size_t>(index.row())];
-        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-            return phrase.content;
-        if (role == Qt::UserRole)
-            return phrase.id;
-        return {};
-    }
-    void reset(const std::function<void()>& change)
-    {
-        beginResetModel();
-        change();
-        endResetModel();
-    }
-
-private:
-    PhraseListView* m_view;
-};
 
 class PhraseListView::Delegate final : public QStyledItemDelegate {
 public:
@@ -186,7 +153,16 @@ PhraseListView::PhraseListView(QString lang, Actions actions, QWidget* parent)
     exposePhraseListToAssistiveTools();
     setObjectName(QStringLiteral("phraseList"));
     setAccessibleName(zq::tr(QStringLiteral("phrases"), m_lang));
-    m_model = new Model(this);
+    m_model = new VectorListModel<db::Phrase>(
+        m_phrases,
+        [](const db::Phrase& phrase, int role) -> QVariant {
+            if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+                return phrase.content;
+            if (role == Qt::UserRole)
+                return phrase.id;
+            return {};
+        },
+        this);
     m_delegate = new Delegate(this);
     setModel(m_model);
     setItemDelegate(m_delegate);

@@ -14,6 +14,7 @@ class QVariantAnimation;
 namespace zq::ui {
 
 class MiniIconButton;
+template <typename Item> class VectorListModel;
 
 /// The phrases of the open category, one row each: the drag handle "⠿", the content on at most three
 /// lines, and the actions pin, use in message (or hide), edit and delete, shown on the row under the
@@ -75,7 +76,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class Model;
     class Delegate;
 
     const db::Phrase* phraseById(qint64 id) const;
@@ -89,7 +89,7 @@ private:
     QString m_lang;
     Actions m_actions;
     std::vector<db::Phrase> m_phrases;
-    Model* m_model = nullptr;
+    VectorListModel<db::Phrase>* m_model = nullptr;
     Delegate* m_delegate = nullptr;
 
     std::optional<qint64> m_hoveredId;

@@ -12,25 +12,11 @@
 
 namespace zq::ui {
 
-namespace {
-
-    constexpr int outcomeDurationMs = 2000;
-
-} // namespace
-
 CreateCategoryDialog::CreateCategoryDialog(
     zq::LibraryNotifier& library, QString text, QString lang, QWidget* panel, QWidget* parent)
-    : QDialog(parent)
-    , m_library(library)
-    , m_text(std::move(text))
-    , m_lang(std::move(lang))
-    , m_panel(panel)
+    : PhraseSaveDialog(library, std::move(text), std::move(lang), panel, parent, QStringLiteral("createCategoryDialog"),
+        QStringLiteral("create_category"))
 {
-    const QString title = zq::tr(QStringLiteral("create_category"), m_lang);
-    setUpSmallDialog(*this, QStringLiteral("createCategoryDialog"), title);
-
-    auto* heading = makeDialogHeading(title);
-
     auto* hint = makeDialogBodyLabel(zq::tr(QStringLiteral("no_category_hint"), m_lang));
     hint->setWordWrap(true);
 
@@ -47,7 +33,7 @@ CreateCategoryDialog::CreateCategoryDialog(
         });
 
     auto* column = makeDialogColumn(*this);
-    column->addWidget(heading);
+    column->addWidget(m_heading);
     column->addWidget(hint);
     column->addWidget(m_name);
     column->addSpacing(8);
@@ -59,32 +45,20 @@ CreateCategoryDialog::CreateCategoryDialog(
 
 QCoro::Task<> CreateCategoryDialog::createAndSave()
 {
-    QPointer<CreateCategoryDialog> self(this);
     m_name->setReadOnly(true);
-    zq::LibraryNotifier* library = &m_library;
-    const QString text = m_text;
-    const QString lang = m_lang;
-    const QPointer<QWidget> panel = m_panel;
-    const QString name = m_name->text();
-
-    auto creating = library->addCategory(name);
+    const Target target = this->target();
+    auto creating = target.library->addCategory(m_name->text());
     const bool created = co_await std::move(creating);
     if (!created) {
-        if (self && self->isVisible())
-            self->reject();
-        if (panel)
-            SnackMessages::show(panel, zq::tr(QStringLiteral("invalid_category_name"), lang));
+        if (target.dialog && target.dialog->isVisible())
+            target.dialog->reject();
+        if (target.panel)
+            SnackMessages::show(target.panel, zq::tr(QStringLiteral("invalid_category_name"), target.lang));
         co_return;
     }
-
-    auto adding = library->addPhrase(text);
-    const bool added = co_await std::move(adding);
-    if (self && self->isVisible())
-        self->accept();
-    if (panel)
-        SnackMessages::show(panel,
-            zq::tr(added ? QStringLiteral("category_created_saved") : QStringLiteral("category_created_error"), lang),
-            outcomeDurationMs);
+    auto saving = addPhraseAndReport(
+        target, QStringLiteral("category_created_saved"), QStringLiteral("category_created_error"));
+    co_await std::move(saving);
 }
 
 } // namespace zq::ui

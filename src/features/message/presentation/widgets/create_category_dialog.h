@@ -1,16 +1,8 @@
 #pragma once
 
-#include <QDialog>
-#include <QPointer>
-#include <QString>
-
-#include <qcoro/qcorotask.h>
+#include "features/message/presentation/widgets/phrase_save_dialog.h"
 
 class QLineEdit;
-
-namespace zq {
-class LibraryNotifier;
-}
 
 namespace zq::ui {
 
@@ -19,7 +11,7 @@ namespace zq::ui {
 /// and reports the outcome as a snack message over `panel` (when it still exists); a refused name closes
 /// the dialog with "invalid_category_name". The buttons stay disabled from the first press until the
 /// dialog closes.
-class CreateCategoryDialog final : public QDialog {
+class CreateCategoryDialog final : public PhraseSaveDialog {
     Q_OBJECT
 public:
     CreateCategoryDialog(zq::LibraryNotifier& library, QString text, QString lang, QWidget* panel,
@@ -28,10 +20,6 @@ public:
 private:
     QCoro::Task<> createAndSave();
 
-    zq::LibraryNotifier& m_library;
-    const QString m_text;
-    const QString m_lang;
-    QPointer<QWidget> m_panel;
     QLineEdit* m_name = nullptr;
 };
 

@@ -16,8 +16,6 @@ namespace zq::ui {
 
 namespace {
 
-    constexpr int saveOutcomeDurationMs = 2000;
-
     /// `text` laid out in `width` on at most `maxLines` lines, the last one cut with an ellipsis when
     /// the text goes on.
     QString elideToLines(const QString& text, const QFont& font, int width, int maxLines)
@@ -47,20 +45,11 @@ namespace {
 
 } // namespace
 
-SaveToLibraryDialog::SaveToLibraryDialog(zq::LibraryNotifier& library,
-    const std::vector<zq::db::Category>& categories, qint64 preselectedId, QString text, QString lang,
-    QWidget* panel, QWidget* parent)
-    : QDialog(parent)
-    , m_library(library)
-    , m_text(std::move(text))
-    , m_lang(std::move(lang))
-    , m_panel(panel)
+SaveToLibraryDialog::SaveToLibraryDialog(zq::LibraryNotifier& library, const std::vector<zq::db::Category>& categories,
+    qint64 preselectedId, QString text, QString lang, QWidget* panel, QWidget* parent)
+    : PhraseSaveDialog(library, std::move(text), std::move(lang), panel, parent, QStringLiteral("saveToLibraryDialog"),
+        QStringLiteral("save_to_library"))
 {
-    const QString title = zq::tr(QStringLiteral("save_to_library"), m_lang);
-    setUpSmallDialog(*this, QStringLiteral("saveToLibraryDialog"), title);
-
-    auto* heading = makeDialogHeading(title);
-
     auto* label = makeDialogBodyLabel(zq::tr(QStringLiteral("category_label"), m_lang));
 
     m_categories = new QComboBox;
@@ -83,7 +72,7 @@ SaveToLibraryDialog::SaveToLibraryDialog(zq::LibraryNotifier& library,
         [this] { zq::spawn(save(), QStringLiteral("[MessagePanel]"), QStringLiteral("savePhrase")); });
 
     auto* column = makeDialogColumn(*this);
-    column->addWidget(heading);
+    column->addWidget(m_heading);
     column->addWidget(label);
     column->addWidget(m_categories);
     column->addWidget(m_preview);
@@ -109,24 +98,12 @@ void SaveToLibraryDialog::updatePreview()
 
 QCoro::Task<> SaveToLibraryDialog::save()
 {
-    QPointer<SaveToLibraryDialog> self(this);
-    zq::LibraryNotifier* library = &m_library;
-    const QString text = m_text;
-    const QString lang = m_lang;
-    const QPointer<QWidget> panel = m_panel;
+    const Target target = this->target();
     const QVariant chosen = m_categories->currentData();
-
     if (chosen.isValid())
-        library->selectCategory(chosen.toLongLong());
-    auto adding = library->addPhrase(text);
-    const bool added = co_await std::move(adding);
-
-    if (self && self->isVisible())
-        self->accept();
-    if (panel)
-        SnackMessages::show(panel,
-            zq::tr(added ? QStringLiteral("phrase_saved") : QStringLiteral("phrase_save_error"), lang),
-            saveOutcomeDurationMs);
+        target.library->selectCategory(chosen.toLongLong());
+    auto saving = addPhraseAndReport(target, QStringLiteral("phrase_saved"), QStringLiteral("phrase_save_error"));
+    co_await std::move(saving);
 }
 
 } // namespace zq::ui

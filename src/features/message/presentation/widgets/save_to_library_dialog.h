@@ -1,21 +1,12 @@
 #pragma once
 
 #include "core/database/tables/categories_table.h"
-
-#include <QDialog>
-#include <QPointer>
-#include <QString>
-
-#include <qcoro/qcorotask.h>
+#include "features/message/presentation/widgets/phrase_save_dialog.h"
 
 #include <vector>
 
 class QComboBox;
 class QLabel;
-
-namespace zq {
-class LibraryNotifier;
-}
 
 namespace zq::ui {
 
@@ -23,7 +14,7 @@ namespace zq::ui {
 /// "save" selects the chosen category, adds the text there, closes the dialog and reports the outcome
 /// as a snack message over `panel` (when it still exists). The buttons stay disabled from the first
 /// press until the dialog closes.
-class SaveToLibraryDialog final : public QDialog {
+class SaveToLibraryDialog final : public PhraseSaveDialog {
     Q_OBJECT
 public:
     SaveToLibraryDialog(zq::LibraryNotifier& library, const std::vector<zq::db::Category>& categories,
@@ -36,10 +27,6 @@ private:
     QCoro::Task<> save();
     void updatePreview();
 
-    zq::LibraryNotifier& m_library;
-    const QString m_text;
-    const QString m_lang;
-    QPointer<QWidget> m_panel;
     QComboBox* m_categories = nullptr;
     QLabel* m_preview = nullptr;
 };

@@ -155,7 +155,7 @@ TimePanel::TimePanel(ProviderRegistry& registry, QWidget* parent)
         TimerState ticked = m_shownTimer.value_or(next);
         ticked.remainingSeconds = next.remainingSeconds;
         if (m_shownTimer && m_shownTimer->status == TimerStatus::running && ticked == next)
-            refreshTick();
+            refreshTick(next);
         else
             refresh();
     });
@@ -197,6 +197,8 @@ QToolButton* TimePanel::makeArrow(const QString& name, bool up, int step, bool m
     return arrow;
 }
 
+QString TimePanel::text(const char* key) const { return zq::tr(QString::fromLatin1(key), m_language->state()); }
+
 void TimePanel::refresh()
 {
     m_styledDark = ControlColors::currentIsDark();
@@ -206,11 +208,17 @@ void TimePanel::refresh()
     m_shownTimer = t;
     const ChronoState& ch = m_chrono->state();
     const bool timerMode = m_mode->state() == TimeMode::timer;
-    const QString lang = m_language->state();
     const ControlColors c = ControlColors::current();
-    const bool dark = ControlColors::currentIsDark();
-    const auto text = [&lang](const char* key) { return zq::tr(QString::fromLatin1(key), lang); };
+    refreshModeSelector(timerMode, c);
+    refreshTimerActions(t);
+    refreshChronoActions(ch);
+    refreshTimerBody(timerMode);
+    refreshArrows(t, c);
+    refreshReading(t, ch, timerMode, c);
+}
 
+void TimePanel::refreshModeSelector(bool timerMode, const ControlColors& c)
+{
     m_timerModeLabel->setText(text("timer"));
     m_timerModeLabel->setActive(timerMode);
     m_chronoModeLabel->setText(text("chrono"));
@@ -221,9 +229,11 @@ void TimePanel::refresh()
         b->setVisible(timerMode);
     for (ActionButton* b : { m_chronoStart, m_chronoReset, m_chronoShow })
         b->setVisible(!timerMode);
+}
 
+void TimePanel::refreshTimerActions(const TimerState& t)
+{
     QPointer<TimerNotifier> timer = m_timer;
-    QPointer<ChronoNotifier> chrono = m_chrono;
     const bool timerRunning = t.status == TimerStatus::running;
     m_timerStart->setIcon(timerRunning ? MaterialIcons::pause : MaterialIcons::playArrow);
     m_timerStart->setTooltip(text(timerRunning ? "pause" : "start"));
@@ -258,7 +268,11 @@ void TimePanel::refresh()
             spawn(timer->toggleOverlay(), TimerNotifier::tag(), QStringLiteral("toggleOverlay"));
     })
                                                                        : std::function<void()>());
+}
 
+void TimePanel::refreshChronoActions(const ChronoState& ch)
+{
+    QPointer<ChronoNotifier> chrono = m_chrono;
     const bool chronoRunning = ch.status == ChronoStatus::running;
     m_chronoStart->setIcon(chronoRunning ? MaterialIcons::pause : MaterialIcons::playArrow);
     m_chronoStart->setTooltip(text(chronoRunning ? "pause" : "start"));
@@ -282,18 +296,24 @@ void TimePanel::refresh()
         if (chrono)
             spawn(chrono->toggleOverlay(), ChronoNotifier::tag(), QStringLiteral("toggleOverlay"));
     });
+}
 
+void TimePanel::refreshTimerBody(bool timerMode)
+{
     m_presetRow->setVisible(timerMode);
     m_minuteArrows->setVisible(timerMode);
     m_secondArrows->setVisible(timerMode);
     m_progress->setVisible(timerMode);
     m_presetEdit->setTooltip(text("edit_presets"));
     refreshChips();
+}
 
-    const bool finished = t.status == TimerStatus::finished;
+void TimePanel::refreshArrows(const TimerState& t, const ControlColors& c)
+{
+    const bool timerRunning = t.status == TimerStatus::running;
     const QColor faded = [&] {
         QColor f = c.primaryText;
-        f.setAlphaF(dark ? 0.2 : 0.3);
+        f.setAlphaF(ControlColors::currentIsDark() ? 0.2 : 0.3);
         return f;
     }();
     const auto styleArrow = [&](QToolButton* arrow, bool enabled) {
@@ -315,31 +335,32 @@ void TimePanel::refresh()
     styleArrow(m_minutesDown, !timerRunning && t.remainingSeconds / 60 > 0);
     styleArrow(m_secondsUp, !timerRunning);
     styleArrow(m_secondsDown, !timerRunning && t.durationSeconds >= 10);
+}
 
-    QColor readingColor = c.lightAccent;
-    if (timerMode) {
-        m_digits->setText(formatMmSs(t.remainingSeconds));
-        if (finished)
-            readingColor = alarmRed();
-    } else {
+void TimePanel::refreshReading(const TimerState& t, const ChronoState& ch, bool timerMode, const ControlColors& c)
+{
+    refreshCountdown(t, timerMode);
+    if (!timerMode)
         m_digits->setText(ch.formattedTime());
-        if (ch.elapsedSeconds >= ChronoState::maxSeconds)
-            readingColor = alarmRed();
-    }
+    const bool finished = t.status == TimerStatus::finished;
+    const bool alarm = timerMode ? finished : ch.elapsedSeconds >= ChronoState::maxSeconds;
     setStyleSheetIfChanged(m_digits,
-        QStringLiteral("QLabel { color: %1; background: transparent; font-weight: 700; }").arg(readingColor.name()));
-
-    m_progress->setFraction(t.durationSeconds < 1 ? 0.0 : double(t.remainingSeconds) / t.durationSeconds);
+        QStringLiteral("QLabel { color: %1; background: transparent; font-weight: 700; }")
+            .arg((alarm ? alarmRed() : c.lightAccent).name()));
     m_progress->setColors(finished ? alarmRed() : c.accent, c.cardBorder);
 }
 
-void TimePanel::refreshTick()
+void TimePanel::refreshCountdown(const TimerState& t, bool timerMode)
 {
-    const TimerState& t = m_timer->state();
-    m_shownTimer->remainingSeconds = t.remainingSeconds;
-    if (m_mode && m_mode->state() == TimeMode::timer)
+    if (timerMode)
         m_digits->setText(formatMmSs(t.remainingSeconds));
     m_progress->setFraction(t.durationSeconds < 1 ? 0.0 : double(t.remainingSeconds) / t.durationSeconds);
+}
+
+void TimePanel::refreshTick(const TimerState& t)
+{
+    m_shownTimer = t;
+    refreshCountdown(t, m_mode && m_mode->state() == TimeMode::timer);
 }
 
 void TimePanel::refreshChips()

@@ -15,6 +15,7 @@ class QToolButton;
 namespace zq {
 class AppLanguageNotifier;
 class ChronoNotifier;
+struct ChronoState;
 class IsDarkModeNotifier;
 class ProviderRegistry;
 class TimeModeNotifier;
@@ -24,6 +25,7 @@ class TimerNotifier;
 namespace zq::ui {
 
 class ActionButton;
+struct ControlColors;
 class HeaderModeLabel;
 class MiniIconButton;
 class PresetEditorDialog;
@@ -49,9 +51,25 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    /// Everything the panel shows, from both clocks' states, the mode, the language and the theme.
     void refresh();
+    /// The mode words, and which mode's actions the header shows.
+    void refreshModeSelector(bool timerMode, const ControlColors& c);
+    /// The countdown's actions: icons, tooltips, and what a press does in the status shown.
+    void refreshTimerActions(const TimerState& t);
+    void refreshChronoActions(const ChronoState& ch);
+    /// Which of the countdown's body parts show, and the preset row.
+    void refreshTimerBody(bool timerMode);
+    /// The time editor's arrows: names, whether each may change the duration now, and their look.
+    void refreshArrows(const TimerState& t, const ControlColors& c);
+    /// The reading (the countdown's or the stopwatch's) with its colour, and the countdown's bar.
+    void refreshReading(const TimerState& t, const ChronoState& ch, bool timerMode, const ControlColors& c);
+    /// What a tick of the countdown changes: its reading (shown in the countdown mode) and the bar's fill.
+    void refreshCountdown(const TimerState& t, bool timerMode);
     /// A running countdown's tick: only the reading and the bar depend on what it changed.
-    void refreshTick();
+    void refreshTick(const TimerState& t);
+    /// An interface text in the current language.
+    QString text(const char* key) const;
     /// Tells both clocks whether this panel shows them now, so that one nobody sees can sleep.
     void reportShownClock();
     void refreshChips();

@@ -131,6 +131,25 @@ namespace {
         return std::vector<unsigned long>(values, values + p.count);
     }
 
+    /// What XGetGeometry reports of a window: its root, its place in its parent, its size and border width.
+    struct Geometry {
+        Window root = 0;
+        int x = 0;
+        int y = 0;
+        unsigned int width = 0;
+        unsigned int height = 0;
+        unsigned int border = 0;
+    };
+
+    Geometry readGeometry(Display* display, Window window, ErrorTrap& trap, const char* step)
+    {
+        Geometry g;
+        unsigned int depth = 0;
+        require(XGetGeometry(display, window, &g.root, &g.x, &g.y, &g.width, &g.height, &g.border, &depth) != 0, trap,
+            step);
+        return g;
+    }
+
     struct Extents {
         long left = 0;
         long right = 0;
@@ -347,25 +366,17 @@ NativeRect X11OverlayService::nativeWindowRect(NativeHandle handle)
     const auto window = static_cast<Window>(handle);
     ErrorTrap trap(c.display);
 
-    Window rootReturn = 0;
-    int x = 0;
-    int y = 0;
-    unsigned int width = 0;
-    unsigned int height = 0;
-    unsigned int border = 0;
-    unsigned int depth = 0;
-    require(XGetGeometry(c.display, window, &rootReturn, &x, &y, &width, &height, &border, &depth) != 0, trap,
-        "reading the window geometry");
+    const Geometry g = readGeometry(c.display, window, trap, "reading the window geometry");
     Window child = 0;
     int rootX = 0;
     int rootY = 0;
-    require(XTranslateCoordinates(c.display, window, rootReturn, 0, 0, &rootX, &rootY, &child) != 0, trap,
+    require(XTranslateCoordinates(c.display, window, g.root, 0, 0, &rootX, &rootY, &child) != 0, trap,
         "translating the window position");
     const Extents e = c.frameExtents(window);
     trap.check("reading the window frame");
-    const std::int64_t b = border;
-    return { rootX - b - e.left, rootY - b - e.top, rootX + std::int64_t(width) + b + e.right,
-        rootY + std::int64_t(height) + b + e.bottom };
+    const std::int64_t b = g.border;
+    return { rootX - b - e.left, rootY - b - e.top, rootX + std::int64_t(g.width) + b + e.right,
+        rootY + std::int64_t(g.height) + b + e.bottom };
 }
 
 NativePoint X11OverlayService::nativeCursorPos()
@@ -439,16 +450,8 @@ std::vector<NativeRect> X11OverlayService::monitors()
     // A server with every output off (a virtual one, say) lists none, yet shows its root window somewhere.
     if (!result.empty())
         return result;
-    Window rootReturn = 0;
-    int x = 0;
-    int y = 0;
-    unsigned int width = 0;
-    unsigned int height = 0;
-    unsigned int border = 0;
-    unsigned int depth = 0;
-    require(XGetGeometry(c.display, c.root(), &rootReturn, &x, &y, &width, &height, &border, &depth) != 0, trap,
-        "reading the screen size");
-    return { { 0, 0, std::int64_t(width), std::int64_t(height) } };
+    const Geometry screen = readGeometry(c.display, c.root(), trap, "reading the screen size");
+    return { { 0, 0, std::int64_t(screen.width), std::int64_t(screen.height) } };
 }
 
 bool X11OverlayService::nativeRectOnMonitor(const NativeRect& rect)

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "overlay/widgets/overlay_view.h"
+
+#include <QRgb>
+
+#include <optional>
+
+namespace zq::ui {
+
+struct TimeColumn;
+
+/// A view that shows one time of its payload as "MM:SS" in a TimeColumn: in the payload's text style, or in
+/// an alert colour when the view's own rule says so, with an optional bar under it. Scaled down to fit,
+/// never up. A new payload repaints only the column.
+class TimeOverlay : public OverlayView {
+public:
+    using OverlayView::OverlayView;
+
+    void setPayload(const nlohmann::ordered_json& payload) final;
+
+protected:
+    /// What a payload shows: its seconds, the colour that replaces the style's (none: the style's), and
+    /// the bar's filled share (none: no bar).
+    struct Reading {
+        qint64 seconds = 0;
+        std::optional<QRgb> alertColor;
+        std::optional<double> barFill;
+    };
+
+    /// Never throws: a payload comes from another process.
+    virtual Reading read(const nlohmann::ordered_json& payload) const = 0;
+
+    void paintEvent(QPaintEvent* event) final;
+
+private:
+    TimeColumn column() const;
+
+    nlohmann::ordered_json m_payload = nlohmann::ordered_json::object();
+};
+
+} // namespace zq::ui
