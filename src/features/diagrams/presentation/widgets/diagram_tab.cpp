@@ -20,7 +20,7 @@ namespace zq::ui {
 
 namespace {
 
-    const QString kDiagramTabTag = QStringLiteral("[DiagramTab]");
+    const QString kDiagramTabTag = QStringLiteral("[DiagramNotifier]");
     constexpr int kColumns = 2;
     constexpr int kGap = 10;
     constexpr double kWidthPerHeight = 0.85;

@@ -51,7 +51,7 @@ FenImportDialog::FenImportDialog(zq::DiagramNotifier& notifier, QString lang, QW
 
     const DialogButtonRow buttons = makeDialogButtonRow(*this, zq::tr(QStringLiteral("cancel"), m_lang),
         zq::tr(QStringLiteral("import"), m_lang), QStringLiteral("fenImportButton"),
-        [this] { zq::spawn(runImport(), QStringLiteral("[FenImportDialog]"), QStringLiteral("_import")); });
+        [this] { zq::spawn(runImport(), QStringLiteral("[DiagramNotifier]"), QStringLiteral("_import")); });
     m_import = buttons.action;
     m_import->setEnabled(false);
 

@@ -20,7 +20,7 @@
 namespace zq::ui {
 
 namespace {
-    const QString kFavoritesBarTag = QStringLiteral("[FavoritesBar]");
+    const QString kFavoritesBarTag = QStringLiteral("[Favorites]");
 }
 
 FavoritesBar::FavoritesBar(zq::ProviderRegistry& registry, QWidget* parent)

@@ -26,7 +26,7 @@ namespace zq::ui {
 
 namespace {
 
-    const QString kKnowledgeBaseTabTag = QStringLiteral("[KnowledgeBaseTab]");
+    const QString kKnowledgeBaseTabTag = QStringLiteral("[KnowledgeBase]");
     constexpr MaterialIcon kAddPlayerGlyph = 0xE7FE;
 
     QIcon glyphIcon(MaterialIcon icon, const QColor& color) { return QIcon(kbGlyphPixmap(icon, 40, color, 1)); }

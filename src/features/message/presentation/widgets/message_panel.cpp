@@ -31,7 +31,7 @@ namespace zq::ui {
 
 namespace {
 
-    QString tag() { return QStringLiteral("[MessagePanel]"); }
+    QString tag() { return QStringLiteral("[MessageNotifier]"); }
 
 } // namespace
 

@@ -44,7 +44,7 @@ namespace {
         return label;
     }
 
-    const QString dialogTag = QStringLiteral("[PresetEditorDialog]");
+    const QString dialogTag = QStringLiteral("[TimerNotifier]");
 
 } // namespace
 
