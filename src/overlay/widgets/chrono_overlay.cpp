@@ -1,5 +1,6 @@
 #include "overlay/widgets/chrono_overlay.h"
 
+#include "shared/theme/zelqorin_theme.h"
 #include "core/utils/time_format.h"
 #include "overlay/text_overlay_style.h"
 #include "overlay/time_column.h"
@@ -27,7 +28,7 @@ TimeColumn ChronoOverlay::column() const
 {
     const TextOverlayStyle style = TextOverlayStyle::read(m_payload);
     const qint64 elapsed = safeInt(member(m_payload, "elapsedSeconds"));
-    const QColor color = elapsed >= alertSeconds ? QColor::fromRgba(alertColor) : style.color;
+    const QColor color = elapsed >= alertSeconds ? ZelqorinTheme::colors(ThemeBrightness::Dark).error : style.color;
 
     TimeColumn column;
     column.text = formatMmSs(elapsed);

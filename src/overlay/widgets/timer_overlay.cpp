@@ -1,5 +1,6 @@
 #include "overlay/widgets/timer_overlay.h"
 
+#include "shared/theme/zelqorin_theme.h"
 #include "core/utils/time_format.h"
 #include "overlay/text_overlay_style.h"
 #include "overlay/time_column.h"
@@ -30,7 +31,7 @@ TimeColumn TimerOverlay::column() const
     const qint64 duration = safeInt(member(m_payload, "durationSeconds"));
     const QString status = safeText(m_payload, "status", QStringLiteral("idle"));
     const bool alert = status == QLatin1String("finished") || (remaining >= 1 && remaining <= 10);
-    const QColor color = alert ? QColor::fromRgba(alertColor) : style.color;
+    const QColor color = alert ? ZelqorinTheme::colors(ThemeBrightness::Dark).error : style.color;
 
     TimeColumn column;
     column.text = formatMmSs(remaining);

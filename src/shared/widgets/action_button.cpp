@@ -1,6 +1,7 @@
 #include "shared/widgets/action_button.h"
 
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/color_helpers.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/disabled_wrapper.h"
 
 #include <QEvent>
@@ -55,7 +56,7 @@ void ActionButton::showIcon()
     m_button->setText(QString());
     m_button->setIconSize(QSize(18, 18));
     m_button->setIcon(QIcon(MaterialIcons::outlinedPixmap(
-        m_icon, 18, ControlColors::of(ControlColors::currentIsDark()).accent, m_button->devicePixelRatioF())));
+        m_icon, 18, ZelqorinTheme::colors(ZelqorinTheme::currentIsDark()).accent, m_button->devicePixelRatioF())));
 }
 
 void ActionButton::setTooltip(const QString& tooltip)
@@ -81,16 +82,16 @@ void ActionButton::setOnTap(std::function<void()> onTap)
 
 bool ActionButton::event(QEvent* event)
 {
-    if (ControlColors::themeChanged(event, m_styledDark))
+    if (ZelqorinTheme::themeChanged(event, m_styledDark))
         applyStyle();
     return QWidget::event(event);
 }
 
 void ActionButton::applyStyle()
 {
-    m_styledDark = ControlColors::currentIsDark();
-    const bool dark = ControlColors::currentIsDark();
-    const QColor accent = ControlColors::of(dark).accent;
+    m_styledDark = ZelqorinTheme::currentIsDark();
+    const bool dark = ZelqorinTheme::currentIsDark();
+    const QColor accent = ZelqorinTheme::colors(dark).accent;
     m_button->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; border: none; border-radius: 8px; }"
                                            "QToolButton:hover { background: %3; }")
                                 .arg(rgba(accent, dark ? 0.15 : 0.12), accent.name(), rgba(accent, dark ? 0.25 : 0.22)));

@@ -1,6 +1,7 @@
 #include "shared/widgets/mini_icon_button.h"
 
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/color_helpers.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/disabled_wrapper.h"
 
 #include <QEvent>
@@ -16,7 +17,7 @@ MiniIconButton::MiniIconButton(MaterialIcon icon, std::function<void()> onTap, q
     , m_onTap(std::move(onTap))
     , m_icon(icon)
     , m_iconSize(iconSize)
-    , m_color(color.value_or(ControlColors::current().accent))
+    , m_color(color.value_or(ZelqorinTheme::currentColors().accent))
     , m_ownColor(color.has_value())
 {
     const int side = qMax(1, qRound(size));
@@ -82,17 +83,17 @@ void MiniIconButton::showIcon()
 
 bool MiniIconButton::event(QEvent* event)
 {
-    if (ControlColors::themeChanged(event, m_styledDark))
+    if (ZelqorinTheme::themeChanged(event, m_styledDark))
         applyStyle();
     return QWidget::event(event);
 }
 
 void MiniIconButton::applyStyle()
 {
-    m_styledDark = ControlColors::currentIsDark();
-    const bool dark = ControlColors::currentIsDark();
+    m_styledDark = ZelqorinTheme::currentIsDark();
+    const bool dark = ZelqorinTheme::currentIsDark();
     if (!m_ownColor)
-        m_color = ControlColors::of(dark).accent;
+        m_color = ZelqorinTheme::colors(dark).accent;
     m_button->setStyleSheet(
         QStringLiteral("QToolButton { background: %1; color: %2; border: none; border-radius: %3px; }"
                        "QToolButton:hover { background: %4; }")

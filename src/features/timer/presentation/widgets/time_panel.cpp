@@ -13,7 +13,8 @@
 #include "features/timer/presentation/widgets/preset_editor_dialog.h"
 #include "features/timer/presentation/widgets/time_progress_bar.h"
 #include "shared/widgets/action_button.h"
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/color_helpers.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/header_mode_label.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/mini_icon_button.h"
@@ -35,7 +36,6 @@ namespace {
 
 } // namespace
 
-QColor TimePanel::alarmRed() { return QColor::fromRgba(0xFFEF4444); }
 
 TimePanel::TimePanel(ProviderRegistry& registry, QWidget* parent)
     : QWidget(parent)
@@ -199,7 +199,7 @@ QToolButton* TimePanel::makeArrow(const QString& name, bool up, int step, bool m
 
 void TimePanel::refresh()
 {
-    m_styledDark = ControlColors::currentIsDark();
+    m_styledDark = ZelqorinTheme::currentIsDark();
     if (!m_timer || !m_chrono || !m_mode || !m_language)
         return;
     const TimerState& t = m_timer->state();
@@ -207,15 +207,15 @@ void TimePanel::refresh()
     const ChronoState& ch = m_chrono->state();
     const bool timerMode = m_mode->state() == TimeMode::timer;
     const QString lang = m_language->state();
-    const ControlColors c = ControlColors::current();
-    const bool dark = ControlColors::currentIsDark();
+    const ThemeColors c = ZelqorinTheme::currentColors();
+    const bool dark = ZelqorinTheme::currentIsDark();
     const auto text = [&lang](const char* key) { return zq::tr(QString::fromLatin1(key), lang); };
 
     m_timerModeLabel->setText(text("timer"));
     m_timerModeLabel->setActive(timerMode);
     m_chronoModeLabel->setText(text("chrono"));
     m_chronoModeLabel->setActive(!timerMode);
-    setStyleSheetIfChanged(m_modeSlash, QStringLiteral("QLabel { color: %1; }").arg(c.mutedText.name()));
+    setStyleSheetIfChanged(m_modeSlash, QStringLiteral("QLabel { color: %1; }").arg(c.muted.name()));
 
     for (ActionButton* b : { m_timerStart, m_timerExtend, m_timerReset, m_timerShow })
         b->setVisible(timerMode);
@@ -292,7 +292,7 @@ void TimePanel::refresh()
 
     const bool finished = t.status == TimerStatus::finished;
     const QColor faded = [&] {
-        QColor f = c.primaryText;
+        QColor f = c.onSurface;
         f.setAlphaF(dark ? 0.2 : 0.3);
         return f;
     }();
@@ -320,17 +320,17 @@ void TimePanel::refresh()
     if (timerMode) {
         m_digits->setText(formatMmSs(t.remainingSeconds));
         if (finished)
-            readingColor = alarmRed();
+            readingColor = c.error;
     } else {
         m_digits->setText(ch.formattedTime());
         if (ch.elapsedSeconds >= ChronoState::maxSeconds)
-            readingColor = alarmRed();
+            readingColor = c.error;
     }
     setStyleSheetIfChanged(m_digits,
         QStringLiteral("QLabel { color: %1; background: transparent; font-weight: 700; }").arg(readingColor.name()));
 
     m_progress->setFraction(t.durationSeconds < 1 ? 0.0 : double(t.remainingSeconds) / t.durationSeconds);
-    m_progress->setColors(finished ? alarmRed() : c.accent, c.cardBorder);
+    m_progress->setColors(finished ? c.error : c.accent, c.border);
 }
 
 void TimePanel::refreshTick()
@@ -370,15 +370,15 @@ void TimePanel::refreshChips()
         m_chipPresets = t.presets;
         chainFocusInReadingOrder();
     }
-    const ControlColors c = ControlColors::current();
+    const ThemeColors c = ZelqorinTheme::currentColors();
     const bool running = t.status == TimerStatus::running;
     for (QToolButton* chip : std::as_const(m_chips)) {
         const bool selected = chip->property("seconds").toInt() == t.durationSeconds;
         chip->setEnabled(!running);
         setCursorIfChanged(chip, running ? Qt::ArrowCursor : Qt::PointingHandCursor);
         const QString fill = selected ? rgba(c.accent, 0.18) : QStringLiteral("transparent");
-        const QString border = selected ? rgba(c.accent, 0.25) : c.cardBorder.name();
-        const QColor ink = selected ? c.lightAccent : running ? c.mutedText : c.secondaryText;
+        const QString border = selected ? rgba(c.accent, 0.25) : c.border.name();
+        const QColor ink = selected ? c.lightAccent : running ? c.muted : c.secondaryText;
         setStyleSheetIfChanged(chip,
             QStringLiteral("QToolButton { background: %1; border: 1px solid %2; border-radius: 11px;"
                            " color: %3; font-weight: %4; padding: 2px 10px; }")
@@ -417,7 +417,7 @@ void TimePanel::openPresetEditor()
 
 bool TimePanel::event(QEvent* event)
 {
-    if (ControlColors::themeChanged(event, m_styledDark))
+    if (ZelqorinTheme::themeChanged(event, m_styledDark))
         refresh();
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::Show || event->type() == QEvent::Hide)

@@ -43,7 +43,6 @@ public:
     /// The height of the body box, the same in both modes.
     static constexpr int bodyHeight = 102;
     /// The countdown's reading and bar when it finished, and the stopwatch's at its limit.
-    static QColor alarmRed();
 
 protected:
     bool event(QEvent* event) override;
