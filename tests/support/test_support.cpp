@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace zq::test {
@@ -20,6 +21,27 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds dead
         QThread::msleep(1);
     }
     return true;
+}
+
+void detail::finishTask(const bool& finished, std::chrono::milliseconds deadline)
+{
+    if (waitUntil([&] { return finished; }, deadline))
+        return;
+    // Throwing now would leave the task running: a QCoro::Task cannot be cancelled, and its frame cannot be
+    // destroyed while it is suspended, since what it awaits (a timer, a future's watcher, a signal) would later
+    // resume freed memory. Keeping only await's own variables alive would not do either: the task and what it
+    // awaits point into the caller's frame too (its arguments, the test's fixture and promises), which the
+    // exception unwinds, so a slow task would write into the next test. Only an ended task points nowhere.
+    constexpr std::chrono::seconds grace(60);
+    if (!waitUntil([&] { return finished; }, grace)) {
+        std::fprintf(stderr,
+            "zq::test::await: a task missed its deadline of %lld ms and still ran %lld s later; stopping the "
+            "process, since the task points into a frame that is about to end\n",
+            static_cast<long long>(deadline.count()), static_cast<long long>(grace.count()));
+        std::fflush(stderr);
+        std::abort();
+    }
+    throw std::runtime_error("task did not finish before the deadline");
 }
 
 LogCapture::LogCapture()

@@ -30,7 +30,16 @@ namespace zq::test {
 /// Spins the event loop until `done()` holds or the deadline passes; answers whether it held.
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline = std::chrono::seconds(10));
 
-/// Runs a task to its end on the event loop; throws when it takes longer than the deadline.
+namespace detail {
+    /// Spins the event loop until `finished` holds. When that takes longer than the deadline it throws the
+    /// time-out, but only once the task has ended; a task that has not ended a minute after its deadline stops
+    /// the process with a message on stderr.
+    void finishTask(const bool& finished, std::chrono::milliseconds deadline);
+}
+
+/// Runs a task to its end on the event loop and answers its value, or throws its exception. A task that takes
+/// longer than the deadline makes it throw std::runtime_error("task did not finish before the deadline"),
+/// once the task has ended.
 template <typename T>
 T await(QCoro::Task<T> task, std::chrono::milliseconds deadline = std::chrono::seconds(10))
 {
@@ -45,8 +54,7 @@ T await(QCoro::Task<T> task, std::chrono::milliseconds deadline = std::chrono::s
         }
         *fin = true;
     }(std::move(task), &finished, &value, &error);
-    if (!waitUntil([&] { return finished; }, deadline))
-        throw std::runtime_error("task did not finish before the deadline");
+    detail::finishTask(finished, deadline);
     if (error)
         std::rethrow_exception(error);
     return std::move(*value);
@@ -64,8 +72,7 @@ inline void await(QCoro::Task<> task, std::chrono::milliseconds deadline = std::
         }
         *fin = true;
     }(std::move(task), &finished, &error);
-    if (!waitUntil([&] { return finished; }, deadline))
-        throw std::runtime_error("task did not finish before the deadline");
+    detail::finishTask(finished, deadline);
     if (error)
         std::rethrow_exception(error);
 }

@@ -222,10 +222,57 @@ ZQ_W32_CASE(hotkey_unregister_stops_polling_and_forgets_fire_times)
         ZQ_CHECK_EQ(fires.hideAll, 1);
     }
     {
-        RowScope scope("registering again with the keys still held fires at once, at the same clock time");
+        RowScope scope("registering again with the keys still held does not fire: they went down before");
         ZQ_REQUIRE(service.registerHotkeys());
+        ZQ_REQUIRE(pumpPolls(4));
+        ZQ_CHECK_EQ(fires.hideAll, 1);
+    }
+    {
+        RowScope scope("a new press fires at once, at the same clock time: the guard was forgotten");
+        release({ 'Q' });
+        press({ 'Q' });
         ZQ_REQUIRE(pumpUntil([&] { return fires.hideAll == 2; }, std::chrono::milliseconds(5000)));
         ZQ_CHECK_EQ(fires.hideAll, 2);
+    }
+}
+
+// Keys down while the program starts, or through the end of a recording, were pressed before the service
+// looked: a combination held at register or when its binding is armed waits for its release.
+ZQ_W32_CASE(hotkey_combination_held_at_the_start_waits_for_a_new_press)
+{
+    struct Row {
+        const char* name;
+        bool armWhileRunning; // the binding arrives after register instead of before
+    };
+    const std::vector<Row> rows {
+        { "held at register", false },
+        { "held when updateBindings arms it", true },
+    };
+    const std::map<std::string, HotkeyCombo> ctrlShiftK { { "hideAll", HotkeyCombo { true, true, false, "k" } } };
+    for (const Row& row : rows) {
+        RowScope scope(row.name);
+        KeysReleased cleanup { { VK_CONTROL, VK_SHIFT, 'K' } };
+        Win32HotkeyService service;
+        Fires fires;
+        connect(service, fires);
+        press({ VK_CONTROL, VK_SHIFT, 'K' });
+        ZQ_REQUIRE(pumpUntil([] { return isKeyDown('K'); }, std::chrono::milliseconds(2000)));
+        if (!row.armWhileRunning)
+            service.updateBindings(ctrlShiftK);
+        ZQ_REQUIRE(service.registerHotkeys());
+        if (row.armWhileRunning) {
+            ZQ_REQUIRE(pumpPolls(1));
+            service.updateBindings(ctrlShiftK);
+        }
+        ZQ_REQUIRE(pumpPolls(4));
+        ZQ_CHECK_EQ(fires.hideAll, 0);
+
+        release({ 'K' });
+        press({ 'K' });
+        ZQ_REQUIRE(pumpUntil([&] { return fires.hideAll == 1; }, std::chrono::milliseconds(5000)));
+        ZQ_REQUIRE(pumpPolls(2));
+        ZQ_CHECK_EQ(fires.hideAll, 1);
+        service.unregister();
     }
 }
 

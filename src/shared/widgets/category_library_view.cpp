@@ -72,6 +72,8 @@ void CategoryLibraryView::build(Parts parts)
     m_rename->setObjectName(parts.renameName);
     m_delete = new MiniIconButton(MaterialIcons::deleteIcon, std::move(parts.onDelete), 28, 16, parts.deleteText);
     m_delete->setObjectName(parts.deleteName);
+    m_deleteGuard = new DeleteGuard(std::move(parts.clock), this);
+    m_deleteGuard->guard(m_delete->button());
     for (MiniIconButton* button : std::as_const(parts.headerButtons))
         header->addWidget(button);
     header->addWidget(m_rename);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/widgets/category_sidebar_item.h"
+#include "shared/widgets/delete_guard.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/material_icons.h"
 
@@ -27,7 +28,8 @@ class MiniIconButton;
 /// the category column beside either the page shown without a category or the open category: its header
 /// (the name, the view's own buttons, rename and delete), its body (the items, or an empty state while
 /// there are none) and the add link under it. A view derived from it makes its own parts, hands them to
-/// build() and shows its state through showLibrary(), showNoCategory() and showCategory().
+/// build() and shows its state through showLibrary(), showNoCategory() and showCategory(). The header's
+/// delete and the items' delete controls share one DeleteGuard, so a double click deletes one thing.
 class CategoryLibraryView : public QWidget {
     Q_OBJECT
 public:
@@ -36,6 +38,8 @@ public:
     MiniIconButton* renameButton() const { return m_rename; }
     MiniIconButton* deleteButton() const { return m_delete; }
     QPushButton* addLink() const { return m_addLink; }
+    /// The guard of every control of this view that deletes at once; made by build().
+    DeleteGuard& deleteGuard() const { return *m_deleteGuard; }
 
 protected:
     /// What a view puts into the frame; the widgets come without a parent. Names are object names, texts
@@ -60,7 +64,10 @@ protected:
         std::function<void()> onRename;
         QString deleteName;
         QString deleteText;
+        /// Deletes at once; it starts its delete through deleteGuard().
         std::function<void()> onDelete;
+        /// The delete guard's monotonic clock; empty: the steady clock.
+        DeleteGuard::Clock clock;
         MaterialIcon emptyIcon = MaterialIcons::add;
         QString emptyName;
         QString emptyText;
@@ -124,6 +131,7 @@ private:
     ElidedLabel* m_title = nullptr;
     MiniIconButton* m_rename = nullptr;
     MiniIconButton* m_delete = nullptr;
+    DeleteGuard* m_deleteGuard = nullptr;
     QStackedWidget* m_body = nullptr;
     QLabel* m_emptyItemsText = nullptr;
     QPushButton* m_addLink = nullptr;

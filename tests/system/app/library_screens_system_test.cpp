@@ -2,7 +2,8 @@
 // XTest switches it to the diagrams, opens the board editor (its own process, started by the real host of
 // the built program), places pieces with the pointer and saves; the card, the database file, the diagram
 // and the diagram overlay follow. A second test starts the program again on the same
-// data. Screenshots are left in the artifact folder printed by the test.
+// data. Others export and import a phrase through the file dialogs, and double-click the diagram grid's
+// delete. Screenshots are left in the artifact folder printed by the test.
 #include "app/app_startup_widget.h"
 #include "app/main_window_frame.h"
 #include "app/main_window_program.h"
@@ -13,6 +14,7 @@
 #include "features/diagrams/presentation/diagram_notifier.h"
 #include "features/diagrams/presentation/widgets/diagram_card_thumbnail.h"
 #include "features/diagrams/presentation/widgets/diagram_quick_panel.h"
+#include "features/diagrams/presentation/widgets/diagram_tab.h"
 #include "features/library/presentation/library_mode_notifier.h"
 #include "features/library/presentation/library_notifier.h"
 #include "shared/services/platform/platform_overlay_service.h"
@@ -22,6 +24,7 @@
 #include "shared/widgets/mini_icon_button.h"
 #include "shared/widgets/snack_messages.h"
 
+#include "../../unit/core/database/db_test_support.h"
 #include "fake_input.h"
 #include "program_on_shared_home.h"
 #include "test_support.h"
@@ -33,6 +36,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
@@ -80,6 +84,29 @@ const QPoint whiteKingButton { 67, 574 };
 const QPoint blackQueenButton { 323, 574 };
 const QPoint titleField { 700, 168 };
 const QPoint saveButton { 774, 592 };
+
+/// Counts the double clicks Qt hands to one widget, before any filter of the widget's own sees them.
+class DoubleClickCounter final : public QObject {
+public:
+    explicit DoubleClickCounter(QWidget* widget)
+        : m_widget(widget)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::MouseButtonDblClick)
+            ++m_count;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_widget;
+    int m_count = 0;
+};
 
 const QString firstTitle = QStringLiteral("Étude — Король в центре");
 const QString secondTitle = QStringLiteral("Finale № 2 — dame noire, «très» longue ligne de titre");
@@ -430,9 +457,18 @@ TEST_F(LibraryScreens, APhraseExportedToAFileDeletedAndImportedIsBack)
             ADD_FAILURE() << "the file name field never took the focus";
             return false;
         }
-        // Select-all with the keyboard: after the focusing click in the X server's order.
-        if (!input.tap(XK_a, { XK_Control_L }) || !input.type(name)
-            || !zq::test::waitUntil([&] { return field->text() == name && accept->isEnabled(); }, 10s)) {
+        // Select-all with the keyboard, typed only once the selection took. The window manager holds the
+        // focusing click while it activates the dialog and lets keys pass meanwhile, so on a busy machine
+        // the click can still land after the select-all and put the caret inside the old name: then the
+        // field is selected and typed again.
+        const auto selectedAll = [&] { return field->text().isEmpty() || field->selectedText() == field->text(); };
+        const bool typed = zq::test::waitUntil(
+            [&] {
+                return input.tap(XK_a, { XK_Control_L }) && zq::test::waitUntil(selectedAll, 5s) && input.type(name)
+                    && zq::test::waitUntil([&] { return field->text() == name; }, 5s);
+            },
+            30s);
+        if (!typed || !zq::test::waitUntil([&] { return accept->isEnabled(); }, 10s)) {
             ADD_FAILURE() << "the field reads " << field->text().toStdString();
             return false;
         }
@@ -462,6 +498,77 @@ TEST_F(LibraryScreens, APhraseExportedToAFileDeletedAndImportedIsBack)
     ASSERT_TRUE(zq::test::waitUntil([&] { return library.state().phrases.size() == 1; }, 15s));
     EXPECT_EQ(library.state().phrases[0].content, content);
     saveShot(mainWindowPicture(), QStringLiteral("library_phrase_back"));
+}
+
+TEST_F(LibraryScreens, ADoubleClickOnTheGridHeadersDeleteTakesOneCategory)
+{
+    ASSERT_TRUE(showTab(1)) << "the Library tab did not open";
+    auto& mode = registry.get<zq::LibraryModeNotifier>();
+    ASSERT_TRUE(clickUntil(
+        [&] { return child("diagramsModeLabel"); }, [&] { return mode.state() == zq::LibraryMode::diagrams; }));
+    auto& database = registry.get<zq::db::AppDatabase>();
+    // The start-up's seeding was queued before the window showed: past this job it is done.
+    zq::test::result(database.run([] {}), 30s);
+    zq::test::await(diagrams().loadCategories(), 15s);
+    ASSERT_FALSE(diagrams().state().isLoading);
+    // Five categories of three diagrams each, and no other.
+    for (const auto& category : std::vector(diagrams().state().categories))
+        zq::test::await(diagrams().deleteCategory(category.id), 15s);
+    auto stocked = database.transaction([](zq::db::AppDatabase& d) {
+        for (int c = 0; c < 5; ++c) {
+            const qint64 id = d.diagramDao.insertCategory(
+                zq::db::DiagramCategoriesCompanion::insert(QStringLiteral("Катег. %1 «é»").arg(c), c));
+            for (int i = 0; i < 3; ++i)
+                d.diagramDao.insertDiagram(zq::db::DiagramsCompanion::insert(id, QStringLiteral("Étude %1").arg(i),
+                    QStringLiteral("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR")));
+        }
+    });
+    zq::test::result(stocked, 15s);
+    zq::test::await(diagrams().loadCategories(), 15s);
+    const auto stored = [&] {
+        return zq::test::result(
+            database.run([](zq::db::AppDatabase& d) { return d.diagramDao.getAllCategories().size(); }), 15s);
+    };
+    ASSERT_EQ(stored(), 5u);
+    auto* tab = child<zq::ui::DiagramTab>("diagramTab");
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] { return tab->page() == zq::ui::DiagramTab::Page::grid && tab->cards().size() == 3; }, 15s));
+    QWidget* button = tab->deleteButton()->button();
+    QWidget* title = tab->categoryTitle();
+    const QPoint at = button->mapToGlobal(button->rect().center());
+    input.moveTo(at);
+    ASSERT_TRUE(zq::test::waitUntil([&] { return button->underMouse(); }, 10s));
+
+    // A real double click through the X server, its second press once the delete and its reload ended:
+    // the next category stands under the pointer then.
+    const DoubleClickCounter doubleClicks(button);
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+    input.clickAt(at);
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] { return diagrams().state().categories.size() == 4 && !tab->deleteGuard().isRunning(); }, 15s));
+    input.clickAt(at);
+    const qint64 between = sinceFirst.elapsed();
+    // Once the pointer is seen over the title, both presses were handled (the server keeps their order);
+    // past the next database job, so is any delete they started.
+    input.moveTo(title->mapToGlobal(title->rect().center()));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return title->underMouse(); }, 10s));
+    zq::test::result(database.run([] {}), 15s);
+    ASSERT_TRUE(zq::test::waitUntil([&] { return !tab->deleteGuard().isRunning(); }, 15s));
+    EXPECT_EQ(diagrams().state().categories.size(), 4u);
+    EXPECT_EQ(stored(), 4u) << "the double click also took the category the reload put under the pointer";
+    if (doubleClicks.count() != 1)
+        std::cout << "note: the second click came " << between << " ms after the first, past the double-click "
+                  << "interval: the delete took that long" << std::endl;
+    saveShot(mainWindowPicture(), QStringLiteral("library_after_double_click"));
+
+    // Back over the button after the move: a click there is a delete of its own.
+    input.moveTo(at);
+    ASSERT_TRUE(zq::test::waitUntil([&] { return button->underMouse(); }, 10s));
+    input.clickAt(at);
+    ASSERT_TRUE(zq::test::waitUntil([&] { return diagrams().state().categories.size() == 3; }, 15s));
+    EXPECT_EQ(stored(), 3u);
 }
 
 } // namespace

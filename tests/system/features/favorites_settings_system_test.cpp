@@ -1,7 +1,8 @@
 // A new user's main window in this process, driven from the outside like a user would, with the overlays in
 // processes of the built program: a pinned message survives a restart as a chip of the favourites bar whose
 // clicks show and hide the message overlay; a hide-all shortcut recorded in the Settings tab replaces the
-// default one and is stored; the about line hands the maker's address to the desktop's opener.
+// default one and is stored, and held through its recording acts only when pressed again; the about line
+// hands the maker's address to the desktop's opener.
 #include "app/app_startup_widget.h"
 #include "app/main_screen/main_tab_bar.h"
 #include "app/main_window_frame.h"
@@ -77,8 +78,8 @@ protected:
     /// In the first process: runs this case once per phase, each in a new process of this test program
     /// sharing one home folder, and answers true (the caller then returns). A start of the program needs a
     /// process of its own, as for a user: the window service is one per process and keeps its first host.
-    /// In a phase's process: false.
-    bool runPhases(const QStringList& phases)
+    /// In a phase's process: false. `environment` is added to each phase's.
+    bool runPhases(const QStringList& phases, const QList<std::pair<QString, QString>>& environment = {})
     {
         if (!phase().isEmpty())
             return false;
@@ -92,6 +93,8 @@ protected:
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QString::fromLatin1(phaseVariable), name);
             env.insert(QString::fromLatin1(homeVariable), home.path());
+            for (const auto& [name, value] : environment)
+                env.insert(name, value);
             child.setProcessEnvironment(env);
             child.setProcessChannelMode(QProcess::MergedChannels);
             child.start(QCoreApplication::applicationFilePath(), { filter });
@@ -209,6 +212,19 @@ protected:
         zq::test::pressUntil(input, keys, [&] { return held.elapsed() >= duration.count(); });
     }
 
+    /// Clicks the recorder's chip until it records.
+    bool startRecording(zq::ui::HotkeyRecorderWidget* recorder)
+    {
+        scrollTo(recorder);
+        return zq::test::waitUntil(
+            [&] {
+                if (!recorder->isRecording())
+                    input.click(recorder->chip());
+                return zq::test::waitUntil([&] { return recorder->isRecording(); }, 1s);
+            },
+            20s);
+    }
+
     /// One text setting as the database file holds it; empty when missing.
     QString storedSetting(const QString& key) const
     {
@@ -286,15 +302,7 @@ TEST_F(FavoritesAndSettings, ARecordedHideAllShortcutReplacesTheDefaultAndIsStor
     ASSERT_TRUE(openTab(settingsTabIndex));
     auto* recorder = child<zq::ui::HotkeyRecorderWidget>(action.toLatin1().constData());
     ASSERT_TRUE(recorder);
-    scrollTo(recorder);
-    ASSERT_TRUE(zq::test::waitUntil(
-        [&] {
-            if (!recorder->isRecording())
-                input.click(recorder->chip());
-            return zq::test::waitUntil([&] { return recorder->isRecording(); }, 1s);
-        },
-        20s))
-        << "a click on the chip did not start recording";
+    ASSERT_TRUE(startRecording(recorder)) << "a click on the chip did not start recording";
     EXPECT_TRUE(zq::test::pressUntil(input, zq::test::keysymsOf(recorded),
         [&] { return bindings.state().value(action) == std::optional(recorded); }))
         << "the pressed combination was not recorded";
@@ -317,6 +325,49 @@ TEST_F(FavoritesAndSettings, ARecordedHideAllShortcutReplacesTheDefaultAndIsStor
 
     stop();
     EXPECT_EQ(storedSetting(QStringLiteral("hotkey_hideAll")), recorded.serialize());
+}
+
+// The recorder stops the shortcut service while it records and starts it again with the new combination
+// still held: that press began before the service looked and must leave the overlay alone; a new one hides
+// it. On the poll, which reads the keys as they are at its start.
+TEST_F(FavoritesAndSettings, AShortcutHeldWhileItIsRecordedFiresOnlyWhenPressedAgain)
+{
+    const QString forcePoll = QString::fromLatin1(zq::platform::X11HotkeyService::forcePollVariable);
+    if (runPhases({ QStringLiteral("record held") }, { { forcePoll, QStringLiteral("1") } }))
+        return;
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty(zq::platform::X11HotkeyService::forcePollVariable));
+    const zq::HotkeyBinding recorded(true, true, false, QStringLiteral("k"));
+    const QString action = zq::HotkeyBinding::hideAllAction();
+
+    start();
+    auto& bindings = registry.get<zq::HotkeyBindingsNotifier>();
+    auto& message = registry.get<zq::MessageNotifier>();
+    ASSERT_TRUE(typeMessage(QStringLiteral("Pause")));
+    ASSERT_TRUE(clickUntil(
+        "messageShowButton", [&] { return message.isOverlayVisible(); }, 25s));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return messageOverlayViewable(true); }, 20s));
+
+    ASSERT_TRUE(openTab(settingsTabIndex));
+    auto* recorder = child<zq::ui::HotkeyRecorderWidget>(action.toLatin1().constData());
+    ASSERT_TRUE(recorder);
+    ASSERT_TRUE(startRecording(recorder)) << "a click on the chip did not start recording";
+    QElapsedTimer held;
+    ASSERT_TRUE(input.press(zq::test::keysymsOf(recorded)));
+    held.start();
+    EXPECT_TRUE(zq::test::waitUntil(
+        [&] { return held.elapsed() >= 500 && bindings.state().value(action) == std::optional(recorded); }, 15s))
+        << "the pressed combination was not recorded";
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_TRUE(message.isOverlayVisible()) << "the recorded combination fired while still held";
+    input.releaseAll();
+    const qint64 releasedAt = held.elapsed();
+    zq::test::waitUntil([&] { return held.elapsed() >= releasedAt + 250; }, 5s);
+    EXPECT_TRUE(message.isOverlayVisible()) << "the recorded combination fired while still held";
+    EXPECT_TRUE(messageOverlayViewable(true));
+
+    EXPECT_TRUE(zq::test::pressUntil(input, zq::test::keysymsOf(recorded), [&] {
+        return !message.isOverlayVisible() && messageOverlayViewable(false);
+    })) << "a new press of the recorded shortcut did not hide the overlay";
 }
 
 TEST_F(FavoritesAndSettings, TheAboutLineOpensTheMakersAddressAsOneArgument)

@@ -34,7 +34,8 @@ public:
     virtual void unregister() = 0;
     /// Arms the slots from action id ("hideAll", "timerToggle") to binding; a missing action empties its slot.
     virtual void updateBindings(const std::map<std::string, HotkeyCombo>& bindings) = 0;
-    /// Called on the key-down edge of the action's combination.
+    /// Called on the key-down edge of the action's combination while the service runs; a combination already
+    /// held when watching starts or the bindings change fires only after it is released and pressed again.
     virtual void setOnHideAll(std::function<void()> callback) = 0;
     virtual void setOnTimerToggle(std::function<void()> callback) = 0;
 };

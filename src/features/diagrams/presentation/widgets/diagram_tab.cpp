@@ -4,6 +4,7 @@
 #include "core/providers/provider_registry.h"
 #include "core/utils/log.h"
 #include "core/utils/spawn.h"
+#include "features/common/tick_clock.h"
 #include "features/diagrams/presentation/diagram_editor_launcher.h"
 #include "features/diagrams/presentation/diagram_editor_result.h"
 #include "features/diagrams/presentation/diagram_notifier.h"
@@ -98,8 +99,10 @@ DiagramTab::DiagramTab(zq::ProviderRegistry& registry, QString language, zq::Fav
     parts.deleteText = zq::tr(QStringLiteral("delete_category"), lang());
     parts.onDelete = [this] {
         if (auto category = shownCategory())
-            zq::spawn(m_notifier.deleteCategory(category->id), kDiagramTabTag, QStringLiteral("deleteCategory"));
+            deleteGuard().start([this, id = category->id] { return m_notifier.deleteCategory(id); }, kDiagramTabTag,
+                QStringLiteral("deleteCategory"));
     };
+    parts.clock = [&clock = registry.get<TickClock>()] { return clock.now(); };
     parts.emptyIcon = MaterialIcons::gridView;
     parts.emptyName = QStringLiteral("noDiagramsText");
     parts.emptyText = zq::tr(QStringLiteral("no_diagrams"), lang());
@@ -151,6 +154,7 @@ void DiagramTab::syncCards(const zq::DiagramState& state)
             card->setDiagram(diagram);
         } else {
             card = new DiagramCardThumbnail(diagram, lang(), {}, m_gridHost);
+            deleteGuard().guard(card->deleteButton());
             card->show();
         }
         const qint64 id = diagram.id;
@@ -168,8 +172,10 @@ void DiagramTab::syncCards(const zq::DiagramState& state)
             if (auto* card = m_cardById.value(id))
                 openEditor(card->diagram());
         };
-        actions.remove
-            = [this, id] { zq::spawn(m_notifier.deleteDiagram(id), kDiagramTabTag, QStringLiteral("deleteDiagram")); };
+        actions.remove = [this, id] {
+            deleteGuard().start(
+                [this, id] { return m_notifier.deleteDiagram(id); }, kDiagramTabTag, QStringLiteral("deleteDiagram"));
+        };
         card->setActions(std::move(actions));
         next.append(card);
         byId.insert(id, card);

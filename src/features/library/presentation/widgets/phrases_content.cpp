@@ -3,11 +3,13 @@
 #include "core/l10n/tr.h"
 #include "core/providers/provider_registry.h"
 #include "core/utils/spawn.h"
+#include "features/common/tick_clock.h"
 #include "features/library/presentation/library_notifier.h"
 #include "features/library/presentation/phrase_message_link.h"
 #include "features/library/presentation/widgets/phrase_list_view.h"
 #include "shared/widgets/library_page_parts.h"
 #include "shared/widgets/material_icons.h"
+#include "shared/widgets/mini_icon_button.h"
 #include "shared/widgets/text_entry_dialog.h"
 
 #include <QLabel>
@@ -40,7 +42,8 @@ PhrasesContent::PhrasesContent(zq::ProviderRegistry& registry, QString language,
     };
     actions.edit = [this](const db::Phrase& phrase) { openEditPhraseDialog(phrase); };
     actions.remove = [this](const db::Phrase& phrase) {
-        zq::spawn(m_library.deletePhrase(phrase.id), kPhrasesContentTag, QStringLiteral("deletePhrase"));
+        deleteGuard().start([this, id = phrase.id] { return m_library.deletePhrase(id); }, kPhrasesContentTag,
+            QStringLiteral("deletePhrase"));
     };
     actions.reorder = [this](int from, int to) {
         zq::spawn(m_library.reorderPhrase(from, to), kPhrasesContentTag, QStringLiteral("reorderPhrase"));
@@ -64,8 +67,10 @@ PhrasesContent::PhrasesContent(zq::ProviderRegistry& registry, QString language,
     parts.deleteText = zq::tr(QStringLiteral("delete_category"), lang());
     parts.onDelete = [this] {
         if (auto id = m_library.state().selectedCategoryId)
-            zq::spawn(m_library.deleteCategory(*id), kPhrasesContentTag, QStringLiteral("deleteCategory"));
+            deleteGuard().start([this, id = *id] { return m_library.deleteCategory(id); }, kPhrasesContentTag,
+                QStringLiteral("deleteCategory"));
     };
+    parts.clock = [&clock = registry.get<TickClock>()] { return clock.now(); };
     parts.emptyIcon = MaterialIcons::formatQuote;
     parts.emptyName = QStringLiteral("noPhrasesText");
     parts.emptyText = zq::tr(QStringLiteral("no_phrases"), lang());
@@ -73,6 +78,7 @@ PhrasesContent::PhrasesContent(zq::ProviderRegistry& registry, QString language,
     parts.addText = zq::tr(QStringLiteral("add_phrase"), lang());
     parts.onAddItem = [this] { openNewPhraseDialog(); };
     build(std::move(parts));
+    deleteGuard().guard(m_list->deleteButton()->button());
 
     connect(&m_library, &LibraryNotifier::stateChanged, this, &PhrasesContent::onState);
     m_message.watch(this, [this] { m_list->refreshActions(); });

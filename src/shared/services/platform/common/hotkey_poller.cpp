@@ -44,19 +44,38 @@ void HotkeyPoller::forgetHeldAndFireTimes()
     m_lastFired.fill(std::nullopt);
 }
 
+void HotkeyPoller::takeHeldAsHeld(KeyStateSource& keys)
+{
+    keys.refresh();
+    const Modifiers modifiers = readModifiers(keys);
+    m_held.clear();
+    for (int i = 0; i < slotCount; ++i)
+        if (m_slots[i] && isFullyHeld(*m_slots[i], modifiers, keys))
+            m_held.insert(i);
+}
+
+HotkeyPoller::Modifiers HotkeyPoller::readModifiers(KeyStateSource& keys)
+{
+    return { keys.isModifierDown(HotkeyModifier::Ctrl), keys.isModifierDown(HotkeyModifier::Shift),
+        keys.isModifierDown(HotkeyModifier::Alt) };
+}
+
+bool HotkeyPoller::isFullyHeld(const ResolvedBinding& binding, const Modifiers& modifiers, KeyStateSource& keys)
+{
+    const bool matches
+        = binding.ctrl == modifiers.ctrl && binding.shift == modifiers.shift && binding.alt == modifiers.alt;
+    return matches && keys.isKeyDown(binding.keyCode);
+}
+
 bool HotkeyPoller::poll(KeyStateSource& keys)
 {
     keys.refresh();
-    const bool ctrl = keys.isModifierDown(HotkeyModifier::Ctrl);
-    const bool shift = keys.isModifierDown(HotkeyModifier::Shift);
-    const bool alt = keys.isModifierDown(HotkeyModifier::Alt);
+    const Modifiers modifiers = readModifiers(keys);
 
     for (int i = 0; i < slotCount; ++i) {
         if (!m_slots[i])
             continue;
-        const ResolvedBinding binding = *m_slots[i];
-        const bool matches = binding.ctrl == ctrl && binding.shift == shift && binding.alt == alt;
-        if (!matches || !keys.isKeyDown(binding.keyCode)) {
+        if (!isFullyHeld(*m_slots[i], modifiers, keys)) {
             m_held.erase(i);
             continue;
         }

@@ -23,7 +23,8 @@ struct ResolvedBinding {
 };
 
 /// The OS-independent shortcut rules: a slot fires on the key-down edge of its full combination (Ctrl, Shift
-/// and Alt matching exactly), not again while held, and not again within 200 ms of its last firing.
+/// and Alt matching exactly), not again while held, and not again within 200 ms of its last firing. Only an
+/// edge the poller sees counts: a combination already held when it starts looking waits for its release.
 class HotkeyPoller {
 public:
     /// Milliseconds of a monotonic clock; a wall clock would let a backward step block shortcuts.
@@ -41,8 +42,11 @@ public:
     bool hasArmedSlot() const;
     void setCallback(int slot, std::function<void()> callback);
 
-    /// Forgets which slots are held (fire times stay), as re-arming does.
+    /// Forgets which slots are held (fire times stay), as re-arming a stopped service does.
     void forgetHeld();
+    /// Reads the keys and takes every slot whose combination is fully held now as held, without firing, as a
+    /// start and a re-arming do: that press began before the rules looked. Fire times stay.
+    void takeHeldAsHeld(KeyStateSource& keys);
     /// Forgets held slots and fire times, as stopping does.
     void forgetHeldAndFireTimes();
 
@@ -50,9 +54,18 @@ public:
     bool poll(KeyStateSource& keys);
     /// The same rules for a source that reports each key going down or up instead of being polled: the poll,
     /// run again at once when a guarded slot cut it short, since no later poll comes while the keys stay put.
+    /// An event fires a combination only when it completes it: one held just before is in the held set.
     void keyChanged(KeyStateSource& keys);
 
 private:
+    struct Modifiers {
+        bool ctrl = false;
+        bool shift = false;
+        bool alt = false;
+    };
+    static Modifiers readModifiers(KeyStateSource& keys);
+    static bool isFullyHeld(const ResolvedBinding& binding, const Modifiers& modifiers, KeyStateSource& keys);
+
     Clock m_clock;
     std::array<std::optional<ResolvedBinding>, slotCount> m_slots;
     std::array<std::function<void()>, slotCount> m_callbacks;

@@ -33,6 +33,9 @@ bool PollingHotkeyService::registerHotkeys()
     stopPollTimer();
     m_running = true;
     startPollTimer(pollPeriod);
+    // After the start, which may read the keys afresh: a combination held through it (the end of a recording,
+    // keys down while the program starts) was not pressed while the service ran, and must not fire.
+    m_poller.takeHeldAsHeld(keyState());
     return true;
 }
 
@@ -66,7 +69,11 @@ void PollingHotkeyService::armBindings(const std::map<std::string, HotkeyCombo>&
         }
         m_poller.setSlot(slot, ResolvedBinding { *code, combo.ctrl, combo.shift, combo.alt });
     }
-    m_poller.forgetHeld();
+    // A new combination held as it is armed fires only when pressed again; stopped, the next start looks.
+    if (m_bound && m_running)
+        m_poller.takeHeldAsHeld(keyState());
+    else
+        m_poller.forgetHeld();
 }
 
 void PollingHotkeyService::setOnHideAll(std::function<void()> callback) { m_poller.setCallback(0, std::move(callback)); }

@@ -17,6 +17,8 @@ namespace zq::platform {
 /// ("hideAll" slot 0, "timerToggle" slot 1), the 50 ms poll and its start and stop, nothing applied outside
 /// `registerHotkeys` .. `unregister`. An implementation supplies the key state, the key-name table and the
 /// periodic timer, or, for a key state that reports changes, calls `keyEventNow()` after each key event.
+/// A combination already fully held at `registerHotkeys` or at `updateBindings` counts as held: it fires only
+/// after it is released and pressed again.
 class PollingHotkeyService : public PlatformHotkeyService {
 public:
     using LogFunction = std::function<void(const std::string& line)>;

@@ -117,7 +117,8 @@ void X11HotkeyService::startPollTimer(std::chrono::milliseconds period)
         return m_timer.start(period);
     selectRawKeyEvents(true);
     // After the selection, so that no change falls between the two: keys already held count (a Ctrl held
-    // before the start, then Shift and Q, fire), and the events read meanwhile only repeat what it shows.
+    // before the start, then Shift and Q, fire; a whole combination held then waits for its release), and the
+    // events read meanwhile only repeat what it shows.
     queryKeymap();
     // The round trip may have left events in Xlib's queue, where the notifier does not see them. Read after
     // this call returns: a shortcut's action must not run inside `registerHotkeys`.

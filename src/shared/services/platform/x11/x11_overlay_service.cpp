@@ -6,6 +6,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
 #include <array>
@@ -162,10 +163,20 @@ struct X11OverlayService::Connection {
     Atom netWmStateSkipPager = 0;
     Atom netWmStateAbove = 0;
     Atom netFrameExtents = 0;
+    bool hasMonitorList = false;
 
     explicit Connection(Display* d)
         : display(d)
     {
+        // RRGetMonitors came with RandR 1.5: an older server answers it with an error, and Xlib complains on
+        // stderr about every call into an extension the server lacks.
+        int eventBase = 0;
+        int errorBase = 0;
+        int major = 0;
+        int minor = 0;
+        hasMonitorList = XRRQueryExtension(display, &eventBase, &errorBase) && XRRQueryVersion(display, &major, &minor)
+            && (major > 1 || (major == 1 && minor >= 5));
+
         std::array<char*, 11> names { const_cast<char*>("_NET_WM_NAME"), const_cast<char*>("UTF8_STRING"),
             const_cast<char*>("_NET_CLIENT_LIST"), const_cast<char*>("_MOTIF_WM_HINTS"),
             const_cast<char*>("_NET_WM_WINDOW_TYPE"), const_cast<char*>("_NET_WM_WINDOW_TYPE_UTILITY"),
@@ -409,10 +420,25 @@ void X11OverlayService::nativeMoveWindow(NativeHandle handle, NativePoint topLef
     trap.check("moving the window");
 }
 
-bool X11OverlayService::nativeRectOnMonitor(const NativeRect& rect)
+std::vector<NativeRect> X11OverlayService::monitors()
 {
     Connection& c = connection();
     ErrorTrap trap(c.display);
+    std::vector<NativeRect> result;
+    if (c.hasMonitorList) {
+        int count = 0;
+        XRRMonitorInfo* info = XRRGetMonitors(c.display, c.root(), True, &count);
+        for (int i = 0; i < count; ++i) {
+            const XRRMonitorInfo& m = info[i];
+            result.push_back({ m.x, m.y, std::int64_t(m.x) + m.width, std::int64_t(m.y) + m.height });
+        }
+        if (info)
+            XRRFreeMonitors(info);
+        trap.check("reading the monitors");
+    }
+    // A server with every output off (a virtual one, say) lists none, yet shows its root window somewhere.
+    if (!result.empty())
+        return result;
     Window rootReturn = 0;
     int x = 0;
     int y = 0;
@@ -422,8 +448,12 @@ bool X11OverlayService::nativeRectOnMonitor(const NativeRect& rect)
     unsigned int depth = 0;
     require(XGetGeometry(c.display, c.root(), &rootReturn, &x, &y, &width, &height, &border, &depth) != 0, trap,
         "reading the screen size");
-    const std::vector<NativeRect> screens { { 0, 0, std::int64_t(width), std::int64_t(height) } };
-    return overlay_rules::intersectsAny(rect, screens);
+    return { { 0, 0, std::int64_t(width), std::int64_t(height) } };
+}
+
+bool X11OverlayService::nativeRectOnMonitor(const NativeRect& rect)
+{
+    return overlay_rules::intersectsAny(rect, monitors());
 }
 
 } // namespace zq::platform

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zq::platform {
 
@@ -13,13 +14,18 @@ namespace zq::platform {
 /// window tree (which also finds windows that were never mapped). Frames are outer rectangles: the client
 /// area in root coordinates plus its border and the window manager's _NET_FRAME_EXTENTS.
 /// Styling: no decorations (Motif hints), window type utility, skip taskbar and pager, above others.
-/// The on-screen test intersects with the root window's rectangle: the stack has no RandR or Xinerama, and
-/// the root window spans every monitor of the screen.
+/// The on-screen test asks whether the frame meets one of the monitors RandR lists, so that a frame in a part
+/// of the root window no monitor shows (beside the smaller of two monitors of different sizes) counts as off
+/// screen. Where the server has no RandR 1.5 (or lists no monitor) the root window stands in for the monitors.
 class X11OverlayService final : public OverlayServiceCore {
 public:
     /// displayName empty: $DISPLAY. An empty log writes through zq::logLine.
     explicit X11OverlayService(std::string displayName = {}, MonotonicClock clock = {}, LogHook log = {});
     ~X11OverlayService() override;
+
+    /// The rectangles the on-screen test takes for the monitors, in root coordinates: RandR's active monitors,
+    /// else the root window's rectangle. Throws when the display cannot be opened or a request fails.
+    std::vector<NativeRect> monitors();
 
 protected:
     NativeHandle nativeFindWindow(const std::string& title) override;

@@ -109,6 +109,51 @@ TEST_P(X11HotkeySource, XTestPressesReachTheirActionOnce)
     EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
 }
 
+// A combination held while the service starts was pressed before it looked: neither the polls nor the press
+// of another key may fire it; its release and a new press do, once. Ctrl+Shift+Q pressed after the other key
+// marks that the service has read that far (its events come in order).
+TEST_P(X11HotkeySource, ACombinationHeldThroughTheStartWaitsForANewPress)
+{
+    zq::test::FakeInput keyboard;
+    ASSERT_TRUE(keyboard.isOpen()) << "XTest not available";
+    zq::platform::X11HotkeyService service;
+    int hideAll = 0;
+    int timerToggle = 0;
+    service.setOnHideAll([&] { ++hideAll; });
+    service.setOnTimerToggle([&] { ++timerToggle; });
+
+    ASSERT_TRUE(keyboard.press({ XK_Control_L, XK_Shift_L, XK_x }));
+    zq::test::LogCapture log;
+    ASSERT_TRUE(service.registerHotkeys());
+    ASSERT_EQ(log.lines(), QStringList { GetParam().startLine });
+    log.clear();
+    QElapsedTimer since;
+    since.start();
+    // Several polls first.
+    zq::test::waitUntil([&] { return since.elapsed() >= 200; }, 5s);
+    ASSERT_TRUE(keyboard.tap(XK_F9));
+    ASSERT_TRUE(keyboard.press({ XK_q }));
+    EXPECT_TRUE(zq::test::waitUntil([&] { return hideAll >= 1; }, 5s)) << "the marking press did not arrive";
+    EXPECT_EQ(timerToggle, 0) << "the combination held through the start fired";
+
+    keyboard.release(XK_q);
+    keyboard.release(XK_x);
+    // Up for a few polls, so that the poll sees the release.
+    const qint64 releasedAt = since.elapsed();
+    zq::test::waitUntil([&] { return since.elapsed() >= releasedAt + 150; }, 5s);
+    EXPECT_EQ(timerToggle, 0);
+    ASSERT_TRUE(keyboard.press({ XK_x }));
+    const qint64 pressedAt = since.elapsed();
+    EXPECT_TRUE(zq::test::waitUntil([&] { return timerToggle >= 1; }, 5s)) << "the new press did not fire";
+    // Held on past several polls to see it not repeat.
+    zq::test::waitUntil([&] { return since.elapsed() >= pressedAt + 300; }, 5s);
+    keyboard.releaseAll();
+    EXPECT_EQ(timerToggle, 1);
+    EXPECT_EQ(hideAll, 1);
+    service.unregister();
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
+}
+
 // The service keeps the keycodes it found: when the mapping moves the bound key to another keycode, a press
 // there must still reach the action, and the old keycode must no longer fire.
 TEST_P(X11HotkeySource, ABoundKeyMovedToAnotherKeycodeIsFollowed)

@@ -14,14 +14,27 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
 
 using namespace std::chrono;
+using zq::platform::NativeRect;
 using zq::platform::OverlayRect;
 using zq::platform::X11OverlayService;
+
+namespace zq::platform {
+/// Lets GoogleTest print monitor rectangles in failure messages.
+void PrintTo(const NativeRect& r, std::ostream* os)
+{
+    *os << '[' << r.left << ',' << r.top << ',' << r.right << ',' << r.bottom << ']';
+}
+}
 
 namespace {
 
@@ -137,6 +150,123 @@ std::string text(const std::optional<OverlayRect>& r)
     return std::to_string(r->left) + "," + std::to_string(r->top) + "," + std::to_string(r->right) + ","
         + std::to_string(r->bottom);
 }
+
+/// The server's active RandR monitors, as a client reads them itself.
+std::vector<NativeRect> randrMonitors(Display* display)
+{
+    int count = 0;
+    XRRMonitorInfo* info = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
+    std::vector<NativeRect> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back({ info[i].x, info[i].y, info[i].x + info[i].width, info[i].y + info[i].height });
+    if (info)
+        XRRFreeMonitors(info);
+    return out;
+}
+
+// Two RandR monitors of different sizes side by side on the test's own server while it lives: the left one
+// holds the server's output and two thirds of the root's width, the right one (a monitor of no output) the
+// rest of the width and half the height. The root's corner below the right one is on neither.
+class TwoMonitors {
+public:
+    explicit TwoMonitors(Display* display)
+        : m_display(display)
+        , m_left(XInternAtom(display, "ZQ-LEFT", False))
+        , m_right(XInternAtom(display, "ZQ-RIGHT", False))
+    {
+        const Window root = DefaultRootWindow(display);
+        width = DisplayWidth(display, DefaultScreen(display));
+        height = DisplayHeight(display, DefaultScreen(display));
+        split = width * 2 / 3;
+        XRRScreenResources* resources = XRRGetScreenResources(display, root);
+        if (!resources)
+            return;
+        if (resources->noutput > 0) {
+            // Naming the output takes it from the monitor the server made for it.
+            XRRMonitorInfo* left = XRRAllocateMonitor(display, 1);
+            left->name = m_left;
+            left->x = 0;
+            left->y = 0;
+            left->width = split;
+            left->height = height;
+            left->mwidth = 340;
+            left->mheight = 270;
+            left->outputs[0] = resources->outputs[0];
+            XRRSetMonitor(display, root, left);
+            XFree(left);
+            XRRMonitorInfo* right = XRRAllocateMonitor(display, 0);
+            right->name = m_right;
+            right->x = split;
+            right->y = 0;
+            right->width = width - split;
+            right->height = height / 2;
+            right->mwidth = 170;
+            right->mheight = 130;
+            XRRSetMonitor(display, root, right);
+            XFree(right);
+            XSync(display, False);
+        }
+        XRRFreeScreenResources(resources);
+    }
+    ~TwoMonitors()
+    {
+        XRRDeleteMonitor(m_display, DefaultRootWindow(m_display), m_left);
+        XRRDeleteMonitor(m_display, DefaultRootWindow(m_display), m_right);
+        XSync(m_display, False);
+    }
+    TwoMonitors(const TwoMonitors&) = delete;
+    TwoMonitors& operator=(const TwoMonitors&) = delete;
+
+    std::vector<NativeRect> rects() const { return { { 0, 0, split, height }, { split, 0, width, height / 2 } }; }
+
+    int width = 0;
+    int height = 0;
+    int split = 0;
+
+private:
+    Display* m_display;
+    Atom m_left;
+    Atom m_right;
+};
+
+// An X server of its own without the RandR extension, for the fallback to the root window.
+class ServerWithoutRandR {
+public:
+    static constexpr int width = 1280;
+    static constexpr int height = 800;
+
+    ServerWithoutRandR()
+    {
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        // It writes its display number to stdout once it accepts connections.
+        m_process.start(QStringLiteral("Xvfb"),
+            { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                QStringLiteral("%1x%2x24").arg(width).arg(height), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                QStringLiteral("-extension"), QStringLiteral("RANDR") });
+        zq::test::waitUntil(
+            [&] {
+                m_process.waitForReadyRead(20);
+                if (m_process.canReadLine())
+                    m_name = ":" + m_process.readLine().trimmed().toStdString();
+                return !m_name.empty() || m_process.state() == QProcess::NotRunning;
+            },
+            30s);
+    }
+    ~ServerWithoutRandR()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    /// ":<n>", empty when the server did not start.
+    const std::string& name() const { return m_name; }
+
+private:
+    QProcess m_process;
+    std::string m_name;
+};
 
 class X11OverlayServiceTest : public ::testing::Test {
 protected:
@@ -370,6 +500,60 @@ TEST_F(X11OverlayServiceTest, OnScreenTestAgainstTheScreen)
         EXPECT_EQ(m_service.isRectOnScreen(row.rect), row.expected);
     }
     EXPECT_TRUE(m_log.empty());
+}
+
+TEST_F(X11OverlayServiceTest, MonitorsAreTheServersRandRMonitors)
+{
+    XConnection x;
+    ASSERT_NE(x.display, nullptr);
+    const std::vector<NativeRect> listed = randrMonitors(x.display);
+    EXPECT_EQ(m_service.monitors(), listed);
+    // Xvfb lists one monitor the size of its screen.
+    const std::vector<NativeRect> screen { { 0, 0, DisplayWidth(x.display, DefaultScreen(x.display)),
+        DisplayHeight(x.display, DefaultScreen(x.display)) } };
+    EXPECT_EQ(listed, screen);
+    EXPECT_TRUE(m_log.empty());
+}
+
+TEST_F(X11OverlayServiceTest, AFrameOnTheRootWhereNoMonitorShowsItIsOffScreen)
+{
+    XConnection x;
+    ASSERT_NE(x.display, nullptr);
+    const TwoMonitors layout(x.display);
+    ASSERT_EQ(randrMonitors(x.display), layout.rects()) << "the server did not take the layout";
+    EXPECT_EQ(m_service.monitors(), layout.rects());
+
+    const double split = layout.split;
+    const double half = layout.height / 2.0;
+    const struct {
+        const char* name;
+        OverlayRect rect;
+        bool expected;
+    } rows[] = {
+        { "on the left monitor", { 100, 100, 700, 300 }, true },
+        { "on the right monitor", { split + 50, 100, split + 450, 300 }, true },
+        { "across both", { split - 200, 100, split + 200, 300 }, true },
+        { "below the right monitor, beside the left", { split + 50, half + 50, split + 450, half + 250 }, false },
+        { "right of the root", { layout.width + 10.0, 100, layout.width + 610.0, 300 }, false },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(m_service.isRectOnScreen(row.rect), row.expected);
+    }
+    EXPECT_TRUE(m_log.empty());
+}
+
+TEST_F(X11OverlayServiceTest, WithoutRandRTheRootWindowIsTheMonitor)
+{
+    const ServerWithoutRandR server;
+    ASSERT_FALSE(server.name().empty()) << "Xvfb without RandR did not start";
+    X11OverlayService service(
+        server.name(), [this] { return m_now; }, [this](const std::string& l) { m_log.push_back(l); });
+    const std::vector<NativeRect> root { { 0, 0, ServerWithoutRandR::width, ServerWithoutRandR::height } };
+    EXPECT_EQ(service.monitors(), root);
+    EXPECT_TRUE(service.isRectOnScreen({ 1000, 600, 1600, 900 }));
+    EXPECT_FALSE(service.isRectOnScreen({ 1300, 10, 1900, 210 }));
+    EXPECT_TRUE(m_log.empty()) << m_log.front();
 }
 
 TEST_F(X11OverlayServiceTest, UnknownTitleIsNoFailure)

@@ -328,7 +328,10 @@ TEST_F(HotkeyServiceTest, UnregisterStopsAndForgetsFireTimes)
     service.unregister();
     EXPECT_FALSE(service.timerPeriod);
     ASSERT_TRUE(service.registerHotkeys());
-    tickAt(5050ms); // still held, but held keys and the guard were forgotten
+    service.keys.releaseAll();
+    tickAt(5050ms);
+    service.keys.hold(true, true, false, keyQ);
+    tickAt(5100ms); // within 200 ms of the firing, but the guard was forgotten
     EXPECT_EQ(hideAll, 2);
 }
 
@@ -338,7 +341,10 @@ TEST_F(HotkeyServiceTest, RearmingKeepsTheGuard)
     service.keys.hold(true, true, false, keyQ);
     tickAt(5000ms);
     service.updateBindings({ { "hideAll", HotkeyCombo { true, true, false, "q" } } });
+    service.keys.releaseAll();
     tickAt(5050ms);
+    service.keys.hold(true, true, false, keyQ);
+    tickAt(5100ms);
     EXPECT_EQ(hideAll, 1);
 }
 
@@ -449,6 +455,78 @@ TEST(HotkeyKeyEvents, NothingBeforeRegisterNorWhileRecording)
     ASSERT_TRUE(service.registerHotkeys());
     pressAndRelease(5510ms);
     EXPECT_EQ(hideAll, 2);
+}
+
+// Only a press the running service sees fires: a combination already held when it starts (keys down while the
+// program starts, or through the end of a recording) or when its bindings change waits for its release,
+// whether the service polls or is told of each key event. Each row leaves the combination held and the
+// service running; neither polls nor another key may fire it then, a release and a new press must, once.
+TEST(HotkeyServiceHeldAtStart, FiresOnlyAfterAReleaseAndANewPress)
+{
+    constexpr int keyK = 75;
+    constexpr int unrelatedKey = 70;
+    const std::map<std::string, HotkeyCombo> recordedK { { "hideAll", HotkeyCombo { true, true, false, "k" } } };
+    using Start = std::function<void(ScriptedHotkeyService&, const std::function<void()>& holdIt)>;
+    struct Row {
+        const char* name;
+        int key; // the held combination's key, with Ctrl and Shift
+        Start start;
+    } rows[] = {
+        { "held at register", keyQ,
+            [](ScriptedHotkeyService& s, const std::function<void()>& holdIt) {
+                holdIt();
+                ASSERT_TRUE(s.registerHotkeys());
+            } },
+        { "recorded while stopped, held through register", keyK,
+            [&](ScriptedHotkeyService& s, const std::function<void()>& holdIt) {
+                ASSERT_TRUE(s.registerHotkeys());
+                s.unregister();
+                holdIt();
+                s.updateBindings(recordedK);
+                ASSERT_TRUE(s.registerHotkeys());
+            } },
+        { "held at updateBindings while running", keyK,
+            [&](ScriptedHotkeyService& s, const std::function<void()>& holdIt) {
+                ASSERT_TRUE(s.registerHotkeys());
+                holdIt();
+                s.updateBindings(recordedK);
+            } },
+    };
+    for (const bool keyEvents : { false, true }) {
+        for (const auto& r : rows) {
+            SCOPED_TRACE(std::string(r.name) + (keyEvents ? ", key events" : ", polled"));
+            std::chrono::milliseconds now { 5000 };
+            ScriptedHotkeyService service([&] { return now; });
+            int hideAll = 0;
+            service.setOnHideAll([&] { ++hideAll; });
+            // A key going down or up 50 ms after the last change, then its event or a poll.
+            const auto change = [&](int key, bool down) {
+                now += 50ms;
+                if (keyEvents)
+                    return sendKeyEvent(service, now, { now, key, down });
+                if (down)
+                    service.keys.down.insert(key);
+                else
+                    service.keys.down.erase(key);
+                service.tick();
+            };
+            // Down before the service looks: no event reaches it, no poll runs.
+            const auto holdIt = [&] { service.keys.hold(true, true, false, r.key); };
+
+            r.start(service, holdIt);
+            ASSERT_EQ(hideAll, 0);
+            if (!keyEvents)
+                for (int i = 0; i < 4; ++i)
+                    change(unrelatedKey, false);
+            change(unrelatedKey, true);
+            change(unrelatedKey, false);
+            EXPECT_EQ(hideAll, 0) << "fired by a press from before the start";
+            change(r.key, false);
+            change(r.key, true);
+            change(unrelatedKey, true);
+            EXPECT_EQ(hideAll, 1) << "the new press after the release";
+        }
+    }
 }
 
 TEST(X11HotkeyKeys, KeyNamesMapToKeysyms)

@@ -146,6 +146,7 @@ TEST(OverlayRules, IntersectsAnyMonitor)
         { "inside the first", { 10, 10, 630, 210 }, true },
         { "partly on the first", { -300, -100, 20, 50 }, true },
         { "on the second", { 2000, 100, 2600, 300 }, true },
+        { "across both", { 1700, 100, 2300, 300 }, true },
         { "below the second, beside the first", { 2000, 1030, 2600, 1200 }, false },
         { "touching an edge only", { 3200, 0, 3500, 100 }, false },
         { "entirely left", { -700, 10, -1, 210 }, false },

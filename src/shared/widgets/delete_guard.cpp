@@ -1,0 +1,171 @@
+#include "shared/widgets/delete_guard.h"
+
+#include "core/utils/spawn.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QStyleHints>
+#include <QTimer>
+#include <QWidget>
+
+#include <exception>
+
+namespace zq::ui {
+
+namespace {
+
+    /// Sees every pointer move of the application, and stops none: a widget without mouse tracking gets
+    /// no moves, but the application's filters do.
+    class PointerMoves final : public QObject {
+    public:
+        PointerMoves(std::function<void(QPointF)> onMove, QObject* parent)
+            : QObject(parent)
+            , m_onMove(std::move(onMove))
+        {
+        }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::MouseMove)
+                m_onMove(static_cast<QMouseEvent*>(event)->globalPosition());
+            return QObject::eventFilter(watched, event);
+        }
+
+    private:
+        std::function<void(QPointF)> m_onMove;
+    };
+
+} // namespace
+
+DeleteGuard::DeleteGuard(Clock clock, QObject* parent)
+    : QObject(parent)
+    , m_clock(clock ? std::move(clock) : Clock([] {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::chrono::steady_clock::now().time_since_epoch());
+    }))
+    , m_moves(new PointerMoves([this](QPointF at) { pointerMoved(at); }, this))
+{
+}
+
+void DeleteGuard::guard(QWidget* control)
+{
+    if (control)
+        control->installEventFilter(this);
+}
+
+bool DeleteGuard::start(std::function<QCoro::Task<>()> remove, QString tag, QString operation)
+{
+    if (m_running || !remove)
+        return false;
+    m_running = true;
+    m_endedAt.reset();
+    const std::optional<QPointF> pressedAt = std::exchange(m_pendingPress, std::nullopt);
+    if (pressedAt) {
+        watchMovesFrom(*pressedAt);
+    } else {
+        // Started from the keyboard or an assistive tool: no pointer waits over what comes next.
+        m_stillAt.reset();
+        stopWatchingMoves();
+    }
+    zq::spawn(track(remove(), pressedAt.has_value()), std::move(tag), std::move(operation));
+    return true;
+}
+
+QCoro::Task<> DeleteGuard::track(QCoro::Task<> remove, bool pressed)
+{
+    const QPointer<DeleteGuard> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await std::move(remove);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self)
+        self->finish(pressed);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void DeleteGuard::finish(bool pressed)
+{
+    m_running = false;
+    // The reload has put the next row in place: the interval counts from here. A pointer that moved
+    // away meanwhile has already dropped m_stillAt.
+    if (pressed && m_stillAt)
+        m_endedAt = m_clock();
+}
+
+bool DeleteGuard::takesPressAt(QPointF global) const
+{
+    if (m_running)
+        return false;
+    return !m_stillAt || !m_endedAt || !isNear(global, *m_stillAt) || stillTimeIsOver();
+}
+
+bool DeleteGuard::stillTimeIsOver() const
+{
+    const auto interval = std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    return m_endedAt && m_clock() - *m_endedAt >= interval;
+}
+
+bool DeleteGuard::isNear(QPointF a, QPointF b)
+{
+    // As Qt tells a double click from two clicks: a move within the distance on each axis is no move.
+    const qreal distance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
+    return qAbs(a.x() - b.x()) <= distance && qAbs(a.y() - b.y()) <= distance;
+}
+
+void DeleteGuard::watchMovesFrom(QPointF at)
+{
+    m_stillAt = at;
+    if (m_watchingMoves)
+        return;
+    QCoreApplication::instance()->installEventFilter(m_moves);
+    m_watchingMoves = true;
+}
+
+void DeleteGuard::stopWatchingMoves()
+{
+    if (!m_watchingMoves)
+        return;
+    QCoreApplication::instance()->removeEventFilter(m_moves);
+    m_watchingMoves = false;
+}
+
+void DeleteGuard::pointerMoved(QPointF at)
+{
+    if (m_stillAt && isNear(at, *m_stillAt) && !stillTimeIsOver())
+        return;
+    m_stillAt.reset();
+    m_endedAt.reset();
+    stopWatchingMoves();
+}
+
+bool DeleteGuard::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        const QPointF at = static_cast<QMouseEvent*>(event)->globalPosition();
+        if (!takesPressAt(at))
+            return true;
+        m_pendingPress = at;
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (m_pendingPress) {
+            // The click, and the start() it makes, come inside this release; a press that made none
+            // must not stand for a later start from the keyboard.
+            QTimer::singleShot(0, this, [this] { m_pendingPress.reset(); });
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace zq::ui
