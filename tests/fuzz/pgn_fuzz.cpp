@@ -44,7 +44,8 @@ void checkFen(std::string_view text)
     const auto again = zq::chess::Position::fromFen(pos->fen());
     require(again && again->fen() == pos->fen(), "a written FEN reads back the same");
     zq::chess::MoveList moves;
-    pos->legalMoves(moves);
+    require(pos->legalMoves(moves), "the moves of a position read fit a move list");
+    require(pos->hasLegalMove() == (moves.size > 0), "a legal move exists where the list has one");
     for (const auto& m : moves) {
         const auto back = zq::chess::parseSan(*pos, zq::chess::toSan(*pos, m));
         require(back && *back == m, "SAN of a legal move reads back as that move");

@@ -248,6 +248,11 @@ std::optional<Position> Position::fromFen(std::string_view fen)
     }
     if (rank != 0 || file != 8 || kingCount[White] != 1 || kingCount[Black] != 1)
         return std::nullopt;
+    // A game starts with sixteen men a side, eight of them pawns, and never gains one: a fuller board is a
+    // diagram, not a position to play from, and its moves may not fit a move list.
+    for (const Color c : { White, Black })
+        if (std::popcount(p.byColor_[c]) > 16 || std::popcount(p.byColor_[c] & p.byType_[Pawn]) > 8)
+            return std::nullopt;
 
     if (fields[1] == "w")
         p.side_ = White;
@@ -382,71 +387,76 @@ bool Position::isAttacked(int sq, Color by) const
 
 void Position::pseudoLegalMoves(MoveList& out) const
 {
+    for (uint64_t ours = byColor_[side_]; ours; ours &= ours - 1)
+        pseudoLegalMovesFrom(std::countr_zero(ours), out);
+    castlingMoves(out);
+}
+
+void Position::pseudoLegalMovesFrom(int from, MoveList& out) const
+{
     const auto& t = kTables;
     const Color us = side_;
     const Color them = Color(us ^ 1);
-    const int forward = us == White ? 8 : -8;
-    const int startRank = us == White ? 1 : 6;
-    const int lastRank = us == White ? 7 : 0;
-
-    const auto addPawnMove = [&out, lastRank](int from, int to, uint8_t flags) {
-        pushPawnMove(out, from, to, flags, rankOf(to) == lastRank);
-    };
-
-    for (int from = 0; from < 64; ++from) {
-        const uint8_t piece = board_[from];
-        if (!piece || colorOf(piece) != us)
-            continue;
-        const PieceType type = typeOf(piece);
-        if (type == Pawn) {
-            const int one = from + forward;
-            if (!board_[one]) {
-                addPawnMove(from, one, 0);
-                if (rankOf(from) == startRank && !board_[one + forward])
-                    out.push({ uint8_t(from), uint8_t(one + forward), NoPiece, Move::DoublePush });
-            }
-            const Targets& pa = t.pawnAttack[us][from];
-            for (int i = 0; i < pa.count; ++i) {
-                const int to = pa.squares[i];
-                if (board_[to] && colorOf(board_[to]) == them)
-                    addPawnMove(from, to, Move::Capture);
-                else if (to == ep_)
-                    out.push({ uint8_t(from), uint8_t(to), NoPiece, Move::Capture | Move::EnPassant });
-            }
-            continue;
+    const uint8_t piece = board_[from];
+    const PieceType type = typeOf(piece);
+    if (type == Pawn) {
+        const int forward = us == White ? 8 : -8;
+        const int lastRank = us == White ? 7 : 0;
+        const auto addPawnMove = [&out, lastRank](int from, int to, uint8_t flags) {
+            pushPawnMove(out, from, to, flags, rankOf(to) == lastRank);
+        };
+        const int one = from + forward;
+        if (!board_[one]) {
+            addPawnMove(from, one, 0);
+            if (rankOf(from) == (us == White ? 1 : 6) && !board_[one + forward])
+                out.push({ uint8_t(from), uint8_t(one + forward), NoPiece, Move::DoublePush });
         }
-        if (type == Knight || type == King) {
-            const Targets& jumps = type == Knight ? t.knight[from] : t.king[from];
-            for (int i = 0; i < jumps.count; ++i) {
-                const int to = jumps.squares[i];
-                if (!board_[to])
-                    out.push({ uint8_t(from), uint8_t(to), NoPiece, 0 });
-                else if (colorOf(board_[to]) == them)
-                    out.push({ uint8_t(from), uint8_t(to), NoPiece, Move::Capture });
-            }
-            continue;
+        const Targets& pa = t.pawnAttack[us][from];
+        for (int i = 0; i < pa.count; ++i) {
+            const int to = pa.squares[i];
+            if (board_[to] && colorOf(board_[to]) == them)
+                addPawnMove(from, to, Move::Capture);
+            else if (to == ep_)
+                out.push({ uint8_t(from), uint8_t(to), NoPiece, Move::Capture | Move::EnPassant });
         }
-        const int firstDir = type == Bishop ? 4 : 0;
-        const int lastDir = type == Rook ? 4 : 8;
-        for (int d = firstDir; d < lastDir; ++d) {
-            const Targets& ray = t.rays[from][d];
-            for (int i = 0; i < ray.count; ++i) {
-                const int to = ray.squares[i];
-                if (!board_[to]) {
-                    out.push({ uint8_t(from), uint8_t(to), NoPiece, 0 });
-                    continue;
-                }
-                if (colorOf(board_[to]) == them)
-                    out.push({ uint8_t(from), uint8_t(to), NoPiece, Move::Capture });
-                break;
+        return;
+    }
+    if (type == Knight || type == King) {
+        const Targets& jumps = type == Knight ? t.knight[from] : t.king[from];
+        for (int i = 0; i < jumps.count; ++i) {
+            const int to = jumps.squares[i];
+            if (!board_[to])
+                out.push({ uint8_t(from), uint8_t(to), NoPiece, 0 });
+            else if (colorOf(board_[to]) == them)
+                out.push({ uint8_t(from), uint8_t(to), NoPiece, Move::Capture });
+        }
+        return;
+    }
+    const int firstDir = type == Bishop ? 4 : 0;
+    const int lastDir = type == Rook ? 4 : 8;
+    for (int d = firstDir; d < lastDir; ++d) {
+        const Targets& ray = t.rays[from][d];
+        for (int i = 0; i < ray.count; ++i) {
+            const int to = ray.squares[i];
+            if (!board_[to]) {
+                out.push({ uint8_t(from), uint8_t(to), NoPiece, 0 });
+                continue;
             }
+            if (colorOf(board_[to]) == them)
+                out.push({ uint8_t(from), uint8_t(to), NoPiece, Move::Capture });
+            break;
         }
     }
+}
 
-    // Castling: never out of check, through an attacked square or over a piece; the landing square is left
-    // to the legality test like any king move.
+void Position::castlingMoves(MoveList& out) const
+{
+    // Never out of check, through an attacked square or over a piece; the landing square is left to the
+    // legality test like any king move.
     if (!castling_)
         return;
+    const Color us = side_;
+    const Color them = Color(us ^ 1);
     const int base = us == White ? 0 : 56;
     const uint8_t kingSide = us == White ? WhiteKingSide : BlackKingSide;
     const uint8_t queenSide = us == White ? WhiteQueenSide : BlackQueenSide;
@@ -579,14 +589,18 @@ bool Position::isLegal(const Move& m) const
     return !next.isAttacked(next.kings_[side_], next.side_);
 }
 
-void Position::legalMoves(MoveList& out) const
+bool Position::legalMoves(MoveList& out) const
 {
     MoveList pseudo;
     pseudoLegalMoves(pseudo);
     out.size = 0;
+    out.overflowed = pseudo.overflowed;
+    if (pseudo.overflowed)
+        return false;
     for (const Move& m : pseudo)
         if (isLegal(m))
             out.push(m);
+    return true;
 }
 
 bool Position::hasLegalMove() const
@@ -601,9 +615,17 @@ bool Position::hasLegalMove() const
         if (isLegal({ uint8_t(king), uint8_t(to), NoPiece, uint8_t(board_[to] ? Move::Capture : 0) }))
             return true;
     }
-    MoveList pseudo;
-    pseudoLegalMoves(pseudo);
-    for (const Move& m : pseudo)
+    // Then piece by piece, which also stops at the first legal move: one piece's moves always fit a list.
+    for (uint64_t others = byColor_[side_] & ~bitOf(king); others; others &= others - 1) {
+        MoveList moves;
+        pseudoLegalMovesFrom(std::countr_zero(others), moves);
+        for (const Move& m : moves)
+            if (isLegal(m))
+                return true;
+    }
+    MoveList castles;
+    castlingMoves(castles);
+    for (const Move& m : castles)
         if (isLegal(m))
             return true;
     return false;

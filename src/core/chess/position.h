@@ -39,9 +39,18 @@ struct Move {
 };
 
 struct MoveList {
-    std::array<Move, 256> moves;
+    static constexpr int kCapacity = 256;
+    std::array<Move, kCapacity> moves;
     int size = 0;
-    void push(const Move& m) { moves[size++] = m; }
+    /// Set by a push onto a full list, which drops its move: the list then lacks moves of its position.
+    bool overflowed = false;
+    void push(const Move& m)
+    {
+        if (size < kCapacity)
+            moves[size++] = m;
+        else
+            overflowed = true;
+    }
     const Move* begin() const { return moves.data(); }
     const Move* end() const { return moves.data() + size; }
 };
@@ -52,10 +61,11 @@ public:
     /// The standard start position.
     Position();
 
-    /// Reads a FEN text. None unless it is a playable position: 8 ranks of 8 squares, one king of each colour, no
-    /// pawn on the first or last rank, the side not to move not in check. Castling rights without their king
-    /// and rook at home, and an en-passant square no double push can have made, are dropped; missing castling,
-    /// en-passant and counter fields take "-", "-", 0 and 1.
+    /// Reads a FEN text. None unless it is a playable position: 8 ranks of 8 squares, one king of each colour, at
+    /// most 16 men and 8 pawns of each colour, no pawn on the first or last rank, the side not to move not in
+    /// check. Castling rights without their king and rook at home, and an en-passant square no double push can
+    /// have made, are dropped; missing castling, en-passant and counter fields take "-", "-", 0 and 1. (A diagram
+    /// may hold any arrangement: core/utils/fen_utils.h reads those.)
     static std::optional<Position> fromFen(std::string_view fen);
     /// All six fields. The en-passant square is written after every double push.
     std::string fen() const;
@@ -74,10 +84,16 @@ public:
     bool isAttacked(int sq, Color by) const;
 
     /// Moves that obey piece movement, leaving the own king possibly attacked; castling is fully checked.
+    /// Appended to `out`, which says `overflowed` when they do not all fit.
     void pseudoLegalMoves(MoveList& out) const;
     /// The pseudo-legal moves of one kind of piece (NoPiece: any) to one square, castling left out.
     void pseudoLegalMovesTo(int to, PieceType type, MoveList& out) const;
-    void legalMoves(MoveList& out) const;
+    /// The castling moves of pseudoLegalMoves alone.
+    void castlingMoves(MoveList& out) const;
+    /// Replaces `out` with the legal moves. False, with none, when there are more than a list holds: a
+    /// position too crowded for the list is refused, never answered with part of its moves.
+    bool legalMoves(MoveList& out) const;
+    /// Whether any legal move exists; looks at one piece's moves at a time, so it needs no complete list.
     bool hasLegalMove() const;
     /// Whether a pseudo-legal move leaves the mover's king safe.
     bool isLegal(const Move& m) const;
@@ -87,6 +103,8 @@ public:
 
 private:
     void put(int sq, uint8_t piece);
+    /// The pseudo-legal moves of the piece on `from`, castling left out.
+    void pseudoLegalMovesFrom(int from, MoveList& out) const;
 
     std::array<uint8_t, 64> board_ {};
     // The same placement as bit sets (bit n: square n), for attack and move lookups without walking the board.

@@ -167,7 +167,7 @@ std::optional<Move> parseSan(const Position& pos, std::string_view text)
     }
     MoveList candidates;
     if (pattern->castle)
-        pos.pseudoLegalMoves(candidates);
+        pos.castlingMoves(candidates);
     else
         pos.pseudoLegalMovesTo(pattern->to, pattern->piece, candidates);
     std::optional<Move> found;

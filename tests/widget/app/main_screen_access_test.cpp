@@ -6,11 +6,11 @@
 #include "features/timer/presentation/widgets/time_panel.h"
 
 #include "../features/timer/timer_widget_fixture.h"
+#include "spoken_names.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
-#include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
 
@@ -40,32 +40,29 @@ QString spokenName(QWidget* w)
     return a ? a->text(QAccessible::Name) : QString();
 }
 
-/// Empty, blank, or holding an icon font's private-use code point, which a screen reader cannot speak.
-bool unspeakable(const QString& name)
-{
-    if (name.trimmed().isEmpty())
-        return true;
-    return std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF; });
-}
-
-/// A name in English where the interface is Russian: Latin letters only, unless it is one of the names
-/// that read the same in every language.
-bool englishName(const QString& name)
-{
-    static const QStringList same { QStringLiteral("FEN"), QStringLiteral("PGN"), QStringLiteral("Base"),
-        QStringLiteral("Elo") };
-    static const QRegularExpression word(QStringLiteral("[A-Za-z]{3,}"));
-    static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
-    // A colour ("#E8E4DD") or a web address reads the same in every language.
-    const bool code
-        = name.startsWith(QLatin1Char('#')) || (name.contains(QLatin1Char('.')) && !name.contains(QLatin1Char(' ')));
-    return !code && !same.contains(name) && name.contains(word) && !name.contains(cyrillic);
-}
+using zq::test::englishName;
+using zq::test::unspeakable;
 
 QString describe(QWidget* w)
 {
     return QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName() + QStringLiteral(" \"")
         + spokenName(w) + QLatin1Char('"');
+}
+
+/// Whether a screen reader going down the tree from the application finds the interface: on the way up, each
+/// one is among its parent's children.
+bool inAccessibleTree(QAccessibleInterface* a)
+{
+    for (int depth = 0; a && depth < 64; ++depth) {
+        if (a->role() == QAccessible::Application)
+            return true;
+        QAccessibleInterface* parent = a->parent();
+        const int index = parent ? parent->indexOfChild(a) : -1;
+        if (index < 0 || parent->child(index) != a)
+            return false;
+        a = parent;
+    }
+    return false;
 }
 
 class MainScreenAccessTest : public zq::test::TimerWidgetFixture {
@@ -134,6 +131,8 @@ protected:
             const std::string seen = std::string(where) + ": " + describe(w).toStdString();
             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
             ASSERT_NE(a, nullptr) << seen;
+            EXPECT_TRUE(inAccessibleTree(a))
+                << seen << " is not among its parent's children, where a screen reader looks for it";
             EXPECT_NE(a->role(), QAccessible::NoRole) << seen;
             EXPECT_NE(a->role(), QAccessible::Client) << seen << " is a plain pane to a screen reader";
             const QString name = spokenName(w);
@@ -222,6 +221,7 @@ TEST_F(MainScreenAccessTest, EveryTabIsWalkedWithSpokenRussianNames)
         int index;
         QStringList mustReach;
     } rows[] = {
+        { "Display", 0, {} },
         { "Library", 1,
             { QStringLiteral("phraseCategoryList"), QStringLiteral("phrasePinButton"),
                 QStringLiteral("phraseMessageButton"), QStringLiteral("phraseEditButton"),
@@ -254,8 +254,8 @@ TEST_F(MainScreenAccessTest, EveryTabIsWalkedWithSpokenRussianNames)
             names.append(
                 w->objectName().isEmpty() && w->parentWidget() ? w->parentWidget()->objectName() : w->objectName());
         if (row.index == 1) {
-            // The row's actions are also the actions of its item for a screen reader, which never sees the
-            // buttons drawn inside the list.
+            // The row's actions are also the actions of its item, for a screen reader that reads the list
+            // without moving the focus to the buttons of the row.
             QAccessibleInterface* list = QAccessible::queryAccessibleInterface(named("phraseList"));
             ASSERT_NE(list, nullptr);
             ASSERT_EQ(list->childCount(), 1);

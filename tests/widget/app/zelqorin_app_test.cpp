@@ -101,6 +101,20 @@ TEST_F(ZelqorinApp, QtsOwnDialogsSpeakTheInterfaceLanguageAndAWindowThatCannotSt
         auto* buttons = files.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
         ASSERT_NE(buttons, nullptr);
         EXPECT_EQ(buttons->button(QDialogButtonBox::Save)->text(), QStringLiteral("&Сохранить"));
+        // A later switch replaces the toolkit's texts, back to its own English too.
+        const struct {
+            const char* lang;
+            const char* save;
+        } switches[] = { { "en", "&Save" }, { "ru", "&Сохранить" } };
+        for (const auto& s : switches) {
+            zq::installQtTranslations(QString::fromLatin1(s.lang));
+            QFileDialog again(&app);
+            again.setOption(QFileDialog::DontUseNativeDialog);
+            again.setAcceptMode(QFileDialog::AcceptSave);
+            auto* box = again.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->button(QDialogButtonBox::Save)->text(), QString::fromUtf8(s.save)) << s.lang;
+        }
 
         ASSERT_TRUE(
             zq::test::waitUntil([&] { return app.startupWidget()->page() == zq::AppStartupWidget::Page::Main; }));

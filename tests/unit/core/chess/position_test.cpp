@@ -52,6 +52,7 @@ TEST(ChessPosition, SanRoundTripsForEveryLegalMove)
             for (const Position* pos : { &root, static_cast<const Position*>(&next) }) {
                 MoveList moves;
                 pos->legalMoves(moves);
+                EXPECT_EQ(pos->hasLegalMove(), moves.size > 0) << pos->fen();
                 for (const Move& m : moves) {
                     const std::string san = toSan(*pos, m);
                     const auto back = parseSan(*pos, san);
@@ -231,6 +232,65 @@ TEST(ChessPosition, FenInAndOut)
         EXPECT_EQ(pos->fen(), r.out ? r.out : r.in) << r.name;
         EXPECT_EQ(Position::fromFen(pos->fen())->fen(), pos->fen()) << r.name;
     }
+}
+
+// 21 white queens: 265 legal moves, more than a move list holds.
+const char* const kCrowdedFen = "krQQQQQQ/r1Q4Q/QQ5Q/Q6Q/Q6Q/Q6Q/Q6Q/QQQQQQQK w - - 0 1";
+
+// Boards a diagram may show but no game can reach: refused for play, so no move generator ever sees them.
+TEST(ChessPosition, RefusesBoardsNoGameCanReach)
+{
+    struct Row {
+        const char* name;
+        const char* fen;
+        int legalMoves; // -1: refused
+    } rows[] = {
+        { "21 white queens", kCrowdedFen, -1 },
+        { "17 white men", "4k3/8/8/8/8/NNNNNNNN/PPPPPPPP/4K3 w - - 0 1", -1 },
+        { "17 black men", "4k3/pppppppp/nnnnnnnn/8/8/8/8/4K3 w - - 0 1", -1 },
+        { "9 white pawns", "4k3/8/8/8/7P/8/PPPPPPPP/4K3 w - - 0 1", -1 },
+        { "9 black pawns", "4k3/pppppppp/8/p7/8/8/8/4K3 w - - 0 1", -1 },
+        { "white pawn on the first rank", "4k3/8/8/8/8/8/8/P3K3 w - - 0 1", -1 },
+        { "black pawn on the first rank", "4k3/8/8/8/8/8/8/p3K3 w - - 0 1", -1 },
+        { "white pawn on the last rank", "P3k3/8/8/8/8/8/8/4K3 w - - 0 1", -1 },
+        { "black pawn on the last rank", "p3k3/8/8/8/8/8/8/4K3 w - - 0 1", -1 },
+        { "no white king", "4k3/8/8/8/8/8/8/8 b - - 0 1", -1 },
+        { "no black king", "8/8/8/8/8/8/8/4K3 w - - 0 1", -1 },
+        { "two white kings", "4k3/8/8/8/8/8/8/K3K3 w - - 0 1", -1 },
+        { "two black kings", "k3k3/8/8/8/8/8/8/4K3 w - - 0 1", -1 },
+        { "16 men a side, 8 of them pawns", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 20 },
+        { "16 white men, none a pawn", "R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1", 218 },
+        { "16 black men, none a pawn", "Kbnn1kb1/PP1q4/q4q2/2q4q/4q3/1q4q1/3q4/r6r b - - 0 1", 218 },
+    };
+    for (const auto& r : rows) {
+        const auto pos = Position::fromFen(r.fen);
+        EXPECT_EQ(pos.has_value(), r.legalMoves >= 0) << r.name;
+        if (!pos)
+            continue;
+        MoveList moves;
+        EXPECT_TRUE(pos->legalMoves(moves)) << r.name;
+        EXPECT_EQ(moves.size, r.legalMoves) << r.name;
+        EXPECT_TRUE(pos->hasLegalMove()) << r.name;
+    }
+}
+
+// A generator that meets a full list drops the move and says so, rather than write past the list.
+TEST(ChessPosition, AFullMoveListRefusesMoreMoves)
+{
+    MoveList list;
+    for (int i = 0; i < MoveList::kCapacity; ++i)
+        list.push({ uint8_t(i % 64), uint8_t(i / 64), NoPiece, 0 });
+    EXPECT_FALSE(list.overflowed);
+    list.push({ 1, 2, NoPiece, 0 });
+    EXPECT_TRUE(list.overflowed);
+    EXPECT_EQ(list.size, MoveList::kCapacity);
+    EXPECT_EQ(list.moves.back().from, 63);
+    // A start position's 20 moves after 250 others: the list is full and the position's moves are incomplete.
+    MoveList nearlyFull;
+    nearlyFull.size = 250;
+    Position().pseudoLegalMoves(nearlyFull);
+    EXPECT_TRUE(nearlyFull.overflowed);
+    EXPECT_EQ(nearlyFull.size, MoveList::kCapacity);
 }
 
 } // namespace

@@ -353,6 +353,12 @@ TEST_F(LibraryTransferTest, TextsThatAreNoJsonObjectDoNotDecode)
 
 TEST_F(LibraryTransferTest, NestingUpToTheLimitDecodes)
 {
+    // Over two hundred lists and objects, none more than four deep: the depth falls again at each closing bracket.
+    QByteArray hundredCategories = R"({"format": "zelqorin-library", "version": 1, "phraseCategories": [)";
+    for (int i = 0; i < 100; ++i)
+        hundredCategories
+            += (i ? ", " : "") + QByteArray(R"({"category": "C)") + QByteArray::number(i) + R"(", "phrases": ["p"]})";
+    hundredCategories += "]}";
     const struct {
         const char* name;
         QByteArray bytes;
@@ -360,6 +366,7 @@ TEST_F(LibraryTransferTest, NestingUpToTheLimitDecodes)
         { "64 levels", "{\"x\": " + QByteArray(63, '[') + QByteArray(63, ']') + "}" },
         { "brackets inside texts do not count",
             "{\"x\": \"" + QByteArray(100, '[') + "\\\"" + QByteArray(100, '{') + "\"}" },
+        { "a hundred categories side by side", hundredCategories },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -394,6 +394,7 @@ TEST_F(EditorDocumentTest, TypedFenIsTakenWhenItHasEightRanks)
         { "nine ranks", "8/8/8/8/8/8/8/8/8", false },
         { "same as the document", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", false },
         { "eight parts without pieces", "x/y/z/-/-/-/-/-", true },
+        { "a board no game can reach", "krQQQQQQ/r1Q4Q/QQ5Q/Q6Q/Q6Q/Q6Q/Q6Q/QQQQQQQK w - - 0 1", true },
         { "slashes after the first space do not count", "8/8/8 /8/8/8/8/8", false },
         { "empty", "", false },
     };

@@ -508,13 +508,24 @@ TEST_F(EditorWindowTest, PgnDialogStaysOpenOnAnInvalidGameAndReadsLatin1Files)
     auto* dialog = editor->pgnDialog();
     ASSERT_TRUE(dialog);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-    dialog->textField()->setPlainText(QStringLiteral("[Event \"x\"]\n\n*"));
-    dialog->okButton()->click();
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(dialog->invalidLine()->isVisible());
-    EXPECT_EQ(dialog->invalidLine()->text(), QStringLiteral("Invalid PGN or game without moves"));
-    EXPECT_FALSE(editor->document().game());
-    EXPECT_EQ(editor->document().undoCount(), 0) << "an invalid game changes nothing";
+    const struct {
+        const char* name;
+        const char* text;
+    } invalid[] = {
+        { "no moves", "[Event \"x\"]\n\n*" },
+        { "a board no game can reach", "[FEN \"krQQQQQQ/r1Q4Q/QQ5Q/Q6Q/Q6Q/Q6Q/Q6Q/QQQQQQQK w - - 0 1\"]\n\n1.Kg2 *" },
+    };
+    for (const auto& r : invalid) {
+        SCOPED_TRACE(r.name);
+        dialog->textField()->setPlainText(QString::fromLatin1(r.text));
+        dialog->okButton()->click();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(dialog->invalidLine()->isVisible());
+        EXPECT_EQ(dialog->invalidLine()->text(), QStringLiteral("Invalid PGN or game without moves"));
+        EXPECT_EQ(dialog->textField()->toPlainText(), QString::fromLatin1(r.text)) << "the text stays to be mended";
+        EXPECT_FALSE(editor->document().game());
+        EXPECT_EQ(editor->document().undoCount(), 0) << "an invalid game changes nothing";
+    }
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("latin1.pgn"));

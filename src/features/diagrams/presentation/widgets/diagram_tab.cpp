@@ -73,6 +73,8 @@ DiagramTab::DiagramTab(zq::ProviderRegistry& registry, QString language, zq::Fav
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(false);
+    // Tab goes from card to card, and the grid scrolls to each; the grid itself is nothing to stop at.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_gridHost = new QWidget;
     m_scroll->setWidget(m_gridHost);
     m_scroll->viewport()->installEventFilter(this);

@@ -17,6 +17,7 @@
 #include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/mini_icon_button.h"
 
+#include <QAccessibleWidget>
 #include <QClipboard>
 #include <QEvent>
 #include <QFrame>
@@ -57,6 +58,10 @@ namespace {
     /// The card's scrolled column, restyled by `onTheme`.
     std::pair<QWidget*, QVBoxLayout*> setUpScroll(QScrollArea* area, std::function<void()> onTheme)
     {
+        // The card keeps its Tab stop, where the arrows and page keys scroll a card taller than the tab, and
+        // is a pane named by what it shows instead of a nameless filler. Registered before the area's
+        // first accessibility event: Qt keeps the interface that event makes.
+        QAccessible::registerAccessibleInterface(new QAccessibleWidget(area, QAccessible::Pane));
         auto* body = new CardBody(std::move(onTheme));
         area->setFrameShape(QFrame::NoFrame);
         area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -302,6 +307,7 @@ struct KbPlayerDetail::Impl {
         toTournament->setTooltip(zq::tr(QStringLiteral("kb_back_to_tournament"), data.lang));
         badge->setCode(p.country);
         name->setText(p.fullName);
+        q->setAccessibleName(p.fullName);
         trophy->setVisible(p.worldChampion);
         const QString years = kbBirthText(p);
         birth->setText(years);
@@ -462,6 +468,7 @@ struct KbTournamentDetail::Impl {
 
         trophy->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(kbTrophyColor(t.type)).name()));
         name->setText(t.name);
+        q->setAccessibleName(t.name);
         place->setText(QString::number(t.year) + QStringLiteral(" · ") + t.location);
 
         winner->setRow(MaterialIcons::emojiEvents, c.accent, zq::tr(QStringLiteral("tournament_winner"), data.lang),

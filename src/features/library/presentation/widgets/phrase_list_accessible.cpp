@@ -7,6 +7,40 @@ namespace zq::ui {
 
 namespace {
 
+    /// The row whose actions show, or -1.
+    int activePhraseRow(const PhraseListView* list)
+    {
+        if (!list || !list->activeId())
+            return -1;
+        const auto& phrases = list->phrases();
+        for (std::size_t i = 0; i < phrases.size(); ++i) {
+            if (phrases[i].id == *list->activeId())
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    /// The action buttons of the active row, a tool bar that is the child of that row's item rather than of
+    /// the list's viewport, which the list's interface does not count among its children.
+    class PhraseActionsAccessible final : public QAccessibleWidget {
+    public:
+        PhraseActionsAccessible(QWidget* group, PhraseListView* list)
+            : QAccessibleWidget(group, QAccessible::ToolBar)
+            , m_list(list)
+        {
+        }
+
+        QAccessibleInterface* parent() const override
+        {
+            QAccessibleInterface* list = QAccessible::queryAccessibleInterface(m_list.data());
+            const int row = activePhraseRow(m_list);
+            return list && row >= 0 ? list->child(row) : list;
+        }
+
+    private:
+        QPointer<PhraseListView> m_list;
+    };
+
     /// One phrase of the list by its row; a new category leaves no stale text behind.
     class PhraseItemAccessible final : public AccessibleListItemOf<PhraseListView> {
     public:
@@ -56,6 +90,23 @@ namespace {
                 }
             }
         }
+
+        int childCount() const override { return showsActions() ? 1 : 0; }
+        QAccessibleInterface* child(int index) const override
+        {
+            return index == 0 && showsActions() ? QAccessible::queryAccessibleInterface(list()->actionGroup())
+                                                : nullptr;
+        }
+        int indexOfChild(const QAccessibleInterface* child) const override
+        {
+            return child && showsActions() && child->object() == list()->actionGroup() ? 0 : -1;
+        }
+
+    private:
+        bool showsActions() const
+        {
+            return isValid() && !list()->actionGroup()->isHidden() && activePhraseRow(list()) == row();
+        }
     };
 
     class PhraseListAccessible final : public AccessibleListOf<PhraseListView> {
@@ -77,5 +128,10 @@ namespace {
 } // namespace
 
 void exposePhraseListToAssistiveTools() { installAccessibleFactory<PhraseListView, PhraseListAccessible>(); }
+
+void exposePhraseActionsToAssistiveTools(PhraseListView* list, QWidget* group)
+{
+    QAccessible::registerAccessibleInterface(new PhraseActionsAccessible(group, list));
+}
 
 } // namespace zq::ui

@@ -202,6 +202,7 @@ PhraseListView::PhraseListView(QString lang, Actions actions, QWidget* parent)
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
 
     m_actionGroup = new QWidget(viewport());
+    exposePhraseActionsToAssistiveTools(this, m_actionGroup);
     m_actionGroup->setObjectName(QStringLiteral("phraseActions"));
     auto* row = new QHBoxLayout(m_actionGroup);
     row->setContentsMargins(0, 0, 0, 0);

@@ -383,7 +383,10 @@ void TimePanel::refreshChips()
             QStringLiteral("QToolButton { background: %1; border: 1px solid %2; border-radius: 11px;"
                            " color: %3; font-weight: %4; padding: 2px 10px; }")
                 .arg(fill, border, ink.name(), selected ? QStringLiteral("600") : QStringLiteral("500")));
-        setAccessibleNameIfChanged(chip, chip->text());
+        // The chip shows the short label, which is the same in every language; a screen reader says the
+        // duration in the interface language, as the preset editor lists it.
+        setAccessibleNameIfChanged(
+            chip, PresetEditorDialog::formatDuration(chip->property("seconds").toInt(), m_language->state()));
     }
 }
 
