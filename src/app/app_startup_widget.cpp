@@ -126,7 +126,6 @@ void AppStartupWidget::showPage(Page page)
     if (m_pages->currentWidget() == target)
         return;
     m_pages->setCurrentWidget(target);
-    Q_EMIT pageChanged(page);
 }
 
 QWidget* AppStartupWidget::buildMainPage()

@@ -81,10 +81,6 @@ public:
     /// next change). Kinds other than the five overlay kinds are ignored.
     void persistFrame(const QString& kind, const OverlayFrame& frame);
 
-Q_SIGNALS:
-    /// The shown page changed.
-    void pageChanged(zq::AppStartupWidget::Page page);
-
 private:
     void onProviderState();
     void showPage(Page page);

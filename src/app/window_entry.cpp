@@ -24,14 +24,29 @@ namespace {
 
     void logToolkitMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
     {
-        if (type == QtDebugMsg || type == QtInfoMsg)
-            return;
-        logLine(QStringLiteral("[OverlayError] ") + message);
+        const QString line = toolkitMessageLine(type, message);
+        if (!line.isNull())
+            logLine(line);
     }
 
     void startSubWindowProgram(const mw::SubWindowContext& context) { ui::OverlayApp::start(context); }
 
 } // namespace
+
+QString toolkitMessageLine(QtMsgType type, const QString& message)
+{
+    switch (type) {
+    case QtDebugMsg:
+    case QtInfoMsg:
+        return {};
+    case QtWarningMsg:
+        return QStringLiteral("[Qt] ") + message;
+    case QtCriticalMsg:
+    case QtFatalMsg:
+        break;
+    }
+    return QStringLiteral("[OverlayError] ") + message;
+}
 
 void preferQtEventDispatcher()
 {

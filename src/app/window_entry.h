@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 namespace zq {
 
@@ -10,6 +11,10 @@ namespace zq {
 /// dispatcher each wake-up of an idle window (the 50 ms shortcut poll, a clock's tick) costs about a
 /// quarter less.
 void preferQtEventDispatcher();
+
+/// The log line of one of Qt's own messages in a sub-window: its warnings under "[Qt]", its critical and
+/// fatal errors under "[OverlayError]"; none for debug and info messages.
+QString toolkitMessageLine(QtMsgType type, const QString& message);
 
 /// Fills the process-wide platform slots (overlay service, shortcut service) before anything else runs.
 /// Both bind nothing until first used.

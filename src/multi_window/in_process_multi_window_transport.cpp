@@ -5,14 +5,6 @@
 
 namespace zq::mw {
 
-namespace {
-    QCoro::Task<QCborValue> hostGone()
-    {
-        throw MultiWindowError(QStringLiteral("the multi-window host is gone"));
-        co_return QCborValue();
-    }
-}
-
 InProcessMultiWindowTransport::InProcessMultiWindowTransport(MultiWindowHost* host)
     : m_host(host)
 {
@@ -21,7 +13,7 @@ InProcessMultiWindowTransport::InProcessMultiWindowTransport(MultiWindowHost* ho
 QCoro::Task<QCborValue> InProcessMultiWindowTransport::invoke(Channel channel, QString method, QCborValue argument)
 {
     if (!m_host)
-        return hostGone();
+        return failedCall(QStringLiteral("the multi-window host is gone"));
     return m_host->handleCall(0, channel, method, argument);
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QCborValue>
 #include <QString>
+
+#include <qcoro/qcorotask.h>
 
 #include <stdexcept>
 
@@ -15,5 +18,8 @@ public:
     {
     }
 };
+
+/// A channel call that fails at once with a MultiWindowError of `message`, for a caller that answers a task.
+QCoro::Task<QCborValue> failedCall(QString message);
 
 } // namespace zq::mw

@@ -30,7 +30,7 @@ const char* const MultiWindowHost::tokenEnvVar = "ZQ_MW_TOKEN";
 const char* const MultiWindowHost::parentPidEnvVar = "ZQ_MW_PARENT_PID";
 
 namespace {
-    const QString kMultiWindowHostTag = QStringLiteral("[MultiWindowHost] ");
+    const QString kMultiWindowTag = QStringLiteral("[MultiWindow]");
     const QString kControl = QStringLiteral("control");
     const QString kMessage = QStringLiteral("message");
     constexpr std::chrono::milliseconds kHelloTimeout { 5000 };
@@ -63,7 +63,7 @@ namespace {
 
     MultiWindowError refusal(FramedPeer* peer, const QString& why)
     {
-        logLine(kMultiWindowHostTag + QStringLiteral("Refused connection: ") + why);
+        logLine(kMultiWindowTag + QStringLiteral(" Refused connection: ") + why);
         if (peer)
             peer->closeAfterReply();
         return MultiWindowError(QStringLiteral("connection refused: ") + why);
@@ -122,7 +122,7 @@ bool MultiWindowHost::start()
     // mkdtemp: a fresh folder only we can enter, so nobody can swap the socket under us.
     m_folder = std::make_unique<QTemporaryDir>(base + QStringLiteral("/zelqorin-mw-XXXXXX"));
     if (!m_folder->isValid()) {
-        logLine(kMultiWindowHostTag + QStringLiteral("Cannot create the socket folder: ") + m_folder->errorString());
+        logLine(kMultiWindowTag + QStringLiteral(" Cannot create the socket folder: ") + m_folder->errorString());
         return false;
     }
     QFile::setPermissions(m_folder->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -130,7 +130,7 @@ bool MultiWindowHost::start()
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &MultiWindowHost::onNewConnection);
     if (!m_server->listen(m_folder->filePath(QStringLiteral("host.sock")))) {
-        logLine(kMultiWindowHostTag + QStringLiteral("Cannot listen: ") + m_server->errorString());
+        logLine(kMultiWindowTag + QStringLiteral(" Cannot listen: ") + m_server->errorString());
         return false;
     }
     return true;
@@ -233,7 +233,7 @@ void MultiWindowHost::dropChild(int windowId, const QString& reason)
         });
     }
     if (!child.closing)
-        logLine(kMultiWindowHostTag + QStringLiteral("Window %1 is gone: %2").arg(windowId).arg(reason));
+        logLine(kMultiWindowTag + QStringLiteral(" Window %1 is gone: %2").arg(windowId).arg(reason));
     if (child.ready)
         Q_EMIT subWindowGone(windowId);
 }
@@ -346,8 +346,8 @@ QCoro::Task<QCborValue> MultiWindowHost::control(int callerId, QString method, Q
     if (!target)
         throw MultiWindowError(QStringLiteral("\"%1\" needs a window id").arg(method));
     if (callerId != 0 && callerId != *target) {
-        logLine(kMultiWindowHostTag
-            + QStringLiteral("Refused \"%1\" from window %2 for window %3").arg(method).arg(callerId).arg(*target));
+        logLine(kMultiWindowTag
+            + QStringLiteral(" Refused \"%1\" from window %2 for window %3").arg(method).arg(callerId).arg(*target));
         throw MultiWindowError(QStringLiteral("window %1 may not control window %2").arg(callerId).arg(*target));
     }
     if (method == QLatin1String("setTitle") && !map.value(QStringLiteral("title")).isString())

@@ -8,12 +8,6 @@
 namespace zq::mw {
 
 namespace {
-    QCoro::Task<QCborValue> failed(QString error)
-    {
-        throw MultiWindowError(error);
-        co_return QCborValue();
-    }
-
     bool isWindowCommand(const QString& method)
     {
         return method == QLatin1String("setTitle") || method == QLatin1String("setFrame")
@@ -53,7 +47,7 @@ SocketMultiWindowTransport::SocketMultiWindowTransport(FramedPeer* peer)
         if (handlers)
             handler = channel == QLatin1String("control") ? handlers->control : handlers->message;
         if (!handler)
-            return failed(QStringLiteral("this window has no handler for \"%1\"").arg(method));
+            return failedCall(QStringLiteral("this window has no handler for \"%1\"").arg(method));
         return handler(method, argument);
     });
 }
@@ -61,7 +55,7 @@ SocketMultiWindowTransport::SocketMultiWindowTransport(FramedPeer* peer)
 QCoro::Task<QCborValue> SocketMultiWindowTransport::invoke(Channel channel, QString method, QCborValue argument)
 {
     if (!m_peer)
-        return failed(QStringLiteral("not connected to the multi-window host"));
+        return failedCall(QStringLiteral("not connected to the multi-window host"));
     if (channel == Channel::Control && isWindowCommand(method))
         return windowCommand(m_peer, method, argument, m_windowClosed);
     return m_peer->call(

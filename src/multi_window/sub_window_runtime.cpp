@@ -26,11 +26,6 @@ namespace zq::mw {
 
 namespace {
     QCoro::Task<QCborValue> answered(QCborValue value) { co_return value; }
-    QCoro::Task<QCborValue> refused(QString error)
-    {
-        throw MultiWindowError(error);
-        co_return QCborValue();
-    }
     int rounded(const QCborValue& v) { return int(std::lround(v.toDouble())); }
 
     QCoro::Task<> runStart(
@@ -164,7 +159,7 @@ void SubWindowRuntime::makeWindow(const QCborMap& geometry, bool editor)
 QCoro::Task<QCborValue> SubWindowRuntime::onControl(QString method, QCborValue argument)
 {
     if (!m_window)
-        return refused(QStringLiteral("the window does not exist yet"));
+        return failedCall(QStringLiteral("the window does not exist yet"));
     const QCborMap map = argument.toMap();
     if (method == QLatin1String("setTitle")) {
         m_window->setWindowTitle(map.value(QStringLiteral("title")).toString());
@@ -184,7 +179,7 @@ QCoro::Task<QCborValue> SubWindowRuntime::onControl(QString method, QCborValue a
                 m_peer->close();
         });
     } else {
-        return refused(QStringLiteral("unknown window command \"%1\"").arg(method));
+        return failedCall(QStringLiteral("unknown window command \"%1\"").arg(method));
     }
     return answered(QCborValue(nullptr));
 }

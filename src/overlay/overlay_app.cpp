@@ -35,7 +35,7 @@ namespace {
     }
 }
 
-const QString OverlayApp::logTag = QStringLiteral("[OverlayApp] ");
+const QString OverlayApp::logTag = QStringLiteral("[OverlayApp]");
 
 void OverlayApp::detach(QCoro::Task<> task)
 {
@@ -84,7 +84,7 @@ OverlayApp::OverlayApp(zq::mw::MultiWindowClient client, int windowId, ordered_j
             QTimer::singleShot(0, this, [this] { detach(configurePositionAndShow()); });
         }
     } catch (...) {
-        logLine(logTag + QStringLiteral("Init error: ") + currentExceptionText());
+        logLine(logTag + QStringLiteral(" Init error: ") + currentExceptionText());
     }
 
     if (isEditor()) {

@@ -1,5 +1,6 @@
 #include "overlay/overlay_app.h"
 
+#include "shared/theme/zelqorin_theme.h"
 #include "overlay/overlay_close_button.h"
 #include "overlay/overlay_fade.h"
 #include "overlay/overlay_resize_grip.h"
@@ -17,12 +18,13 @@ namespace zq::ui {
 namespace {
     QPalette darkOverlayAppPalette()
     {
+        const FixedColors colors = ZelqorinTheme::fixedColors();
         QPalette palette;
-        palette.setColor(QPalette::Window, QColor(0x12, 0x12, 0x12));
+        palette.setColor(QPalette::Window, colors.overlayWindow);
         palette.setColor(QPalette::WindowText, Qt::white);
-        palette.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+        palette.setColor(QPalette::Base, colors.overlayBase);
         palette.setColor(QPalette::Text, Qt::white);
-        palette.setColor(QPalette::Button, QColor(0x2A, 0x2A, 0x2A));
+        palette.setColor(QPalette::Button, colors.overlayButton);
         palette.setColor(QPalette::ButtonText, Qt::white);
         return palette;
     }

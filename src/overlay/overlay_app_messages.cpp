@@ -22,7 +22,7 @@ void OverlayApp::updateState(const QCborValue& arguments)
     try {
         next = OverlayMessageArgument::object(arguments.toString());
     } catch (...) {
-        logLine(logTag + QStringLiteral("IPC error: ") + currentExceptionText());
+        logLine(logTag + QStringLiteral(" IPC error: ") + currentExceptionText());
         return;
     }
     const double opacity = safeDouble(member(next, "opacity"), m_backgroundOpacity);
@@ -57,14 +57,14 @@ QCoro::Task<> OverlayApp::setFrameMessage(QCborValue arguments)
         }
     }
     if (!failure.isNull())
-        logLine(logTag + QStringLiteral("IPC error: ") + failure);
+        logLine(logTag + QStringLiteral(" IPC error: ") + failure);
 }
 
 QCoro::Task<QCborValue> OverlayApp::onMethodCall(QString method, QCborValue arguments, int fromWindowId)
 {
     // Only the main window drives an overlay; the host names the sender from its connection.
     if (fromWindowId != 0) {
-        logLine(logTag + QStringLiteral("IPC error: \"%1\" from window %2 ignored").arg(method).arg(fromWindowId));
+        logLine(logTag + QStringLiteral(" IPC error: \"%1\" from window %2 ignored").arg(method).arg(fromWindowId));
         return answerNothing();
     }
     if (method == QLatin1String("updateState")) {

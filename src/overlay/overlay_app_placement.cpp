@@ -51,7 +51,7 @@ QCoro::Task<> OverlayApp::configurePositionAndShow()
             failure = currentExceptionText();
         }
         if (!failure.isNull()) {
-            logLine(logTag + QStringLiteral("configurePositionAndShow error: ") + failure);
+            logLine(logTag + QStringLiteral(" configurePositionAndShow error: ") + failure);
             fallback();
             co_return;
         }

@@ -20,7 +20,7 @@ void OverlayApp::buildEditorPage()
         if (!page)
             throw std::runtime_error("no editor page");
     } catch (...) {
-        logLine(logTag + QStringLiteral("Widget error: ") + currentExceptionText());
+        logLine(logTag + QStringLiteral(" Widget error: ") + currentExceptionText());
         page = std::make_unique<QWidget>();
     }
     m_editorPage = page.release();
@@ -50,7 +50,7 @@ void OverlayApp::buildView()
     }
     m_viewFailed = !failure.isNull();
     if (m_viewFailed) {
-        logLine(logTag + QStringLiteral("Widget error: ") + failure);
+        logLine(logTag + QStringLiteral(" Widget error: ") + failure);
         view = std::make_unique<EmptyOverlay>();
     }
     installView(std::move(view));
@@ -72,7 +72,7 @@ void OverlayApp::presentPayload()
         failure = currentExceptionText();
     }
     if (!failure.isNull()) {
-        logLine(logTag + QStringLiteral("Widget error: ") + failure);
+        logLine(logTag + QStringLiteral(" Widget error: ") + failure);
         m_viewFailed = true;
         installView(std::make_unique<EmptyOverlay>());
     }

@@ -23,7 +23,7 @@ void OverlayApp::showOverlay()
                 m_fade->start();
         }
     } catch (...) {
-        logLine(logTag + QStringLiteral("show error: ") + currentExceptionText());
+        logLine(logTag + QStringLiteral(" show error: ") + currentExceptionText());
     }
 }
 
@@ -49,7 +49,7 @@ void OverlayApp::hideOverlay(bool notifyMain)
             detach(dropHiddenReportAnswer(m_client.invokeMethod(0, QStringLiteral("overlayHidden"), argument)));
         }
     } catch (...) {
-        logLine(logTag + QStringLiteral("hide error: ") + currentExceptionText());
+        logLine(logTag + QStringLiteral(" hide error: ") + currentExceptionText());
     }
 }
 

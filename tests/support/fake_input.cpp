@@ -238,6 +238,16 @@ bool FakeInput::hasInputFocus(const QWidget* widget) const
     return focused == widget->window()->winId();
 }
 
+bool FakeInput::hasInputFocus(unsigned long window) const
+{
+    if (!m_display || !window)
+        return false;
+    Window focused = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focused, &revert);
+    return focused == window;
+}
+
 bool FakeInput::focus(QWidget* widget, std::chrono::milliseconds deadline)
 {
     if (!m_display || !widget)

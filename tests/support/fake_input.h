@@ -51,6 +51,8 @@ public:
     /// Whether the server's keyboard focus is on the widget's native top-level window (what Qt believes can
     /// differ: it ignores some focus changes of the window manager).
     bool hasInputFocus(const QWidget* widget) const;
+    /// Whether the server's keyboard focus is on the X window (another process's, say).
+    bool hasInputFocus(unsigned long window) const;
     /// Clicks the widget until the keyboard focus is on its window and on the widget itself, spinning the
     /// event loop in between; false at the deadline.
     bool focus(QWidget* widget, std::chrono::milliseconds deadline = std::chrono::seconds(20));

@@ -12,7 +12,8 @@
 #include "core/providers/section_collapse_notifier.h"
 #include "core/utils/log.h"
 #include "core/utils/spawn.h"
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/color_helpers.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/material_icons.h"
 
 #include <QHBoxLayout>
@@ -50,8 +51,6 @@ namespace {
         }
         return new QWidget(parent);
     }
-
-    QString css(const QColor& c) { return c.name(QColor::HexArgb); }
 
 } // namespace
 
@@ -131,7 +130,7 @@ void MainScreen::toggleTheme()
 void MainScreen::applyTheme(bool dark)
 {
     m_dark = dark;
-    const ControlColors colors = ControlColors::of(dark);
+    const ThemeColors colors = ZelqorinTheme::colors(dark);
     m_titleBar->setDark(dark);
     m_tabBar->setDark(dark);
     QColor hover = colors.accent;
@@ -141,7 +140,7 @@ void MainScreen::applyTheme(bool dark)
                        "QToolButton#themeSwitch { background: transparent; border: none; border-radius: 8px;"
                        " color: %3; }"
                        "QToolButton#themeSwitch:hover { background-color: %4; }")
-            .arg(css(colors.cardSurface), css(colors.cardBorder), css(colors.mutedText), css(hover)));
+            .arg(cssColor(colors.surface), cssColor(colors.border), cssColor(colors.muted), cssColor(hover)));
     m_themeSwitch->setText(QString(QChar(dark ? MaterialIcons::lightMode : MaterialIcons::darkMode)));
     applyLanguage(m_lang);
 }

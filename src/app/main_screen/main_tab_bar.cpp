@@ -1,7 +1,6 @@
 #include "app/main_screen/main_tab_bar.h"
 
 #include "shared/theme/zelqorin_theme.h"
-#include "shared/widgets/control_colors.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -46,8 +45,8 @@ void MainTabBar::setDark(bool dark)
 
 QColor MainTabBar::iconColor(int index) const
 {
-    const ControlColors colors = ControlColors::of(m_dark);
-    return index == currentIndex() ? colors.lightAccent : colors.mutedText;
+    const ThemeColors colors = ZelqorinTheme::colors(m_dark);
+    return index == currentIndex() ? colors.lightAccent : colors.muted;
 }
 
 QSize MainTabBar::tabSizeHint(int) const { return QSize(tabHeight, tabHeight); }

@@ -1,6 +1,6 @@
 #include "app/main_screen/window_button.h"
 
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/zelqorin_theme.h"
 
 #include <QPainter>
 
@@ -38,7 +38,7 @@ QColor WindowButton::backgroundColor() const
     if (!m_hovered)
         return Qt::transparent;
     if (m_close)
-        return QColor::fromRgba(closeHoverColor);
+        return ZelqorinTheme::fixedColors().windowCloseHover;
     return m_dark ? QColor(255, 255, 255, 20) : QColor(0, 0, 0, 15);
 }
 
@@ -46,7 +46,7 @@ QColor WindowButton::iconColor() const
 {
     if (m_hovered && m_close)
         return Qt::white;
-    return ControlColors::of(m_dark).secondaryText;
+    return ZelqorinTheme::colors(m_dark).secondaryText;
 }
 
 void WindowButton::paintEvent(QPaintEvent*)

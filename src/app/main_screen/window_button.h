@@ -12,7 +12,6 @@ class WindowButton final : public QAbstractButton {
     Q_OBJECT
 public:
     static constexpr QSize buttonSize { 46, 32 };
-    static constexpr QRgb closeHoverColor = 0xFFC42B1C;
 
     WindowButton(MaterialIcon icon, bool dark, bool close, QWidget* parent = nullptr);
 

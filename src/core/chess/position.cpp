@@ -194,15 +194,15 @@ Position::Position()
         put(squareAt(f, 6), makePiece(Black, Pawn));
         put(squareAt(f, 7), makePiece(Black, back[f]));
     }
-    kings_ = { uint8_t(squareAt(4, 0)), uint8_t(squareAt(4, 7)) };
-    castling_ = 0xF;
+    m_kings = { uint8_t(squareAt(4, 0)), uint8_t(squareAt(4, 7)) };
+    m_castling = 0xF;
 }
 
 void Position::put(int sq, uint8_t piece)
 {
-    board_[sq] = piece;
-    byColor_[colorOf(piece)] |= bitOf(sq);
-    byType_[typeOf(piece)] |= bitOf(sq);
+    m_board[sq] = piece;
+    m_byColor[colorOf(piece)] |= bitOf(sq);
+    m_byType[typeOf(piece)] |= bitOf(sq);
 }
 
 std::optional<Position> Position::fromFen(std::string_view fen)
@@ -211,10 +211,10 @@ std::optional<Position> Position::fromFen(std::string_view fen)
     if (fields.size() < 2 || fields.size() > 6)
         return std::nullopt;
     Position p;
-    p.board_.fill(0);
-    p.byColor_ = {};
-    p.byType_ = {};
-    p.castling_ = 0;
+    p.m_board.fill(0);
+    p.m_byColor = {};
+    p.m_byType = {};
+    p.m_castling = 0;
 
     int rank = 7, file = 0, kingCount[2] = { 0, 0 };
     for (const char c : fields[0]) {
@@ -240,7 +240,7 @@ std::optional<Position> Position::fromFen(std::string_view fen)
             const int sq = squareAt(file, rank);
             p.put(sq, makePiece(color, PieceType(type)));
             if (type == King) {
-                p.kings_[color] = uint8_t(sq);
+                p.m_kings[color] = uint8_t(sq);
                 ++kingCount[color];
             }
             ++file;
@@ -251,41 +251,41 @@ std::optional<Position> Position::fromFen(std::string_view fen)
     // A game starts with sixteen men a side, eight of them pawns, and never gains one: a fuller board is a
     // diagram, not a position to play from, and its moves may not fit a move list.
     for (const Color c : { White, Black })
-        if (std::popcount(p.byColor_[c]) > 16 || std::popcount(p.byColor_[c] & p.byType_[Pawn]) > 8)
+        if (std::popcount(p.m_byColor[c]) > 16 || std::popcount(p.m_byColor[c] & p.m_byType[Pawn]) > 8)
             return std::nullopt;
 
     if (fields[1] == "w")
-        p.side_ = White;
+        p.m_side = White;
     else if (fields[1] == "b")
-        p.side_ = Black;
+        p.m_side = Black;
     else
         return std::nullopt;
 
     if (fields.size() > 2 && fields[2] != "-") {
         for (const char c : fields[2]) {
             switch (c) {
-            case 'K': p.castling_ |= WhiteKingSide; break;
-            case 'Q': p.castling_ |= WhiteQueenSide; break;
-            case 'k': p.castling_ |= BlackKingSide; break;
-            case 'q': p.castling_ |= BlackQueenSide; break;
+            case 'K': p.m_castling |= WhiteKingSide; break;
+            case 'Q': p.m_castling |= WhiteQueenSide; break;
+            case 'k': p.m_castling |= BlackKingSide; break;
+            case 'q': p.m_castling |= BlackQueenSide; break;
             default: return std::nullopt;
             }
         }
     }
     // A right needs its king and rook at home, or a castling move would conjure pieces.
-    const auto home = [&p](int sq, Color c, PieceType t) { return p.board_[sq] == makePiece(c, t); };
+    const auto home = [&p](int sq, Color c, PieceType t) { return p.m_board[sq] == makePiece(c, t); };
     if (!home(squareAt(4, 0), White, King))
-        p.castling_ &= ~(WhiteKingSide | WhiteQueenSide);
+        p.m_castling &= ~(WhiteKingSide | WhiteQueenSide);
     if (!home(squareAt(7, 0), White, Rook))
-        p.castling_ &= ~WhiteKingSide;
+        p.m_castling &= ~WhiteKingSide;
     if (!home(squareAt(0, 0), White, Rook))
-        p.castling_ &= ~WhiteQueenSide;
+        p.m_castling &= ~WhiteQueenSide;
     if (!home(squareAt(4, 7), Black, King))
-        p.castling_ &= ~(BlackKingSide | BlackQueenSide);
+        p.m_castling &= ~(BlackKingSide | BlackQueenSide);
     if (!home(squareAt(7, 7), Black, Rook))
-        p.castling_ &= ~BlackKingSide;
+        p.m_castling &= ~BlackKingSide;
     if (!home(squareAt(0, 7), Black, Rook))
-        p.castling_ &= ~BlackQueenSide;
+        p.m_castling &= ~BlackQueenSide;
 
     if (fields.size() > 3 && fields[3] != "-") {
         const auto ep = fields[3];
@@ -293,26 +293,26 @@ std::optional<Position> Position::fromFen(std::string_view fen)
             return std::nullopt;
         const int sq = squareAt(ep[0] - 'a', ep[1] - '1');
         // Kept only where the opponent's last move can have been a double push over it.
-        const bool white = p.side_ == White;
+        const bool white = p.m_side == White;
         const int pawnSq = white ? sq - 8 : sq + 8;
         const int originSq = white ? sq + 8 : sq - 8;
-        if (rankOf(sq) == (white ? 5 : 2) && p.board_[sq] == 0 && p.board_[originSq] == 0
-            && p.board_[pawnSq] == makePiece(white ? Black : White, Pawn))
-            p.ep_ = int8_t(sq);
+        if (rankOf(sq) == (white ? 5 : 2) && p.m_board[sq] == 0 && p.m_board[originSq] == 0
+            && p.m_board[pawnSq] == makePiece(white ? Black : White, Pawn))
+            p.m_ep = int8_t(sq);
     }
     if (fields.size() > 4) {
         const auto half = counterOf(fields[4]);
         if (!half)
             return std::nullopt;
-        p.halfmove_ = *half;
+        p.m_halfmove = *half;
     }
     if (fields.size() > 5) {
         const auto full = counterOf(fields[5]);
         if (!full)
             return std::nullopt;
-        p.fullmove_ = std::max(1, *full);
+        p.m_fullmove = std::max(1, *full);
     }
-    if (p.isAttacked(p.kings_[p.side_ ^ 1], p.side_))
+    if (p.isAttacked(p.m_kings[p.m_side ^ 1], p.m_side))
         return std::nullopt;
     return p;
 }
@@ -326,10 +326,10 @@ std::string Position::fen() const
 int Position::writeFen(char* buf) const
 {
     int n = 0;
-    const uint64_t occupied = byColor_[White] | byColor_[Black];
+    const uint64_t occupied = m_byColor[White] | m_byColor[Black];
     for (int rank = 7; rank >= 0; --rank) {
         uint64_t codes;
-        std::memcpy(&codes, &board_[squareAt(0, rank)], sizeof codes);
+        std::memcpy(&codes, &m_board[squareAt(0, rank)], sizeof codes);
         const RankPattern& p = kRankPatterns[occupied >> (rank * 8) & 0xFF];
         uint64_t text = p.digits;
         for (int i = 0; i < 8; ++i)
@@ -341,26 +341,26 @@ int Position::writeFen(char* buf) const
         n += rank ? 1 : 0;
     }
     buf[n++] = ' ';
-    buf[n++] = side_ == White ? 'w' : 'b';
+    buf[n++] = m_side == White ? 'w' : 'b';
     buf[n++] = ' ';
-    if (!castling_)
+    if (!m_castling)
         buf[n++] = '-';
-    if (castling_ & WhiteKingSide)
+    if (m_castling & WhiteKingSide)
         buf[n++] = 'K';
-    if (castling_ & WhiteQueenSide)
+    if (m_castling & WhiteQueenSide)
         buf[n++] = 'Q';
-    if (castling_ & BlackKingSide)
+    if (m_castling & BlackKingSide)
         buf[n++] = 'k';
-    if (castling_ & BlackQueenSide)
+    if (m_castling & BlackQueenSide)
         buf[n++] = 'q';
     buf[n++] = ' ';
-    if (ep_ < 0) {
+    if (m_ep < 0) {
         buf[n++] = '-';
     } else {
-        buf[n++] = char('a' + fileOf(ep_));
-        buf[n++] = char('1' + rankOf(ep_));
+        buf[n++] = char('a' + fileOf(m_ep));
+        buf[n++] = char('1' + rankOf(m_ep));
     }
-    for (const int counter : { halfmove_, fullmove_ }) {
+    for (const int counter : { m_halfmove, m_fullmove }) {
         buf[n++] = ' ';
         n = int(std::to_chars(buf + n, buf + kMaxFenLength, counter).ptr - buf);
     }
@@ -370,15 +370,15 @@ int Position::writeFen(char* buf) const
 bool Position::isAttacked(int sq, Color by) const
 {
     const auto& t = kTables;
-    const uint64_t theirs = byColor_[by];
+    const uint64_t theirs = m_byColor[by];
     // A pawn of `by` attacks sq from the squares a pawn of the other colour on sq would attack.
-    if ((t.pawnAttackBits[by ^ 1][sq] & byType_[Pawn] & theirs) || (t.knightBits[sq] & byType_[Knight] & theirs)
-        || (t.kingBits[sq] & byType_[King] & theirs))
+    if ((t.pawnAttackBits[by ^ 1][sq] & m_byType[Pawn] & theirs) || (t.knightBits[sq] & m_byType[Knight] & theirs)
+        || (t.kingBits[sq] & m_byType[King] & theirs))
         return true;
-    const uint64_t queens = byType_[Queen];
+    const uint64_t queens = m_byType[Queen];
     uint64_t sliders
-        = ((t.rookLines[sq] & (byType_[Rook] | queens)) | (t.bishopLines[sq] & (byType_[Bishop] | queens))) & theirs;
-    const uint64_t occupied = byColor_[White] | byColor_[Black];
+        = ((t.rookLines[sq] & (m_byType[Rook] | queens)) | (t.bishopLines[sq] & (m_byType[Bishop] | queens))) & theirs;
+    const uint64_t occupied = m_byColor[White] | m_byColor[Black];
     for (; sliders; sliders &= sliders - 1)
         if (!(t.between[sq][std::countr_zero(sliders)] & occupied))
             return true;
@@ -387,7 +387,7 @@ bool Position::isAttacked(int sq, Color by) const
 
 void Position::pseudoLegalMoves(MoveList& out) const
 {
-    for (uint64_t ours = byColor_[side_]; ours; ours &= ours - 1)
+    for (uint64_t ours = m_byColor[m_side]; ours; ours &= ours - 1)
         pseudoLegalMovesFrom(std::countr_zero(ours), out);
     castlingMoves(out);
 }
@@ -395,9 +395,9 @@ void Position::pseudoLegalMoves(MoveList& out) const
 void Position::pseudoLegalMovesFrom(int from, MoveList& out) const
 {
     const auto& t = kTables;
-    const Color us = side_;
+    const Color us = m_side;
     const Color them = Color(us ^ 1);
-    const uint8_t piece = board_[from];
+    const uint8_t piece = m_board[from];
     const PieceType type = typeOf(piece);
     if (type == Pawn) {
         const int forward = us == White ? 8 : -8;
@@ -406,17 +406,17 @@ void Position::pseudoLegalMovesFrom(int from, MoveList& out) const
             pushPawnMove(out, from, to, flags, rankOf(to) == lastRank);
         };
         const int one = from + forward;
-        if (!board_[one]) {
+        if (!m_board[one]) {
             addPawnMove(from, one, 0);
-            if (rankOf(from) == (us == White ? 1 : 6) && !board_[one + forward])
+            if (rankOf(from) == (us == White ? 1 : 6) && !m_board[one + forward])
                 out.push({ uint8_t(from), uint8_t(one + forward), NoPiece, Move::DoublePush });
         }
         const Targets& pa = t.pawnAttack[us][from];
         for (int i = 0; i < pa.count; ++i) {
             const int to = pa.squares[i];
-            if (board_[to] && colorOf(board_[to]) == them)
+            if (m_board[to] && colorOf(m_board[to]) == them)
                 addPawnMove(from, to, Move::Capture);
-            else if (to == ep_)
+            else if (to == m_ep)
                 out.push({ uint8_t(from), uint8_t(to), NoPiece, Move::Capture | Move::EnPassant });
         }
         return;
@@ -425,9 +425,9 @@ void Position::pseudoLegalMovesFrom(int from, MoveList& out) const
         const Targets& jumps = type == Knight ? t.knight[from] : t.king[from];
         for (int i = 0; i < jumps.count; ++i) {
             const int to = jumps.squares[i];
-            if (!board_[to])
+            if (!m_board[to])
                 out.push({ uint8_t(from), uint8_t(to), NoPiece, 0 });
-            else if (colorOf(board_[to]) == them)
+            else if (colorOf(m_board[to]) == them)
                 out.push({ uint8_t(from), uint8_t(to), NoPiece, Move::Capture });
         }
         return;
@@ -438,11 +438,11 @@ void Position::pseudoLegalMovesFrom(int from, MoveList& out) const
         const Targets& ray = t.rays[from][d];
         for (int i = 0; i < ray.count; ++i) {
             const int to = ray.squares[i];
-            if (!board_[to]) {
+            if (!m_board[to]) {
                 out.push({ uint8_t(from), uint8_t(to), NoPiece, 0 });
                 continue;
             }
-            if (colorOf(board_[to]) == them)
+            if (colorOf(m_board[to]) == them)
                 out.push({ uint8_t(from), uint8_t(to), NoPiece, Move::Capture });
             break;
         }
@@ -453,18 +453,18 @@ void Position::castlingMoves(MoveList& out) const
 {
     // Never out of check, through an attacked square or over a piece; the landing square is left to the
     // legality test like any king move.
-    if (!castling_)
+    if (!m_castling)
         return;
-    const Color us = side_;
+    const Color us = m_side;
     const Color them = Color(us ^ 1);
     const int base = us == White ? 0 : 56;
     const uint8_t kingSide = us == White ? WhiteKingSide : BlackKingSide;
     const uint8_t queenSide = us == White ? WhiteQueenSide : BlackQueenSide;
-    if (!(castling_ & (kingSide | queenSide)) || isAttacked(base + 4, them))
+    if (!(m_castling & (kingSide | queenSide)) || isAttacked(base + 4, them))
         return;
-    if ((castling_ & kingSide) && !board_[base + 5] && !board_[base + 6] && !isAttacked(base + 5, them))
+    if ((m_castling & kingSide) && !m_board[base + 5] && !m_board[base + 6] && !isAttacked(base + 5, them))
         out.push({ uint8_t(base + 4), uint8_t(base + 6), NoPiece, Move::Castle });
-    if ((castling_ & queenSide) && !board_[base + 3] && !board_[base + 2] && !board_[base + 1]
+    if ((m_castling & queenSide) && !m_board[base + 3] && !m_board[base + 2] && !m_board[base + 1]
         && !isAttacked(base + 3, them))
         out.push({ uint8_t(base + 4), uint8_t(base + 2), NoPiece, Move::Castle });
 }
@@ -472,27 +472,27 @@ void Position::castlingMoves(MoveList& out) const
 void Position::pseudoLegalMovesTo(int to, PieceType type, MoveList& out) const
 {
     const auto& t = kTables;
-    const Color us = side_;
-    const uint8_t target = board_[to];
+    const Color us = m_side;
+    const uint8_t target = m_board[to];
     if (target && colorOf(target) == us)
         return;
     const uint8_t flags = target ? Move::Capture : 0;
-    const uint64_t ours = byColor_[us];
+    const uint64_t ours = m_byColor[us];
     const auto any = [&](PieceType piece) { return type == NoPiece || type == piece; };
     uint64_t from = 0;
     if (any(Knight))
-        from |= t.knightBits[to] & byType_[Knight];
+        from |= t.knightBits[to] & m_byType[Knight];
     if (any(King))
-        from |= t.kingBits[to] & byType_[King];
+        from |= t.kingBits[to] & m_byType[King];
     // A slider reaches the target when nothing stands between them.
     uint64_t sliders = 0;
     if (any(Rook))
-        sliders |= t.rookLines[to] & byType_[Rook];
+        sliders |= t.rookLines[to] & m_byType[Rook];
     if (any(Bishop))
-        sliders |= t.bishopLines[to] & byType_[Bishop];
+        sliders |= t.bishopLines[to] & m_byType[Bishop];
     if (any(Queen))
-        sliders |= (t.rookLines[to] | t.bishopLines[to]) & byType_[Queen];
-    const uint64_t occupied = byColor_[White] | byColor_[Black];
+        sliders |= (t.rookLines[to] | t.bishopLines[to]) & m_byType[Queen];
+    const uint64_t occupied = m_byColor[White] | m_byColor[Black];
     for (sliders &= ours; sliders; sliders &= sliders - 1) {
         const int sq = std::countr_zero(sliders);
         if (!(t.between[to][sq] & occupied))
@@ -509,16 +509,16 @@ void Position::pseudoLegalMovesTo(int to, PieceType type, MoveList& out) const
     if (!target) {
         const int one = to - forward;
         if (one >= 0 && one < 64) {
-            if (board_[one] == pawn)
+            if (m_board[one] == pawn)
                 addPawnMove(one, 0);
-            else if (!board_[one] && rankOf(to) == (us == White ? 3 : 4) && board_[one - forward] == pawn)
+            else if (!m_board[one] && rankOf(to) == (us == White ? 3 : 4) && m_board[one - forward] == pawn)
                 out.push({ uint8_t(one - forward), uint8_t(to), NoPiece, Move::DoublePush });
         }
     }
-    if (target || to == ep_) {
+    if (target || to == m_ep) {
         const Targets& from = t.pawnAttack[us ^ 1][to];
         for (int i = 0; i < from.count; ++i)
-            if (board_[from.squares[i]] == pawn) {
+            if (m_board[from.squares[i]] == pawn) {
                 if (target)
                     addPawnMove(from.squares[i], Move::Capture);
                 else
@@ -529,64 +529,64 @@ void Position::pseudoLegalMovesTo(int to, PieceType type, MoveList& out) const
 
 void Position::play(const Move& m)
 {
-    const uint8_t piece = board_[m.from];
-    const uint8_t captured = board_[m.to];
-    const Color us = side_;
+    const uint8_t piece = m_board[m.from];
+    const uint8_t captured = m_board[m.to];
+    const Color us = m_side;
     const bool capture = captured != 0 || (m.flags & Move::EnPassant);
-    halfmove_ = (typeOf(piece) == Pawn || capture) ? 0 : halfmove_ + 1;
+    m_halfmove = (typeOf(piece) == Pawn || capture) ? 0 : m_halfmove + 1;
 
     if (captured) {
-        byColor_[us ^ 1] ^= bitOf(m.to);
-        byType_[typeOf(captured)] ^= bitOf(m.to);
+        m_byColor[us ^ 1] ^= bitOf(m.to);
+        m_byType[typeOf(captured)] ^= bitOf(m.to);
     }
     if (m.flags & Move::EnPassant) {
         const int taken = us == White ? m.to - 8 : m.to + 8;
-        board_[taken] = 0;
-        byColor_[us ^ 1] ^= bitOf(taken);
-        byType_[Pawn] ^= bitOf(taken);
+        m_board[taken] = 0;
+        m_byColor[us ^ 1] ^= bitOf(taken);
+        m_byType[Pawn] ^= bitOf(taken);
     }
     const uint8_t placed = m.promotion != NoPiece ? makePiece(us, m.promotion) : piece;
-    board_[m.to] = placed;
-    board_[m.from] = 0;
-    byColor_[us] ^= bitOf(m.from) | bitOf(m.to);
-    byType_[typeOf(piece)] ^= bitOf(m.from);
-    byType_[typeOf(placed)] ^= bitOf(m.to);
+    m_board[m.to] = placed;
+    m_board[m.from] = 0;
+    m_byColor[us] ^= bitOf(m.from) | bitOf(m.to);
+    m_byType[typeOf(piece)] ^= bitOf(m.from);
+    m_byType[typeOf(placed)] ^= bitOf(m.to);
     if (m.flags & Move::Castle) {
         const bool kingSide = m.to > m.from;
         const int rookFrom = kingSide ? m.to + 1 : m.to - 2;
         const int rookTo = kingSide ? m.to - 1 : m.to + 1;
-        board_[rookTo] = board_[rookFrom];
-        board_[rookFrom] = 0;
-        byColor_[us] ^= bitOf(rookFrom) | bitOf(rookTo);
-        byType_[Rook] ^= bitOf(rookFrom) | bitOf(rookTo);
+        m_board[rookTo] = m_board[rookFrom];
+        m_board[rookFrom] = 0;
+        m_byColor[us] ^= bitOf(rookFrom) | bitOf(rookTo);
+        m_byType[Rook] ^= bitOf(rookFrom) | bitOf(rookTo);
     }
     if (typeOf(piece) == King)
-        kings_[us] = m.to;
-    castling_ &= kTables.castleMask[m.from] & kTables.castleMask[m.to];
-    ep_ = (m.flags & Move::DoublePush) ? int8_t((m.from + m.to) / 2) : int8_t(-1);
+        m_kings[us] = m.to;
+    m_castling &= kTables.castleMask[m.from] & kTables.castleMask[m.to];
+    m_ep = (m.flags & Move::DoublePush) ? int8_t((m.from + m.to) / 2) : int8_t(-1);
     if (us == Black)
-        ++fullmove_;
-    side_ = Color(us ^ 1);
-    check_ = -1;
+        ++m_fullmove;
+    m_side = Color(us ^ 1);
+    m_check = -1;
 }
 
 bool Position::inCheck() const
 {
-    if (check_ < 0)
-        check_ = isAttacked(kings_[side_], Color(side_ ^ 1)) ? 1 : 0;
-    return check_ == 1;
+    if (m_check < 0)
+        m_check = isAttacked(m_kings[m_side], Color(m_side ^ 1)) ? 1 : 0;
+    return m_check == 1;
 }
 
 bool Position::isLegal(const Move& m) const
 {
     // Out of check, a piece off every line through its king cannot uncover an attack on it by moving; the
     // king itself and an en-passant capture (two pieces leave the rank) always take the full test.
-    const int king = kings_[side_];
+    const int king = m_kings[m_side];
     if (m.from != king && !(m.flags & Move::EnPassant) && !kTables.aligned[king][m.from] && !inCheck())
         return true;
     Position next = *this;
     next.play(m);
-    return !next.isAttacked(next.kings_[side_], next.side_);
+    return !next.isAttacked(next.m_kings[m_side], next.m_side);
 }
 
 bool Position::legalMoves(MoveList& out) const
@@ -606,17 +606,17 @@ bool Position::legalMoves(MoveList& out) const
 bool Position::hasLegalMove() const
 {
     // King steps first: they are the usual way out of a check, and a mate test runs after every check.
-    const int king = kings_[side_];
+    const int king = m_kings[m_side];
     const Targets& steps = kTables.king[king];
     for (int i = 0; i < steps.count; ++i) {
         const int to = steps.squares[i];
-        if (board_[to] && colorOf(board_[to]) == side_)
+        if (m_board[to] && colorOf(m_board[to]) == m_side)
             continue;
-        if (isLegal({ uint8_t(king), uint8_t(to), NoPiece, uint8_t(board_[to] ? Move::Capture : 0) }))
+        if (isLegal({ uint8_t(king), uint8_t(to), NoPiece, uint8_t(m_board[to] ? Move::Capture : 0) }))
             return true;
     }
     // Then piece by piece, which also stops at the first legal move: one piece's moves always fit a list.
-    for (uint64_t others = byColor_[side_] & ~bitOf(king); others; others &= others - 1) {
+    for (uint64_t others = m_byColor[m_side] & ~bitOf(king); others; others &= others - 1) {
         MoveList moves;
         pseudoLegalMovesFrom(std::countr_zero(others), moves);
         for (const Move& m : moves)

@@ -73,12 +73,12 @@ public:
     static constexpr int kMaxFenLength = 96;
     int writeFen(char* out) const;
 
-    uint8_t pieceAt(int sq) const { return board_[sq]; }
-    Color sideToMove() const { return side_; }
-    int fullmoveNumber() const { return fullmove_; }
-    int halfmoveClock() const { return halfmove_; }
-    int enPassantSquare() const { return ep_; }
-    uint8_t castlingRights() const { return castling_; }
+    uint8_t pieceAt(int sq) const { return m_board[sq]; }
+    Color sideToMove() const { return m_side; }
+    int fullmoveNumber() const { return m_fullmove; }
+    int halfmoveClock() const { return m_halfmove; }
+    int enPassantSquare() const { return m_ep; }
+    uint8_t castlingRights() const { return m_castling; }
 
     bool inCheck() const;
     bool isAttacked(int sq, Color by) const;
@@ -106,19 +106,19 @@ private:
     /// The pseudo-legal moves of the piece on `from`, castling left out.
     void pseudoLegalMovesFrom(int from, MoveList& out) const;
 
-    std::array<uint8_t, 64> board_ {};
+    std::array<uint8_t, 64> m_board {};
     // The same placement as bit sets (bit n: square n), for attack and move lookups without walking the board.
-    std::array<uint64_t, 2> byColor_ {};
-    std::array<uint64_t, 7> byType_ {};
-    std::array<uint8_t, 2> kings_ {};
-    Color side_ = White;
-    uint8_t castling_ = 0;
-    int8_t ep_ = -1;
-    int halfmove_ = 0;
-    int fullmove_ = 1;
+    std::array<uint64_t, 2> m_byColor {};
+    std::array<uint64_t, 7> m_byType {};
+    std::array<uint8_t, 2> m_kings {};
+    Color m_side = White;
+    uint8_t m_castling = 0;
+    int8_t m_ep = -1;
+    int m_halfmove = 0;
+    int m_fullmove = 1;
     // Whether the side to move is in check, worked out on first demand (-1: not yet). It makes a const
     // Position unfit for reading from two threads at once.
-    mutable int8_t check_ = -1;
+    mutable int8_t m_check = -1;
 };
 
 /// Leaf nodes of the legal move tree to `depth`.

@@ -205,4 +205,10 @@ QString TableInfo::selectText(const QString& where, const QString& orderBy, int 
     return sql;
 }
 
+QString notOwnedByCustomRow(const Column& owner, const TableInfo& table, const Column& id, const Column& isCustom)
+{
+    return owner.quoted() + QLatin1String(" NOT IN (SELECT ") + id.quoted() + QLatin1String(" FROM ")
+        + quoteIdentifier(table.sqlName()) + QLatin1String(" WHERE ") + isCustom.quoted() + QLatin1String(" <> 0)");
+}
+
 } // namespace zq::db

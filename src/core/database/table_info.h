@@ -75,4 +75,9 @@ private:
     std::vector<std::vector<const Column*>> m_uniqueKeys;
 };
 
+/// A condition that holds for the rows whose `owner` is not one of `table`'s custom rows (`id` among those
+/// with `isCustom` set): the rows of shipped entries. The custom ids are read inside the statement rather
+/// than bound one by one, so their number meets no variable limit.
+QString notOwnedByCustomRow(const Column& owner, const TableInfo& table, const Column& id, const Column& isCustom);
+
 } // namespace zq::db

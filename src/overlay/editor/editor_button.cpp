@@ -1,7 +1,8 @@
 #include "overlay/editor/editor_button.h"
 
 #include "shared/widgets/chess_board_widget.h"
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/color_helpers.h"
+#include "shared/theme/zelqorin_theme.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -10,14 +11,6 @@
 #include <QSvgRenderer>
 
 namespace zq::ui {
-
-namespace {
-    QColor withAlpha(QColor c, qreal alpha)
-    {
-        c.setAlphaF(alpha);
-        return c;
-    }
-}
 
 QSvgRenderer* editorPieceRenderer(const QString& letter)
 {
@@ -87,7 +80,7 @@ QSize EditorButton::sizeHint() const
 
 QColor EditorButton::backgroundColor() const
 {
-    const ControlColors c = ControlColors::of(true);
+    const ThemeColors c = ZelqorinTheme::colors(true);
     switch (m_kind) {
     case Kind::command:
         return isEnabled() ? withAlpha(c.accent, 0.1) : QColor(Qt::transparent);
@@ -100,19 +93,19 @@ QColor EditorButton::backgroundColor() const
     case Kind::titleBar:
         return m_hovered ? withAlpha(Qt::white, 0.06) : QColor(Qt::transparent);
     case Kind::titleBarClose:
-        return m_hovered ? QColor::fromRgba(closeHoverColor) : QColor(Qt::transparent);
+        return m_hovered ? ZelqorinTheme::colors(ThemeBrightness::Dark).error : QColor(Qt::transparent);
     }
     return Qt::transparent;
 }
 
 QColor EditorButton::iconColor() const
 {
-    const ControlColors c = ControlColors::of(true);
+    const ThemeColors c = ZelqorinTheme::colors(true);
     switch (m_kind) {
     case Kind::command:
-        return isEnabled() ? c.accent : withAlpha(c.mutedText, 0.5);
+        return isEnabled() ? c.accent : withAlpha(c.muted, 0.5);
     case Kind::mode:
-        return m_active ? c.lightAccent : c.mutedText;
+        return m_active ? c.lightAccent : c.muted;
     case Kind::titleBarClose:
         return m_hovered ? QColor(Qt::white) : c.secondaryText;
     case Kind::titleBar:
@@ -120,12 +113,12 @@ QColor EditorButton::iconColor() const
     case Kind::piece:
         break;
     }
-    return c.primaryText;
+    return c.onSurface;
 }
 
 void EditorButton::paintEvent(QPaintEvent*)
 {
-    const ControlColors c = ControlColors::of(true);
+    const ThemeColors c = ZelqorinTheme::colors(true);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -134,7 +127,7 @@ void EditorButton::paintEvent(QPaintEvent*)
     painter.setBrush(backgroundColor());
     QPen border(Qt::NoPen);
     if (m_kind == Kind::mode)
-        border = QPen(m_active ? c.accent : c.cardBorder, 1);
+        border = QPen(m_active ? c.accent : c.border, 1);
     else if (m_kind == Kind::piece && m_active)
         border = QPen(c.accent, 1);
     painter.setPen(border);

@@ -42,7 +42,6 @@ class EditorButton final : public QAbstractButton {
     Q_OBJECT
 public:
     enum class Kind { command, mode, piece, titleBar, titleBarClose };
-    static constexpr QRgb closeHoverColor = 0xFFEF4444;
 
     EditorButton(Kind kind, MaterialIcon icon, const QString& tooltip, QWidget* parent = nullptr);
     /// A piece button for a FEN letter.

@@ -3,7 +3,7 @@
 #include "core/l10n/accessible_names.h"
 #include "core/l10n/tr.h"
 #include "overlay/editor/editor_button.h"
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/zelqorin_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,7 +37,7 @@ EditorGameBar::EditorGameBar(const QString& lang, Actions actions, QWidget* pare
     QFont font = m_label->font();
     font.setPixelSize(12);
     m_label->setFont(font);
-    m_label->setStyleSheet(QStringLiteral("color: %1;").arg(ControlColors::of(true).secondaryText.name()));
+    m_label->setStyleSheet(QStringLiteral("color: %1;").arg(ZelqorinTheme::colors(true).secondaryText.name()));
     int n = 0;
     for (const auto& [name, icon, accessible, action] : steps) {
         auto* button = new EditorButton(EditorButton::Kind::command, icon, QString(), this);

@@ -2,7 +2,7 @@
 
 #include "overlay/editor/editor_board_view.h"
 #include "overlay/editor/editor_move_list_accessible.h"
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/zelqorin_theme.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -143,18 +143,18 @@ void EditorMoveList::resizeEvent(QResizeEvent* event)
 
 void EditorMoveList::paintEvent(QPaintEvent*)
 {
-    const ControlColors c = ControlColors::of(true);
+    const ThemeColors c = ZelqorinTheme::colors(true);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(c.cardBorder, 1));
-    painter.setBrush(c.popupSurface);
+    painter.setPen(QPen(c.border, 1));
+    painter.setBrush(c.inputFill);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     painter.setClipRect(rect().adjusted(1, 1, -1, -1));
     painter.translate(0, -m_scroll);
     for (const Item& item : m_items) {
         if (item.move < 0) {
             painter.setFont(itemFont(400));
-            painter.setPen(c.mutedText);
+            painter.setPen(c.muted);
             painter.drawText(item.rect, Qt::AlignCenter, item.text);
             continue;
         }

@@ -4,7 +4,6 @@
 #include "core/l10n/tr.h"
 #include "overlay/editor/editor_button.h"
 #include "shared/theme/zelqorin_theme.h"
-#include "shared/widgets/control_colors.h"
 #include "shared/widgets/title_bar_rule.h"
 
 #include <QApplication>
@@ -41,9 +40,9 @@ EditorTitleBar::EditorTitleBar(const QString& title, const QString& lang, std::f
     font.setWeight(QFont::Medium);
     m_title->setFont(font);
     QPalette palette = m_title->palette();
-    palette.setColor(QPalette::WindowText, ControlColors::of(true).accent);
+    palette.setColor(QPalette::WindowText, ZelqorinTheme::colors(true).accent);
     m_title->setPalette(palette);
-    m_title->setStyleSheet(QStringLiteral("color: %1;").arg(ControlColors::of(true).accent.name()));
+    m_title->setStyleSheet(QStringLiteral("color: %1;").arg(ZelqorinTheme::colors(true).accent.name()));
     row->addWidget(m_title);
     row->addStretch(1);
 
@@ -70,9 +69,9 @@ bool EditorTitleBar::ownsWindow() const { return window() && window()->windowTit
 
 void EditorTitleBar::paintEvent(QPaintEvent*)
 {
-    const ControlColors c = ControlColors::of(true);
+    const ThemeColors c = ZelqorinTheme::colors(true);
     QPainter painter(this);
-    painter.fillRect(QRect(0, 0, width(), barHeight), c.popupSurface);
+    painter.fillRect(QRect(0, 0, width(), barHeight), c.inputFill);
     paintTitleBarRule(painter, QRect(0, barHeight, width(), 1), c.accent);
 }
 

@@ -10,7 +10,7 @@
 #include "overlay/editor/editor_move_list.h"
 #include "overlay/editor/editor_pgn_dialog.h"
 #include "overlay/editor/editor_title_bar.h"
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/delay_scheduler.h"
 
 #include <QClipboard>
@@ -28,7 +28,6 @@ namespace zq::ui {
 
 namespace {
     const QString kEditorTag = QStringLiteral("[Editor]");
-    constexpr QRgb pageColor = 0xFF0C0E13;
 
     /// The dragged piece, drawn over the whole page (not clipped to the board) and deaf to the pointer.
     class DragLayer final : public QWidget {
@@ -93,7 +92,7 @@ EditorWindow::EditorWindow(zq::mw::MultiWindowClient client, int windowId, const
     auto* divider = new QWidget;
     divider->setFixedWidth(1);
     divider->setAutoFillBackground(true);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(ControlColors::of(true).cardBorder.name()));
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(ZelqorinTheme::colors(true).border.name()));
     row->addWidget(divider);
     row->addWidget(buildSidePanel(), 1);
     page->addLayout(row, 1);
@@ -115,8 +114,8 @@ EditorWindow::EditorWindow(zq::mw::MultiWindowClient client, int windowId, const
     m_notice->setAlignment(Qt::AlignCenter);
     m_notice->setStyleSheet(QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
                                            " padding: 8px 14px;")
-                                .arg(ControlColors::of(true).popupSurface.name(),
-                                    ControlColors::of(true).primaryText.name(), ControlColors::of(true).accent.name()));
+                                .arg(ZelqorinTheme::colors(true).inputFill.name(),
+                                    ZelqorinTheme::colors(true).onSurface.name(), ZelqorinTheme::colors(true).accent.name()));
     m_notice->hide();
 
     refresh();
@@ -365,7 +364,7 @@ QCoro::Task<> EditorWindow::savePgnPosition()
 void EditorWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgba(pageColor));
+    painter.fillRect(rect(), ZelqorinTheme::fixedColors().editorPage);
 }
 
 void EditorWindow::showEvent(QShowEvent* event)

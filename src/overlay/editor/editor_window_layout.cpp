@@ -5,7 +5,7 @@
 #include "overlay/editor/editor_button.h"
 #include "overlay/editor/editor_game_bar.h"
 #include "overlay/editor/editor_move_list.h"
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/zelqorin_theme.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -27,7 +27,7 @@ namespace {
         font.setPixelSize(11);
         font.setBold(true);
         label->setFont(font);
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(ControlColors::of(true).accent.name()));
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(ZelqorinTheme::colors(true).accent.name()));
         return label;
     }
 
@@ -84,7 +84,7 @@ QWidget* EditorWindow::buildPalette()
         m_pieces.append(button);
     }
     m_paletteSeparator = new QWidget(palette);
-    m_paletteSeparator->setStyleSheet(QStringLiteral("background: %1;").arg(ControlColors::of(true).cardBorder.name()));
+    m_paletteSeparator->setStyleSheet(QStringLiteral("background: %1;").arg(ZelqorinTheme::colors(true).border.name()));
     m_trash = new EditorButton(
         EditorButton::Kind::mode, EditorIcons::deleteIcon, zq::tr(QStringLiteral("editor_trash"), lang), palette);
     m_trash->setObjectName(QStringLiteral("editorTrashButton"));
@@ -132,13 +132,13 @@ QWidget* EditorWindow::buildCommands()
 
 QWidget* EditorWindow::buildSidePanel()
 {
-    const ControlColors c = ControlColors::of(true);
+    const ThemeColors c = ZelqorinTheme::colors(true);
     const QString lang = m_doc.lang();
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("editorSidePanel"));
     panel->setAutoFillBackground(true);
     QPalette panelPalette = panel->palette();
-    panelPalette.setColor(QPalette::Window, c.cardSurface);
+    panelPalette.setColor(QPalette::Window, c.surface);
     panel->setPalette(panelPalette);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(16, 16, 16, 16);
@@ -195,7 +195,7 @@ QWidget* EditorWindow::buildSidePanel()
     QFont helpFont = help->font();
     helpFont.setPixelSize(11);
     help->setFont(helpFont);
-    help->setStyleSheet(QStringLiteral("color: %1;").arg(c.mutedText.name()));
+    help->setStyleSheet(QStringLiteral("color: %1;").arg(c.muted.name()));
     column->addWidget(help);
 
     auto* buttons = new QHBoxLayout;

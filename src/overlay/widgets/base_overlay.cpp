@@ -1,6 +1,7 @@
 #include "overlay/widgets/base_overlay.h"
 
 #include "core/l10n/tr.h"
+#include "shared/theme/color_helpers.h"
 #include "shared/theme/zelqorin_theme.h"
 #include "core/utils/color_utils.h"
 #include "overlay/widgets/overlay_common.h"
@@ -25,12 +26,6 @@ namespace {
     const QString emojiFamily = QStringLiteral("Noto Color Emoji");
     constexpr double defaultFontSize = 44;
     constexpr double unbounded = 1e6;
-
-    QColor withAlpha(QColor color, double alpha)
-    {
-        color.setAlphaF(float(alpha));
-        return color;
-    }
 
     // Whether the box lies inside what the window shows; a part cut by the window's edge is left out.
     bool wholly(const QRectF& box, const QRectF& visible)

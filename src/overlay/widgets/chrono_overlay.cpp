@@ -9,8 +9,7 @@ TimeOverlay::Reading ChronoOverlay::read(const nlohmann::ordered_json& payload) 
     const qint64 elapsed = safeInt(member(payload, "elapsedSeconds"));
     Reading reading;
     reading.seconds = elapsed;
-    if (elapsed >= alertSeconds)
-        reading.alertColor = alertColor;
+    reading.alert = elapsed >= alertSeconds;
     return reading;
 }
 

@@ -4,13 +4,12 @@
 
 namespace zq::ui {
 
-/// The stopwatch: "MM:SS" of "elapsedSeconds", red (0xFFEF4444) from 5999 seconds on. Scaled down to fit,
+/// The stopwatch: "MM:SS" of "elapsedSeconds", in the theme's error red from 5999 seconds on. Scaled down to fit,
 /// never up.
 class ChronoOverlay final : public TimeOverlay {
 public:
     using TimeOverlay::TimeOverlay;
 
-    static constexpr QRgb alertColor = 0xFFEF4444;
     static constexpr qint64 alertSeconds = 5999;
 
 protected:

@@ -1,5 +1,6 @@
 #include "overlay/widgets/diagram_overlay.h"
 
+#include "shared/theme/zelqorin_theme.h"
 #include "core/models/annotation_json_error.h"
 #include "core/utils/board_interaction.h"
 #include "overlay/widgets/overlay_common.h"
@@ -131,7 +132,7 @@ void DiagramOverlay::paintEvent(QPaintEvent*)
     if (m_fen.isEmpty() || m_interactive)
         return;
     QPainter painter(this);
-    painter.fillRect(boardRect(), QColor::fromRgba(placeholderColor));
+    painter.fillRect(boardRect(), ZelqorinTheme::fixedColors().diagramPlaceholder);
 }
 
 void DiagramOverlay::resizeEvent(QResizeEvent* event)

@@ -37,7 +37,6 @@ public:
     static QList<zq::ArrowAnnotation> parseArrows(const nlohmann::ordered_json& value);
 
     /// Background of the board's square while the surface is not ready.
-    static constexpr QRgb placeholderColor = 0xFF0E1015;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

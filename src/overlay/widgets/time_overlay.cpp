@@ -4,6 +4,7 @@
 #include "overlay/text_overlay_style.h"
 #include "overlay/time_column.h"
 #include "overlay/widgets/overlay_common.h"
+#include "shared/theme/zelqorin_theme.h"
 
 #include <QPainter>
 
@@ -27,7 +28,7 @@ TimeColumn TimeOverlay::column() const
 {
     const TextOverlayStyle style = TextOverlayStyle::read(m_payload);
     const Reading reading = read(m_payload);
-    const QColor color = reading.alertColor ? QColor::fromRgba(*reading.alertColor) : style.color;
+    const QColor color = reading.alert ? ZelqorinTheme::colors(ThemeBrightness::Dark).error : style.color;
 
     TimeColumn column;
     column.text = formatMmSs(reading.seconds);

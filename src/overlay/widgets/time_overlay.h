@@ -20,11 +20,11 @@ public:
     void setPayload(const nlohmann::ordered_json& payload) final;
 
 protected:
-    /// What a payload shows: its seconds, the colour that replaces the style's (none: the style's), and
-    /// the bar's filled share (none: no bar).
+    /// What a payload shows: its seconds, whether they show in the theme's error red instead of the style's
+    /// colour, and the bar's filled share (none: no bar).
     struct Reading {
         qint64 seconds = 0;
-        std::optional<QRgb> alertColor;
+        bool alert = false;
         std::optional<double> barFill;
     };
 

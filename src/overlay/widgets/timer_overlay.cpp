@@ -12,8 +12,7 @@ TimeOverlay::Reading TimerOverlay::read(const nlohmann::ordered_json& payload) c
     const bool alert = status == QLatin1String("finished") || (remaining >= 1 && remaining <= 10);
     Reading reading;
     reading.seconds = remaining;
-    if (alert)
-        reading.alertColor = alertColor;
+    reading.alert = alert;
     if (duration > 0)
         reading.barFill = double(remaining) / double(duration);
     return reading;

@@ -4,14 +4,6 @@
 
 namespace zq {
 
-namespace {
-    QCoro::Task<QCborValue> failForMissingHost()
-    {
-        throw mw::MultiWindowError(QStringLiteral("no multi-window host"));
-        co_return QCborValue();
-    }
-}
-
-QCoro::Task<QCborValue> NoHostTransport::invoke(Channel, QString, QCborValue) { return failForMissingHost(); }
+QCoro::Task<QCborValue> NoHostTransport::invoke(Channel, QString, QCborValue) { return mw::failedCall(QStringLiteral("no multi-window host")); }
 
 } // namespace zq

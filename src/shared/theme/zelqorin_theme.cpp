@@ -1,8 +1,10 @@
 #include "shared/theme/zelqorin_theme.h"
 
+#include "shared/theme/color_helpers.h"
 #include "shared/theme/zelqorin_style.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPointer>
 
 namespace zq::ui {
@@ -10,15 +12,6 @@ namespace zq::ui {
 namespace {
 
     QColor argb(QRgb value) { return QColor::fromRgba(value); }
-
-    // #AARRGGBB, which Qt style sheets read with the alpha first.
-    QString css(const QColor& c) { return c.name(QColor::HexArgb); }
-
-    QColor withAlpha(QColor c, int alpha)
-    {
-        c.setAlpha(alpha);
-        return c;
-    }
 
     QFont roboto(int pixelSize, int weight = QFont::Normal)
     {
@@ -60,6 +53,75 @@ ThemeColors ZelqorinTheme::colors(ThemeBrightness brightness)
     c.secondaryText = argb(dark ? 0xFF8A8680 : 0xFF6B6560);
     c.sliderTrack = argb(dark ? 0xFF1A1E28 : 0xFFD4CFC7);
     return c;
+}
+
+FixedColors ZelqorinTheme::fixedColors()
+{
+    FixedColors f;
+    f.startupBackground = argb(0xFF06070A);
+    f.startupText = argb(0xFFE8E4DD);
+    f.startupActionHover = argb(0xFFC6A46A);
+    f.startupActionPressed = argb(0xFFA5854C);
+    f.windowCloseHover = argb(0xFFC42B1C);
+    f.editorPage = argb(0xFF0C0E13);
+    f.overlayWindow = argb(0xFF121212);
+    f.overlayBase = argb(0xFF1E1E1E);
+    f.overlayButton = argb(0xFF2A2A2A);
+    f.diagramPlaceholder = argb(0xFF0E1015);
+    f.warning = argb(0xFFF59E0B);
+    f.neutralMark = argb(0xFF9E9E9E);
+    f.lightSquare = argb(0xFFDCE3EC);
+    f.darkSquare = argb(0xFF5A7A9A);
+    f.lightSquareCoordinate = argb(0x805A7A9A);
+    f.darkSquareCoordinate = argb(0x80DCE3EC);
+    f.pieceErrorMark = argb(0xFFF44336);
+    return f;
+}
+
+QColor ZelqorinTheme::highlightFill(HighlightColor color)
+{
+    switch (color) {
+    case HighlightColor::green: return argb(0x6644CC55);
+    case HighlightColor::red: return argb(0x66EE5555);
+    case HighlightColor::blue: return argb(0x664488EE);
+    case HighlightColor::yellow: return argb(0x66FFCC44);
+    }
+    return argb(0x6644CC55);
+}
+
+QColor ZelqorinTheme::arrowStroke(ArrowColor color)
+{
+    QRgb rgb = 0xFF15781B;
+    switch (color) {
+    case ArrowColor::green: rgb = 0xFF15781B; break;
+    case ArrowColor::red: rgb = 0xFF882020; break;
+    case ArrowColor::blue: rgb = 0xFF003088; break;
+    case ArrowColor::yellow: rgb = 0xFFE68F00; break;
+    }
+    QColor stroke = argb(rgb);
+    stroke.setAlphaF(0.8f);
+    return stroke;
+}
+
+ThemeColors ZelqorinTheme::currentColors() { return colors(currentIsDark()); }
+
+bool ZelqorinTheme::currentIsDark() { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; }
+
+bool ZelqorinTheme::themeChanged(const QEvent* event, bool& styledDark)
+{
+    switch (event->type()) {
+    case QEvent::ApplicationPaletteChange:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+        break;
+    default:
+        return false;
+    }
+    const bool dark = currentIsDark();
+    if (dark == styledDark)
+        return false;
+    styledDark = dark;
+    return true;
 }
 
 ThemeData ZelqorinTheme::darkTheme() { return buildTheme(ThemeBrightness::Dark); }
@@ -119,9 +181,10 @@ ThemeData ZelqorinTheme::buildTheme(ThemeBrightness brightness)
 
 QString ZelqorinTheme::buildStyleSheet(const ThemeColors& c)
 {
-    const QString accentHover = css(withAlpha(c.accent, 20)); // about 0.08, the pressed-state wash
-    const QString disabledFill = css(withAlpha(c.onSurface, 31));
-    const QString disabledText = css(withAlpha(c.onSurface, 97));
+    // 0.08, 0.12 and 0.38 come out as the alphas 20, 31 and 97 of 255.
+    const QString accentHover = cssColor(withAlpha(c.accent, 0.08)); // the pressed-state wash
+    const QString disabledFill = cssColor(withAlpha(c.onSurface, 0.12));
+    const QString disabledText = cssColor(withAlpha(c.onSurface, 0.38));
 
     QString s = QStringLiteral(R"(
 QLineEdit, QTextEdit, QPlainTextEdit, QAbstractSpinBox {
@@ -201,24 +264,24 @@ QLabel[zqText="accent"] { color: %accent; }
 
     // Longest names first, so that "%accent" does not eat the start of "%accentBgStrong".
     const std::pair<const char*, QString> values[] = {
-        { "%accentBgStrong", css(accentBgStrong()) },
+        { "%accentBgStrong", cssColor(accentBgStrong()) },
         { "%accentHover", accentHover },
-        { "%borderFocus", css(borderFocus()) },
+        { "%borderFocus", cssColor(borderFocus()) },
         { "%disabledFill", disabledFill },
         { "%disabledText", disabledText },
-        { "%secondaryText", css(c.secondaryText) },
-        { "%raisedBorder", css(c.raisedBorder) },
-        { "%lightAccent", css(c.lightAccent) },
-        { "%sliderTrack", css(c.sliderTrack) },
-        { "%inputFill", css(c.inputFill) },
-        { "%onSurface", css(c.onSurface) },
-        { "%onAccent", css(c.onAccent) },
-        { "%onError", css(c.onError) },
-        { "%surface", css(c.surface) },
-        { "%accent", css(c.accent) },
-        { "%border", css(c.border) },
-        { "%error", css(c.error) },
-        { "%muted", css(c.muted) },
+        { "%secondaryText", cssColor(c.secondaryText) },
+        { "%raisedBorder", cssColor(c.raisedBorder) },
+        { "%lightAccent", cssColor(c.lightAccent) },
+        { "%sliderTrack", cssColor(c.sliderTrack) },
+        { "%inputFill", cssColor(c.inputFill) },
+        { "%onSurface", cssColor(c.onSurface) },
+        { "%onAccent", cssColor(c.onAccent) },
+        { "%onError", cssColor(c.onError) },
+        { "%surface", cssColor(c.surface) },
+        { "%accent", cssColor(c.accent) },
+        { "%border", cssColor(c.border) },
+        { "%error", cssColor(c.error) },
+        { "%muted", cssColor(c.muted) },
     };
     for (const auto& [name, value] : values)
         s.replace(QLatin1String(name), value);

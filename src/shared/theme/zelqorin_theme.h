@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/models/arrow_color.h"
+#include "core/models/highlight_color.h"
 #include "shared/theme/theme_data.h"
 
 class QApplication;
+class QEvent;
 
 namespace zq::ui {
 
@@ -22,6 +25,19 @@ public:
 
     /// The palette values of one brightness.
     static ThemeColors colors(ThemeBrightness brightness);
+    static ThemeColors colors(bool dark) { return colors(dark ? ThemeBrightness::Dark : ThemeBrightness::Light); }
+    /// The palette values of the theme now on the application, judged by the brightness of its window colour.
+    static ThemeColors currentColors();
+    static bool currentIsDark();
+    /// For controls that restyle themselves: true when `event` is one that a theme put on the application
+    /// sends (palette or style change) and the brightness differs from `styledDark`, which is then updated.
+    static bool themeChanged(const QEvent* event, bool& styledDark);
+
+    /// The colours that do not depend on the brightness.
+    static FixedColors fixedColors();
+    /// The translucent fill of a highlighted square and the stroke of an arrow on the chess boards.
+    static QColor highlightFill(HighlightColor color);
+    static QColor arrowStroke(ArrowColor color);
 
     /// The accent at alpha 0.18: the background of selected items (tab indicator, selected category,
     /// chips and filters).

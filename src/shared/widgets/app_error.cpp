@@ -1,5 +1,6 @@
 #include "shared/widgets/app_error.h"
 
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/material_icons.h"
 
 #include <QFont>
@@ -13,20 +14,6 @@
 #include <QVBoxLayout>
 
 namespace zq::ui {
-
-namespace {
-    const QColor kErrorBackground(0x06, 0x07, 0x0A);
-    QIcon glyphIcon(MaterialIcon glyph, const QColor& color, int size, qreal dpr)
-    {
-        QPixmap pixmap(QSize(size, size) * dpr);
-        pixmap.setDevicePixelRatio(dpr);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        MaterialIcons::paint(painter, QRectF(0, 0, size, size), glyph, size, color);
-        return QIcon(pixmap);
-    }
-}
 
 AppError::AppError(QString message, std::function<void()> onRetry, QWidget* parent)
     : QWidget(parent)
@@ -43,25 +30,28 @@ AppError::AppError(QString message, std::function<void()> onRetry, QWidget* pare
     icon->setFont(MaterialIcons::font(48));
     icon->setFixedSize(48, 48);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(QStringLiteral("color: #EF4444; background: transparent;"));
+    const ThemeColors dark = ZelqorinTheme::colors(ThemeBrightness::Dark);
+    const FixedColors fixed = ZelqorinTheme::fixedColors();
+    icon->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(dark.error.name()));
 
     m_text->setObjectName(QStringLiteral("appErrorMessage"));
     m_text->setTextFormat(Qt::PlainText);
     m_text->setText(m_message);
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setWordWrap(true);
-    m_text->setStyleSheet(QStringLiteral("color: #E8E4DD; font-size: 16px; background: transparent;"));
+    m_text->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; background: transparent;").arg(fixed.startupText.name()));
 
     m_retry->setObjectName(QStringLiteral("appErrorRetry"));
     m_retry->setAccessibleName(QStringLiteral("Retry"));
-    m_retry->setIcon(glyphIcon(MaterialIcons::refresh, Qt::white, 18, devicePixelRatioF()));
+    m_retry->setIcon(QIcon(MaterialIcons::pixmap(MaterialIcons::refresh, 18, 18, Qt::white, devicePixelRatioF())));
     m_retry->setIconSize(QSize(18, 18));
     m_retry->setCursor(Qt::PointingHandCursor);
     m_retry->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: #B8965A; color: #FFFFFF; border: none; border-radius: 19px;"
+        QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; border-radius: 19px;"
                        " min-height: 20px; padding: 9px 24px; font-size: 14px; font-weight: 500; }"
-                       "QPushButton:hover { background-color: #C6A46A; }"
-                       "QPushButton:pressed { background-color: #A5854C; }"));
+                       "QPushButton:hover { background-color: %3; }"
+                       "QPushButton:pressed { background-color: %4; }")
+            .arg(dark.accent.name(), QColor(Qt::white).name(), fixed.startupActionHover.name(), fixed.startupActionPressed.name()));
     auto* raised = new QGraphicsDropShadowEffect(m_retry);
     raised->setBlurRadius(8);
     raised->setOffset(0, 2);
@@ -93,7 +83,7 @@ void AppError::setMessage(const QString& message)
 void AppError::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), kErrorBackground);
+    painter.fillRect(event->rect(), ZelqorinTheme::fixedColors().startupBackground);
 }
 
 } // namespace zq::ui

@@ -10,9 +10,9 @@ class QPushButton;
 
 namespace zq::ui {
 
-/// The start-up view's error page: the whole window in #06070A with, centred, a red (#EF4444) error icon of
-/// size 48, the message in 16-pixel #E8E4DD text and a gold "Retry" button with a refresh icon that runs
-/// `onRetry`.
+/// The start-up view's error page: the whole window in the start-up background with, centred, an error icon
+/// of size 48 in the error red, the message in 16-pixel start-up text and a gold "Retry" button with a
+/// refresh icon that runs `onRetry`.
 class AppError final : public QWidget {
     Q_OBJECT
 public:

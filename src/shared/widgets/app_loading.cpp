@@ -9,8 +9,6 @@
 namespace zq::ui {
 
 namespace {
-    const QColor kLoadingBackground(0x06, 0x07, 0x0A);
-    const QColor kRing(0xB8, 0x96, 0x5A);
     constexpr qreal kStroke = 3;
 }
 
@@ -32,9 +30,9 @@ AppLoading::AppLoading(QWidget* parent)
 void AppLoading::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), kLoadingBackground);
+    painter.fillRect(event->rect(), ZelqorinTheme::fixedColors().startupBackground);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(kRing, kStroke);
+    QPen pen(ZelqorinTheme::colors(ThemeBrightness::Dark).accent, kStroke);
     pen.setCapStyle(Qt::SquareCap);
     painter.setPen(pen);
     const qreal inset = kStroke / 2;
@@ -60,4 +58,5 @@ void AppLoading::hideEvent(QHideEvent* event)
 
 } // namespace zq::ui
 
+#include "shared/theme/zelqorin_theme.h"
 #include "moc_app_loading.cpp"

@@ -6,7 +6,7 @@ class QVariantAnimation;
 
 namespace zq::ui {
 
-/// The start-up view's loading page: the whole window in #06070A with a turning gold (#B8965A) ring of
+/// The start-up view's loading page: the whole window in the start-up background with a turning gold ring of
 /// stroke width 3 in its centre. The ring turns only while the page is shown.
 class AppLoading final : public QWidget {
     Q_OBJECT

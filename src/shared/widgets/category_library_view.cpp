@@ -2,7 +2,7 @@
 
 #include "core/l10n/tr.h"
 #include "shared/widgets/category_sidebar.h"
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/library_page_parts.h"
 #include "shared/widgets/mini_icon_button.h"
@@ -34,7 +34,7 @@ void CategoryLibraryView::build(Parts parts)
     m_onLongPress = std::move(parts.onLongPress);
     m_sidebarName = parts.sidebarName;
 
-    const ControlColors colors = ControlColors::current();
+    const ThemeColors colors = ZelqorinTheme::currentColors();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_pages = new QStackedWidget;

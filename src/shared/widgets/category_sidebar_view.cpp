@@ -1,7 +1,6 @@
 #include "shared/widgets/category_sidebar_view.h"
 
 #include "shared/theme/zelqorin_theme.h"
-#include "shared/widgets/control_colors.h"
 #include "shared/widgets/material_icons.h"
 
 #include <QFontDatabase>
@@ -42,7 +41,7 @@ namespace {
 
         void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
         {
-            const ControlColors c = ControlColors::current();
+            const ThemeColors c = ZelqorinTheme::currentColors();
             const bool selected = m_selectedRow && *m_selectedRow == index.row();
             const QRectF row = QRectF(option.rect).adjusted(4, 2, -4, -2);
             painter->save();
@@ -64,7 +63,7 @@ namespace {
                 const QString number = QString::number(m_count);
                 const qreal width = QFontMetricsF(mono).horizontalAdvance(number);
                 painter->setFont(mono);
-                painter->setPen(c.mutedText);
+                painter->setPen(c.muted);
                 painter->drawText(QRectF(text.right() - width, text.top(), width, text.height()),
                     Qt::AlignVCenter | Qt::AlignRight, number);
                 text.setRight(text.right() - width - 4);
@@ -91,12 +90,12 @@ CategorySidebarView::CategorySidebarView(Fields fields, QWidget* parent)
     : QFrame(parent)
     , m_fields(std::move(fields))
 {
-    const ControlColors c = ControlColors::current();
+    const ThemeColors c = ZelqorinTheme::currentColors();
     setObjectName(QStringLiteral("zqCategorySidebar"));
     setFixedWidth(sidebarWidth);
     setStyleSheet(QStringLiteral("QFrame#zqCategorySidebar { background: %1; border: none; border-right: 1px solid %2; }"
                                  "QListView { background: transparent; border: none; }")
-                      .arg(c.cardSurface.name(), c.cardBorder.name()));
+                      .arg(c.surface.name(), c.border.name()));
 
     m_model = new QStringListModel(m_fields.names, this);
     m_list = new QListView;
@@ -132,7 +131,7 @@ CategorySidebarView::CategorySidebarView(Fields fields, QWidget* parent)
     m_addButton->setFixedHeight(36);
     m_addButton->setStyleSheet(
         QStringLiteral("QToolButton { color: %1; background: transparent; border: none; border-top: 1px solid %2; }")
-            .arg(c.accent.name(), c.cardBorder.name()));
+            .arg(c.accent.name(), c.border.name()));
     connect(m_addButton, &QToolButton::clicked, this, [this] {
         if (m_fields.onAdd)
             m_fields.onAdd();

@@ -2,6 +2,7 @@
 
 #include "core/utils/fen_utils.h"
 #include "core/utils/log.h"
+#include "shared/theme/zelqorin_theme.h"
 
 #include <QFile>
 #include <QFontMetricsF>
@@ -17,35 +18,6 @@
 namespace zq::ui {
 
 namespace {
-
-    constexpr QRgb lightSquare = 0xFFDCE3EC;
-    constexpr QRgb darkSquare = 0xFF5A7A9A;
-    constexpr QRgb errorRed = 0xFFF44336;
-
-    QColor highlightFill(zq::HighlightColor c)
-    {
-        switch (c) {
-        case zq::HighlightColor::green: return QColor::fromRgba(0x6644CC55);
-        case zq::HighlightColor::red: return QColor::fromRgba(0x66EE5555);
-        case zq::HighlightColor::blue: return QColor::fromRgba(0x664488EE);
-        case zq::HighlightColor::yellow: return QColor::fromRgba(0x66FFCC44);
-        }
-        return QColor::fromRgba(0x6644CC55);
-    }
-
-    QColor arrowStroke(zq::ArrowColor c)
-    {
-        QRgb rgb = 0xFF15781B;
-        switch (c) {
-        case zq::ArrowColor::green: rgb = 0xFF15781B; break;
-        case zq::ArrowColor::red: rgb = 0xFF882020; break;
-        case zq::ArrowColor::blue: rgb = 0xFF003088; break;
-        case zq::ArrowColor::yellow: rgb = 0xFFE68F00; break;
-        }
-        QColor color = QColor::fromRgba(rgb);
-        color.setAlphaF(0.8f);
-        return color;
-    }
 
     // Screen cell of board row r (0 = rank 8) and file f (0 = file a).
     QPoint screenCell(int row, int file, bool whiteAtBottom)
@@ -130,7 +102,7 @@ namespace {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(errorRed));
+        painter.setBrush(ZelqorinTheme::fixedColors().pieceErrorMark);
         painter.drawEllipse(centre, 5.0, 5.0);
         painter.setBrush(Qt::white);
         painter.drawRect(QRectF(centre.x() - 0.5, centre.y() - 3, 1, 3.5));
@@ -288,17 +260,18 @@ void ChessBoardWidget::roundCorners(QPixmap& layer) const
 
 void ChessBoardWidget::paintSquares(QPainter& painter, const QMap<QString, zq::HighlightColor>& highlights) const
 {
+    const FixedColors colors = ZelqorinTheme::fixedColors();
     const double cell = m_size / 8;
     for (int row = 0; row < 8; ++row) {
         for (int file = 0; file < 8; ++file) {
             const QPoint at = screenCell(row, file, m_orientation);
             const QRectF rect(at.x() * cell, at.y() * cell, cell, cell);
             const bool light = (row + file) % 2 == 0;
-            painter.fillRect(rect, QColor::fromRgba(light ? lightSquare : darkSquare));
+            painter.fillRect(rect, light ? colors.lightSquare : colors.darkSquare);
             const QString fileLetter(QChar(u'a' + file));
             const QString rankDigit(QChar(u'8' - row));
             if (const auto it = highlights.constFind(fileLetter + rankDigit); it != highlights.cend())
-                painter.fillRect(rect, highlightFill(*it));
+                painter.fillRect(rect, ZelqorinTheme::highlightFill(*it));
             if (m_showCoordinates && at.y() == 7)
                 drawCoord(painter, fileLetter, rect, light, true);
             if (m_showCoordinates && at.x() == 0)
@@ -320,7 +293,8 @@ void ChessBoardWidget::drawCoord(QPainter& painter, const QString& text, const Q
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font);
-    painter.setPen(QColor::fromRgba(lightSquare ? 0x805A7A9A : 0x80DCE3EC));
+    const FixedColors colors = ZelqorinTheme::fixedColors();
+    painter.setPen(lightSquare ? colors.lightSquareCoordinate : colors.darkSquareCoordinate);
     painter.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), text);
     painter.restore();
 }
@@ -373,7 +347,7 @@ void ChessBoardWidget::paintArrows(QPainter& painter) const
         const QPointF unit = delta / distance;
         const double headLength = 0.35 * cell;
         const QPointF base = end - headLength * unit;
-        const QColor color = arrowStroke(arrow.color);
+        const QColor color = ZelqorinTheme::arrowStroke(arrow.color);
         QPen pen(color, 0.15 * cell, Qt::SolidLine, Qt::FlatCap);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);

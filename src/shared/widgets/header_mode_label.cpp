@@ -1,7 +1,7 @@
 #include "shared/widgets/header_mode_label.h"
 
 #include "shared/widgets/accessible_button.h"
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/zelqorin_theme.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -43,14 +43,14 @@ void HeaderModeLabel::setActive(bool active)
 
 bool HeaderModeLabel::event(QEvent* event)
 {
-    if (ControlColors::themeChanged(event, m_styledDark))
+    if (ZelqorinTheme::themeChanged(event, m_styledDark))
         applyStyle();
     return QLabel::event(event);
 }
 
 void HeaderModeLabel::applyStyle()
 {
-    m_styledDark = ControlColors::currentIsDark();
+    m_styledDark = ZelqorinTheme::currentIsDark();
     // A local sheet: the application's sheet would otherwise win over the palette.
     setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: 600; }").arg(textColor().name()));
     // Where the keyboard is: the word is underlined while it has the focus.
@@ -61,8 +61,8 @@ void HeaderModeLabel::applyStyle()
 
 QColor HeaderModeLabel::textColor() const
 {
-    const ControlColors c = ControlColors::current();
-    return m_active ? c.accent : c.mutedText;
+    const ThemeColors c = ZelqorinTheme::currentColors();
+    return m_active ? c.accent : c.muted;
 }
 
 void HeaderModeLabel::mousePressEvent(QMouseEvent* event)

@@ -1,6 +1,7 @@
 #include "shared/widgets/icon_button.h"
 
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/color_helpers.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/disabled_wrapper.h"
 
 #include <QEvent>
@@ -16,7 +17,7 @@ IconButton::IconButton(
     , m_look(look)
     , m_onTap(std::move(onTap))
     , m_icon(icon)
-    , m_color(look.color.value_or(ControlColors::current().accent))
+    , m_color(look.color.value_or(ZelqorinTheme::currentColors().accent))
 {
     m_button = new QToolButton;
     m_button->setFixedSize(look.side, look.side);
@@ -88,17 +89,17 @@ void IconButton::setOnTap(std::function<void()> onTap)
 
 bool IconButton::event(QEvent* event)
 {
-    if (ControlColors::themeChanged(event, m_styledDark))
+    if (ZelqorinTheme::themeChanged(event, m_styledDark))
         applyStyle();
     return QWidget::event(event);
 }
 
 void IconButton::applyStyle()
 {
-    m_styledDark = ControlColors::currentIsDark();
-    const bool dark = ControlColors::currentIsDark();
+    m_styledDark = ZelqorinTheme::currentIsDark();
+    const bool dark = ZelqorinTheme::currentIsDark();
     if (!m_look.color)
-        m_color = ControlColors::of(dark).accent;
+        m_color = ZelqorinTheme::colors(dark).accent;
     QString fill;
     QString hoverFill;
     if (m_look.tinted) {

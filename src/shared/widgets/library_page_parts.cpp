@@ -1,6 +1,7 @@
 #include "shared/widgets/library_page_parts.h"
 
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/color_helpers.h"
+#include "shared/theme/zelqorin_theme.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -14,18 +15,18 @@ QWidget* makeLibraryEmptyState(MaterialIcon icon, QLabel*& text, QWidget* parent
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
     column->addStretch(1);
-    const ControlColors colors = ControlColors::current();
+    const ThemeColors colors = ZelqorinTheme::currentColors();
     auto* glyph = new QLabel(QString(QChar(icon)));
     glyph->setTextFormat(Qt::PlainText);
     glyph->setFont(MaterialIcons::font(48));
     glyph->setAlignment(Qt::AlignCenter);
-    glyph->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(colors.mutedText, 0.4)));
+    glyph->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(colors.muted, 0.4)));
     glyph->setAccessibleName(QStringLiteral(" "));
     text = new QLabel;
     text->setTextFormat(Qt::PlainText);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(colors.mutedText.name()));
+    text->setStyleSheet(QStringLiteral("color: %1;").arg(colors.muted.name()));
     column->addWidget(glyph);
     column->addWidget(text);
     column->addStretch(1);
@@ -61,7 +62,7 @@ QPushButton* makeLibraryAddLink(const QString& text, std::function<void()> onTap
     link->setFont(font);
     link->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; padding: 6px; }"
                                        "QPushButton:focus { text-decoration: underline; }")
-                            .arg(ControlColors::current().accent.name()));
+                            .arg(ZelqorinTheme::currentColors().accent.name()));
     QObject::connect(link, &QPushButton::clicked, link, [onTap = std::move(onTap)] {
         if (onTap)
             onTap();

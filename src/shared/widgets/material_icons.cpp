@@ -54,6 +54,16 @@ void MaterialIcons::paintOutlined(
     painter.restore();
 }
 
+QPixmap MaterialIcons::pixmap(MaterialIcon icon, int side, qreal pixelSize, const QColor& color, qreal dpr)
+{
+    QPixmap pixmap(QSize(side, side) * dpr);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paint(painter, QRectF(0, 0, side, side), icon, pixelSize, color);
+    return pixmap;
+}
+
 QPixmap MaterialIcons::outlinedPixmap(MaterialIcon icon, qreal pixelSize, const QColor& color, qreal dpr)
 {
     const int side = qMax(1, qRound(pixelSize * dpr));

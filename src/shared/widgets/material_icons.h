@@ -73,6 +73,9 @@ public:
     static QFont font(qreal pixelSize);
     /// Draws the glyph centred in `rect` at `pixelSize`.
     static void paint(QPainter& painter, const QRectF& rect, MaterialIcon icon, qreal pixelSize, const QColor& color);
+    /// The glyph at `pixelSize`, centred on a transparent square of side `side`, for the device pixel ratio
+    /// `dpr`.
+    static QPixmap pixmap(MaterialIcon icon, int side, qreal pixelSize, const QColor& color, qreal dpr = 1.0);
     /// Draws only the glyph's outline: the outlined form of a glyph the font ships filled only.
     static void paintOutlined(
         QPainter& painter, const QRectF& rect, MaterialIcon icon, qreal pixelSize, const QColor& color);

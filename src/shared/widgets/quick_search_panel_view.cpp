@@ -1,7 +1,6 @@
 #include "shared/widgets/quick_search_panel_view.h"
 
 #include "shared/theme/zelqorin_theme.h"
-#include "shared/widgets/control_colors.h"
 #include "shared/widgets/material_icons.h"
 
 #include <QAction>
@@ -25,16 +24,6 @@ namespace {
     constexpr int rowHeight = 36;
     constexpr int subtitleRole = Qt::UserRole + 1;
 
-    QIcon glyphIcon(MaterialIcon icon, const QColor& color)
-    {
-        QPixmap pixmap(40, 40);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        MaterialIcons::paint(painter, QRectF(0, 0, 40, 40), icon, 36, color);
-        painter.end();
-        return QIcon(pixmap);
-    }
-
     /// One result row: the label, elided, then the subtitle in a smaller muted style when present.
     class ResultRow final : public QStyledItemDelegate {
     public:
@@ -44,8 +33,8 @@ namespace {
 
         void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
         {
-            const bool dark = ControlColors::currentIsDark();
-            const ControlColors c = ControlColors::of(dark);
+            const bool dark = ZelqorinTheme::currentIsDark();
+            const ThemeColors c = ZelqorinTheme::colors(dark);
             const ThemeData theme = ZelqorinTheme::theme(dark);
             painter->save();
             if (option.state & QStyle::State_MouseOver)
@@ -57,14 +46,14 @@ namespace {
                 const qreal width
                     = qMin(QFontMetricsF(small).horizontalAdvance(subtitle), free.width() / 2);
                 painter->setFont(small);
-                painter->setPen(c.mutedText);
+                painter->setPen(c.muted);
                 const QRectF box(free.right() - width, free.top(), width, free.height());
                 painter->drawText(box, Qt::AlignVCenter | Qt::AlignRight,
                     QFontMetricsF(small).elidedText(subtitle, Qt::ElideRight, width));
                 free.setRight(box.left() - 8);
             }
             painter->setFont(theme.bodyMedium.font);
-            painter->setPen(c.primaryText);
+            painter->setPen(c.onSurface);
             painter->drawText(free, Qt::AlignVCenter | Qt::AlignLeft,
                 QFontMetricsF(theme.bodyMedium.font)
                     .elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, free.width()));
@@ -78,10 +67,10 @@ QuickSearchPanelView::QuickSearchPanelView(Fields fields, std::shared_ptr<DelayS
     : QWidget(parent)
     , m_scheduler(scheduler ? std::move(scheduler) : DelayScheduler::system())
 {
-    const ControlColors c = ControlColors::current();
+    const ThemeColors c = ZelqorinTheme::currentColors();
     m_field = new QLineEdit;
-    m_searchAction = m_field->addAction(glyphIcon(MaterialIcons::search, c.mutedText), QLineEdit::LeadingPosition);
-    m_clearAction = m_field->addAction(glyphIcon(MaterialIcons::close, c.mutedText), QLineEdit::TrailingPosition);
+    m_searchAction = m_field->addAction(QIcon(MaterialIcons::pixmap(MaterialIcons::search, 40, 36, c.muted)), QLineEdit::LeadingPosition);
+    m_clearAction = m_field->addAction(QIcon(MaterialIcons::pixmap(MaterialIcons::close, 40, 36, c.muted)), QLineEdit::TrailingPosition);
     m_clearAction->setVisible(false);
     m_field->installEventFilter(this);
     connect(m_clearAction, &QAction::triggered, this, [this] { clear(); });
@@ -267,14 +256,14 @@ void QuickSearchPanelView::refreshResultsOverlay()
         m_model = nullptr;
         m_list = nullptr;
         delete m_popup.data();
-        const ControlColors c = ControlColors::current();
+        const ThemeColors c = ZelqorinTheme::currentColors();
         m_popup = new QFrame(host);
         m_popup->setObjectName(QStringLiteral("zqQuickSearchResults"));
         m_popup->setFocusPolicy(Qt::NoFocus);
         m_popup->setStyleSheet(
             QStringLiteral("QFrame#zqQuickSearchResults { background: %1; border: 1px solid %2; border-radius: 8px; }"
                            "QListView { background: transparent; border: none; }")
-                .arg(c.popupSurface.name(), c.cardBorder.name()));
+                .arg(c.inputFill.name(), c.border.name()));
         auto* shadow = new QGraphicsDropShadowEffect(m_popup);
         shadow->setBlurRadius(12);
         shadow->setOffset(0, 2);

@@ -2,7 +2,6 @@
 
 #include "core/providers/section_collapse_notifier.h"
 #include "shared/theme/zelqorin_theme.h"
-#include "shared/widgets/control_colors.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -31,8 +30,8 @@ SectionCard::SectionCard(const QString& title, QWidget* titleWidget, const QList
     , m_collapsed(isCollapsed)
     , m_expandBody(expandBody)
 {
-    const bool dark = ControlColors::currentIsDark();
-    const ControlColors c = ControlColors::of(dark);
+    const bool dark = ZelqorinTheme::currentIsDark();
+    const ThemeColors c = ZelqorinTheme::colors(dark);
     setObjectName(QStringLiteral("zqSectionCard"));
     applyStyle();
 
@@ -92,16 +91,16 @@ SectionCard::SectionCard(const QString& title, QWidget* titleWidget, const QList
 
 void SectionCard::applyStyle()
 {
-    m_styledDark = ControlColors::currentIsDark();
-    const ControlColors c = ControlColors::current();
+    m_styledDark = ZelqorinTheme::currentIsDark();
+    const ThemeColors c = ZelqorinTheme::currentColors();
     setStyleSheet(QStringLiteral("QFrame#zqSectionCard { background: %1; border: 1px solid %2; border-radius: 12px; }"
                                  "QFrame#zqSectionCardLine { background: %2; border: none; }")
-                      .arg(c.cardSurface.name(), c.cardBorder.name()));
+                      .arg(c.surface.name(), c.border.name()));
 }
 
 bool SectionCard::event(QEvent* event)
 {
-    if (ControlColors::themeChanged(event, m_styledDark))
+    if (ZelqorinTheme::themeChanged(event, m_styledDark))
         applyStyle();
     return QFrame::event(event);
 }

@@ -1,7 +1,7 @@
 #include "shared/widgets/text_entry_dialog.h"
 
 #include "core/utils/spawn.h"
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/dialog_parts.h"
 
 #include <QHBoxLayout>
@@ -15,7 +15,6 @@
 namespace zq::ui {
 
 namespace {
-    const QColor kDestructive(0xEF, 0x44, 0x44);
     constexpr int kShownLines = 4;
 }
 
@@ -33,7 +32,7 @@ TextEntryDialog::TextEntryDialog(QWidget* parent, Spec spec)
 {
     setUpSmallDialog(*this, m_spec.objectName, m_spec.title);
     setStyleSheet(QStringLiteral("QDialog#%1 { background: %2; }")
-                      .arg(m_spec.objectName, ControlColors::current().cardSurface.name(QColor::HexArgb)));
+                      .arg(m_spec.objectName, ZelqorinTheme::currentColors().surface.name(QColor::HexArgb)));
 
     QWidget* field = nullptr;
     if (m_spec.multiline) {
@@ -63,7 +62,7 @@ TextEntryDialog::TextEntryDialog(QWidget* parent, Spec spec)
         destructive->setAutoDefault(false);
         destructive->setProperty("zqRole", QStringLiteral("filled"));
         destructive->setStyleSheet(
-            QStringLiteral("QPushButton { background: %1; color: white; }").arg(kDestructive.name()));
+            QStringLiteral("QPushButton { background: %1; color: white; }").arg(ZelqorinTheme::currentColors().error.name()));
         buttons.layout->insertWidget(buttons.layout->indexOf(buttons.action), destructive);
         connect(destructive, &QPushButton::clicked, this, [this] {
             auto run = m_spec.onDestructive;

@@ -1,5 +1,7 @@
 #include "shared/widgets/title_bar_rule.h"
 
+#include "shared/theme/color_helpers.h"
+
 #include <QColor>
 #include <QLinearGradient>
 #include <QPainter>
@@ -10,8 +12,7 @@ namespace zq::ui {
 void paintTitleBarRule(QPainter& painter, const QRect& line, const QColor& accent)
 {
     QLinearGradient fade(line.left(), 0, line.left() + line.width(), 0);
-    QColor clear = accent;
-    clear.setAlpha(0);
+    const QColor clear = withAlpha(accent, 0);
     fade.setColorAt(0, clear);
     fade.setColorAt(0.5, accent);
     fade.setColorAt(1, clear);

@@ -27,8 +27,6 @@ NativeHandle FakeOverlayService::addWindow(const std::string& title, NativeRect 
 
 void FakeOverlayService::removeWindow(NativeHandle handle) { m_windows.erase(handle); }
 
-void FakeOverlayService::setWindowRect(NativeHandle handle, NativeRect rect) { live(handle).rect = rect; }
-
 std::optional<FakeOverlayService::Window> FakeOverlayService::window(NativeHandle handle) const
 {
     const auto it = m_windows.find(handle);

@@ -43,7 +43,6 @@ public:
     NativeHandle addWindow(const std::string& title, NativeRect rect);
     /// Destroys a window; its handle stays invalid.
     void removeWindow(NativeHandle handle);
-    void setWindowRect(NativeHandle handle, NativeRect rect);
     /// The live window, or nothing once removed.
     std::optional<Window> window(NativeHandle handle) const;
     /// The live window with this title, or nothing.

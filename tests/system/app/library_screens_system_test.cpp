@@ -198,7 +198,19 @@ protected:
     /// Replaces the editor's title by typing and presses Save.
     bool retitleAndSave(const zq::test::X11WindowInfo& editor, const QString& title)
     {
-        input.clickAt(editor.rect.topLeft() + titleField);
+        // The window manager holds the focusing click while it activates the editor and lets keys pass: on a
+        // busy machine the erasing keys went to the main window and the click then put the caret inside the
+        // old title. The keys go only once the editor has the keyboard.
+        const bool focused = zq::test::waitUntil(
+            [&] {
+                input.clickAt(editor.rect.topLeft() + titleField);
+                return zq::test::waitUntil([&] { return input.hasInputFocus(editor.id); }, 2s);
+            },
+            20s);
+        if (!focused)
+            return false;
+        // The click replayed by the window manager has moved the caret once the editor has painted it.
+        pixels.waitForStill(editor.id, 300ms, 10s);
         // Erased key by key: the editor's page takes Home, End and Ctrl+A for itself.
         for (int i = 0; i < 60; ++i)
             if (!input.tap(XK_Delete) || !input.tap(XK_BackSpace))

@@ -1,7 +1,7 @@
 // The built program as a user starts it, under Xvfb + openbox, with a home folder of its own: the first start
 // creates the database and shows the main window, a later start backs the file up and rotates the backups,
-// a database that cannot be opened shows the error page whose Retry recovers, and closing the main window
-// ends the program.
+// a database that cannot be opened shows the error page whose Retry recovers, closing the main window
+// ends the program, and the program installed into a prefix starts as the built one does.
 #include "core/database/app_database.h"
 #include "core/database/connection.h"
 #include "core/services/db_backup_service.h"
@@ -251,12 +251,12 @@ protected:
 
     void TearDown() override { stop(); }
 
-    void start()
+    void start(const QString& program = zq::test::executablePath())
     {
         process = std::make_unique<QProcess>();
         process->setProcessEnvironment(home.environment());
         process->setProcessChannelMode(QProcess::SeparateChannels);
-        process->start(zq::test::executablePath(), {});
+        process->start(program, {});
         ASSERT_TRUE(process->waitForStarted(10000)) << process->errorString().toStdString();
         window = 0;
         ASSERT_TRUE(
@@ -342,6 +342,37 @@ TEST_F(ZelqorinExecutable, FirstStartCreatesTheDatabaseAndShowsTheMainWindow)
         (QStringList { QStringLiteral("11"), QStringLiteral("chrono,message,timer"), QStringLiteral("true"),
             QStringLiteral("fr") }));
     EXPECT_FALSE(stderr().contains(QStringLiteral("error"), Qt::CaseInsensitive)) << stderr().toStdString();
+}
+
+TEST_F(ZelqorinExecutable, TheInstalledProgramStartsWithItsDesktopEntryAndIcon)
+{
+    QTemporaryDir prefix;
+    ASSERT_TRUE(prefix.isValid());
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(QStringLiteral(ZQ_CMAKE_COMMAND),
+        { QStringLiteral("--install"), QStringLiteral(ZQ_BINARY_DIR), QStringLiteral("--prefix"), prefix.path() });
+    ASSERT_TRUE(install.waitForFinished(60000)) << "cmake --install did not end";
+    ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
+
+    const QDir installed(prefix.path());
+    for (const char* program : { "bin/zelqorin", "bin/zelqorin-window" })
+        EXPECT_TRUE(QFileInfo(installed.filePath(QLatin1String(program))).isExecutable()) << program;
+    QFile entry(installed.filePath(QStringLiteral("share/applications/zelqorin.desktop")));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'));
+    for (const char* line : { "[Desktop Entry]", "Type=Application", "Name=Zelqorin", "Exec=zelqorin", "Icon=zelqorin" })
+        EXPECT_TRUE(lines.contains(QLatin1String(line))) << line;
+    QFile icon(installed.filePath(QStringLiteral("share/icons/hicolor/scalable/apps/zelqorin.svg")));
+    ASSERT_TRUE(icon.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(icon.readAll().contains("<svg"));
+
+    start(installed.filePath(QStringLiteral("bin/zelqorin")));
+    QImage page;
+    ASSERT_TRUE(zq::test::waitUntil([&] { return showsMainScreen(page = shotOfWindow()); }, 10s))
+        << stderr().toStdString();
+    closeAndWait();
+    EXPECT_TRUE(QFileInfo(home.databaseFile()).isFile());
 }
 
 TEST_F(ZelqorinExecutable, ALaterStartMakesOneDatedBackupAndKeepsTheSevenGreatest)

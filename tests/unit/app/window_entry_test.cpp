@@ -1,4 +1,4 @@
-// Which program the main window starts its sub-windows with.
+// Which program the main window starts its sub-windows with, and how a sub-window logs Qt's own messages.
 #include "app/window_entry.h"
 
 #include "test_support.h"
@@ -81,4 +81,25 @@ TEST(PreferQtEventDispatcher, ChoosesQtsOwnUnlessTheEnvironmentChose)
         qputenv("QT_NO_GLIB", saved);
     else
         qunsetenv("QT_NO_GLIB");
+}
+
+TEST(ToolkitMessageLine, QtsWarningsHaveATagOfTheirOwnAndItsErrorsAreOverlayErrors)
+{
+    const struct {
+        const char* name;
+        QtMsgType type;
+        QString line;
+    } rows[] = {
+        { "debug", QtDebugMsg, QString() },
+        { "info", QtInfoMsg, QString() },
+        { "warning", QtWarningMsg, QStringLiteral("[Qt] QWidget::repaint: Recursive repaint") },
+        { "critical", QtCriticalMsg, QStringLiteral("[OverlayError] QWidget::repaint: Recursive repaint") },
+        { "fatal", QtFatalMsg, QStringLiteral("[OverlayError] QWidget::repaint: Recursive repaint") },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString line = zq::toolkitMessageLine(row.type, QStringLiteral("QWidget::repaint: Recursive repaint"));
+        EXPECT_EQ(line, row.line);
+        EXPECT_EQ(line.isNull(), row.line.isNull());
+    }
 }

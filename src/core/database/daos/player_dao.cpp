@@ -89,29 +89,19 @@ int PlayerDao::deleteAliasesForPlayer(const QString& playerId) const
 
 void PlayerDao::insertAlias(const PlayerAliasesCompanion& companion) const { playerAliases().insert(companion); }
 
-namespace {
-    // Rows of a shipped player: the owner id is not one of the custom players'. The custom ids are read
-    // inside the statement rather than bound one by one, so their number meets no variable limit.
-    QString shippedOwner(const PlayersTable& players, const Column& owner)
-    {
-        return owner.quoted() + QLatin1String(" NOT IN (SELECT ") + players.playerId.quoted() + QLatin1String(" FROM ")
-            + quoteIdentifier(players.sqlName()) + QLatin1String(" WHERE ") + players.isCustom.quoted()
-            + QLatin1String(" <> 0)");
-    }
-}
-
 void PlayerDao::deleteBundledPlayers() const
 {
     // Children first: the foreign keys have no cascading action.
     const auto& p = players();
-    playerAliases().deleteRows(shippedOwner(p, playerAliases().playerId));
-    playerTranslations().deleteRows(shippedOwner(p, playerTranslations().playerId));
-    p.deleteRows(shippedOwner(p, p.playerId));
+    playerAliases().deleteRows(notOwnedByCustomRow(playerAliases().playerId, p, p.playerId, p.isCustom));
+    playerTranslations().deleteRows(notOwnedByCustomRow(playerTranslations().playerId, p, p.playerId, p.isCustom));
+    p.deleteRows(notOwnedByCustomRow(p.playerId, p, p.playerId, p.isCustom));
 }
 
 int PlayerDao::deleteBundledTranslations() const
 {
-    return playerTranslations().deleteRows(shippedOwner(players(), playerTranslations().playerId));
+    const auto& p = players();
+    return playerTranslations().deleteRows(notOwnedByCustomRow(playerTranslations().playerId, p, p.playerId, p.isCustom));
 }
 
 std::optional<Player> PlayerDao::getPlayerByExactName(const QString& name) const

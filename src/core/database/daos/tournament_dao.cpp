@@ -87,28 +87,21 @@ void TournamentDao::insertAlias(const TournamentAliasesCompanion& companion) con
     tournamentAliases().insert(companion);
 }
 
-namespace {
-    // Rows of a shipped tournament; the custom ids are read inside the statement (no variable limit).
-    QString shippedOwner(const TournamentsTable& tournaments, const Column& owner)
-    {
-        return owner.quoted() + QLatin1String(" NOT IN (SELECT ") + tournaments.tournamentId.quoted()
-            + QLatin1String(" FROM ") + quoteIdentifier(tournaments.sqlName()) + QLatin1String(" WHERE ")
-            + tournaments.isCustom.quoted() + QLatin1String(" <> 0)");
-    }
-}
-
 void TournamentDao::deleteBundledTournaments() const
 {
     // Children first: the foreign keys have no cascading action.
     const auto& o = tournaments();
-    tournamentAliases().deleteRows(shippedOwner(o, tournamentAliases().tournamentId));
-    tournamentTranslations().deleteRows(shippedOwner(o, tournamentTranslations().tournamentId));
-    o.deleteRows(shippedOwner(o, o.tournamentId));
+    tournamentAliases().deleteRows(notOwnedByCustomRow(tournamentAliases().tournamentId, o, o.tournamentId, o.isCustom));
+    tournamentTranslations().deleteRows(
+        notOwnedByCustomRow(tournamentTranslations().tournamentId, o, o.tournamentId, o.isCustom));
+    o.deleteRows(notOwnedByCustomRow(o.tournamentId, o, o.tournamentId, o.isCustom));
 }
 
 int TournamentDao::deleteBundledTranslations() const
 {
-    return tournamentTranslations().deleteRows(shippedOwner(tournaments(), tournamentTranslations().tournamentId));
+    const auto& o = tournaments();
+    return tournamentTranslations().deleteRows(
+        notOwnedByCustomRow(tournamentTranslations().tournamentId, o, o.tournamentId, o.isCustom));
 }
 
 std::optional<Tournament> TournamentDao::neighbour(qint64 year, const QString& type, bool earlier) const

@@ -19,7 +19,7 @@ namespace zq {
 namespace {
     using Json = nlohmann::ordered_json;
 
-    const QString kKnowledgeBaseImportServiceTag = QStringLiteral("[KnowledgeBase] ");
+    const QString kKnowledgeBaseImportServiceTag = QStringLiteral("[KnowledgeBase]");
 
     /// One entry of a shipped file holds a value of the wrong JSON type.
     class EntryTypeError : public std::runtime_error {
@@ -275,7 +275,7 @@ namespace {
                     skipped = errorText(e);
                 }
                 if (!skipped.isNull())
-                    logLine(kKnowledgeBaseImportServiceTag + QStringLiteral("Skipping translation for ") + entryId(entry) + QStringLiteral(": ")
+                    logLine(kKnowledgeBaseImportServiceTag + QStringLiteral(" Skipping translation for ") + entryId(entry) + QStringLiteral(": ")
                         + skipped);
             }
         });
@@ -342,7 +342,7 @@ QCoro::Task<bool> KnowledgeBaseImportService::importFactsIfNeeded(Kind kind)
     if (current == version)
         co_return false;
 
-    logLine(kKnowledgeBaseImportServiceTag + label(player) + QStringLiteral(" facts v") + version + QStringLiteral(" (was ") + stored(current)
+    logLine(kKnowledgeBaseImportServiceTag + QLatin1Char(' ') + label(player) + QStringLiteral(" facts v") + version + QStringLiteral(" (was ") + stored(current)
         + QStringLiteral(") — importing..."));
     QElapsedTimer stopwatch;
     stopwatch.start();
@@ -350,7 +350,7 @@ QCoro::Task<bool> KnowledgeBaseImportService::importFactsIfNeeded(Kind kind)
         + (player ? QStringLiteral("_shared/players_facts.json") : QStringLiteral("_shared/tournaments_facts.json"));
     auto write = m_database.run([path, player](db::AppDatabase& d) { return writeFacts(d, path, player); });
     const qint64 count = co_await write;
-    logLine(kKnowledgeBaseImportServiceTag + label(player) + QStringLiteral(" import done: ") + QString::number(count)
+    logLine(kKnowledgeBaseImportServiceTag + QLatin1Char(' ') + label(player) + QStringLiteral(" import done: ") + QString::number(count)
         + (player ? QStringLiteral(" players in ") : QStringLiteral(" tournaments in "))
         + QString::number(stopwatch.elapsed()) + QStringLiteral("ms"));
     co_return true;
@@ -366,7 +366,7 @@ QCoro::Task<> KnowledgeBaseImportService::invalidateTranslationsIfNeeded(Kind ki
     if (current == version)
         co_return;
 
-    logLine(kKnowledgeBaseImportServiceTag + label(player) + QStringLiteral(" translations v") + version + QStringLiteral(" (was ")
+    logLine(kKnowledgeBaseImportServiceTag + QLatin1Char(' ') + label(player) + QStringLiteral(" translations v") + version + QStringLiteral(" (was ")
         + stored(current) + QStringLiteral(") — purging stale translations..."));
     auto purge = m_database.transaction([key, version, player](db::AppDatabase& d) {
         if (player)
@@ -376,7 +376,7 @@ QCoro::Task<> KnowledgeBaseImportService::invalidateTranslationsIfNeeded(Kind ki
         d.settingsDao.setValue(key, version);
     });
     co_await purge;
-    logLine(kKnowledgeBaseImportServiceTag + label(player) + QStringLiteral(" translations purged — will re-import on demand."));
+    logLine(kKnowledgeBaseImportServiceTag + QLatin1Char(' ') + label(player) + QStringLiteral(" translations purged — will re-import on demand."));
 }
 
 QCoro::Task<bool> KnowledgeBaseImportService::hasBundledTranslations(Kind kind, QString lang)
@@ -423,13 +423,13 @@ QCoro::Task<> KnowledgeBaseImportService::importLanguage(QString lang)
 QCoro::Task<> KnowledgeBaseImportService::importLanguageTimed(Kind kind, QString lang)
 {
     const bool player = kind == Kind::player;
-    logLine(kKnowledgeBaseImportServiceTag + QStringLiteral("Importing ") + (player ? QStringLiteral("player") : QStringLiteral("tournament"))
+    logLine(kKnowledgeBaseImportServiceTag + QStringLiteral(" Importing ") + (player ? QStringLiteral("player") : QStringLiteral("tournament"))
         + QStringLiteral(" translations for ") + lang + QStringLiteral("..."));
     QElapsedTimer stopwatch;
     stopwatch.start();
     auto write = importTranslations(kind, lang);
     co_await std::move(write);
-    logLine(kKnowledgeBaseImportServiceTag + label(player) + QLatin1Char(' ') + lang + QStringLiteral(" translations imported in ")
+    logLine(kKnowledgeBaseImportServiceTag + QLatin1Char(' ') + label(player) + QLatin1Char(' ') + lang + QStringLiteral(" translations imported in ")
         + QString::number(stopwatch.elapsed()) + QStringLiteral("ms"));
 }
 

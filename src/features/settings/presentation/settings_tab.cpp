@@ -15,7 +15,8 @@
 #include "features/timer/presentation/timer_notifier.h"
 #include "shared/services/hotkey_bindings_notifier.h"
 #include "shared/services/open_url.h"
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/color_helpers.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/delete_guard.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/mini_icon_button.h"
@@ -284,25 +285,25 @@ void SettingsTab::retranslate()
 
 void SettingsTab::restyle()
 {
-    m_styledDark = ControlColors::currentIsDark();
-    const ControlColors c = ControlColors::of(m_styledDark);
+    m_styledDark = ZelqorinTheme::currentIsDark();
+    const ThemeColors c = ZelqorinTheme::colors(m_styledDark);
     for (QFrame* frame : std::as_const(m_boxes)) {
         frame->setStyleSheet(QStringLiteral("QFrame#settingsBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                                 .arg(c.cardSurface.name(), rgba(c.accent, 0.12)));
+                                 .arg(c.surface.name(), rgba(c.accent, 0.12)));
     }
     m_opacityIcon->setStyleSheet(QStringLiteral("color: %1;").arg(c.secondaryText.name()));
-    m_opacityLabel->setStyleSheet(QStringLiteral("font-weight: 500; color: %1;").arg(c.mutedText.name()));
+    m_opacityLabel->setStyleSheet(QStringLiteral("font-weight: 500; color: %1;").arg(c.muted.name()));
     m_opacity->setStyleSheet(
         QStringLiteral("QSlider::groove:horizontal { height: 4px; background: %1; border-radius: 2px; }"
                        "QSlider::sub-page:horizontal { background: %2; border-radius: 2px; }"
                        "QSlider::handle:horizontal { background: %2; width: 14px; margin: -5px 0; border-radius: 7px; }"
                        "QSlider::handle:horizontal:focus { border: 2px solid %3; }")
-            .arg(rgba(c.accent, 0.15), c.accent.name(), c.primaryText.name()));
+            .arg(rgba(c.accent, 0.15), c.accent.name(), c.onSurface.name()));
     m_shortcutTitle->setStyleSheet(QStringLiteral("font-weight: 600; color: %1;").arg(c.accent.name()));
     for (QLabel* label : { m_hideAllLabel, m_timerToggleLabel })
         label->setStyleSheet(QStringLiteral("color: %1;").arg(c.secondaryText.name()));
-    m_divider->setStyleSheet(QStringLiteral("background: %1;").arg(c.cardBorder.name()));
-    m_aboutName->setStyleSheet(QStringLiteral("color: %1;").arg(c.mutedText.name()));
+    m_divider->setStyleSheet(QStringLiteral("background: %1;").arg(c.border.name()));
+    m_aboutName->setStyleSheet(QStringLiteral("color: %1;").arg(c.muted.name()));
     m_about->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; text-decoration: underline; }"
                                           "QPushButton:focus { border: 1px dotted %1; }")
                                .arg(c.accent.name()));
@@ -310,7 +311,7 @@ void SettingsTab::restyle()
 
 bool SettingsTab::event(QEvent* event)
 {
-    if (ControlColors::themeChanged(event, m_styledDark))
+    if (ZelqorinTheme::themeChanged(event, m_styledDark))
         restyle();
     return QWidget::event(event);
 }

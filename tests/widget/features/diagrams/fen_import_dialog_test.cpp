@@ -3,7 +3,7 @@
 #include "core/l10n/tr.h"
 #include "features/diagrams/data/diagram_repository_impl.h"
 #include "features/diagrams/presentation/diagram_notifier.h"
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/snack_messages.h"
 
 #include "../../../unit/features/feature_test_support.h"
@@ -21,7 +21,7 @@
 namespace {
 
 using zq::DiagramNotifier;
-using zq::ui::ControlColors;
+using zq::ui::ThemeColors;
 using zq::ui::FenImportDialog;
 using zq::ui::SnackMessages;
 using zq::test::await;
@@ -87,7 +87,7 @@ TEST_F(FenImportDialogTest, StatusLineAndButtonFollowTheText)
     EXPECT_EQ(dialog->windowTitle(), t("import_fen"));
     EXPECT_EQ(field()->placeholderText(), t("fen_import_hint"));
     EXPECT_EQ(dialog->focusWidget(), field());
-    const QColor amber = QColor::fromRgba(FenImportDialog::ignoredColor);
+    const QColor amber = zq::ui::ZelqorinTheme::fixedColors().warning;
 
     struct Row {
         const char* name;
@@ -120,7 +120,7 @@ TEST_F(FenImportDialogTest, StatusLineAndButtonFollowTheText)
             continue;
         EXPECT_EQ(status()->text(), row.status);
         EXPECT_EQ(status()->textFormat(), Qt::PlainText);
-        const QColor expected = row.amber ? amber : ControlColors::current().secondaryText;
+        const QColor expected = row.amber ? amber : zq::ui::ZelqorinTheme::currentColors().secondaryText;
         EXPECT_GT(statusInk(expected), 10);
         if (!row.amber) {
             EXPECT_EQ(statusInk(amber), 0);

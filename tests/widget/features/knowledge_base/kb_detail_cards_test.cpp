@@ -9,7 +9,6 @@
 #include "features/knowledge_base/presentation/widgets/kb_detail_section.h"
 #include "features/knowledge_base/presentation/widgets/kb_info_row.h"
 #include "features/knowledge_base/presentation/widgets/kb_pin_button.h"
-#include "shared/widgets/control_colors.h"
 #include "shared/widgets/country_flag.h"
 #include "shared/widgets/mini_icon_button.h"
 #include "shared/widgets/snack_messages.h"
@@ -350,7 +349,7 @@ TEST_F(KbDetailCardsTest, WinnerAndRunnerUpOpenOnlyWithAnAction)
             QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), link->mapToGlobal(QPointF(2, 2)));
             QApplication::sendEvent(link, &enter);
             EXPECT_TRUE(link->isHovered());
-            EXPECT_TRUE(link->styleSheet().contains(zq::ui::ControlColors::current().accent.name())) << r.name;
+            EXPECT_TRUE(link->styleSheet().contains(zq::ui::ZelqorinTheme::currentColors().accent.name())) << r.name;
             QEvent leave(QEvent::Leave);
             QApplication::sendEvent(link, &leave);
             EXPECT_FALSE(link->isHovered());

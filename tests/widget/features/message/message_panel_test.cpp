@@ -9,7 +9,6 @@
 #include "features/library/presentation/library_notifier.h"
 #include "features/message/presentation/message_notifier.h"
 #include "shared/widgets/action_button.h"
-#include "shared/widgets/control_colors.h"
 #include "shared/widgets/section_card.h"
 #include "shared/widgets/snack_messages.h"
 
@@ -46,7 +45,7 @@ using zq::MessageNotifier;
 using zq::test::await;
 using zq::test::waitUntil;
 using zq::ui::ActionButton;
-using zq::ui::ControlColors;
+using zq::ui::ThemeColors;
 using zq::ui::MessagePanel;
 using zq::ui::SnackMessages;
 
@@ -542,25 +541,25 @@ TEST_F(MessagePanelTest, AThemeSwitchRestylesTheCardAndTheButtonsInPlace)
         EXPECT_EQ(headerButtons(), built);
         const QImage image = panel->grab().toImage();
         image.save(QDir(zq::test::artifactDir()).filePath(QStringLiteral("message_panel_%1.png").arg(row.name)));
-        const ControlColors c = ControlColors::of(row.dark);
-        const ControlColors other = ControlColors::of(!row.dark);
+        const ThemeColors c = zq::ui::ZelqorinTheme::colors(row.dark);
+        const ThemeColors other = zq::ui::ZelqorinTheme::colors(!row.dark);
         const QPoint cardAt = card->mapTo(panel, QPoint());
 
         const int midX = cardAt.x() + card->width() / 2;
         const int bottom = cardAt.y() + card->height() - 1;
-        EXPECT_EQ(image.pixelColor(midX, bottom - 4), c.cardSurface) << "card background";
-        EXPECT_EQ(image.pixelColor(midX, bottom), c.cardBorder) << "card border";
+        EXPECT_EQ(image.pixelColor(midX, bottom - 4), c.surface) << "card background";
+        EXPECT_EQ(image.pixelColor(midX, bottom), c.border) << "card border";
 
         QLabel* title = card->titleLabel();
         ASSERT_NE(title, nullptr);
         const QRect titleRect(title->mapTo(panel, QPoint()), title->size());
-        EXPECT_EQ(image.pixelColor(titleRect.topLeft()), c.cardSurface) << "title background";
+        EXPECT_EQ(image.pixelColor(titleRect.topLeft()), c.surface) << "title background";
         EXPECT_GT(pixelsNear(image.copy(titleRect), c.accent, 24), 0) << "title text";
 
         for (ActionButton* button : built) {
             SCOPED_TRACE(button->objectName().toStdString());
             const QPoint at = button->mapTo(panel, QPoint());
-            const QColor fill = blend(c.accent, row.dark ? 0.15 : 0.12, c.cardSurface);
+            const QColor fill = blend(c.accent, row.dark ? 0.15 : 0.12, c.surface);
             EXPECT_TRUE(near(image.pixelColor(at + QPoint(3, 17)), fill, 2))
                 << image.pixelColor(at + QPoint(3, 17)).name().toStdString() << " instead of "
                 << fill.name().toStdString();
@@ -571,8 +570,8 @@ TEST_F(MessagePanelTest, AThemeSwitchRestylesTheCardAndTheButtonsInPlace)
         const QColor input = zq::ui::ZelqorinTheme::theme(row.dark).colors.inputFill;
         EXPECT_EQ(image.pixelColor(fieldRect.center().x(), fieldRect.top() + 3), input) << "field background";
         // The field's text is left out: its edges blend through every shade between ink and fill.
-        EXPECT_EQ(pixelsNear(image, other.cardSurface, 2, fieldRect), 0) << "no trace of the other theme";
-        EXPECT_EQ(pixelsNear(image, other.cardBorder, 2, fieldRect), 0);
+        EXPECT_EQ(pixelsNear(image, other.surface, 2, fieldRect), 0) << "no trace of the other theme";
+        EXPECT_EQ(pixelsNear(image, other.border, 2, fieldRect), 0);
     }
 }
 

@@ -6,7 +6,7 @@
 
 #include "test_support.h"
 
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/zelqorin_theme.h"
 
 #include <QApplication>
 #include <QDir>
@@ -197,8 +197,8 @@ TEST_F(RecorderTest, TheChipMovesBetweenItsTwoLooksOver200Milliseconds)
         const QImage image = recorder->chip()->grab().toImage();
         return image.pixel(4, image.height() / 2);
     };
-    const zq::ui::ControlColors c = zq::ui::ControlColors::current();
-    EXPECT_TRUE(zq::test::nearRgb(fillAt(), c.popupSurface.rgb(), 3)) << zq::test::hexRgb(fillAt());
+    const zq::ui::ThemeColors c = zq::ui::ZelqorinTheme::currentColors();
+    EXPECT_TRUE(zq::test::nearRgb(fillAt(), c.inputFill.rgb(), 3)) << zq::test::hexRgb(fillAt());
     QVariantAnimation* look = recorder->lookAnimation();
     for (const bool recording : { true, false }) {
         SCOPED_TRACE(recording ? "to recording" : "back to idle");
@@ -217,7 +217,7 @@ TEST_F(RecorderTest, TheChipMovesBetweenItsTwoLooksOver200Milliseconds)
     QTest::mouseClick(recorder->chip(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return look->state() == QAbstractAnimation::Stopped; }));
     const QRgb recordingFill = fillAt();
-    EXPECT_FALSE(zq::test::nearRgb(recordingFill, c.popupSurface.rgb(), 3)) << zq::test::hexRgb(recordingFill);
+    EXPECT_FALSE(zq::test::nearRgb(recordingFill, c.inputFill.rgb(), 3)) << zq::test::hexRgb(recordingFill);
     recorder->chip()->grab().save(
         QDir(zq::test::artifactDir()).filePath(QStringLiteral("recorder_chip_recording.png")));
 }

@@ -2,7 +2,7 @@
 
 #include "core/providers/section_collapse_notifier.h"
 #include "features/timer/presentation/widgets/time_progress_bar.h"
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/header_mode_label.h"
 #include "shared/widgets/section_card.h"
 
@@ -44,7 +44,7 @@ protected:
     int redPixelsInDigits()
     {
         QLabel* label = digits();
-        return pixelsNear(label->grab().toImage(), TimePanel::alarmRed(), 12);
+        return pixelsNear(label->grab().toImage(), zq::ui::ZelqorinTheme::currentColors().error, 12);
     }
     void showTimerOverlay()
     {
@@ -145,7 +145,7 @@ TEST_F(TimePanelTest, EnableRulesFollowTheClockStates)
         ASSERT_NE(bar, nullptr);
         const auto& s = timer().state();
         EXPECT_DOUBLE_EQ(bar->fraction(), s.durationSeconds < 1 ? 0.0 : double(s.remainingSeconds) / s.durationSeconds);
-        EXPECT_EQ(bar->fillColor(), row.red ? TimePanel::alarmRed() : zq::ui::ControlColors::current().accent);
+        EXPECT_EQ(bar->fillColor(), row.red ? zq::ui::ZelqorinTheme::currentColors().error : zq::ui::ZelqorinTheme::currentColors().accent);
     }
 }
 
@@ -231,7 +231,7 @@ TEST_F(TimePanelTest, ATickMovesTheReadingAndTheBarAsAFullRefreshWould)
         ASSERT_EQ(timer().state().remainingSeconds, 6 - tick);
         EXPECT_EQ(digits()->text(), readings[tick]);
         EXPECT_DOUBLE_EQ(bar->fraction(), (6.0 - tick) / 7.0);
-        EXPECT_EQ(bar->fillColor(), zq::ui::ControlColors::current().accent);
+        EXPECT_EQ(bar->fillColor(), zq::ui::ZelqorinTheme::currentColors().accent);
     }
 }
 
@@ -397,10 +397,10 @@ TEST_F(TimePanelTest, AThemeSwitchRestylesTheCardInPlaceAndBothThemesRender)
         EXPECT_EQ(panel().findChild<zq::ui::SectionCard*>(QStringLiteral("zqSectionCard")), card);
         const QImage image = panel().grab().toImage();
         image.save(QDir(zq::test::artifactDir()).filePath(QStringLiteral("time_panel_%1.png").arg(row.name)));
-        const zq::ui::ControlColors c = zq::ui::ControlColors::of(row.dark);
-        const zq::ui::ControlColors other = zq::ui::ControlColors::of(!row.dark);
-        EXPECT_EQ(image.pixelColor(6, image.height() - 30), c.cardSurface);
-        EXPECT_EQ(pixelsNear(image, other.cardSurface, 2), 0);
+        const zq::ui::ThemeColors c = zq::ui::ZelqorinTheme::colors(row.dark);
+        const zq::ui::ThemeColors other = zq::ui::ZelqorinTheme::colors(!row.dark);
+        EXPECT_EQ(image.pixelColor(6, image.height() - 30), c.surface);
+        EXPECT_EQ(pixelsNear(image, other.surface, 2), 0);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "overlay/widgets/diagram_overlay.h"
 
+#include "shared/theme/zelqorin_theme.h"
 #include "core/utils/board_interaction.h"
 #include "shared/widgets/chess_board_widget.h"
 #include "test_support.h"
@@ -286,7 +287,7 @@ TEST_F(DiagramOverlayTest, NoInteractionBeforeTheSurfaceIsReady)
     image.save(zq::test::artifactDir() + QStringLiteral("/zq_diagram_not_ready.png"));
     EXPECT_EQ(fresh.board(), nullptr);
     for (const QPoint at : { QPoint(5, 5), QPoint(225, 225), QPoint(444, 444) })
-        EXPECT_EQ(image.pixel(at), DiagramOverlay::placeholderColor) << at.x() << "," << at.y();
+        EXPECT_EQ(image.pixel(at), zq::ui::ZelqorinTheme::fixedColors().diagramPlaceholder.rgba()) << at.x() << "," << at.y();
 
     // Right-button input while not ready reaches only the placeholder and changes nothing.
     for (auto type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {

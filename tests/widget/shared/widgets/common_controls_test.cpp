@@ -1,7 +1,6 @@
 #include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/action_button.h"
 #include "shared/widgets/category_sidebar.h"
-#include "shared/widgets/control_colors.h"
 #include "shared/widgets/header_mode_label.h"
 #include "shared/widgets/mini_icon_button.h"
 
@@ -24,7 +23,7 @@ namespace {
 using zq::ui::ActionButton;
 using zq::ui::CategorySidebar;
 using zq::ui::CategorySidebarItem;
-using zq::ui::ControlColors;
+using zq::ui::ThemeColors;
 using zq::ui::HeaderModeLabel;
 using zq::ui::MaterialIcons;
 using zq::ui::MiniIconButton;
@@ -102,7 +101,7 @@ TEST(MiniIconButton, TooltipAndColourAreOptional)
 {
     MiniIconButton bare(MaterialIcons::edit, [] {}, 24, 14);
     EXPECT_TRUE(bare.toolTip().isEmpty());
-    EXPECT_EQ(bare.iconColor(), ControlColors::current().accent);
+    EXPECT_EQ(bare.iconColor(), zq::ui::ZelqorinTheme::currentColors().accent);
     EXPECT_EQ(bare.size(), QSize(24, 24));
 
     MiniIconButton full(MaterialIcons::edit, nullptr, 28, 16, QStringLiteral("Rename"), QColor(Qt::red));
@@ -115,7 +114,7 @@ TEST(MiniIconButton, TooltipAndColourAreOptional)
 TEST(PinButtons, NotPinnedIsTheOutlineOfThePinnedPin)
 {
     // Both pin buttons of the program draw the same pair: the filled pin, and the same shape hollow.
-    const QColor accent = ControlColors::current().accent;
+    const QColor accent = zq::ui::ZelqorinTheme::currentColors().accent;
     struct Row {
         const char* name;
         std::function<std::unique_ptr<QWidget>(bool outlined)> make;
@@ -155,8 +154,8 @@ TEST(IconButtons, EachLookKeepsItsSquareInkAndWhereItsTooltipSits)
 {
     // What tells the two buttons apart: a card header's button is tinted with its accent and its square
     // carries the tooltip; a mini button is faintly grey and only the control carries it.
-    const bool dark = ControlColors::currentIsDark();
-    const QColor accent = ControlColors::current().accent;
+    const bool dark = zq::ui::ZelqorinTheme::currentIsDark();
+    const QColor accent = zq::ui::ZelqorinTheme::currentColors().accent;
     const int ground = 128;
     const auto over = [ground](const QColor& c, double alpha) {
         const auto mix = [&](int channel) { return qRound(ground * (1 - alpha) + channel * alpha); };
@@ -211,7 +210,7 @@ TEST(IconButtons, EachLookKeepsItsSquareInkAndWhereItsTooltipSits)
 
 TEST(HeaderModeLabel, AccentWhenActiveGreyOtherwiseAndTapsEitherWay)
 {
-    const ControlColors c = ControlColors::current();
+    const ThemeColors c = zq::ui::ZelqorinTheme::currentColors();
     struct Row {
         const char* name;
         bool active;
@@ -219,8 +218,8 @@ TEST(HeaderModeLabel, AccentWhenActiveGreyOtherwiseAndTapsEitherWay)
         QColor absent;
     };
     const Row rows[] = {
-        { "active", true, c.accent, c.mutedText },
-        { "inactive", false, c.mutedText, c.accent },
+        { "active", true, c.accent, c.muted },
+        { "inactive", false, c.muted, c.accent },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -313,7 +312,7 @@ TEST(CategorySidebar, RendersTheSelectedRowHighlighted)
     EXPECT_TRUE(image.save(QDir(zq::test::artifactDir()).filePath(QStringLiteral("category_sidebar.png"))));
     const QRect selected = sidebar.list()->visualRect(sidebar.list()->model()->index(1, 0));
     const QPoint inRow = sidebar.list()->viewport()->mapTo(&sidebar, selected.topLeft() + QPoint(10, selected.height() / 2));
-    const QColor surface = ControlColors::current().cardSurface;
+    const QColor surface = zq::ui::ZelqorinTheme::currentColors().surface;
     QColor expected = surface;
     const QColor accent = zq::ui::ZelqorinTheme::accentBgStrong();
     const double a = accent.alphaF();

@@ -4,7 +4,7 @@
 #include "core/providers/provider_registry.h"
 #include "core/providers/section_collapse_notifier.h"
 #include "shared/widgets/action_button.h"
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/zelqorin_theme.h"
 
 #include "test_support.h"
 
@@ -155,7 +155,7 @@ TEST(SectionCard, RendersWithAHeaderAction)
     EXPECT_TRUE(image.save(QDir(zq::test::artifactDir()).filePath(QStringLiteral("section_card.png"))));
     // The card surface of the current (light) palette fills the card's inside.
     const QPoint inside = card->geometry().topLeft() + QPoint(card->width() / 2, card->height() - 4);
-    EXPECT_EQ(QColor(image.pixel(inside)), zq::ui::ControlColors::current().cardSurface);
+    EXPECT_EQ(QColor(image.pixel(inside)), zq::ui::ZelqorinTheme::currentColors().surface);
 }
 
 } // namespace

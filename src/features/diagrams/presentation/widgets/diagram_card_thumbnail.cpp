@@ -4,7 +4,8 @@
 #include "core/models/arrow_annotation.h"
 #include "core/models/square_highlight.h"
 #include "shared/widgets/chess_board_widget.h"
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/color_helpers.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/material_icons.h"
 
 #include <QApplication>
@@ -25,7 +26,6 @@ namespace {
     constexpr int kStrip = 24;
     constexpr int kBarHeight = 40;
     constexpr int kRadius = 8;
-    const QColor kDestructive(0xEF, 0x44, 0x44);
 
     template <typename T, typename Read> QList<T> readOrNone(const QString& text, Read read)
     {
@@ -61,7 +61,7 @@ namespace {
         button->setCursor(Qt::PointingHandCursor);
         button->setFocusPolicy(Qt::TabFocus);
         button->setAutoRaise(true);
-        const QColor color = destructive ? kDestructive : QColor(Qt::white);
+        const QColor color = destructive ? ZelqorinTheme::currentColors().error : QColor(Qt::white);
         button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; background: transparent; padding: 2px; }"
                                              "QToolButton:focus { border: 1px solid %1; border-radius: 4px; }")
                                   .arg(rgba(color, 0.9)));
@@ -75,7 +75,7 @@ DiagramCardThumbnail::DiagramCardThumbnail(db::Diagram diagram, QString lang, Ac
     , m_diagram(std::move(diagram))
     , m_lang(std::move(lang))
     , m_actions(std::move(actions))
-    , m_border(ControlColors::current().cardBorder)
+    , m_border(ZelqorinTheme::currentColors().border)
 {
     setObjectName(QStringLiteral("diagramCard"));
     setFocusPolicy(Qt::TabFocus);
@@ -91,7 +91,7 @@ DiagramCardThumbnail::DiagramCardThumbnail(db::Diagram diagram, QString lang, Ac
     small.setPixelSize(11);
     m_title->setFont(small);
     m_title->setStyleSheet(QStringLiteral("color: %1; background: %2;")
-                               .arg(ControlColors::current().secondaryText.name(), ControlColors::current().cardSurface.name()));
+                               .arg(ZelqorinTheme::currentColors().secondaryText.name(), ZelqorinTheme::currentColors().surface.name()));
 
     m_bar = new ShadeBar(this);
     m_bar->setObjectName(QStringLiteral("diagramCardActions"));
@@ -190,8 +190,8 @@ void DiagramCardThumbnail::setHovered(bool hovered)
     m_bar->setVisible(show);
     if (show)
         m_bar->raise();
-    const ControlColors colors = ControlColors::current();
-    QColor target = hovered ? colors.accent : colors.cardBorder;
+    const ThemeColors colors = ZelqorinTheme::currentColors();
+    QColor target = hovered ? colors.accent : colors.border;
     if (hovered)
         target.setAlphaF(0.3);
     m_borderAnimation->stop();
@@ -244,7 +244,7 @@ void DiagramCardThumbnail::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath frame;
     frame.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
-    painter.fillPath(frame, ControlColors::current().cardSurface);
+    painter.fillPath(frame, ZelqorinTheme::currentColors().surface);
     painter.setPen(QPen(m_border, 1));
     painter.drawPath(frame);
 }

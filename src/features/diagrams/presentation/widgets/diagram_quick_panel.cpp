@@ -9,7 +9,7 @@
 namespace zq::ui {
 
 namespace {
-    const QString kDiagramQuickPanelTag = QStringLiteral("[DiagramQuickPanel]");
+    const QString kDiagramQuickPanelTag = QStringLiteral("[DiagramNotifier]");
 }
 
 struct DiagramQuickPanel::Parts {

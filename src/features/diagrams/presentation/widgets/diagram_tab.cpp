@@ -10,7 +10,7 @@
 #include "features/diagrams/presentation/diagram_notifier.h"
 #include "features/diagrams/presentation/widgets/diagram_card_thumbnail.h"
 #include "features/diagrams/presentation/widgets/fen_import_dialog.h"
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/mini_icon_button.h"
 
 #include <QEvent>
@@ -21,7 +21,7 @@ namespace zq::ui {
 
 namespace {
 
-    const QString kDiagramTabTag = QStringLiteral("[DiagramTab]");
+    const QString kDiagramTabTag = QStringLiteral("[DiagramNotifier]");
     constexpr int kColumns = 2;
     constexpr int kGap = 10;
     constexpr double kWidthPerHeight = 0.85;
@@ -55,13 +55,13 @@ DiagramTab::DiagramTab(zq::ProviderRegistry& registry, QString language, zq::Fav
     , m_pins(std::move(pins))
 {
     setObjectName(QStringLiteral("diagramTab"));
-    const ControlColors colors = ControlColors::current();
+    const ThemeColors colors = ZelqorinTheme::currentColors();
 
     auto* noCategory = new QLabel(zq::tr(QStringLiteral("select_category"), lang()));
     noCategory->setObjectName(QStringLiteral("selectCategoryText"));
     noCategory->setTextFormat(Qt::PlainText);
     noCategory->setAlignment(Qt::AlignCenter);
-    noCategory->setStyleSheet(QStringLiteral("color: %1;").arg(colors.mutedText.name()));
+    noCategory->setStyleSheet(QStringLiteral("color: %1;").arg(colors.muted.name()));
 
     m_import = new MiniIconButton(
         MaterialIcons::fileUpload, [this] { showFenImportDialog(this, m_notifier, lang()); }, 28, 16,

@@ -3,7 +3,7 @@
 #include "core/l10n/tr.h"
 #include "core/utils/spawn.h"
 #include "features/diagrams/presentation/diagram_notifier.h"
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/dialog_parts.h"
 #include "shared/widgets/snack_messages.h"
 
@@ -51,7 +51,7 @@ FenImportDialog::FenImportDialog(zq::DiagramNotifier& notifier, QString lang, QW
 
     const DialogButtonRow buttons = makeDialogButtonRow(*this, zq::tr(QStringLiteral("cancel"), m_lang),
         zq::tr(QStringLiteral("import"), m_lang), QStringLiteral("fenImportButton"),
-        [this] { zq::spawn(runImport(), QStringLiteral("[FenImportDialog]"), QStringLiteral("_import")); });
+        [this] { zq::spawn(runImport(), QStringLiteral("[DiagramNotifier]"), QStringLiteral("_import")); });
     m_import = buttons.action;
     m_import->setEnabled(false);
 
@@ -82,7 +82,7 @@ void FenImportDialog::onChanged()
             + zq::tr(QStringLiteral("fen_import_ignored"), m_lang);
     m_status->setText(status);
     const QColor ink
-        = m_result.ignoredCount > 0 ? QColor::fromRgba(ignoredColor) : ControlColors::current().secondaryText;
+        = m_result.ignoredCount > 0 ? ZelqorinTheme::fixedColors().warning : ZelqorinTheme::currentColors().secondaryText;
     m_status->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(ink.name()));
 
     QString label = zq::tr(QStringLiteral("import"), m_lang);

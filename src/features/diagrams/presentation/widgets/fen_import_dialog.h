@@ -26,7 +26,6 @@ class FenImportDialog final : public QDialog {
     Q_OBJECT
 public:
     /// Amber status line colour when lines were ignored.
-    static constexpr QRgb ignoredColor = 0xFFF59E0B;
 
     FenImportDialog(zq::DiagramNotifier& notifier, QString lang, QWidget* context, QWidget* parent = nullptr);
 

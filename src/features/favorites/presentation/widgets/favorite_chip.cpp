@@ -1,6 +1,7 @@
 #include "features/favorites/presentation/widgets/favorite_chip.h"
 
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/color_helpers.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/material_icons.h"
 
 #include <QApplication>
@@ -15,15 +16,6 @@
 #include <algorithm>
 
 namespace zq::ui {
-
-namespace {
-    QColor mix(const QColor& a, const QColor& b, qreal t)
-    {
-        const auto m = [t](float x, float y) { return x + (y - x) * t; };
-        return QColor::fromRgbF(m(a.redF(), b.redF()), m(a.greenF(), b.greenF()), m(a.blueF(), b.blueF()),
-            m(a.alphaF(), b.alphaF()));
-    }
-}
 
 char16_t FavoriteChip::iconOf(zq::FavoriteKind kind)
 {
@@ -49,7 +41,7 @@ FavoriteChip::FavoriteChip(zq::FavoriteItem item, bool dark, QString closeToolti
     , m_onActivate(std::move(onActivate))
     , m_onUnpin(std::move(onUnpin))
 {
-    const ControlColors c = ControlColors::of(m_dark);
+    const ThemeColors c = ZelqorinTheme::colors(m_dark);
     setObjectName(QStringLiteral("favoriteChip"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -65,7 +57,7 @@ FavoriteChip::FavoriteChip(zq::FavoriteItem item, bool dark, QString closeToolti
     m_label = new QLabel;
     m_label->setObjectName(QStringLiteral("favoriteChipLabel"));
     m_label->setTextFormat(Qt::PlainText);
-    m_label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(c.primaryText.name()));
+    m_label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(c.onSurface.name()));
     QFont font = m_label->font();
     font.setPixelSize(12);
     m_label->setFont(font);
@@ -84,7 +76,7 @@ FavoriteChip::FavoriteChip(zq::FavoriteItem item, bool dark, QString closeToolti
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setFocusPolicy(Qt::TabFocus);
     m_close->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: none; }")
-                               .arg(c.mutedText.name()));
+                               .arg(c.muted.name()));
     m_close->hide();
     m_close->installEventFilter(this);
     m_grow = new QVariantAnimation(this);
@@ -112,14 +104,14 @@ FavoriteChip::FavoriteChip(zq::FavoriteItem item, bool dark, QString closeToolti
 
 void FavoriteChip::paintEvent(QPaintEvent*)
 {
-    const ControlColors c = ControlColors::of(m_dark);
+    const ThemeColors c = ZelqorinTheme::colors(m_dark);
     QColor border = c.accent;
     border.setAlphaF(0.5f);
-    const QColor lighter = mix(c.cardSurface, QColor(Qt::white), m_dark ? 0.06 : 0.5);
+    const QColor lighter = mix(c.surface, QColor(Qt::white), m_dark ? 0.06 : 0.5);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(mix(c.cardBorder, border, m_hoverLevel), hasFocus() ? 1.5 : 1.0));
-    painter.setBrush(mix(c.cardSurface, lighter, m_hoverLevel));
+    painter.setPen(QPen(mix(c.border, border, m_hoverLevel), hasFocus() ? 1.5 : 1.0));
+    painter.setBrush(mix(c.surface, lighter, m_hoverLevel));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 }
 

@@ -7,7 +7,6 @@
 #include "core/utils/spawn.h"
 #include "features/favorites/presentation/favorites_notifier.h"
 #include "features/favorites/presentation/widgets/favorite_chip.h"
-#include "shared/widgets/control_colors.h"
 #include "shared/widgets/material_icons.h"
 
 #include <QHBoxLayout>
@@ -20,7 +19,7 @@
 namespace zq::ui {
 
 namespace {
-    const QString kFavoritesBarTag = QStringLiteral("[FavoritesBar]");
+    const QString kFavoritesBarTag = QStringLiteral("[Favorites]");
 }
 
 FavoritesBar::FavoritesBar(zq::ProviderRegistry& registry, DeleteGuard::Clock clock, QWidget* parent)
@@ -33,7 +32,7 @@ FavoritesBar::FavoritesBar(zq::ProviderRegistry& registry, DeleteGuard::Clock cl
     setFixedHeight(barHeight);
     auto& language = registry.get<zq::AppLanguageNotifier>();
     m_lang = language.state();
-    m_dark = ControlColors::currentIsDark();
+    m_dark = ZelqorinTheme::currentIsDark();
 
     m_emptyView = new QWidget;
     auto* emptyLayout = new QHBoxLayout(m_emptyView);
@@ -97,13 +96,13 @@ bool FavoritesBar::isShowingHint() const { return m_stack->currentWidget() == m_
 
 void FavoritesBar::applyTexts()
 {
-    const ControlColors c = ControlColors::of(m_dark);
+    const ThemeColors c = ZelqorinTheme::colors(m_dark);
     const auto theme = ZelqorinTheme::theme(m_dark);
     m_title->setText(zq::tr(QStringLiteral("favorites"), m_lang).toUpper());
     m_title->setFont(theme.labelSmall.font);
     m_title->setStyleSheet(QStringLiteral("color: %1;").arg(theme.labelSmall.color.name()));
-    m_pin->setPixmap(MaterialIcons::outlinedPixmap(MaterialIcons::pushPin, 14, c.mutedText, devicePixelRatioF()));
-    m_hint->setStyleSheet(QStringLiteral("color: %1;").arg(c.mutedText.name()));
+    m_pin->setPixmap(MaterialIcons::outlinedPixmap(MaterialIcons::pushPin, 14, c.muted, devicePixelRatioF()));
+    m_hint->setStyleSheet(QStringLiteral("color: %1;").arg(c.muted.name()));
     m_hint->setFont(theme.bodySmall.font);
     m_hint->setAccessibleName(zq::tr(QStringLiteral("favorites_empty_hint"), m_lang));
     m_scroll->setAccessibleName(zq::tr(QStringLiteral("favorites"), m_lang));
@@ -179,7 +178,7 @@ bool FavoritesBar::eventFilter(QObject* watched, QEvent* event)
 bool FavoritesBar::event(QEvent* event)
 {
     bool dark = m_dark;
-    if (ControlColors::themeChanged(event, dark)) {
+    if (ZelqorinTheme::themeChanged(event, dark)) {
         m_dark = dark;
         rebuild();
     }

@@ -15,7 +15,7 @@
 namespace zq::ui {
 
 namespace {
-    const QString kBaseQuickPanelTag = QStringLiteral("[BaseQuickPanel]");
+    const QString kBaseQuickPanelTag = QStringLiteral("[KnowledgeBase]");
 }
 
 struct BaseQuickPanel::Parts {

@@ -1,7 +1,8 @@
 #include "features/knowledge_base/presentation/widgets/kb_back_button.h"
 
 #include "core/l10n/tr.h"
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/color_helpers.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/material_icons.h"
 
 #include <QEvent>
@@ -51,15 +52,15 @@ void KbBackButton::setOnTap(std::function<void()> onTap) { m_onTap = std::move(o
 
 bool KbBackButton::event(QEvent* event)
 {
-    if (ControlColors::themeChanged(event, m_styledDark))
+    if (ZelqorinTheme::themeChanged(event, m_styledDark))
         applyStyle();
     return QPushButton::event(event);
 }
 
 void KbBackButton::applyStyle()
 {
-    m_styledDark = ControlColors::currentIsDark();
-    const QColor accent = ControlColors::of(m_styledDark).accent;
+    m_styledDark = ZelqorinTheme::currentIsDark();
+    const QColor accent = ZelqorinTheme::colors(m_styledDark).accent;
     setIconSize(QSize(18, 18));
     setIcon(QIcon(glyphPixmap(MaterialIcons::arrowBack, 18, accent, devicePixelRatioF())));
     setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; border-radius: 6px;"

@@ -1,7 +1,7 @@
 #include "features/knowledge_base/presentation/widgets/kb_chip.h"
 
+#include "shared/theme/color_helpers.h"
 #include "shared/theme/zelqorin_theme.h"
-#include "shared/widgets/control_colors.h"
 
 namespace zq::ui {
 
@@ -18,7 +18,7 @@ KbChip::KbChip(const QString& label, const QColor& color, bool highlighted, QWid
 void KbChip::setColor(const QColor& color)
 {
     m_color = color;
-    const ControlColors c = ControlColors::current();
+    const ThemeColors c = ZelqorinTheme::currentColors();
     const QString common = QStringLiteral("border-radius: 11px; padding: 3px 10px; font-size: 12px; font-weight: 500;");
     if (m_highlighted) {
         const QColor bg = ZelqorinTheme::accentBgStrong();

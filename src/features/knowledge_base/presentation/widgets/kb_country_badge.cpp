@@ -1,5 +1,6 @@
 #include "features/knowledge_base/presentation/widgets/kb_country_badge.h"
 
+#include "shared/theme/zelqorin_theme.h"
 #include "features/knowledge_base/presentation/kb_card_rules.h"
 #include "shared/widgets/country_flag.h"
 
@@ -25,7 +26,7 @@ namespace {
             painter.setRenderHint(QPainter::Antialiasing);
             QPainterPath path;
             path.addRoundedRect(rect, 3, 3);
-            painter.fillPath(path, QColor(0x9E, 0x9E, 0x9E, 110));
+            painter.fillPath(path, withAlpha(ZelqorinTheme::fixedColors().neutralMark, 110 / 255.0));
         }
         return pixmap;
     }

@@ -14,7 +14,7 @@
 #include "features/knowledge_base/presentation/widgets/kb_pin_button.h"
 #include "features/knowledge_base/presentation/widgets/kb_show_snack.h"
 #include "shared/services/open_url.h"
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/mini_icon_button.h"
 
 #include <QAccessibleWidget>
@@ -39,13 +39,13 @@ namespace {
         explicit CardBody(std::function<void()> onTheme)
             : m_onTheme(std::move(onTheme))
         {
-            m_styledDark = ControlColors::currentIsDark();
+            m_styledDark = ZelqorinTheme::currentIsDark();
         }
 
     protected:
         bool event(QEvent* event) override
         {
-            if (ControlColors::themeChanged(event, m_styledDark))
+            if (ZelqorinTheme::themeChanged(event, m_styledDark))
                 m_onTheme();
             return QWidget::event(event);
         }
@@ -230,7 +230,7 @@ struct KbPlayerDetail::Impl {
         auto* nameRow = new QHBoxLayout;
         nameRow->setSpacing(8);
         name = plainLabel(body, "kbPlayerName", true);
-        trophy = kbIconLabel(MaterialIcons::emojiEvents, 20, ControlColors::current().accent, body);
+        trophy = kbIconLabel(MaterialIcons::emojiEvents, 20, ZelqorinTheme::currentColors().accent, body);
         trophy->setObjectName(QStringLiteral("kbPlayerTrophy"));
         nameRow->addWidget(name);
         nameRow->addWidget(trophy, 0, Qt::AlignTop);
@@ -259,10 +259,10 @@ struct KbPlayerDetail::Impl {
 
     void restyle()
     {
-        const ControlColors c = ControlColors::current();
-        name->setStyleSheet(styleColor(c.primaryText, 20, 700));
+        const ThemeColors c = ZelqorinTheme::currentColors();
+        name->setStyleSheet(styleColor(c.onSurface, 20, 700));
         trophy->setStyleSheet(QStringLiteral("color: %1;").arg(c.accent.name()));
-        birth->setStyleSheet(styleColor(c.mutedText, 13, 400));
+        birth->setStyleSheet(styleColor(c.muted, 13, 400));
         toTournament->button()->setText(QString());
         toTournament->button()->setIconSize(QSize(16, 16));
         toTournament->button()->setIcon(QIcon(MaterialIcons::outlinedPixmap(
@@ -287,7 +287,7 @@ struct KbPlayerDetail::Impl {
         chipsShown = key;
         qDeleteAll(chips);
         chips.clear();
-        const ControlColors c = ControlColors::current();
+        const ThemeColors c = ZelqorinTheme::currentColors();
         for (const QString& title : data.titles)
             chips.append(new KbChip(title, c.lightAccent, true, chipHost));
         if (!elo.isEmpty())
@@ -437,10 +437,10 @@ struct KbTournamentDetail::Impl {
 
     void restyle()
     {
-        const ControlColors c = ControlColors::current();
+        const ThemeColors c = ZelqorinTheme::currentColors();
         card->setStyleSheet(QStringLiteral("QFrame#kbTournamentBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                                .arg(c.cardSurface.name(), c.cardBorder.name()));
-        name->setStyleSheet(styleColor(c.primaryText, 16, 700));
+                                .arg(c.surface.name(), c.border.name()));
+        name->setStyleSheet(styleColor(c.onSurface, 16, 700));
         place->setStyleSheet(styleColor(c.secondaryText, 12, 400));
         winner->applyStyle();
         runnerUp->applyStyle();
@@ -453,7 +453,7 @@ struct KbTournamentDetail::Impl {
     void show()
     {
         const db::Tournament& t = data.tournament;
-        const ControlColors c = ControlColors::current();
+        const ThemeColors c = ZelqorinTheme::currentColors();
         const bool match = kbIsMatch(t.type);
         back->setLang(data.lang);
         // No tooltip on the steps, only names for screen readers.
@@ -474,7 +474,7 @@ struct KbTournamentDetail::Impl {
         winner->setRow(MaterialIcons::emojiEvents, c.accent, zq::tr(QStringLiteral("tournament_winner"), data.lang),
             t.winnerName, actions.openWinner ? runSlot([this] { return actions.openWinner; }) : std::function<void()> {});
         runnerUp->setVisible(!t.runnerUpName.isEmpty());
-        runnerUp->setRow(MaterialIcons::militaryTech, QColor(0x9E, 0x9E, 0x9E),
+        runnerUp->setRow(MaterialIcons::militaryTech, ZelqorinTheme::fixedColors().neutralMark,
             zq::tr(match ? QStringLiteral("tournament_challenger") : QStringLiteral("tournament_runner_up"), data.lang),
             t.runnerUpName,
             actions.openRunnerUp ? runSlot([this] { return actions.openRunnerUp; }) : std::function<void()> {});

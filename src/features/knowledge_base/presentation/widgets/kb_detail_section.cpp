@@ -1,6 +1,6 @@
 #include "features/knowledge_base/presentation/widgets/kb_detail_section.h"
 
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/zelqorin_theme.h"
 
 #include <QFrame>
 #include <QVBoxLayout>
@@ -36,11 +36,11 @@ void KbDetailSection::setContent(const QString& title, const QString& body)
 
 void KbDetailSection::applyStyle()
 {
-    const ControlColors c = ControlColors::current();
+    const ThemeColors c = ZelqorinTheme::currentColors();
     m_title->setStyleSheet(
         QStringLiteral("color: %1; font-size: 11px; font-weight: 700; letter-spacing: 0.8px;").arg(c.accent.name()));
     m_body->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(c.secondaryText.name()));
-    m_line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(c.cardBorder.name()));
+    m_line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(c.border.name()));
 }
 
 } // namespace zq::ui

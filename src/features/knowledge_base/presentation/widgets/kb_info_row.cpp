@@ -1,6 +1,6 @@
 #include "features/knowledge_base/presentation/widgets/kb_info_row.h"
 
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/zelqorin_theme.h"
 
 #include <QHBoxLayout>
 
@@ -46,9 +46,9 @@ bool KbInfoRow::isLink() const { return !m_link->isHidden(); }
 
 void KbInfoRow::applyStyle()
 {
-    const ControlColors c = ControlColors::current();
+    const ThemeColors c = ZelqorinTheme::currentColors();
     m_label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 600;").arg(c.secondaryText.name()));
-    m_plain->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(c.primaryText.name()));
+    m_plain->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(c.onSurface.name()));
     m_link->applyStyle();
 }
 

@@ -2,7 +2,6 @@
 
 #include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/accessible_button.h"
-#include "shared/widgets/control_colors.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -21,9 +20,9 @@ KbLinkText::KbLinkText(QWidget* parent)
 
 void KbLinkText::applyStyle()
 {
-    const bool dark = ControlColors::currentIsDark();
+    const bool dark = ZelqorinTheme::currentIsDark();
     const QColor normal = ZelqorinTheme::colors(dark ? ThemeBrightness::Dark : ThemeBrightness::Light).onSurface;
-    const QColor accent = ControlColors::of(dark).accent;
+    const QColor accent = ZelqorinTheme::colors(dark).accent;
     // Focus draws as hover does, so a keyboard user sees which link Enter opens.
     const bool lit = m_hovered || hasFocus();
     setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg((lit ? accent : normal).name()));

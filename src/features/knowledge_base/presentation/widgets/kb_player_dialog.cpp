@@ -273,7 +273,7 @@ void KbPlayerDialog::save()
     // Not tied to the dialog, which is gone once closed.
     zq::spawn(savePlayer(QPointer<zq::KnowledgeBaseNotifier>(&m_kb), std::move(playerId), std::move(fields), m_from,
                   m_language),
-        QStringLiteral("[KbPlayerDialog]"), QStringLiteral("save"));
+        QStringLiteral("[KnowledgeBase]"), QStringLiteral("save"));
 }
 
 KbPlayerDialog* showKbPlayerDialog(

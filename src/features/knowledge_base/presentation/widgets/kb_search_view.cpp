@@ -2,8 +2,8 @@
 
 #include "core/l10n/tr.h"
 #include "features/knowledge_base/presentation/kb_card_rules.h"
+#include "shared/theme/color_helpers.h"
 #include "shared/theme/zelqorin_theme.h"
-#include "shared/widgets/control_colors.h"
 #include "shared/widgets/country_flag.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/vector_list_model.h"
@@ -82,16 +82,6 @@ namespace {
 
 } // namespace
 
-QPixmap kbGlyphPixmap(MaterialIcon icon, int size, const QColor& color, qreal dpr)
-{
-    QPixmap pixmap(QSize(size, size) * dpr);
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    MaterialIcons::paint(painter, QRectF(0, 0, size, size), icon, size * 0.9, color);
-    return pixmap;
-}
-
 // ---- result list
 
 class KbResultList::Delegate final : public QStyledItemDelegate {
@@ -108,8 +98,8 @@ public:
     {
         if (index.row() >= static_cast<int>(m_list->m_results.size()))
             return;
-        const bool dark = ControlColors::currentIsDark();
-        const ControlColors c = ControlColors::of(dark);
+        const bool dark = ZelqorinTheme::currentIsDark();
+        const ThemeColors c = ZelqorinTheme::colors(dark);
         const ThemeData theme = ZelqorinTheme::theme(dark);
         const KbSearchResult& r = m_list->m_results[static_cast<std::size_t>(index.row())];
         const bool hovered = index.row() == m_list->m_hoveredRow;
@@ -120,16 +110,16 @@ public:
         const QRectF card = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -kGap - 0.5);
         QPainterPath shape;
         shape.addRoundedRect(card, 8, 8);
-        painter->fillPath(shape, c.cardSurface);
+        painter->fillPath(shape, c.surface);
         if (hovered)
             painter->fillPath(shape, ZelqorinTheme::accentBgStrong());
-        painter->setPen(QPen(focused ? c.accent : c.cardBorder, 1));
+        painter->setPen(QPen(focused ? c.accent : c.border, 1));
         painter->drawPath(shape);
 
         QRectF free = card.adjusted(kPad, 0, -kPad, 0);
         // Chevron at the right end.
         const QRectF chevron(free.right() - 20, card.center().y() - 10, 20, 20);
-        MaterialIcons::paint(*painter, chevron, kChevronRight, 20, c.mutedText);
+        MaterialIcons::paint(*painter, chevron, kChevronRight, 20, c.muted);
         free.setRight(chevron.left() - 8);
 
         // Leading badge or trophy.
@@ -158,7 +148,7 @@ public:
         const qreal trophyWidth = trophy ? 20 : 0;
         const QString name = nameMetrics.elidedText(nameOf(r), Qt::ElideRight, qMax<qreal>(0, free.width() - trophyWidth));
         painter->setFont(nameFont);
-        painter->setPen(c.primaryText);
+        painter->setPen(c.onSurface);
         const QRectF nameBox(free.left(), y, free.width() - trophyWidth, nameMetrics.height());
         painter->drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
         if (trophy) {
@@ -170,7 +160,7 @@ public:
         const QString sub = subtitleOf(r);
         if (!sub.isEmpty()) {
             painter->setFont(subFont);
-            painter->setPen(c.mutedText);
+            painter->setPen(c.muted);
             painter->drawText(QRectF(free.left(), y, free.width(), subMetrics.height()),
                 Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                 subMetrics.elidedText(sub, Qt::ElideRight, free.width()));
@@ -359,7 +349,7 @@ QString KbSearchView::emptyText() const
 
 void KbSearchView::styleChips()
 {
-    const ControlColors c = ControlColors::current();
+    const ThemeColors c = ZelqorinTheme::currentColors();
     QColor hover = c.accent;
     hover.setAlphaF(0.08f);
     const char* keys[] = { "filter_all", "filter_players", "filter_tournaments" };
@@ -375,14 +365,14 @@ void KbSearchView::styleChips()
                           c.lightAccent.name())
                 : QStringLiteral("QPushButton { background: transparent; color: %1; border: none; border-radius: 14px;"
                                  " padding: 5px 14px; } QPushButton:hover, QPushButton:focus { background: %2; }")
-                      .arg(c.mutedText.name(), rgba(hover, hover.alphaF())));
+                      .arg(c.muted.name(), rgba(hover, hover.alphaF())));
     }
 }
 
 void KbSearchView::refresh()
 {
     const QString& lang = m_data.lang;
-    const ControlColors c = ControlColors::current();
+    const ThemeColors c = ZelqorinTheme::currentColors();
     const QColor text = palette().color(QPalette::WindowText);
     styleChips();
 
@@ -395,7 +385,7 @@ void KbSearchView::refresh()
     const bool hasResults = !m_data.results.empty();
     m_countLine->setText(kbCountLine(hasResults, static_cast<qint64>(shown.size()), m_data.totalPlayers,
         m_data.totalTournaments, lang));
-    const QString muted = QStringLiteral("QLabel { color: %1; }").arg(c.mutedText.name());
+    const QString muted = QStringLiteral("QLabel { color: %1; }").arg(c.muted.name());
     m_countLine->setStyleSheet(muted);
 
     const qreal dpr = devicePixelRatioF();
@@ -411,19 +401,19 @@ void KbSearchView::refresh()
         m_pages->setCurrentWidget(m_list);
     } else if (m_data.query.size() >= kMinQuery) {
         m_content = Content::noResults;
-        m_noResultsIcon->setPixmap(kbGlyphPixmap(kSearchOff, 64, QColor(text.red(), text.green(), text.blue(), 77), dpr));
+        m_noResultsIcon->setPixmap(MaterialIcons::pixmap(kSearchOff, 64, 64 * 0.9, QColor(text.red(), text.green(), text.blue(), 77), dpr));
         m_noResults->setText(zq::tr(QStringLiteral("no_results"), lang));
         m_noResults->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(rgba(text, 0.5)));
         const QString label = zq::tr(QStringLiteral("add_player_suggest"), lang, m_data.query);
         // A typed "&" is shown, not taken for a mnemonic.
         m_suggestion->setText(QString(label).replace(QLatin1Char('&'), QStringLiteral("&&")));
         m_suggestion->setAccessibleName(label);
-        m_suggestion->setIcon(QIcon(kbGlyphPixmap(kPersonAdd, 18, c.accent, dpr)));
+        m_suggestion->setIcon(QIcon(MaterialIcons::pixmap(kPersonAdd, 18, 18 * 0.9, c.accent, dpr)));
         m_pages->setCurrentWidget(m_noResults->parentWidget());
     } else {
         m_content = Content::hint;
         m_hintIcon->setPixmap(
-            kbGlyphPixmap(MaterialIcons::school, 64, QColor(text.red(), text.green(), text.blue(), 77), dpr));
+            MaterialIcons::pixmap(MaterialIcons::school, 64, 64 * 0.9, QColor(text.red(), text.green(), text.blue(), 77), dpr));
         const bool counted = m_data.totalPlayers > 0 || m_data.totalTournaments > 0;
         m_hint->setText(zq::tr(counted ? QStringLiteral("search_min") : QStringLiteral("loading"), lang));
         m_hint->setStyleSheet(muted);

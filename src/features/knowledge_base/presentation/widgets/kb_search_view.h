@@ -20,9 +20,6 @@ namespace zq::ui {
 
 template <typename Item> class VectorListModel;
 
-/// The glyph on a transparent square of side `size`, for the device pixel ratio `dpr`.
-QPixmap kbGlyphPixmap(MaterialIcon icon, int size, const QColor& color, qreal dpr);
-
 /// The found players and tournaments, one painted card each (a long list costs no widgets): a player
 /// with flag, name (trophy for a world champion) and subtitle, a tournament with its trophy coloured by
 /// type; a chevron at the right end. A click, Enter or Space opens the row.

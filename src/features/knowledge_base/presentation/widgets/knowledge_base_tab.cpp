@@ -9,7 +9,7 @@
 #include "features/knowledge_base/presentation/widgets/kb_detail_cards.h"
 #include "features/knowledge_base/presentation/widgets/kb_player_dialog.h"
 #include "features/knowledge_base/presentation/widgets/kb_search_view.h"
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/library_page_parts.h"
 #include "shared/widgets/material_icons.h"
 
@@ -26,10 +26,11 @@ namespace zq::ui {
 
 namespace {
 
-    const QString kKnowledgeBaseTabTag = QStringLiteral("[KnowledgeBaseTab]");
+    const QString kKnowledgeBaseTabTag = QStringLiteral("[KnowledgeBase]");
     constexpr MaterialIcon kAddPlayerGlyph = 0xE7FE;
 
-    QIcon glyphIcon(MaterialIcon icon, const QColor& color) { return QIcon(kbGlyphPixmap(icon, 40, color, 1)); }
+    // The search field's icons, drawn as the quick search panels draw theirs.
+    QIcon fieldIcon(MaterialIcon icon, const QColor& color) { return QIcon(MaterialIcons::pixmap(icon, 40, 36, color)); }
 
     KnowledgeBaseTab::Body kindOf(const KbState& state)
     {
@@ -54,7 +55,7 @@ KnowledgeBaseTab::KnowledgeBaseTab(zq::ProviderRegistry& registry, QWidget* pare
     auto& language = registry.get<AppLanguageNotifier>();
     m_lang = language.state();
     m_overlayVisible = m_base.state().isVisible;
-    m_dark = ControlColors::currentIsDark();
+    m_dark = ZelqorinTheme::currentIsDark();
 
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(16, 12, 16, 12);
@@ -106,20 +107,20 @@ KnowledgeBaseTab::KnowledgeBaseTab(zq::ProviderRegistry& registry, QWidget* pare
 
 void KnowledgeBaseTab::applyStyle()
 {
-    const ControlColors c = ControlColors::of(m_dark);
-    m_searchIcon->setIcon(glyphIcon(MaterialIcons::search, c.mutedText));
-    m_clear->setIcon(glyphIcon(MaterialIcons::close, c.mutedText));
-    m_add->setIcon(glyphIcon(kAddPlayerGlyph, c.accent));
+    const ThemeColors c = ZelqorinTheme::colors(m_dark);
+    m_searchIcon->setIcon(fieldIcon(MaterialIcons::search, c.muted));
+    m_clear->setIcon(fieldIcon(MaterialIcons::close, c.muted));
+    m_add->setIcon(fieldIcon(kAddPlayerGlyph, c.accent));
     m_add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 10px;"
                                         " padding: 10px; } QPushButton:hover, QPushButton:focus { border-color: %4; }")
-                             .arg(c.cardSurface.name(QColor::HexArgb), c.primaryText.name(), c.cardBorder.name(QColor::HexArgb),
+                             .arg(c.surface.name(QColor::HexArgb), c.onSurface.name(), c.border.name(QColor::HexArgb),
                                  c.accent.name()));
 }
 
 void KnowledgeBaseTab::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (ControlColors::themeChanged(event, m_dark)) {
+    if (ZelqorinTheme::themeChanged(event, m_dark)) {
         applyStyle();
         refresh();
     }

@@ -6,7 +6,7 @@
 #include "core/utils/spawn.h"
 #include "features/library/presentation/library_mode_notifier.h"
 #include "features/library/presentation/library_transfer_actions.h"
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/header_mode_label.h"
 #include "shared/widgets/mini_icon_button.h"
 
@@ -62,7 +62,7 @@ void LibraryTab::build()
     m_phrasesLabel->setObjectName(QStringLiteral("phrasesModeLabel"));
     auto* slash = new QLabel(QStringLiteral("/"));
     slash->setTextFormat(Qt::PlainText);
-    slash->setStyleSheet(QStringLiteral("color: %1;").arg(ControlColors::current().mutedText.name()));
+    slash->setStyleSheet(QStringLiteral("color: %1;").arg(ZelqorinTheme::currentColors().muted.name()));
     m_diagramsLabel = new HeaderModeLabel(zq::tr(QStringLiteral("diagrams"), m_lang), mode != LibraryMode::phrases,
         [notifier] { notifier->setMode(LibraryMode::diagrams); });
     m_diagramsLabel->setObjectName(QStringLiteral("diagramsModeLabel"));

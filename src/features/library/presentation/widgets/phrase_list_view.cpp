@@ -2,7 +2,7 @@
 
 #include "core/l10n/tr.h"
 #include "features/library/presentation/widgets/phrase_list_accessible.h"
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/mini_icon_button.h"
 #include "shared/widgets/vector_list_model.h"
 
@@ -84,7 +84,7 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const ControlColors colors = ControlColors::current();
+        const ThemeColors colors = ZelqorinTheme::currentColors();
         const bool hovered = m_view->m_hoveredId && index.data(Qt::UserRole).toLongLong() == *m_view->m_hoveredId;
         const bool dragged = m_view->isDragging() && index.row() == m_view->m_dragRow;
         paintRow(*painter, option.rect, option.font, index, hovered, colors, dragged ? 0.25 : 1.0);
@@ -97,19 +97,19 @@ public:
     }
 
     void paintRow(QPainter& painter, const QRect& rect, const QFont& font, const QModelIndex& index, bool hovered,
-        const ControlColors& colors, qreal opacity) const
+        const ThemeColors& colors, qreal opacity) const
     {
         painter.save();
         painter.setOpacity(opacity);
-        painter.setPen(colors.cardBorder);
+        painter.setPen(colors.border);
         painter.drawLine(rect.bottomLeft(), rect.bottomRight());
         const QFontMetrics metrics(font);
         QRect handle = handleRect(rect);
         handle.setHeight(metrics.lineSpacing());
-        painter.setPen(hovered ? colors.accent : colors.mutedText);
+        painter.setPen(hovered ? colors.accent : colors.muted);
         painter.setFont(font);
         painter.drawText(handle, Qt::AlignCenter, kHandle);
-        painter.setPen(hovered ? colors.primaryText : colors.secondaryText);
+        painter.setPen(hovered ? colors.onSurface : colors.secondaryText);
         int y = rect.top() + kPadding;
         for (const QString& line : linesOf(index, font)) {
             painter.drawText(QRect(rect.left() + kHandleWidth + 6, y, textWidth(), metrics.lineSpacing()),
@@ -394,7 +394,7 @@ void PhraseListView::mouseMoveEvent(QMouseEvent* event)
             m_dragImage.fill(Qt::transparent);
             QPainter painter(&m_dragImage);
             m_delegate->paintRow(painter, QRect(QPoint(), rect.size()), font(), m_model->index(m_dragRow), true,
-                ControlColors::current(), 1.0);
+                ZelqorinTheme::currentColors(), 1.0);
             painter.end();
             viewport()->setCursor(Qt::ClosedHandCursor);
             m_lift->start();
@@ -486,7 +486,7 @@ void PhraseListView::paintEvent(QPaintEvent* event)
         return;
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
-    const ControlColors colors = ControlColors::current();
+    const ThemeColors colors = ZelqorinTheme::currentColors();
     const int to = dropRow(m_dragPos);
     if (to >= 0) {
         const QRect target = visualRect(m_model->index(to));
@@ -503,7 +503,7 @@ void PhraseListView::paintEvent(QPaintEvent* event)
     }
     QPainterPath card;
     card.addRoundedRect(lifted, 12, 12);
-    painter.fillPath(card, colors.cardSurface);
+    painter.fillPath(card, colors.surface);
     painter.setClipPath(card);
     painter.drawPixmap(lifted.topLeft(), m_dragImage);
 }

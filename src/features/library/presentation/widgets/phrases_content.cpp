@@ -17,7 +17,7 @@
 namespace zq::ui {
 
 namespace {
-    const QString kPhrasesContentTag = QStringLiteral("[LibraryTab]");
+    const QString kPhrasesContentTag = QStringLiteral("[Library]");
 }
 
 PhrasesContent::PhrasesContent(zq::ProviderRegistry& registry, QString language, zq::FavoritePins pins, QWidget* parent)

@@ -29,7 +29,7 @@ CreateCategoryDialog::CreateCategoryDialog(
 
     const DialogButtonRow buttons = makeDialogButtonRow(*this, zq::tr(QStringLiteral("cancel"), m_lang),
         zq::tr(QStringLiteral("create_and_save"), m_lang), QStringLiteral("dialogCreateButton"), [this] {
-            zq::spawn(createAndSave(), QStringLiteral("[MessagePanel]"), QStringLiteral("createCategory"));
+            zq::spawn(createAndSave(), QStringLiteral("[MessageNotifier]"), QStringLiteral("createCategory"));
         });
 
     auto* column = makeDialogColumn(*this);

@@ -12,7 +12,6 @@
 #include "features/message/presentation/widgets/create_category_dialog.h"
 #include "features/message/presentation/widgets/save_to_library_dialog.h"
 #include "shared/widgets/action_button.h"
-#include "shared/widgets/control_colors.h"
 #include "shared/widgets/section_card.h"
 #include "shared/widgets/snack_messages.h"
 
@@ -31,7 +30,7 @@ namespace zq::ui {
 
 namespace {
 
-    QString tag() { return QStringLiteral("[MessagePanel]"); }
+    QString tag() { return QStringLiteral("[MessageNotifier]"); }
 
 } // namespace
 
@@ -48,7 +47,7 @@ MessagePanel::MessagePanel(zq::ProviderRegistry& registry, bool expanded, QWidge
     m_field = new QPlainTextEdit;
     m_field->setObjectName(QStringLiteral("messageField"));
     // Both themes use the same text font; the field's colours come from the application's style sheet.
-    m_field->setFont(ZelqorinTheme::theme(ControlColors::currentIsDark()).bodyMedium.font);
+    m_field->setFont(ZelqorinTheme::theme(ZelqorinTheme::currentIsDark()).bodyMedium.font);
     m_field->setTabChangesFocus(true);
     m_field->setFrameShape(QFrame::NoFrame);
     if (expanded) {

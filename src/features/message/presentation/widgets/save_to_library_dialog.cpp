@@ -69,7 +69,7 @@ SaveToLibraryDialog::SaveToLibraryDialog(zq::LibraryNotifier& library, const std
 
     const DialogButtonRow buttons = makeDialogButtonRow(*this, zq::tr(QStringLiteral("cancel"), m_lang),
         zq::tr(QStringLiteral("save"), m_lang), QStringLiteral("dialogSaveButton"),
-        [this] { zq::spawn(save(), QStringLiteral("[MessagePanel]"), QStringLiteral("savePhrase")); });
+        [this] { zq::spawn(save(), QStringLiteral("[MessageNotifier]"), QStringLiteral("savePhrase")); });
 
     auto* column = makeDialogColumn(*this);
     column->addWidget(m_heading);

@@ -1,7 +1,7 @@
 #include "features/settings/presentation/widgets/color_palette.h"
 
 #include "core/utils/color_utils.h"
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/zelqorin_theme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -47,7 +47,7 @@ namespace {
     protected:
         void paintEvent(QPaintEvent*) override
         {
-            const ControlColors c = ControlColors::current();
+            const ThemeColors c = ZelqorinTheme::currentColors();
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
             const QRectF box = QRectF(rect()).adjusted(3, 3, -3, -3);
@@ -63,7 +63,7 @@ namespace {
                 painter.setBrush(Qt::NoBrush);
                 painter.drawEllipse(box.adjusted(-1, -1, 1, 1));
             }
-            painter.setPen(hasFocus() ? QPen(c.primaryText, 1, Qt::DotLine) : QPen(c.cardBorder));
+            painter.setPen(hasFocus() ? QPen(c.onSurface, 1, Qt::DotLine) : QPen(c.border));
             painter.setBrush(m_color);
             painter.drawEllipse(box.adjusted(2, 2, -2, -2));
         }

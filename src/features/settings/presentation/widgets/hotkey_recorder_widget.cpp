@@ -3,7 +3,8 @@
 #include "core/l10n/tr.h"
 #include "features/settings/presentation/widgets/hotkey_key_events.h"
 #include "shared/services/platform/platform_hotkey_service.h"
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/color_helpers.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/mini_icon_button.h"
 
@@ -29,12 +30,6 @@ namespace {
         return font;
     }
 
-    QColor mix(const QColor& from, const QColor& to, qreal t)
-    {
-        const auto at = [t](float a, float b) { return a + (b - a) * float(t); };
-        return QColor::fromRgbF(at(from.redF(), to.redF()), at(from.greenF(), to.greenF()),
-            at(from.blueF(), to.blueF()), at(from.alphaF(), to.alphaF()));
-    }
 }
 
 /// Painted rather than styled: its box moves between the idle and the recording look in steps a style sheet
@@ -56,9 +51,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        const ControlColors c = ControlColors::current();
+        const ThemeColors c = ZelqorinTheme::currentColors();
         const qreal t = m_owner->lookProgress();
-        QColor idleFill = c.popupSurface;
+        QColor idleFill = c.inputFill;
         QColor recordingFill = c.accent;
         recordingFill.setAlphaF(0.15f);
         QColor idleBorder = c.accent;
@@ -125,7 +120,7 @@ HotkeyRecorderWidget::HotkeyRecorderWidget(
     m_clear = new MiniIconButton(MaterialIcons::close, [this] {
         if (auto changed = m_onChanged)
             changed(std::nullopt);
-    }, 22, 14, zq::tr(QStringLiteral("shortcut_clear"), m_lang), ControlColors::current().secondaryText);
+    }, 22, 14, zq::tr(QStringLiteral("shortcut_clear"), m_lang), ZelqorinTheme::currentColors().secondaryText);
     m_clear->setObjectName(QStringLiteral("hotkeyRecorderClear"));
 
     auto* layout = new QHBoxLayout(this);
@@ -248,7 +243,7 @@ void HotkeyRecorderWidget::hideEvent(QHideEvent* event)
 
 void HotkeyRecorderWidget::refresh()
 {
-    const ControlColors c = ControlColors::current();
+    const ThemeColors c = ZelqorinTheme::currentColors();
     QString text;
     QColor color;
     if (m_recording) {
@@ -256,7 +251,7 @@ void HotkeyRecorderWidget::refresh()
         color = c.accent;
     } else if (m_binding) {
         text = m_binding->displayLabel();
-        color = c.primaryText;
+        color = c.onSurface;
     } else {
         text = zq::tr(QStringLiteral("shortcut_none"), m_lang);
         color = c.secondaryText;

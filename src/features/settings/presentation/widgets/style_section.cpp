@@ -2,7 +2,7 @@
 
 #include "core/providers/section_collapse_notifier.h"
 #include "features/settings/presentation/widgets/color_palette.h"
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/mini_icon_button.h"
 #include "shared/widgets/section_card.h"
@@ -23,7 +23,7 @@ StyleSection::StyleSection(QString key, zq::SectionCollapseNotifier& collapse, C
     , m_callbacks(std::move(callbacks))
 {
     setObjectName(m_key);
-    const ControlColors c = ControlColors::current();
+    const ThemeColors c = ZelqorinTheme::currentColors();
 
     auto* body = new QWidget;
     auto* bodyLayout = new QVBoxLayout(body);

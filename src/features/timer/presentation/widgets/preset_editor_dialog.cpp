@@ -10,7 +10,8 @@
 #include "features/timer/presentation/widgets/digits_only_validator.h"
 #include "features/timer/presentation/widgets/toggle_switch.h"
 #include "shared/services/sound_service.h"
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/color_helpers.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/delete_guard.h"
 #include "shared/widgets/material_icons.h"
 
@@ -224,14 +225,14 @@ QFrame* PresetEditorDialog::addDivider(QVBoxLayout* column)
 
 void PresetEditorDialog::styleTimeRow(const TimeRow& row, bool enabled)
 {
-    const ControlColors c = ControlColors::current();
+    const ThemeColors c = ZelqorinTheme::currentColors();
     row.button->setEnabled(enabled);
     row.button->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
     row.button->setStyleSheet(enabled
             ? QStringLiteral("QToolButton { background: %1; color: %2; border: none; border-radius: 8px; }")
                   .arg(rgba(c.accent, 0.15), c.accent.name())
             : QStringLiteral("QToolButton { background: transparent; color: %1; border: none; border-radius: 8px; }")
-                  .arg(rgba(c.mutedText, 0.6)));
+                  .arg(rgba(c.muted, 0.6)));
     const QString minHint = zq::tr(QStringLiteral("min_hint"), m_lang);
     const QString secHint = zq::tr(QStringLiteral("sec_hint"), m_lang);
     row.minutes->setPlaceholderText(minHint);
@@ -242,19 +243,19 @@ void PresetEditorDialog::styleTimeRow(const TimeRow& row, bool enabled)
 
 void PresetEditorDialog::refresh()
 {
-    m_styledDark = ControlColors::currentIsDark();
+    m_styledDark = ZelqorinTheme::currentIsDark();
     if (!m_timer || !m_language)
         return;
     const TimerState& state = m_timer->state();
     m_lang = m_language->state();
-    const ControlColors c = ControlColors::current();
+    const ThemeColors c = ZelqorinTheme::currentColors();
 
     const QString title = zq::tr(QStringLiteral("timer_presets"), m_lang);
     setWindowTitle(title);
     m_title->setText(title);
-    m_title->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(c.primaryText.name()));
+    m_title->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(c.onSurface.name()));
     for (QFrame* divider : std::as_const(m_dividers))
-        divider->setStyleSheet(QStringLiteral("QFrame { background: %1; border: none; }").arg(c.cardBorder.name()));
+        divider->setStyleSheet(QStringLiteral("QFrame { background: %1; border: none; }").arg(c.border.name()));
     for (QLabel* colon : std::as_const(m_colons))
         colon->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(c.secondaryText.name()));
 
@@ -268,7 +269,7 @@ void PresetEditorDialog::refresh()
     m_addRow.button->setAccessibleName(addTip);
 
     const QString iconSheet = QStringLiteral("QLabel { color: %1; }").arg(c.accent.name());
-    const QString textSheet = QStringLiteral("QLabel { color: %1; }").arg(c.primaryText.name());
+    const QString textSheet = QStringLiteral("QLabel { color: %1; }").arg(c.onSurface.name());
     m_extendIcon->setStyleSheet(iconSheet);
     m_extendLabel->setText(zq::tr(QStringLiteral("timer_extend_amount"), m_lang));
     m_extendLabel->setStyleSheet(textSheet);
@@ -295,7 +296,7 @@ void PresetEditorDialog::refresh()
 
 void PresetEditorDialog::rebuildPresetList(const TimerState& state)
 {
-    const ControlColors c = ControlColors::current();
+    const ThemeColors c = ZelqorinTheme::currentColors();
     // Rows are made anew only when the list or the language changed; colours are set on every pass.
     if (m_listedPresets != state.presets || m_listedLang != m_lang) {
         // The old rows leave the tree at once but are deleted later: the press that removed a preset
@@ -350,13 +351,13 @@ void PresetEditorDialog::rebuildPresetList(const TimerState& state)
         if (!row)
             continue;
         if (auto* empty = qobject_cast<QLabel*>(row)) {
-            empty->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(c.mutedText.name()));
+            empty->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(c.muted.name()));
             continue;
         }
         if (auto* icon = row->findChild<QLabel*>(QStringLiteral("presetRowIcon")))
             icon->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(c.secondaryText.name()));
         if (auto* text = row->findChild<QLabel*>(QStringLiteral("presetRowText")))
-            text->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(c.primaryText.name()));
+            text->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(c.onSurface.name()));
         if (auto* remove = row->findChild<QToolButton*>(QStringLiteral("presetRemoveButton"))) {
             // Each names its own preset: a list of buttons all called "Delete" tells a screen reader nothing.
             remove->setAccessibleName(zq::tr(QStringLiteral("delete"), m_lang) + QLatin1Char(' ')
@@ -402,7 +403,7 @@ void PresetEditorDialog::applyExtend()
 
 bool PresetEditorDialog::event(QEvent* event)
 {
-    if (ControlColors::themeChanged(event, m_styledDark))
+    if (ZelqorinTheme::themeChanged(event, m_styledDark))
         refresh();
     return QDialog::event(event);
 }

@@ -13,7 +13,8 @@
 #include "features/timer/presentation/widgets/preset_editor_dialog.h"
 #include "features/timer/presentation/widgets/time_progress_bar.h"
 #include "shared/widgets/action_button.h"
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/color_helpers.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/header_mode_label.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/mini_icon_button.h"
@@ -35,7 +36,6 @@ namespace {
 
 } // namespace
 
-QColor TimePanel::alarmRed() { return QColor::fromRgba(0xFFEF4444); }
 
 TimePanel::TimePanel(ProviderRegistry& registry, QWidget* parent)
     : QWidget(parent)
@@ -201,14 +201,14 @@ QString TimePanel::text(const char* key) const { return zq::tr(QString::fromLati
 
 void TimePanel::refresh()
 {
-    m_styledDark = ControlColors::currentIsDark();
+    m_styledDark = ZelqorinTheme::currentIsDark();
     if (!m_timer || !m_chrono || !m_mode || !m_language)
         return;
     const TimerState& t = m_timer->state();
     m_shownTimer = t;
     const ChronoState& ch = m_chrono->state();
     const bool timerMode = m_mode->state() == TimeMode::timer;
-    const ControlColors c = ControlColors::current();
+    const ThemeColors c = ZelqorinTheme::currentColors();
     refreshModeSelector(timerMode, c);
     refreshTimerActions(t);
     refreshChronoActions(ch);
@@ -217,13 +217,13 @@ void TimePanel::refresh()
     refreshReading(t, ch, timerMode, c);
 }
 
-void TimePanel::refreshModeSelector(bool timerMode, const ControlColors& c)
+void TimePanel::refreshModeSelector(bool timerMode, const ThemeColors& c)
 {
     m_timerModeLabel->setText(text("timer"));
     m_timerModeLabel->setActive(timerMode);
     m_chronoModeLabel->setText(text("chrono"));
     m_chronoModeLabel->setActive(!timerMode);
-    setStyleSheetIfChanged(m_modeSlash, QStringLiteral("QLabel { color: %1; }").arg(c.mutedText.name()));
+    setStyleSheetIfChanged(m_modeSlash, QStringLiteral("QLabel { color: %1; }").arg(c.muted.name()));
 
     for (ActionButton* b : { m_timerStart, m_timerExtend, m_timerReset, m_timerShow })
         b->setVisible(timerMode);
@@ -308,12 +308,12 @@ void TimePanel::refreshTimerBody(bool timerMode)
     refreshChips();
 }
 
-void TimePanel::refreshArrows(const TimerState& t, const ControlColors& c)
+void TimePanel::refreshArrows(const TimerState& t, const ThemeColors& c)
 {
     const bool timerRunning = t.status == TimerStatus::running;
     const QColor faded = [&] {
-        QColor f = c.primaryText;
-        f.setAlphaF(ControlColors::currentIsDark() ? 0.2 : 0.3);
+        QColor f = c.onSurface;
+        f.setAlphaF(ZelqorinTheme::currentIsDark() ? 0.2 : 0.3);
         return f;
     }();
     const auto styleArrow = [&](QToolButton* arrow, bool enabled) {
@@ -337,7 +337,7 @@ void TimePanel::refreshArrows(const TimerState& t, const ControlColors& c)
     styleArrow(m_secondsDown, !timerRunning && t.durationSeconds >= 10);
 }
 
-void TimePanel::refreshReading(const TimerState& t, const ChronoState& ch, bool timerMode, const ControlColors& c)
+void TimePanel::refreshReading(const TimerState& t, const ChronoState& ch, bool timerMode, const ThemeColors& c)
 {
     refreshCountdown(t, timerMode);
     if (!timerMode)
@@ -346,8 +346,8 @@ void TimePanel::refreshReading(const TimerState& t, const ChronoState& ch, bool 
     const bool alarm = timerMode ? finished : ch.elapsedSeconds >= ChronoState::maxSeconds;
     setStyleSheetIfChanged(m_digits,
         QStringLiteral("QLabel { color: %1; background: transparent; font-weight: 700; }")
-            .arg((alarm ? alarmRed() : c.lightAccent).name()));
-    m_progress->setColors(finished ? alarmRed() : c.accent, c.cardBorder);
+            .arg((alarm ? c.error : c.lightAccent).name()));
+    m_progress->setColors(finished ? c.error : c.accent, c.border);
 }
 
 void TimePanel::refreshCountdown(const TimerState& t, bool timerMode)
@@ -391,15 +391,15 @@ void TimePanel::refreshChips()
         m_chipPresets = t.presets;
         chainFocusInReadingOrder();
     }
-    const ControlColors c = ControlColors::current();
+    const ThemeColors c = ZelqorinTheme::currentColors();
     const bool running = t.status == TimerStatus::running;
     for (QToolButton* chip : std::as_const(m_chips)) {
         const bool selected = chip->property("seconds").toInt() == t.durationSeconds;
         chip->setEnabled(!running);
         setCursorIfChanged(chip, running ? Qt::ArrowCursor : Qt::PointingHandCursor);
         const QString fill = selected ? rgba(c.accent, 0.18) : QStringLiteral("transparent");
-        const QString border = selected ? rgba(c.accent, 0.25) : c.cardBorder.name();
-        const QColor ink = selected ? c.lightAccent : running ? c.mutedText : c.secondaryText;
+        const QString border = selected ? rgba(c.accent, 0.25) : c.border.name();
+        const QColor ink = selected ? c.lightAccent : running ? c.muted : c.secondaryText;
         setStyleSheetIfChanged(chip,
             QStringLiteral("QToolButton { background: %1; border: 1px solid %2; border-radius: 11px;"
                            " color: %3; font-weight: %4; padding: 2px 10px; }")
@@ -441,7 +441,7 @@ void TimePanel::openPresetEditor()
 
 bool TimePanel::event(QEvent* event)
 {
-    if (ControlColors::themeChanged(event, m_styledDark))
+    if (ZelqorinTheme::themeChanged(event, m_styledDark))
         refresh();
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::Show || event->type() == QEvent::Hide)

@@ -25,7 +25,7 @@ class TimerNotifier;
 namespace zq::ui {
 
 class ActionButton;
-struct ControlColors;
+struct ThemeColors;
 class HeaderModeLabel;
 class MiniIconButton;
 class PresetEditorDialog;
@@ -45,7 +45,6 @@ public:
     /// The height of the body box, the same in both modes.
     static constexpr int bodyHeight = 102;
     /// The countdown's reading and bar when it finished, and the stopwatch's at its limit.
-    static QColor alarmRed();
 
 protected:
     bool event(QEvent* event) override;
@@ -54,16 +53,16 @@ private:
     /// Everything the panel shows, from both clocks' states, the mode, the language and the theme.
     void refresh();
     /// The mode words, and which mode's actions the header shows.
-    void refreshModeSelector(bool timerMode, const ControlColors& c);
+    void refreshModeSelector(bool timerMode, const ThemeColors& c);
     /// The countdown's actions: icons, tooltips, and what a press does in the status shown.
     void refreshTimerActions(const TimerState& t);
     void refreshChronoActions(const ChronoState& ch);
     /// Which of the countdown's body parts show, and the preset row.
     void refreshTimerBody(bool timerMode);
     /// The time editor's arrows: names, whether each may change the duration now, and their look.
-    void refreshArrows(const TimerState& t, const ControlColors& c);
+    void refreshArrows(const TimerState& t, const ThemeColors& c);
     /// The reading (the countdown's or the stopwatch's) with its colour, and the countdown's bar.
-    void refreshReading(const TimerState& t, const ChronoState& ch, bool timerMode, const ControlColors& c);
+    void refreshReading(const TimerState& t, const ChronoState& ch, bool timerMode, const ThemeColors& c);
     /// What a tick of the countdown changes: its reading (shown in the countdown mode) and the bar's fill.
     void refreshCountdown(const TimerState& t, bool timerMode);
     /// A running countdown's tick: only the reading and the bar depend on what it changed.

@@ -1,6 +1,6 @@
 #include "features/timer/presentation/widgets/toggle_switch.h"
 
-#include "shared/widgets/control_colors.h"
+#include "shared/theme/zelqorin_theme.h"
 
 #include <QPainter>
 
@@ -22,16 +22,16 @@ QSize ToggleSwitch::sizeHint() const
 
 void ToggleSwitch::paintEvent(QPaintEvent*)
 {
-    const ControlColors c = ControlColors::current();
+    const ThemeColors c = ZelqorinTheme::currentColors();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     const QRectF track = QRectF(rect()).adjusted(1, 3, -1, -3);
-    painter.setBrush(isChecked() ? c.accent : c.mutedText);
+    painter.setBrush(isChecked() ? c.accent : c.muted);
     painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
     const qreal d = height() - 4;
     const qreal x = isChecked() ? width() - d - 2 : 2;
-    painter.setBrush(isChecked() ? c.lightAccent : c.primaryText);
+    painter.setBrush(isChecked() ? c.lightAccent : c.onSurface);
     painter.drawEllipse(QRectF(x, 2, d, d));
     if (hasFocus()) {
         painter.setPen(QPen(c.lightAccent, 1));

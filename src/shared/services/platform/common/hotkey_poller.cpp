@@ -22,14 +22,6 @@ void HotkeyPoller::setSlot(int slot, std::optional<ResolvedBinding> binding)
 
 const std::optional<ResolvedBinding>& HotkeyPoller::slot(int slot) const { return m_slots.at(slot); }
 
-bool HotkeyPoller::hasArmedSlot() const
-{
-    for (const auto& s : m_slots)
-        if (s)
-            return true;
-    return false;
-}
-
 void HotkeyPoller::setCallback(int slot, std::function<void()> callback)
 {
     if (slot >= 0 && slot < slotCount)

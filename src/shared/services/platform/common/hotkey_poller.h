@@ -39,7 +39,6 @@ public:
 
     void setSlot(int slot, std::optional<ResolvedBinding> binding);
     const std::optional<ResolvedBinding>& slot(int slot) const;
-    bool hasArmedSlot() const;
     void setCallback(int slot, std::function<void()> callback);
 
     /// Forgets which slots are held (fire times stay), as re-arming a stopped service does.

@@ -45,7 +45,7 @@ std::optional<int> X11HotkeyService::keysymFor(const std::string& keyName)
     static const std::map<std::string, int> table = [] {
         std::map<std::string, int> t;
         for (int i = 1; i <= 12; ++i)
-            t["f" + std::to_string(i)] = XK_F1 + i - 1;
+            t[std::string("f").append(std::to_string(i))] = XK_F1 + i - 1;
         for (int i = 0; i <= 9; ++i)
             t[std::string(1, static_cast<char>('0' + i))] = XK_0 + i;
         for (int i = 0; i < 26; ++i)
