@@ -3,12 +3,32 @@
 #include "core/providers/provider_registry.h"
 #include "core/providers/section_collapse_notifier.h"
 #include "shared/widgets/action_button.h"
+#include "shared/widgets/material_icons.h"
 #include "shared/widgets/section_card.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace zq::ui {
+
+QuickPanelActions QuickPanelActions::make(const QString& prefix, bool withPin)
+{
+    const auto button = [&prefix](MaterialIcon icon, const char* suffix) {
+        auto* made = new ActionButton(icon, QString(), {});
+        made->setObjectName(prefix + QLatin1String(suffix));
+        return made;
+    };
+    QuickPanelActions actions;
+    if (withPin) {
+        actions.pin = button(MaterialIcons::pushPin, "QuickPin");
+        actions.all.append(actions.pin);
+    }
+    actions.clear = button(MaterialIcons::restartAlt, "QuickClear");
+    actions.overlay = button(MaterialIcons::visibility, "QuickOverlay");
+    actions.all.append(actions.clear);
+    actions.all.append(actions.overlay);
+    return actions;
+}
 
 QuickPanelFrame::QuickPanelFrame(zq::ProviderRegistry& registry, const QString& title, const QString& sectionKey,
     const QList<ActionButton*>& actions, QWidget* body, QWidget* parent)

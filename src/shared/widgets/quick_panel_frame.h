@@ -13,6 +13,17 @@ namespace zq::ui {
 class ActionButton;
 class SectionCard;
 
+/// The header actions of a quick panel: pin (when it has one), reset and overlay, ActionButtons named
+/// "<prefix>QuickPin", "<prefix>QuickClear" and "<prefix>QuickOverlay", and in `all` in that order.
+struct QuickPanelActions {
+    ActionButton* pin = nullptr;
+    ActionButton* clear = nullptr;
+    ActionButton* overlay = nullptr;
+    QList<ActionButton*> all;
+
+    static QuickPanelActions make(const QString& prefix, bool withPin);
+};
+
 /// The frame of the Display tab's quick panels: a SectionCard with a fixed title, its header actions in
 /// order and a body (usually a QuickSearchPanel), folded under a stored section key.
 class QuickPanelFrame : public QWidget {

@@ -13,52 +13,27 @@ namespace {
 }
 
 struct DiagramQuickPanel::Parts {
-    ActionButton* pin = nullptr;
-    ActionButton* clear = nullptr;
-    ActionButton* overlay = nullptr;
+    QuickPanelActions actions;
     QuickSearchPanel<db::Diagram>* search = nullptr;
-    QList<ActionButton*> actions;
 };
-
-namespace {
-    DiagramQuickPanel::Parts makeParts(bool withPin, std::shared_ptr<DelayScheduler> scheduler);
-}
 
 DiagramQuickPanel::DiagramQuickPanel(zq::ProviderRegistry& registry, QString lang, Pins pins,
     std::shared_ptr<DelayScheduler> scheduler, QWidget* parent)
-    : DiagramQuickPanel(registry, std::move(lang), pins, makeParts(static_cast<bool>(pins.toggle), std::move(scheduler)))
+    : DiagramQuickPanel(registry, std::move(lang), pins,
+        Parts { QuickPanelActions::make(QStringLiteral("diagram"), static_cast<bool>(pins.toggle)),
+            new QuickSearchPanel<db::Diagram>({}, std::move(scheduler)) })
 {
     setParent(parent);
 }
 
-namespace {
-    DiagramQuickPanel::Parts makeParts(bool withPin, std::shared_ptr<DelayScheduler> scheduler)
-    {
-        DiagramQuickPanel::Parts parts;
-        if (withPin) {
-            parts.pin = new ActionButton(MaterialIcons::pushPin, QString(), {});
-            parts.pin->setObjectName(QStringLiteral("diagramQuickPin"));
-            parts.actions.append(parts.pin);
-        }
-        parts.clear = new ActionButton(MaterialIcons::restartAlt, QString(), {});
-        parts.clear->setObjectName(QStringLiteral("diagramQuickClear"));
-        parts.overlay = new ActionButton(MaterialIcons::visibility, QString(), {});
-        parts.overlay->setObjectName(QStringLiteral("diagramQuickOverlay"));
-        parts.actions.append(parts.clear);
-        parts.actions.append(parts.overlay);
-        parts.search = new QuickSearchPanel<db::Diagram>({}, std::move(scheduler));
-        return parts;
-    }
-}
-
 DiagramQuickPanel::DiagramQuickPanel(zq::ProviderRegistry& registry, QString lang, Pins pins, Parts parts)
-    : QuickPanelFrame(registry, title(), sectionKey(), parts.actions, parts.search)
+    : QuickPanelFrame(registry, title(), sectionKey(), parts.actions.all, parts.search)
     , m_notifier(registry.get<DiagramNotifier>())
     , m_lang(std::move(lang))
     , m_pins(std::move(pins))
-    , m_pin(parts.pin)
-    , m_clear(parts.clear)
-    , m_overlay(parts.overlay)
+    , m_pin(parts.actions.pin)
+    , m_clear(parts.actions.clear)
+    , m_overlay(parts.actions.overlay)
     , m_search(parts.search)
 {
     setObjectName(QStringLiteral("diagramQuickPanel"));

@@ -19,41 +19,26 @@ namespace {
 }
 
 struct BaseQuickPanel::Parts {
-    ActionButton* pin = nullptr;
-    ActionButton* clear = nullptr;
-    ActionButton* overlay = nullptr;
+    QuickPanelActions actions;
     QuickSearchPanel<KbSearchResult>* search = nullptr;
 };
 
-namespace {
-    BaseQuickPanel::Parts makeParts(std::shared_ptr<DelayScheduler> scheduler)
-    {
-        BaseQuickPanel::Parts parts;
-        parts.pin = new ActionButton(MaterialIcons::pushPin, QString(), {});
-        parts.pin->setObjectName(QStringLiteral("baseQuickPin"));
-        parts.clear = new ActionButton(MaterialIcons::restartAlt, QString(), {});
-        parts.clear->setObjectName(QStringLiteral("baseQuickClear"));
-        parts.overlay = new ActionButton(MaterialIcons::visibility, QString(), {});
-        parts.overlay->setObjectName(QStringLiteral("baseQuickOverlay"));
-        parts.search = new QuickSearchPanel<KbSearchResult>({}, std::move(scheduler));
-        return parts;
-    }
-}
-
 BaseQuickPanel::BaseQuickPanel(zq::ProviderRegistry& registry, std::shared_ptr<DelayScheduler> scheduler, QWidget* parent)
-    : BaseQuickPanel(registry, makeParts(std::move(scheduler)))
+    : BaseQuickPanel(registry,
+        Parts { QuickPanelActions::make(QStringLiteral("base"), true),
+            new QuickSearchPanel<KbSearchResult>({}, std::move(scheduler)) })
 {
     setParent(parent);
 }
 
 BaseQuickPanel::BaseQuickPanel(zq::ProviderRegistry& registry, Parts parts)
-    : QuickPanelFrame(registry, title(), sectionKey(), { parts.pin, parts.clear, parts.overlay }, parts.search)
+    : QuickPanelFrame(registry, title(), sectionKey(), parts.actions.all, parts.search)
     , m_registry(registry)
     , m_kb(registry.get<KnowledgeBaseNotifier>())
     , m_base(registry.get<BaseOverlayNotifier>())
-    , m_pin(parts.pin)
-    , m_clear(parts.clear)
-    , m_overlay(parts.overlay)
+    , m_pin(parts.actions.pin)
+    , m_clear(parts.actions.clear)
+    , m_overlay(parts.actions.overlay)
     , m_search(parts.search)
 {
     setObjectName(QStringLiteral("baseQuickPanel"));
