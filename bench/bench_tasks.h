@@ -14,7 +14,7 @@ template <typename T> T finish(QCoro::Task<T> task)
 {
     std::optional<T> value;
     auto wrapper = [](QCoro::Task<T> t, std::optional<T>* v) -> QCoro::Task<> { v->emplace(co_await std::move(t)); }(
-                       std::move(task), &value);
+                                                                 std::move(task), &value);
     while (!value)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return std::move(*value);

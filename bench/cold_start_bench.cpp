@@ -3,9 +3,9 @@
 // and when the start-up record was loaded, both from the moment the process was launched. Ten runs on a
 // fresh database (created during start-up) and ten on a populated one; each populated run is the first start
 // of its day (the backup copies the file).
-#include "app/window_entry.h"
 #include "app/app_startup_provider.h"
 #include "app/main_window_program.h"
+#include "app/window_entry.h"
 #include "core/database/app_database.h"
 #include "core/database/connection.h"
 #include "core/providers/provider_registry.h"

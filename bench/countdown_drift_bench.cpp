@@ -88,8 +88,7 @@ void BM_CountdownDrift(benchmark::State& state)
         QObject::connect(&stall, &QTimer::timeout, [] {
             QElapsedTimer blocked;
             blocked.start();
-            while (blocked.elapsed() < kStallMs) {
-            }
+            while (blocked.elapsed() < kStallMs) { }
         });
         QTimer stallStart;
         stallStart.setSingleShot(true);

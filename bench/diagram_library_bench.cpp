@@ -22,8 +22,8 @@
 namespace {
 
 using zq::bench::Clock;
-using zq::bench::msSince;
 using zq::bench::finish;
+using zq::bench::msSince;
 
 zq::bench::Figures seedShippedCards(int runs)
 {
@@ -45,8 +45,10 @@ zq::bench::Figures parseTenThousandLines(int runs, size_t* accepted)
 {
     QString text;
     for (int i = 0; i < 10000; ++i)
-        text += (i % 10 == 9 ? QStringLiteral("not a position") : QStringLiteral(
-                     "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3 | Partie n° %1").arg(i))
+        text += (i % 10 == 9 ? QStringLiteral("not a position")
+                             : QStringLiteral(
+                                 "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3 | Partie n° %1")
+                                   .arg(i))
             + QStringLiteral("\r\n");
     std::vector<double> samples;
     for (int i = 0; i < runs; ++i) {
@@ -62,7 +64,8 @@ zq::bench::Figures importThousandEntries(int runs, int* stored)
 {
     std::vector<zq::FenImportEntry> entries;
     for (int i = 0; i < 1000; ++i)
-        entries.push_back({ QStringLiteral("8/8/8/4k3/8/8/8/4K3 w - - 0 1"), QStringLiteral("Position %1").arg(i + 1) });
+        entries.push_back(
+            { QStringLiteral("8/8/8/4k3/8/8/8/4K3 w - - 0 1"), QStringLiteral("Position %1").arg(i + 1) });
     std::vector<double> samples;
     for (int i = 0; i < runs; ++i) {
         QTemporaryDir dir;

@@ -32,8 +32,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using zq::bench::Clock;
-using zq::bench::msSince;
 using zq::bench::Figures;
+using zq::bench::msSince;
 using zq::bench::summarize;
 
 constexpr int kOpenRuns = 8;

@@ -80,7 +80,8 @@ void insertAliases(sqlite3_stmt* st, const Json& entry, const char* nameKey)
 {
     const std::string id = entry.at("id").get<std::string>();
     std::vector<std::string> set;
-    if (const auto name = entry.find(nameKey); name != entry.end() && name->is_string() && !name->get<std::string>().empty())
+    if (const auto name = entry.find(nameKey);
+        name != entry.end() && name->is_string() && !name->get<std::string>().empty())
         set.push_back(name->get<std::string>());
     if (const auto aliases = entry.find("aliases"); aliases != entry.end() && aliases->is_array())
         for (const Json& item : *aliases) {
@@ -119,8 +120,9 @@ void rawImport(sqlite3* db)
         bindInteger(player, 6, e, "birthYear");
         bindInteger(player, 7, e, "deathYear");
         bindInteger(player, 8, e, "peakRating");
-        sqlite3_bind_text(player, 9, zq::KnowledgeBaseImportService::joinList(e.value("titles", Json())).toStdString().c_str(),
-            -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(player, 9,
+            zq::KnowledgeBaseImportService::joinList(e.value("titles", Json())).toStdString().c_str(), -1,
+            SQLITE_TRANSIENT);
         sqlite3_bind_int(player, 10, e.value("worldChampion", Json()) == Json(true));
         const std::string urls = e.contains("wikipediaUrls") ? e["wikipediaUrls"].dump() : std::string();
         sqlite3_bind_text(player, 11, urls.c_str(), -1, SQLITE_TRANSIENT);
@@ -129,16 +131,17 @@ void rawImport(sqlite3* db)
         insertAliases(playerAlias, e, "fullName");
     }
     sqlite3_exec(db, "COMMIT; BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* playerText = prepare(db,
-        "INSERT INTO player_translations (player_id, lang, bio, style, contributions, tags) VALUES (?,?,?,?,?,?)");
+    sqlite3_stmt* playerText = prepare(
+        db, "INSERT INTO player_translations (player_id, lang, bio, style, contributions, tags) VALUES (?,?,?,?,?,?)");
     for (const Json& e : readShipped(QStringLiteral("%1/players.json").arg(kLang))) {
         bindText(playerText, 1, e, "id");
         sqlite3_bind_text(playerText, 2, kLang, -1, SQLITE_STATIC);
         bindOptionalText(playerText, 3, e, "bio");
         bindOptionalText(playerText, 4, e, "style");
         bindOptionalText(playerText, 5, e, "contributions");
-        sqlite3_bind_text(playerText, 6, zq::KnowledgeBaseImportService::joinList(e.value("tags", Json())).toStdString().c_str(),
-            -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(playerText, 6,
+            zq::KnowledgeBaseImportService::joinList(e.value("tags", Json())).toStdString().c_str(), -1,
+            SQLITE_TRANSIENT);
         step(playerText);
     }
     sqlite3_exec(db, "COMMIT; BEGIN", nullptr, nullptr, nullptr);
@@ -170,8 +173,9 @@ void rawImport(sqlite3* db)
         sqlite3_bind_text(tournamentText, 2, kLang, -1, SQLITE_STATIC);
         bindOptionalText(tournamentText, 3, e, "summary");
         bindOptionalText(tournamentText, 4, e, "notableFacts");
-        sqlite3_bind_text(tournamentText, 5, zq::KnowledgeBaseImportService::joinList(e.value("tags", Json())).toStdString().c_str(),
-            -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(tournamentText, 5,
+            zq::KnowledgeBaseImportService::joinList(e.value("tags", Json())).toStdString().c_str(), -1,
+            SQLITE_TRANSIENT);
         step(tournamentText);
     }
     for (const char* setting : { "('playerFactsVersion','7')", "('playerTranslationsVersion','8')",
@@ -204,7 +208,7 @@ int main(int argc, char** argv)
         QString file;
         {
             zq::db::AppDatabase db { dir.path() };
-            db.run([] { }).waitForFinished(); // the file and its schema exist before the clock starts
+            db.run([] {}).waitForFinished(); // the file and its schema exist before the clock starts
             zq::KnowledgeBaseImportService service(db);
             QElapsedTimer timer;
             timer.start();

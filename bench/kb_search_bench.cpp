@@ -14,10 +14,10 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QKeyEvent>
 
 #include <qcoro/qcorotask.h>
 
@@ -27,8 +27,8 @@
 namespace {
 
 using zq::bench::Clock;
-using zq::bench::msSince;
 using zq::bench::finish;
+using zq::bench::msSince;
 
 void useDatabase(zq::ProviderRegistry& registry, const QString& path)
 {
@@ -65,9 +65,13 @@ void generated(zq::ProviderRegistry& registry)
                 last[0] = last[0].toUpper();
                 const QString id = QStringLiteral("p%1").arg(i);
                 const QString full = given + QLatin1Char(' ') + last;
-                d.playerDao.upsertPlayer(zq::db::PlayersCompanion {
-                    .playerId = id, .lastName = last, .firstName = given, .fullName = full, .country = QStringLiteral("RU") });
-                for (const QString& alias : { full.toLower(), (last + QLatin1Char(' ') + given).toLower(), last.toLower() })
+                d.playerDao.upsertPlayer(zq::db::PlayersCompanion { .playerId = id,
+                    .lastName = last,
+                    .firstName = given,
+                    .fullName = full,
+                    .country = QStringLiteral("RU") });
+                for (const QString& alias :
+                    { full.toLower(), (last + QLatin1Char(' ') + given).toLower(), last.toLower() })
                     d.playerDao.insertAlias(zq::db::PlayerAliasesCompanion { .playerId = id, .alias = alias });
             }
         })

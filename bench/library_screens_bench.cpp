@@ -26,10 +26,10 @@
 
 namespace {
 
-using zq::bench::Clock;
-using zq::bench::msSince;
-using zq::bench::finish;
 using nlohmann::ordered_json;
+using zq::bench::Clock;
+using zq::bench::finish;
+using zq::bench::msSince;
 
 ordered_json bigFile()
 {
@@ -38,7 +38,8 @@ ordered_json bigFile()
         ordered_json phrases = ordered_json::array();
         for (int i = 0; i < 100; ++i)
             phrases.push_back(QStringLiteral("Фраза %1-%2 : déjà vu").arg(c).arg(i).toStdString());
-        phraseCategories.push_back({ { "category", QStringLiteral("Catégorie %1").arg(c).toStdString() }, { "phrases", phrases } });
+        phraseCategories.push_back(
+            { { "category", QStringLiteral("Catégorie %1").arg(c).toStdString() }, { "phrases", phrases } });
     }
     ordered_json diagramCategories = ordered_json::array();
     for (int c = 0; c < 10; ++c) {
@@ -47,7 +48,8 @@ ordered_json bigFile()
             diagrams.push_back({ { "title", QStringLiteral("Étude %1-%2").arg(c).arg(i).toStdString() },
                 { "fen", "8/8/8/4k3/8/8/4K3/8" }, { "description", "" }, { "highlights", "[]" }, { "arrows", "[]" },
                 { "orientation", true } });
-        diagramCategories.push_back({ { "category", QStringLiteral("Finales %1").arg(c).toStdString() }, { "diagrams", diagrams } });
+        diagramCategories.push_back(
+            { { "category", QStringLiteral("Finales %1").arg(c).toStdString() }, { "diagrams", diagrams } });
     }
     return { { "format", "zelqorin-library" }, { "version", 1 }, { "phraseCategories", phraseCategories },
         { "diagramCategories", diagramCategories } };
@@ -80,10 +82,11 @@ void fill(zq::ProviderRegistry& registry, const QString& path, int count)
             const qint64 category = d.diagramDao.insertCategory(
                 zq::db::DiagramCategoriesCompanion::insert(QStringLiteral("Finales"), 0, std::optional<QString> {}));
             for (int i = 0; i < count; ++i)
-                d.diagramDao.insertDiagram(zq::db::DiagramsCompanion::insert(category,
-                    QStringLiteral("Étude n° %1").arg(i), QStringLiteral("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R"),
-                    QString(), QStringLiteral("[{\"square\":\"e4\",\"color\":\"green\"}]"), QStringLiteral("[]"), true,
-                    std::optional<QString> {}, i));
+                d.diagramDao.insertDiagram(
+                    zq::db::DiagramsCompanion::insert(category, QStringLiteral("Étude n° %1").arg(i),
+                        QStringLiteral("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R"), QString(),
+                        QStringLiteral("[{\"square\":\"e4\",\"color\":\"green\"}]"), QStringLiteral("[]"), true,
+                        std::optional<QString> {}, i));
         })
         .waitForFinished();
     auto& notifier = registry.get<zq::DiagramNotifier>();
@@ -155,7 +158,7 @@ int main(int argc, char** argv)
         importing.max, "< 1000 ms");
     std::printf("%-52s %7.2f ms %7.2f ms %12s\n", "diagram quick search over 10,000 diagrams", searching.median,
         searching.max, "< 5 ms");
-    std::printf("%-52s %7.2f ms %7.2f ms %12s   %d frames\n", "diagram grid frame, 200 thumbnails scrolled", scrolling.median,
-        scrolling.max, "<= 16.7 ms", frames);
+    std::printf("%-52s %7.2f ms %7.2f ms %12s   %d frames\n", "diagram grid frame, 200 thumbnails scrolled",
+        scrolling.median, scrolling.max, "<= 16.7 ms", frames);
     return 0;
 }

@@ -17,12 +17,12 @@
 #include "core/providers/provider_registry.h"
 #include "core/utils/spawn.h"
 #include "features/chrono/presentation/chrono_notifier.h"
-#include "features/timer/presentation/time_mode_notifier.h"
 #include "features/diagrams/presentation/diagram_editor_launcher.h"
 #include "features/diagrams/presentation/diagram_notifier.h"
 #include "features/knowledge_base/presentation/base_overlay_notifier.h"
 #include "features/knowledge_base/presentation/knowledge_base_notifier.h"
 #include "features/message/presentation/message_notifier.h"
+#include "features/timer/presentation/time_mode_notifier.h"
 #include "features/timer/presentation/timer_notifier.h"
 
 #include "bench_figures.h"
@@ -191,7 +191,8 @@ int runChild(int argc, char** argv, const QString& appSupport, int scenarioIndex
             };
             if (!spinUntil(
                     [&] {
-                        zq::spawn(kb.search(QStringLiteral("an")), QStringLiteral("[Bench] "), QStringLiteral("search"));
+                        zq::spawn(
+                            kb.search(QStringLiteral("an")), QStringLiteral("[Bench] "), QStringLiteral("search"));
                         return spinUntil([&] { return firstPlayer().has_value(); }, 2000);
                     },
                     60000))
@@ -425,10 +426,11 @@ void printTable(const std::map<int, RunFigures>& medians)
 
 int runParent()
 {
-    const int seconds = qEnvironmentVariableIsSet("ZQ_REST_SECONDS") ? qEnvironmentVariableIntValue("ZQ_REST_SECONDS") : 60;
+    const int seconds
+        = qEnvironmentVariableIsSet("ZQ_REST_SECONDS") ? qEnvironmentVariableIntValue("ZQ_REST_SECONDS") : 60;
     const QByteArray only = qgetenv("ZQ_REST_ONLY"); // a scenario number, to run one alone
-    std::printf("Resting cost over %d s per run, %d runs per scenario, medians (CPU in %% of one core)\n", seconds,
-        kRuns);
+    std::printf(
+        "Resting cost over %d s per run, %d runs per scenario, medians (CPU in %% of one core)\n", seconds, kRuns);
     int failures = 0;
     std::map<int, RunFigures> medians;
     for (int i = 0; i < int(std::size(kScenarios)); ++i) {

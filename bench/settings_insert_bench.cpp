@@ -37,7 +37,10 @@ void noteRate(const std::string& name, double seconds)
 struct OurStore {
     QTemporaryDir dir;
     zq::db::AppDatabase db { dir.path() };
-    OurStore() { db.run([] { return 0; }).waitForFinished(); } // open and create the file
+    OurStore()
+    {
+        db.run([] { return 0; }).waitForFinished();
+    } // open and create the file
 };
 
 void insertOurs(zq::db::AppDatabase& db)
@@ -45,8 +48,7 @@ void insertOurs(zq::db::AppDatabase& db)
     db.transaction([](zq::db::AppDatabase& d) {
           for (int i = 0; i < kRows; ++i)
               d.settingsDao.setValue(keyOf(i), QStringLiteral("value %1").arg(i));
-      })
-        .waitForFinished();
+      }).waitForFinished();
 }
 
 void BM_OurLayerInsert(benchmark::State& state)
@@ -92,8 +94,9 @@ struct RawStore {
     {
         const QByteArray path = QDir(dir.path()).filePath(QStringLiteral("raw.db")).toUtf8();
         sqlite3_open(path.constData(), &db);
-        sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS \"app_settings\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
-                         "\"key\" TEXT NOT NULL UNIQUE, \"value\" TEXT NOT NULL);",
+        sqlite3_exec(db,
+            "CREATE TABLE IF NOT EXISTS \"app_settings\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
+            "\"key\" TEXT NOT NULL UNIQUE, \"value\" TEXT NOT NULL);",
             nullptr, nullptr, nullptr);
     }
     ~RawStore() { sqlite3_close(db); }
@@ -102,7 +105,9 @@ struct RawStore {
 void insertRaw(sqlite3* db)
 {
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO \"app_settings\" (\"key\", \"value\") VALUES (?, ?) ON CONFLICT (\"key\") DO UPDATE SET \"value\" = ?",
+    sqlite3_prepare_v2(db,
+        "INSERT INTO \"app_settings\" (\"key\", \"value\") VALUES (?, ?) ON CONFLICT (\"key\") DO UPDATE SET \"value\" "
+        "= ?",
         -1, &st, nullptr);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     for (int i = 0; i < kRows; ++i) {
@@ -173,7 +178,8 @@ int main(int argc, char** argv)
         const double ours = g_rates[std::string("ours ") + what];
         const double raw = g_rates[std::string("raw ") + what];
         std::printf("%-27s %10.0f r/s %10.0f r/s %7.2fx\n",
-            std::string(what) == "insert" ? "insert, one transaction" : "read back by key", ours, raw, ours > 0 ? raw / ours : 0.0);
+            std::string(what) == "insert" ? "insert, one transaction" : "read back by key", ours, raw,
+            ours > 0 ? raw / ours : 0.0);
     }
     return 0;
 }

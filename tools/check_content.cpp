@@ -25,9 +25,9 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-const QStringList kLanguages = {"fr", "en", "es", "de", "ru", "it", "pt"};
-const QStringList kTournamentTypes = {"wcc", "wwcc", "candidates", "wcandidates"};
-const QStringList kColors = {"green", "red", "blue", "yellow"};
+const QStringList kLanguages = { "fr", "en", "es", "de", "ru", "it", "pt" };
+const QStringList kTournamentTypes = { "wcc", "wwcc", "candidates", "wcandidates" };
+const QStringList kColors = { "green", "red", "blue", "yellow" };
 const QString kPlayerFacts = "knowledge_base/_shared/players_facts.json";
 const QString kTournamentFacts = "knowledge_base/_shared/tournaments_facts.json";
 const QString kManifest = "reference_cards/_manifest.json";
@@ -235,11 +235,11 @@ private:
             if (!objectWithId(where, e))
                 continue;
             onlyKeys(where, e,
-                {"id", "lastName", "firstName", "fullName", "country", "birthYear", "deathYear", "peakRating", "titles",
-                    "worldChampion", "wikipediaUrls", "gender", "aliases"});
-            for (const char* key : {"lastName", "firstName", "fullName", "country", "gender"})
+                { "id", "lastName", "firstName", "fullName", "country", "birthYear", "deathYear", "peakRating",
+                    "titles", "worldChampion", "wikipediaUrls", "gender", "aliases" });
+            for (const char* key : { "lastName", "firstName", "fullName", "country", "gender" })
                 textOrNull(where, e, key);
-            for (const char* key : {"birthYear", "deathYear", "peakRating"})
+            for (const char* key : { "birthYear", "deathYear", "peakRating" })
                 integerOrNull(where, e, key);
             listOfTexts(where, e, "titles");
             listOfTexts(where, e, "aliases");
@@ -295,10 +295,10 @@ private:
             if (!objectWithId(where, e))
                 continue;
             onlyKeys(where, e,
-                {"id", "name", "type", "year", "location", "format", "winnerId", "winnerName", "runnerUpName",
-                    "participants", "wikipediaUrls", "aliases"});
+                { "id", "name", "type", "year", "location", "format", "winnerId", "winnerName", "runnerUpName",
+                    "participants", "wikipediaUrls", "aliases" });
             for (const char* key :
-                {"name", "type", "location", "format", "winnerId", "winnerName", "runnerUpName", "participants"})
+                { "name", "type", "location", "format", "winnerId", "winnerName", "runnerUpName", "participants" })
                 textOrNull(where, e, key);
             integerOrNull(where, e, "year");
             listOfTexts(where, e, "aliases");
@@ -348,7 +348,8 @@ private:
             if (!objectWithId(where, e))
                 continue;
             QStringList allowed = textKeys;
-            allowed << "id" << "tags";
+            allowed << "id"
+                    << "tags";
             onlyKeys(where, e, allowed);
             if (!known.count(text(e, "id")))
                 problem(where, "the id names no " + kind);
@@ -360,13 +361,13 @@ private:
 
     void checkPlayerTexts(const QString& lang)
     {
-        checkTexts(playersFile(lang), lang, m_playerIds, "player", {"bio", "style", "contributions"});
+        checkTexts(playersFile(lang), lang, m_playerIds, "player", { "bio", "style", "contributions" });
     }
 
     void checkTournamentTexts(const QString& lang)
     {
         const QString path = tournamentsFile(lang);
-        checkTexts(path, lang, m_tournamentIds, "tournament", {"summary", "notableFacts"});
+        checkTexts(path, lang, m_tournamentIds, "tournament", { "summary", "notableFacts" });
         const json* doc = file(path);
         if (!doc || !doc->is_array())
             return;
@@ -443,7 +444,7 @@ private:
                 problem(kManifest, "entry is not an object");
                 continue;
             }
-            onlyKeys(kManifest, entry, {"slug", "name", "names", "sortOrder"});
+            onlyKeys(kManifest, entry, { "slug", "name", "names", "sortOrder" });
             if (!entry.contains("slug") || !entry["slug"].is_string()
                 || !QRegularExpression("^[a-z0-9_]+$").match(q(entry["slug"].get<std::string>())).hasMatch()) {
                 problem(kManifest, "\"slug\" is missing or not a plain lower-case name");
@@ -475,12 +476,12 @@ private:
                     continue;
                 if (!cardIds.insert(q(card["id"].get<std::string>())).second)
                     problem(cardWhere, "the card id appears twice");
-                onlyKeys(cardWhere, card, {"id", "fen", "highlights", "arrows", "orientation", "names", "descriptions"});
-                if (!card.contains("fen") || !card["fen"].is_string()
-                    || !strictFen(q(card["fen"].get<std::string>())))
+                onlyKeys(
+                    cardWhere, card, { "id", "fen", "highlights", "arrows", "orientation", "names", "descriptions" });
+                if (!card.contains("fen") || !card["fen"].is_string() || !strictFen(q(card["fen"].get<std::string>())))
                     problem(cardWhere, "\"fen\" is missing or not a legal piece placement");
-                annotations(cardWhere, card, "highlights", {"square"});
-                annotations(cardWhere, card, "arrows", {"from", "to"});
+                annotations(cardWhere, card, "highlights", { "square" });
+                annotations(cardWhere, card, "arrows", { "from", "to" });
                 if (card.contains("orientation") && !card["orientation"].is_boolean())
                     problem(cardWhere, "\"orientation\" is not true or false");
                 languageMap(cardWhere, card, "names");
@@ -515,7 +516,7 @@ void loadFile(Content& content, const QString& root, const QString& path)
 Content loadContent(const QString& root)
 {
     Content content;
-    for (const QString& path : {kPlayerFacts, kTournamentFacts, kManifest})
+    for (const QString& path : { kPlayerFacts, kTournamentFacts, kManifest })
         loadFile(content, root, path);
     for (const QString& lang : kLanguages) {
         loadFile(content, root, playersFile(lang));
@@ -539,9 +540,9 @@ void printCoverage(const Content& content)
 {
     for (const QString& lang : kLanguages) {
         QStringList parts;
-        for (const auto& [path, keys] : std::map<QString, QStringList> {
-                 {playersFile(lang), {"bio", "style", "contributions"}},
-                 {tournamentsFile(lang), {"summary", "notableFacts"}}}) {
+        for (const auto& [path, keys] :
+            std::map<QString, QStringList> { { playersFile(lang), { "bio", "style", "contributions" } },
+                { tournamentsFile(lang), { "summary", "notableFacts" } } }) {
             const auto it = content.files.find(path);
             if (it == content.files.end() || !it->second.is_array())
                 continue;
@@ -579,15 +580,15 @@ void selfTestRules()
         bool untranslated;
     };
     const Row rows[] = {
-        {"french is never untranslated", "Le meilleur joueur d'échecs du monde", "fr", false},
-        {"two markers in english", "He won the championnat with a great jeu ", "en", true},
-        {"du and echecs in english", "A game du siècle in the world of échecs", "en", true},
-        {"one marker only", "He played the ouverture well", "en", false},
-        {"a marker counts once", "Louis du Pont and Marie du Bois", "de", false},
-        {"markers ignore case", "JOUEUR D'ÉCHECS", "it", true},
-        {"russian without cyrillic", "A Russian grandmaster", "ru", true},
-        {"russian with cyrillic", "Гроссмейстер from Moscow", "ru", false},
-        {"markers need their blanks", "durable desktop", "es", false},
+        { "french is never untranslated", "Le meilleur joueur d'échecs du monde", "fr", false },
+        { "two markers in english", "He won the championnat with a great jeu ", "en", true },
+        { "du and echecs in english", "A game du siècle in the world of échecs", "en", true },
+        { "one marker only", "He played the ouverture well", "en", false },
+        { "a marker counts once", "Louis du Pont and Marie du Bois", "de", false },
+        { "markers ignore case", "JOUEUR D'ÉCHECS", "it", true },
+        { "russian without cyrillic", "A Russian grandmaster", "ru", true },
+        { "russian with cyrillic", "Гроссмейстер from Moscow", "ru", false },
+        { "markers need their blanks", "durable desktop", "es", false },
     };
     for (const Row& r : rows)
         expect(zq::ui::kbSeemsUntranslated(r.text, r.lang) == r.untranslated, QString("untranslated: ") + r.name);
@@ -603,16 +604,16 @@ void selfTestRules()
         bool ok;
     };
     const FenRow fens[] = {
-        {"start position", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", true},
-        {"placement only", "4k3/8/8/8/8/8/8/4K3", true},
-        {"seven ranks", "4k3/8/8/8/8/8/4K3", false},
-        {"nine squares", "4k4/8/8/8/8/8/8/4K3", false},
-        {"two digits in a row", "44k3/8/8/8/8/8/8/4K3", false},
-        {"no black king", "8/8/8/8/8/8/8/4K3", false},
-        {"two white kings", "4k3/8/8/8/8/8/8/3KK3", false},
-        {"pawn on the last rank", "P3k3/8/8/8/8/8/8/4K3", false},
-        {"unknown letter", "4k3/8/8/8/8/8/8/4X2K", false},
-        {"bad side to move", "4k3/8/8/8/8/8/8/4K3 x", false},
+        { "start position", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", true },
+        { "placement only", "4k3/8/8/8/8/8/8/4K3", true },
+        { "seven ranks", "4k3/8/8/8/8/8/4K3", false },
+        { "nine squares", "4k4/8/8/8/8/8/8/4K3", false },
+        { "two digits in a row", "44k3/8/8/8/8/8/8/4K3", false },
+        { "no black king", "8/8/8/8/8/8/8/4K3", false },
+        { "two white kings", "4k3/8/8/8/8/8/8/3KK3", false },
+        { "pawn on the last rank", "P3k3/8/8/8/8/8/8/4K3", false },
+        { "unknown letter", "4k3/8/8/8/8/8/8/4X2K", false },
+        { "bad side to move", "4k3/8/8/8/8/8/8/4K3 x", false },
     };
     for (const FenRow& r : fens)
         expect(strictFen(r.fen) == r.ok, QString("fen: ") + r.name);
@@ -629,37 +630,37 @@ void selfTestPlantedFaults(const Content& original)
         QString expected;
     };
     const Row rows[] = {
-        {"birth year in quotes", kPlayerFacts, [&](json& d) { firstOf(d)["birthYear"] = "1836"; }, "\"birthYear\""},
-        {"birth year with a fraction", kPlayerFacts, [&](json& d) { firstOf(d)["birthYear"] = 1836.5; },
-            "\"birthYear\""},
-        {"champion flag as text", kPlayerFacts, [&](json& d) { firstOf(d)["worldChampion"] = "true"; },
-            "\"worldChampion\""},
-        {"misspelt key", kPlayerFacts, [&](json& d) { firstOf(d)["birthyear"] = 1836; }, "unknown key"},
-        {"id that is a number", kPlayerFacts, [&](json& d) { firstOf(d)["id"] = 7; }, "\"id\""},
-        {"top level object", kTournamentFacts, [&](json& d) { d = json::object(); }, "not an array"},
-        {"unknown winner", kTournamentFacts, [&](json& d) { firstOf(d)["winnerId"] = "nobody_at_all"; },
-            "names no player"},
-        {"runner-up without a player", kTournamentFacts,
-            [&](json& d) { firstOf(d)["runnerUpName"] = "Nobody At All"; }, "\"runnerUpName\""},
-        {"translation of no player", playersFile("en"), [&](json& d) { firstOf(d)["id"] = "nobody_at_all"; },
-            "names no player"},
-        {"french text in english", playersFile("en"),
-            [&](json& d) { firstOf(d)["bio"] = "Un joueur d'échecs très connu."; }, "does not read as en"},
-        {"latin text in russian", tournamentsFile("ru"),
-            [&](json& d) { firstOf(d)["summary"] = "A famous match."; }, "does not read as ru"},
-        {"bio as a number", playersFile("fr"), [&](json& d) { firstOf(d)["bio"] = 3; }, "\"bio\""},
-        {"too few notable facts", tournamentsFile("fr"), [&](json& d) { firstOf(d)["notableFacts"] = "Un fait."; },
-            "3 to 5 lines"},
-        {"card with seven ranks", cardFile("checkmate_patterns"),
-            [&](json& d) { firstOf(d)["fen"] = "8/8/8/8/8/8/k6K w - - 0 1"; }, "\"fen\""},
-        {"square off the board", cardFile("checkmate_patterns"),
+        { "birth year in quotes", kPlayerFacts, [&](json& d) { firstOf(d)["birthYear"] = "1836"; }, "\"birthYear\"" },
+        { "birth year with a fraction", kPlayerFacts, [&](json& d) { firstOf(d)["birthYear"] = 1836.5; },
+            "\"birthYear\"" },
+        { "champion flag as text", kPlayerFacts, [&](json& d) { firstOf(d)["worldChampion"] = "true"; },
+            "\"worldChampion\"" },
+        { "misspelt key", kPlayerFacts, [&](json& d) { firstOf(d)["birthyear"] = 1836; }, "unknown key" },
+        { "id that is a number", kPlayerFacts, [&](json& d) { firstOf(d)["id"] = 7; }, "\"id\"" },
+        { "top level object", kTournamentFacts, [&](json& d) { d = json::object(); }, "not an array" },
+        { "unknown winner", kTournamentFacts, [&](json& d) { firstOf(d)["winnerId"] = "nobody_at_all"; },
+            "names no player" },
+        { "runner-up without a player", kTournamentFacts,
+            [&](json& d) { firstOf(d)["runnerUpName"] = "Nobody At All"; }, "\"runnerUpName\"" },
+        { "translation of no player", playersFile("en"), [&](json& d) { firstOf(d)["id"] = "nobody_at_all"; },
+            "names no player" },
+        { "french text in english", playersFile("en"),
+            [&](json& d) { firstOf(d)["bio"] = "Un joueur d'échecs très connu."; }, "does not read as en" },
+        { "latin text in russian", tournamentsFile("ru"), [&](json& d) { firstOf(d)["summary"] = "A famous match."; },
+            "does not read as ru" },
+        { "bio as a number", playersFile("fr"), [&](json& d) { firstOf(d)["bio"] = 3; }, "\"bio\"" },
+        { "too few notable facts", tournamentsFile("fr"), [&](json& d) { firstOf(d)["notableFacts"] = "Un fait."; },
+            "3 to 5 lines" },
+        { "card with seven ranks", cardFile("checkmate_patterns"),
+            [&](json& d) { firstOf(d)["fen"] = "8/8/8/8/8/8/k6K w - - 0 1"; }, "\"fen\"" },
+        { "square off the board", cardFile("checkmate_patterns"),
             [&](json& d) { firstOf(d)["highlights"] = json::parse(R"([{"square":"i9","color":"red"}])"); },
-            "real square"},
-        {"unknown colour", cardFile("checkmate_patterns"),
+            "real square" },
+        { "unknown colour", cardFile("checkmate_patterns"),
             [&](json& d) { firstOf(d)["arrows"] = json::parse(R"([{"from":"a1","to":"a2","color":"purple"}])"); },
-            "colour"},
-        {"missing language", cardFile("checkmate_patterns"), [&](json& d) { firstOf(d)["names"].erase("pt"); },
-            "no text for pt"},
+            "colour" },
+        { "missing language", cardFile("checkmate_patterns"), [&](json& d) { firstOf(d)["names"].erase("pt"); },
+            "no text for pt" },
     };
 
     expect(Checker(original).run().isEmpty(), "the shipped content itself is clean");

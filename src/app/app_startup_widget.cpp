@@ -147,7 +147,8 @@ QWidget* AppStartupWidget::buildMainPage()
     column->setSpacing(0);
     auto* bar = new ui::ZelqorinTitleBar(m_registry.get<ui::MainWindowManager>(),
         m_registry.get<IsDarkModeNotifier>().state(), m_registry.get<AppLanguageNotifier>().state(), page);
-    connect(&m_registry.get<IsDarkModeNotifier>(), &IsDarkModeNotifier::stateChanged, bar, &ui::ZelqorinTitleBar::setDark);
+    connect(
+        &m_registry.get<IsDarkModeNotifier>(), &IsDarkModeNotifier::stateChanged, bar, &ui::ZelqorinTitleBar::setDark);
     column->addWidget(bar);
     column->addStretch(1);
     return page;

@@ -35,7 +35,6 @@
 #include "features/timer/presentation/timer_notifier.h"
 #include "features/timer/presentation/widgets/time_panel.h"
 
-
 namespace zq {
 
 namespace {
@@ -46,7 +45,8 @@ namespace {
         DiagramSeedService seeder(registry.get<db::AppDatabase>());
         auto seeded = seeder.seedIfEmpty(std::move(lang));
         co_await std::move(seeded);
-        spawn(registry.get<DiagramNotifier>().loadCategories(), DiagramNotifier::tag(), QStringLiteral("_loadCategories"));
+        spawn(registry.get<DiagramNotifier>().loadCategories(), DiagramNotifier::tag(),
+            QStringLiteral("_loadCategories"));
     }
 
     QCoro::Task<> importKnowledgeBase(ProviderRegistry& registry, QString lang)
@@ -97,7 +97,8 @@ void registerFeatures(ProviderRegistry& registry, FeatureDirectory& directory)
     directory.setOverlayFeature(QStringLiteral("timer"), [&registry] { return &registry.get<TimerNotifier>(); });
     directory.setOverlayFeature(QStringLiteral("chrono"), [&registry] { return &registry.get<ChronoNotifier>(); });
     directory.setOverlayFeature(QStringLiteral("diagram"), [&registry] { return &registry.get<DiagramNotifier>(); });
-    directory.seedReferenceDiagrams = [&registry](QString lang) { return seedThenReloadDiagrams(registry, std::move(lang)); };
+    directory.seedReferenceDiagrams
+        = [&registry](QString lang) { return seedThenReloadDiagrams(registry, std::move(lang)); };
     directory.setOverlayFeature(QStringLiteral("base"), [&registry] { return &registry.get<BaseOverlayNotifier>(); });
 
     // The shortcut acts on the countdown in either time mode, never on the stopwatch.
@@ -115,9 +116,8 @@ void registerFeatures(ProviderRegistry& registry, FeatureDirectory& directory)
     };
 
     // The totals are read again only after a successful import; start-up logs a failure.
-    directory.importKnowledgeBase = [&registry](QString lang) -> QCoro::Task<> {
-        return importKnowledgeBase(registry, std::move(lang));
-    };
+    directory.importKnowledgeBase
+        = [&registry](QString lang) -> QCoro::Task<> { return importKnowledgeBase(registry, std::move(lang)); };
     // Start-up calls this only for a stored "diagrams".
     directory.hydrateLibraryMode = [&registry](QString) { registry.get<LibraryModeNotifier>().hydrateMode(); };
 

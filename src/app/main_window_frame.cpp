@@ -20,9 +20,8 @@ MainWindowFrame::MainWindowFrame(QWidget* parent)
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    const Qt::Edges edges[] = { Qt::TopEdge, Qt::BottomEdge, Qt::LeftEdge, Qt::RightEdge,
-        Qt::TopEdge | Qt::LeftEdge, Qt::TopEdge | Qt::RightEdge, Qt::BottomEdge | Qt::LeftEdge,
-        Qt::BottomEdge | Qt::RightEdge };
+    const Qt::Edges edges[] = { Qt::TopEdge, Qt::BottomEdge, Qt::LeftEdge, Qt::RightEdge, Qt::TopEdge | Qt::LeftEdge,
+        Qt::TopEdge | Qt::RightEdge, Qt::BottomEdge | Qt::LeftEdge, Qt::BottomEdge | Qt::RightEdge };
     for (size_t i = 0; i < m_grips.size(); ++i)
         m_grips[i] = new WindowEdgeGrip(edges[i], m_ownManager.get(), this);
     placeGrips();

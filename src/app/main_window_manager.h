@@ -39,8 +39,8 @@ public:
 
     /// The geometry after dragging `edges` of `start` by `delta`, kept within `minimum` and `maximum`; the
     /// edges not dragged stay where they were.
-    static QRect resizedGeometry(const QRect& start, Qt::Edges edges, const QPoint& delta, const QSize& minimum,
-        const QSize& maximum);
+    static QRect resizedGeometry(
+        const QRect& start, Qt::Edges edges, const QPoint& delta, const QSize& minimum, const QSize& maximum);
 };
 
 } // namespace zq::ui

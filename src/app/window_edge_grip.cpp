@@ -54,8 +54,8 @@ void WindowEdgeGrip::mouseMoveEvent(QMouseEvent* event)
     event->accept();
     QWidget* top = window();
     const QPoint delta = event->globalPosition().toPoint() - m_startGlobal;
-    top->setGeometry(MainWindowManager::resizedGeometry(
-        m_startGeometry, m_edges, delta, top->minimumSize(), top->maximumSize()));
+    top->setGeometry(
+        MainWindowManager::resizedGeometry(m_startGeometry, m_edges, delta, top->minimumSize(), top->maximumSize()));
 }
 
 void WindowEdgeGrip::mouseReleaseEvent(QMouseEvent* event)

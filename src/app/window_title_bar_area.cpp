@@ -137,8 +137,8 @@ void WindowTitleBarArea::syncTexts()
         = zq::accessibleName(window()->isMaximized() ? QStringLiteral("restore") : QStringLiteral("maximize"), m_lang);
     const QString minimizeTip = zq::accessibleName(QStringLiteral("minimize"), m_lang);
     const QString closeTip = zq::tr(QStringLiteral("close"), m_lang);
-    const std::pair<WindowButton*, QString> tips[] = { { m_minimize, minimizeTip }, { m_maximize, maximizeTip },
-        { m_close, closeTip } };
+    const std::pair<WindowButton*, QString> tips[]
+        = { { m_minimize, minimizeTip }, { m_maximize, maximizeTip }, { m_close, closeTip } };
     for (const auto& [button, tip] : tips) {
         button->setToolTip(tip);
         button->setAccessibleName(tip);

@@ -5,14 +5,14 @@
 #include "core/providers/app_language_notifier.h"
 #include "core/providers/is_dark_mode_notifier.h"
 #include "core/providers/provider_registry.h"
-#include "shared/theme/zelqorin_theme.h"
 #include "shared/services/window_service.h"
+#include "shared/theme/zelqorin_theme.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
-#include <QPointer>
 #include <QLocale>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 

@@ -43,7 +43,8 @@ namespace {
             *failed = true;
             // Queued: a start that fails before its first wait gets here before the event loop runs, and
             // exit() outside a running loop does nothing.
-            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
         }
     }
 }

@@ -3,7 +3,6 @@
 #include "core/constants/app_constants.h"
 #include "core/l10n/qt_translations.h"
 #include "core/l10n/tr.h"
-#include "shared/theme/zelqorin_theme.h"
 #include "core/utils/log.h"
 #include "overlay/editor_view_factory.h"
 #include "overlay/overlay_close_button.h"
@@ -12,6 +11,7 @@
 #include "overlay/overlay_view_factory.h"
 #include "overlay/widgets/overlay_common.h"
 #include "shared/services/platform/platform_overlay_service.h"
+#include "shared/theme/zelqorin_theme.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,10 +1,10 @@
 #include "overlay/overlay_app.h"
 
-#include "shared/theme/zelqorin_theme.h"
 #include "overlay/overlay_close_button.h"
 #include "overlay/overlay_fade.h"
 #include "overlay/overlay_resize_grip.h"
 #include "shared/services/platform/platform_overlay_service.h"
+#include "shared/theme/zelqorin_theme.h"
 
 #include <QApplication>
 #include <QPainter>

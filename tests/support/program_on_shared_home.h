@@ -47,7 +47,8 @@ protected:
         QApplication::setCursorFlashTime(0);
         platform::platformOverlayService = std::make_unique<platform::X11OverlayService>();
         const QString folder = home->path();
-        registry.override<db::AppDatabase>([folder](ProviderRegistry&) { return std::make_unique<db::AppDatabase>(folder); });
+        registry.override<db::AppDatabase>(
+            [folder](ProviderRegistry&) { return std::make_unique<db::AppDatabase>(folder); });
         m_started = true;
         program = std::make_unique<MainWindowProgram>(registry);
         program->start(executablePath());

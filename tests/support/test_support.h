@@ -40,8 +40,7 @@ namespace detail {
 /// Runs a task to its end on the event loop and answers its value, or throws its exception. A task that takes
 /// longer than the deadline makes it throw std::runtime_error("task did not finish before the deadline"),
 /// once the task has ended.
-template <typename T>
-T await(QCoro::Task<T> task, std::chrono::milliseconds deadline = std::chrono::seconds(10))
+template <typename T> T await(QCoro::Task<T> task, std::chrono::milliseconds deadline = std::chrono::seconds(10))
 {
     bool finished = false;
     std::optional<T> value;

@@ -2,8 +2,8 @@
 
 #include "core/models/hotkey_binding.h"
 
-#include <chrono>
 #include <QPoint>
+#include <chrono>
 
 #include <functional>
 #include <optional>

@@ -44,14 +44,14 @@ TEST(IncludeDirection, NoFolderIncludesFromTheLayersAboveIt)
         { "src/features", { "core", "multi_window", "shared", "features" } },
         { "src/overlay", { "core", "multi_window", "shared", "overlay" } },
     };
-    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s+\"([^/\"]+)/"),
-        QRegularExpression::MultilineOption);
+    static const QRegularExpression include(
+        QStringLiteral("^\\s*#\\s*include\\s+\"([^/\"]+)/"), QRegularExpression::MultilineOption);
     for (const auto& r : rows) {
         SCOPED_TRACE(r.folder);
         const QString root = QStringLiteral(ZQ_SOURCE_DIR "/") + QString::fromLatin1(r.folder);
         int files = 0;
-        QDirIterator it(root, { QStringLiteral("*.h"), QStringLiteral("*.cpp") }, QDir::Files,
-            QDirIterator::Subdirectories);
+        QDirIterator it(
+            root, { QStringLiteral("*.h"), QStringLiteral("*.cpp") }, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             QFile file(path);
@@ -60,9 +60,8 @@ TEST(IncludeDirection, NoFolderIncludesFromTheLayersAboveIt)
             const QString text = QString::fromUtf8(file.readAll());
             for (auto m = include.globalMatch(text); m.hasNext();) {
                 const QString top = m.next().captured(1);
-                EXPECT_TRUE(r.allowed.contains(top))
-                    << path.mid(QStringLiteral(ZQ_SOURCE_DIR).size() + 1).toStdString() << " includes \""
-                    << top.toStdString() << "/…\"";
+                EXPECT_TRUE(r.allowed.contains(top)) << path.mid(QStringLiteral(ZQ_SOURCE_DIR).size() + 1).toStdString()
+                                                     << " includes \"" << top.toStdString() << "/…\"";
             }
         }
         EXPECT_GT(files, 0) << "no sources found under " << root.toStdString();

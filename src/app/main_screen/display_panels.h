@@ -11,8 +11,8 @@ namespace zq::ui {
 /// compact one.
 struct DisplayPanels {
     std::function<QWidget*(bool expanded, QWidget* parent)> messagePanel;
-    std::function<QWidget*(QWidget* parent)> timePanel, favoritesBar, baseQuickPanel, diagramQuickPanel;
-    std::function<QWidget*(QWidget* parent)> libraryTab, knowledgeBaseTab, settingsTab;
+    std::function<QWidget*(QWidget*parent)> timePanel, favoritesBar, baseQuickPanel, diagramQuickPanel;
+    std::function<QWidget*(QWidget*parent)> libraryTab, knowledgeBaseTab, settingsTab;
 };
 
 } // namespace zq::ui

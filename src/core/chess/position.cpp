@@ -9,170 +9,170 @@ namespace zq::chess {
 
 namespace {
 
-struct Targets {
-    uint8_t count = 0;
-    std::array<uint8_t, 8> squares {};
-};
+    struct Targets {
+        uint8_t count = 0;
+        std::array<uint8_t, 8> squares {};
+    };
 
-// Directions 0-3 are rook-like, 4-7 bishop-like; each ray lists the squares outward to the board's edge.
-constexpr int kDirFile[8] = { 0, 0, 1, -1, 1, 1, -1, -1 };
-constexpr int kDirRank[8] = { 1, -1, 0, 0, 1, -1, 1, -1 };
+    // Directions 0-3 are rook-like, 4-7 bishop-like; each ray lists the squares outward to the board's edge.
+    constexpr int kDirFile[8] = { 0, 0, 1, -1, 1, 1, -1, -1 };
+    constexpr int kDirRank[8] = { 1, -1, 0, 0, 1, -1, 1, -1 };
 
-struct Tables {
-    std::array<Targets, 64> knight {};
-    std::array<Targets, 64> king {};
-    std::array<std::array<Targets, 64>, 2> pawnAttack {};
-    std::array<std::array<Targets, 8>, 64> rays {};
-    std::array<uint8_t, 64> castleMask {};
-    // Whether two squares share a rank, file or diagonal.
-    std::array<std::array<bool, 64>, 64> aligned {};
-    // The same targets as bit sets.
-    std::array<uint64_t, 64> knightBits {};
-    std::array<uint64_t, 64> kingBits {};
-    std::array<std::array<uint64_t, 64>, 2> pawnAttackBits {};
-    // Every square a rook (a bishop) on the square could reach on an empty board.
-    std::array<uint64_t, 64> rookLines {};
-    std::array<uint64_t, 64> bishopLines {};
-    // The squares strictly between two squares on one line; none for squares on no common line.
-    std::array<std::array<uint64_t, 64>, 64> between {};
-};
+    struct Tables {
+        std::array<Targets, 64> knight {};
+        std::array<Targets, 64> king {};
+        std::array<std::array<Targets, 64>, 2> pawnAttack {};
+        std::array<std::array<Targets, 8>, 64> rays {};
+        std::array<uint8_t, 64> castleMask {};
+        // Whether two squares share a rank, file or diagonal.
+        std::array<std::array<bool, 64>, 64> aligned {};
+        // The same targets as bit sets.
+        std::array<uint64_t, 64> knightBits {};
+        std::array<uint64_t, 64> kingBits {};
+        std::array<std::array<uint64_t, 64>, 2> pawnAttackBits {};
+        // Every square a rook (a bishop) on the square could reach on an empty board.
+        std::array<uint64_t, 64> rookLines {};
+        std::array<uint64_t, 64> bishopLines {};
+        // The squares strictly between two squares on one line; none for squares on no common line.
+        std::array<std::array<uint64_t, 64>, 64> between {};
+    };
 
-constexpr uint64_t bitOf(int sq) { return uint64_t(1) << sq; }
+    constexpr uint64_t bitOf(int sq) { return uint64_t(1) << sq; }
 
-constexpr uint64_t bitsOf(const Targets& t)
-{
-    uint64_t bits = 0;
-    for (int i = 0; i < t.count; ++i)
-        bits |= bitOf(t.squares[i]);
-    return bits;
-}
+    constexpr uint64_t bitsOf(const Targets& t)
+    {
+        uint64_t bits = 0;
+        for (int i = 0; i < t.count; ++i)
+            bits |= bitOf(t.squares[i]);
+        return bits;
+    }
 
-constexpr void addTarget(Targets& t, int file, int rank)
-{
-    if (file >= 0 && file < 8 && rank >= 0 && rank < 8)
-        t.squares[t.count++] = uint8_t(squareAt(file, rank));
-}
+    constexpr void addTarget(Targets& t, int file, int rank)
+    {
+        if (file >= 0 && file < 8 && rank >= 0 && rank < 8)
+            t.squares[t.count++] = uint8_t(squareAt(file, rank));
+    }
 
-constexpr Tables buildTables()
-{
-    Tables t;
-    constexpr int knightJumps[8][2] = { { 1, 2 }, { 2, 1 }, { 2, -1 }, { 1, -2 }, { -1, -2 }, { -2, -1 }, { -2, 1 },
-        { -1, 2 } };
-    for (int sq = 0; sq < 64; ++sq) {
-        const int f = fileOf(sq), r = rankOf(sq);
-        for (const auto& j : knightJumps)
-            addTarget(t.knight[sq], f + j[0], r + j[1]);
-        for (int d = 0; d < 8; ++d) {
-            addTarget(t.king[sq], f + kDirFile[d], r + kDirRank[d]);
-            for (int k = 1; k < 8; ++k)
-                addTarget(t.rays[sq][d], f + kDirFile[d] * k, r + kDirRank[d] * k);
-        }
-        addTarget(t.pawnAttack[White][sq], f - 1, r + 1);
-        addTarget(t.pawnAttack[White][sq], f + 1, r + 1);
-        addTarget(t.pawnAttack[Black][sq], f - 1, r - 1);
-        addTarget(t.pawnAttack[Black][sq], f + 1, r - 1);
-        t.knightBits[sq] = bitsOf(t.knight[sq]);
-        t.kingBits[sq] = bitsOf(t.king[sq]);
-        t.pawnAttackBits[White][sq] = bitsOf(t.pawnAttack[White][sq]);
-        t.pawnAttackBits[Black][sq] = bitsOf(t.pawnAttack[Black][sq]);
-        for (int d = 0; d < 8; ++d) {
-            const Targets& ray = t.rays[sq][d];
-            (d < 4 ? t.rookLines : t.bishopLines)[sq] |= bitsOf(ray);
-            uint64_t passed = 0;
-            for (int k = 0; k < ray.count; ++k) {
-                t.between[sq][ray.squares[k]] = passed;
-                passed |= bitOf(ray.squares[k]);
+    constexpr Tables buildTables()
+    {
+        Tables t;
+        constexpr int knightJumps[8][2]
+            = { { 1, 2 }, { 2, 1 }, { 2, -1 }, { 1, -2 }, { -1, -2 }, { -2, -1 }, { -2, 1 }, { -1, 2 } };
+        for (int sq = 0; sq < 64; ++sq) {
+            const int f = fileOf(sq), r = rankOf(sq);
+            for (const auto& j : knightJumps)
+                addTarget(t.knight[sq], f + j[0], r + j[1]);
+            for (int d = 0; d < 8; ++d) {
+                addTarget(t.king[sq], f + kDirFile[d], r + kDirRank[d]);
+                for (int k = 1; k < 8; ++k)
+                    addTarget(t.rays[sq][d], f + kDirFile[d] * k, r + kDirRank[d] * k);
+            }
+            addTarget(t.pawnAttack[White][sq], f - 1, r + 1);
+            addTarget(t.pawnAttack[White][sq], f + 1, r + 1);
+            addTarget(t.pawnAttack[Black][sq], f - 1, r - 1);
+            addTarget(t.pawnAttack[Black][sq], f + 1, r - 1);
+            t.knightBits[sq] = bitsOf(t.knight[sq]);
+            t.kingBits[sq] = bitsOf(t.king[sq]);
+            t.pawnAttackBits[White][sq] = bitsOf(t.pawnAttack[White][sq]);
+            t.pawnAttackBits[Black][sq] = bitsOf(t.pawnAttack[Black][sq]);
+            for (int d = 0; d < 8; ++d) {
+                const Targets& ray = t.rays[sq][d];
+                (d < 4 ? t.rookLines : t.bishopLines)[sq] |= bitsOf(ray);
+                uint64_t passed = 0;
+                for (int k = 0; k < ray.count; ++k) {
+                    t.between[sq][ray.squares[k]] = passed;
+                    passed |= bitOf(ray.squares[k]);
+                }
+            }
+            t.castleMask[sq] = 0xF;
+            for (int other = 0; other < 64; ++other) {
+                const int df = fileOf(other) - f, dr = rankOf(other) - r;
+                t.aligned[sq][other] = other != sq && (df == 0 || dr == 0 || df == dr || df == -dr);
             }
         }
-        t.castleMask[sq] = 0xF;
-        for (int other = 0; other < 64; ++other) {
-            const int df = fileOf(other) - f, dr = rankOf(other) - r;
-            t.aligned[sq][other] = other != sq && (df == 0 || dr == 0 || df == dr || df == -dr);
-        }
+        t.castleMask[squareAt(4, 0)] = uint8_t(~(WhiteKingSide | WhiteQueenSide) & 0xF);
+        t.castleMask[squareAt(7, 0)] = uint8_t(~WhiteKingSide & 0xF);
+        t.castleMask[squareAt(0, 0)] = uint8_t(~WhiteQueenSide & 0xF);
+        t.castleMask[squareAt(4, 7)] = uint8_t(~(BlackKingSide | BlackQueenSide) & 0xF);
+        t.castleMask[squareAt(7, 7)] = uint8_t(~BlackKingSide & 0xF);
+        t.castleMask[squareAt(0, 7)] = uint8_t(~BlackQueenSide & 0xF);
+        return t;
     }
-    t.castleMask[squareAt(4, 0)] = uint8_t(~(WhiteKingSide | WhiteQueenSide) & 0xF);
-    t.castleMask[squareAt(7, 0)] = uint8_t(~WhiteKingSide & 0xF);
-    t.castleMask[squareAt(0, 0)] = uint8_t(~WhiteQueenSide & 0xF);
-    t.castleMask[squareAt(4, 7)] = uint8_t(~(BlackKingSide | BlackQueenSide) & 0xF);
-    t.castleMask[squareAt(7, 7)] = uint8_t(~BlackKingSide & 0xF);
-    t.castleMask[squareAt(0, 7)] = uint8_t(~BlackQueenSide & 0xF);
-    return t;
-}
 
-constexpr Tables kTables = buildTables();
+    constexpr Tables kTables = buildTables();
 
-// FEN letter of each piece code (type in bits 0-2, colour in bit 3); none for an empty square.
-constexpr char kFenLetters[16] = { 0, 'P', 'N', 'B', 'R', 'Q', 'K', '?', '?', 'p', 'n', 'b', 'r', 'q', 'k', '?' };
+    // FEN letter of each piece code (type in bits 0-2, colour in bit 3); none for an empty square.
+    constexpr char kFenLetters[16] = { 0, 'P', 'N', 'B', 'R', 'Q', 'K', '?', '?', 'p', 'n', 'b', 'r', 'q', 'k', '?' };
 
-// How a rank is written, by which of its squares hold a piece (bit n: file n): character i is the byte i of
-// `digits`, or of `letters` shifted right by `shifts[i]` (from the rank's piece codes, one in each byte); a
-// digit's shift falls on an empty square, whose letter is none. Writing every rank the same way, whatever
-// stands on it, spares a branch per square.
-struct RankPattern {
-    uint64_t digits = 0;
-    std::array<uint8_t, 8> shifts {};
-    uint8_t length = 0;
-};
+    // How a rank is written, by which of its squares hold a piece (bit n: file n): character i is the byte i of
+    // `digits`, or of `letters` shifted right by `shifts[i]` (from the rank's piece codes, one in each byte); a
+    // digit's shift falls on an empty square, whose letter is none. Writing every rank the same way, whatever
+    // stands on it, spares a branch per square.
+    struct RankPattern {
+        uint64_t digits = 0;
+        std::array<uint8_t, 8> shifts {};
+        uint8_t length = 0;
+    };
 
-constexpr std::array<RankPattern, 256> buildRankPatterns()
-{
-    std::array<RankPattern, 256> patterns {};
-    for (int mask = 0; mask < 256; ++mask) {
-        RankPattern& p = patterns[mask];
-        int empty = 0;
-        for (int file = 0; file <= 8; ++file) {
-            const bool piece = file < 8 && (mask >> file & 1);
-            if ((piece || file == 8) && empty) {
-                p.shifts[p.length] = uint8_t((file - 1) * 8);
-                p.digits |= uint64_t('0' + empty) << (p.length++ * 8);
-                empty = 0;
+    constexpr std::array<RankPattern, 256> buildRankPatterns()
+    {
+        std::array<RankPattern, 256> patterns {};
+        for (int mask = 0; mask < 256; ++mask) {
+            RankPattern& p = patterns[mask];
+            int empty = 0;
+            for (int file = 0; file <= 8; ++file) {
+                const bool piece = file < 8 && (mask >> file & 1);
+                if ((piece || file == 8) && empty) {
+                    p.shifts[p.length] = uint8_t((file - 1) * 8);
+                    p.digits |= uint64_t('0' + empty) << (p.length++ * 8);
+                    empty = 0;
+                }
+                if (piece)
+                    p.shifts[p.length++] = uint8_t(file * 8);
+                else
+                    ++empty;
             }
-            if (piece)
-                p.shifts[p.length++] = uint8_t(file * 8);
-            else
-                ++empty;
         }
+        return patterns;
     }
-    return patterns;
-}
 
-constexpr std::array<RankPattern, 256> kRankPatterns = buildRankPatterns();
+    constexpr std::array<RankPattern, 256> kRankPatterns = buildRankPatterns();
 
-// A pawn reaching the last rank must promote, to any of four pieces.
-void pushPawnMove(MoveList& out, int from, int to, uint8_t flags, bool lastRank)
-{
-    if (!lastRank) {
-        out.push({ uint8_t(from), uint8_t(to), NoPiece, flags });
-        return;
+    // A pawn reaching the last rank must promote, to any of four pieces.
+    void pushPawnMove(MoveList& out, int from, int to, uint8_t flags, bool lastRank)
+    {
+        if (!lastRank) {
+            out.push({ uint8_t(from), uint8_t(to), NoPiece, flags });
+            return;
+        }
+        for (const PieceType p : { Queen, Rook, Bishop, Knight })
+            out.push({ uint8_t(from), uint8_t(to), p, flags });
     }
-    for (const PieceType p : { Queen, Rook, Bishop, Knight })
-        out.push({ uint8_t(from), uint8_t(to), p, flags });
-}
 
-std::vector<std::string_view> splitFields(std::string_view text)
-{
-    std::vector<std::string_view> fields;
-    size_t i = 0;
-    while (i < text.size() && fields.size() < 7) {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
-            ++i;
-        const size_t start = i;
-        while (i < text.size() && !(text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
-            ++i;
-        if (i > start)
-            fields.push_back(text.substr(start, i - start));
+    std::vector<std::string_view> splitFields(std::string_view text)
+    {
+        std::vector<std::string_view> fields;
+        size_t i = 0;
+        while (i < text.size() && fields.size() < 7) {
+            while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
+                ++i;
+            const size_t start = i;
+            while (i < text.size() && !(text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
+                ++i;
+            if (i > start)
+                fields.push_back(text.substr(start, i - start));
+        }
+        return fields;
     }
-    return fields;
-}
 
-std::optional<int> counterOf(std::string_view field)
-{
-    int value = 0;
-    const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (ec != std::errc() || end != field.data() + field.size() || value < 0 || value > 100000)
-        return std::nullopt;
-    return value;
-}
+    std::optional<int> counterOf(std::string_view field)
+    {
+        int value = 0;
+        const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
+        if (ec != std::errc() || end != field.data() + field.size() || value < 0 || value > 100000)
+            return std::nullopt;
+        return value;
+    }
 
 } // namespace
 
@@ -264,11 +264,20 @@ std::optional<Position> Position::fromFen(std::string_view fen)
     if (fields.size() > 2 && fields[2] != "-") {
         for (const char c : fields[2]) {
             switch (c) {
-            case 'K': p.m_castling |= WhiteKingSide; break;
-            case 'Q': p.m_castling |= WhiteQueenSide; break;
-            case 'k': p.m_castling |= BlackKingSide; break;
-            case 'q': p.m_castling |= BlackQueenSide; break;
-            default: return std::nullopt;
+            case 'K':
+                p.m_castling |= WhiteKingSide;
+                break;
+            case 'Q':
+                p.m_castling |= WhiteQueenSide;
+                break;
+            case 'k':
+                p.m_castling |= BlackKingSide;
+                break;
+            case 'q':
+                p.m_castling |= BlackQueenSide;
+                break;
+            default:
+                return std::nullopt;
             }
         }
     }

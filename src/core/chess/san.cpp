@@ -6,93 +6,101 @@ namespace zq::chess {
 
 namespace {
 
-PieceType pieceOfLetter(char c)
-{
-    switch (c) {
-    case 'N': return Knight;
-    case 'B': return Bishop;
-    case 'R': return Rook;
-    case 'Q': return Queen;
-    case 'K': return King;
-    case 'P': return Pawn;
-    default: return NoPiece;
+    PieceType pieceOfLetter(char c)
+    {
+        switch (c) {
+        case 'N':
+            return Knight;
+        case 'B':
+            return Bishop;
+        case 'R':
+            return Rook;
+        case 'Q':
+            return Queen;
+        case 'K':
+            return King;
+        case 'P':
+            return Pawn;
+        default:
+            return NoPiece;
+        }
     }
-}
 
-bool isFile(char c) { return c >= 'a' && c <= 'h'; }
-bool isRank(char c) { return c >= '1' && c <= '8'; }
+    bool isFile(char c) { return c >= 'a' && c <= 'h'; }
+    bool isRank(char c) { return c >= '1' && c <= '8'; }
 
-// What a move text asks for; -1 and NoPiece mean "any".
-struct Pattern {
-    bool castle = false;
-    bool kingSide = false;
-    PieceType piece = NoPiece;
-    int fromFile = -1;
-    int fromRank = -1;
-    int to = -1;
-    PieceType promotion = NoPiece;
-};
+    // What a move text asks for; -1 and NoPiece mean "any".
+    struct Pattern {
+        bool castle = false;
+        bool kingSide = false;
+        PieceType piece = NoPiece;
+        int fromFile = -1;
+        int fromRank = -1;
+        int to = -1;
+        PieceType promotion = NoPiece;
+    };
 
-std::optional<Pattern> patternOf(std::string_view text)
-{
-    while (!text.empty() && (text.back() == '+' || text.back() == '#' || text.back() == '!' || text.back() == '?'))
-        text.remove_suffix(1);
-    if (text.empty() || text.size() > 16)
-        return std::nullopt;
-    Pattern p;
-    if ((text[0] == 'O' || text[0] == '0') && (text == "O-O" || text == "0-0" || text == "O-O-O" || text == "0-0-0")) {
-        p.castle = true;
-        p.kingSide = text.size() == 3;
+    std::optional<Pattern> patternOf(std::string_view text)
+    {
+        while (!text.empty() && (text.back() == '+' || text.back() == '#' || text.back() == '!' || text.back() == '?'))
+            text.remove_suffix(1);
+        if (text.empty() || text.size() > 16)
+            return std::nullopt;
+        Pattern p;
+        if ((text[0] == 'O' || text[0] == '0')
+            && (text == "O-O" || text == "0-0" || text == "O-O-O" || text == "0-0-0")) {
+            p.castle = true;
+            p.kingSide = text.size() == 3;
+            return p;
+        }
+
+        // Keep the significant characters: "x", ":", "-" and "=" only separate.
+        char buf[16];
+        int n = 0;
+        for (const char c : text) {
+            if (c == 'x' || c == ':' || c == '-' || c == '=')
+                continue;
+            buf[n++] = c;
+        }
+        int i = 0;
+        if (n > 0 && pieceOfLetter(buf[0]) != NoPiece)
+            p.piece = pieceOfLetter(buf[i++]);
+        if (n > i + 2) {
+            const char last = buf[n - 1];
+            PieceType promo = pieceOfLetter(last);
+            if (promo == NoPiece && last >= 'a' && last <= 'z')
+                promo = pieceOfLetter(char(last - 32));
+            if (promo != NoPiece && promo != Pawn && promo != King && isRank(buf[n - 2])) {
+                p.promotion = promo;
+                --n;
+            }
+        }
+        if (n - i < 2 || !isFile(buf[n - 2]) || !isRank(buf[n - 1]))
+            return std::nullopt;
+        p.to = squareAt(buf[n - 2] - 'a', buf[n - 1] - '1');
+        n -= 2;
+        if (i < n && isFile(buf[i]))
+            p.fromFile = buf[i++] - 'a';
+        if (i < n && isRank(buf[i]))
+            p.fromRank = buf[i++] - '1';
+        if (i != n)
+            return std::nullopt;
+        // Without a piece letter a full origin square names any piece ("g1f3"); anything less means a pawn.
+        if (p.piece == NoPiece && (p.fromFile < 0 || p.fromRank < 0))
+            p.piece = Pawn;
         return p;
     }
 
-    // Keep the significant characters: "x", ":", "-" and "=" only separate.
-    char buf[16];
-    int n = 0;
-    for (const char c : text) {
-        if (c == 'x' || c == ':' || c == '-' || c == '=')
-            continue;
-        buf[n++] = c;
+    bool matches(const Position& pos, const Move& m, const Pattern& p)
+    {
+        if (p.castle)
+            return (m.flags & Move::Castle) && (m.to > m.from) == p.kingSide;
+        if (m.to != p.to || m.promotion != p.promotion)
+            return false;
+        if (p.piece != NoPiece && typeOf(pos.pieceAt(m.from)) != p.piece)
+            return false;
+        return (p.fromFile < 0 || fileOf(m.from) == p.fromFile) && (p.fromRank < 0 || rankOf(m.from) == p.fromRank);
     }
-    int i = 0;
-    if (n > 0 && pieceOfLetter(buf[0]) != NoPiece)
-        p.piece = pieceOfLetter(buf[i++]);
-    if (n > i + 2) {
-        const char last = buf[n - 1];
-        PieceType promo = pieceOfLetter(last);
-        if (promo == NoPiece && last >= 'a' && last <= 'z')
-            promo = pieceOfLetter(char(last - 32));
-        if (promo != NoPiece && promo != Pawn && promo != King && isRank(buf[n - 2])) {
-            p.promotion = promo;
-            --n;
-        }
-    }
-    if (n - i < 2 || !isFile(buf[n - 2]) || !isRank(buf[n - 1]))
-        return std::nullopt;
-    p.to = squareAt(buf[n - 2] - 'a', buf[n - 1] - '1');
-    n -= 2;
-    if (i < n && isFile(buf[i]))
-        p.fromFile = buf[i++] - 'a';
-    if (i < n && isRank(buf[i]))
-        p.fromRank = buf[i++] - '1';
-    if (i != n)
-        return std::nullopt;
-    // Without a piece letter a full origin square names any piece ("g1f3"); anything less means a pawn.
-    if (p.piece == NoPiece && (p.fromFile < 0 || p.fromRank < 0))
-        p.piece = Pawn;
-    return p;
-}
-
-bool matches(const Position& pos, const Move& m, const Pattern& p)
-{
-    if (p.castle)
-        return (m.flags & Move::Castle) && (m.to > m.from) == p.kingSide;
-    if (m.to != p.to || m.promotion != p.promotion)
-        return false;
-    if (p.piece != NoPiece && typeOf(pos.pieceAt(m.from)) != p.piece)
-        return false;
-    return (p.fromFile < 0 || fileOf(m.from) == p.fromFile) && (p.fromRank < 0 || rankOf(m.from) == p.fromRank);
-}
 
 } // namespace
 

@@ -12,7 +12,9 @@ QString AppConstants::overlayTitle(const QString& kind)
         { QStringLiteral("chrono"), QStringLiteral("Chrono") },
         { QStringLiteral("base"), QStringLiteral("Base") },
         { QStringLiteral("diagram"), QStringLiteral("Diagramme") },
-        { QStringLiteral("editor"), QString::fromUtf8("\xC3\x89" "diteur") },
+        { QStringLiteral("editor"),
+            QString::fromUtf8("\xC3\x89"
+                              "diteur") },
     };
     return QString::fromUtf8("Zelqorin \xE2\x80\x94 ") + names.value(kind, kind);
 }

@@ -120,7 +120,8 @@ void AppDatabase::open()
         playerDao.syncSearchIndex();
         tournamentDao.syncSearchIndex();
     } catch (const std::exception& error) {
-        logLine(QStringLiteral("[Database] The alias search index could not be built: ") + QString::fromUtf8(error.what()));
+        logLine(
+            QStringLiteral("[Database] The alias search index could not be built: ") + QString::fromUtf8(error.what()));
     }
 }
 

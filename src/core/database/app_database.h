@@ -72,25 +72,21 @@ public:
     /// Queues `fn` on the worker and answers its result. `fn` takes no argument or an AppDatabase&.
     /// The future always finishes with a value or with the exception `fn` (or the open) threw; it is
     /// never left cancelled. Jobs run one at a time in the order queued.
+    template <typename F> auto run(F fn) -> QFuture<std::decay_t<std::invoke_result_t<F&, AppDatabase&>>>;
     template <typename F>
-    auto run(F fn) -> QFuture<std::decay_t<std::invoke_result_t<F&, AppDatabase&>>>;
-    template <typename F>
-        requires(!std::is_invocable_v<F&, AppDatabase&>)
-    auto run(F fn) -> QFuture<std::decay_t<std::invoke_result_t<F&>>>;
+    requires(!std::is_invocable_v<F&, AppDatabase&>) auto run(F fn) -> QFuture<std::decay_t<std::invoke_result_t<F&>>>;
 
     /// Runs `fn` as one job inside one SQLite transaction: commit when it returns, rollback and
     /// rethrow when it throws. Every statement `fn` issues (DAO calls included) belongs to it; other
     /// jobs wait until it ends. It takes the write lock at its start, waiting up to the busy timeout
     /// while another connection writes.
-    template <typename F>
-    auto transaction(F fn)
+    template <typename F> auto transaction(F fn)
     {
         return run([fn = std::move(fn)](AppDatabase& db) mutable { return db.inTransaction(fn); });
     }
 
     /// On the worker: runs `fn` inside a transaction, joining the one already open if there is one.
-    template <typename F>
-    decltype(auto) inTransaction(F&& fn);
+    template <typename F> decltype(auto) inTransaction(F&& fn);
 
     /// Ends the connection after the jobs queued before it; later jobs fail with DatabaseError.
     /// Before any job it opens nothing. The future finishes when the worker has ended.
@@ -141,8 +137,7 @@ private:
     void workerLoop();
     void open();
 
-    template <typename R, typename F>
-    QFuture<R> submit(F call);
+    template <typename R, typename F> QFuture<R> submit(F call);
 
     std::optional<QString> m_appSupportFolder;
 
@@ -161,8 +156,7 @@ private:
     QString m_filePath;
 };
 
-template <typename R, typename F>
-QFuture<R> AppDatabase::submit(F call)
+template <typename R, typename F> QFuture<R> AppDatabase::submit(F call)
 {
     auto promise = std::make_shared<QPromise<R>>();
     QFuture<R> future = promise->future();
@@ -188,16 +182,15 @@ QFuture<R> AppDatabase::submit(F call)
     return future;
 }
 
-template <typename F>
-auto AppDatabase::run(F fn) -> QFuture<std::decay_t<std::invoke_result_t<F&, AppDatabase&>>>
+template <typename F> auto AppDatabase::run(F fn) -> QFuture<std::decay_t<std::invoke_result_t<F&, AppDatabase&>>>
 {
     using R = std::decay_t<std::invoke_result_t<F&, AppDatabase&>>;
     return submit<R>([this, fn = std::move(fn)]() mutable -> R { return fn(*this); });
 }
 
 template <typename F>
-    requires(!std::is_invocable_v<F&, AppDatabase&>)
-auto AppDatabase::run(F fn) -> QFuture<std::decay_t<std::invoke_result_t<F&>>>
+requires(!std::is_invocable_v<F&, AppDatabase&>) auto AppDatabase::run(F fn)
+    -> QFuture<std::decay_t<std::invoke_result_t<F&>>>
 {
     using R = std::decay_t<std::invoke_result_t<F&>>;
     return submit<R>([fn = std::move(fn)]() mutable -> R { return fn(); });
@@ -210,8 +203,7 @@ namespace detail {
     bool inTransaction(Connection& connection);
 }
 
-template <typename F>
-decltype(auto) AppDatabase::inTransaction(F&& fn)
+template <typename F> decltype(auto) AppDatabase::inTransaction(F&& fn)
 {
     auto call = [&]() -> decltype(auto) {
         if constexpr (std::is_invocable_v<F&, AppDatabase&>)

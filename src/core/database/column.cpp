@@ -15,7 +15,10 @@ Column::Column(const QString& qualifier, const ColumnSpec& spec)
 {
 }
 
-bool Column::isRequiredOnInsert() const { return !m_nullable && m_defaultKind == DefaultKind::None && !m_autoIncrement; }
+bool Column::isRequiredOnInsert() const
+{
+    return !m_nullable && m_defaultKind == DefaultKind::None && !m_autoIncrement;
+}
 
 QString Column::quoted() const { return quoteIdentifier(m_name); }
 

@@ -65,8 +65,8 @@ Connection::Connection(const QString& path)
         { searchNormalizeFunction, &textFunction<&FuzzySearchService::normalize> },
     };
     for (const auto& [name, function] : functions) {
-        const int rc = sqlite3_create_function_v2(
-            m_db->getHandle(), name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, function, nullptr, nullptr, nullptr);
+        const int rc = sqlite3_create_function_v2(m_db->getHandle(), name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+            nullptr, function, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             throw SQLite::Exception(m_db->getHandle(), rc);
     }
@@ -83,7 +83,8 @@ std::shared_ptr<Connection::Cached> Connection::compile(const QString& sql)
 {
     auto made = std::make_shared<Cached>();
     const QByteArray utf8 = sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(m_db->getHandle(), utf8.constData(), static_cast<int>(utf8.size()), &made->statement, nullptr);
+    const int rc = sqlite3_prepare_v2(
+        m_db->getHandle(), utf8.constData(), static_cast<int>(utf8.size()), &made->statement, nullptr);
     if (rc != SQLITE_OK)
         throw SQLite::Exception(m_db->getHandle(), rc);
     return made;
@@ -129,8 +130,7 @@ bool Connection::step(sqlite3_stmt* statement)
 int Connection::execute(const QString& sql, const std::vector<SqlValue>& binds)
 {
     auto st = prepare(sql, binds);
-    while (step(st->get())) {
-    }
+    while (step(st->get())) { }
     return sqlite3_changes(m_db->getHandle());
 }
 

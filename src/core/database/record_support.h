@@ -13,8 +13,7 @@
 // and the hash from that list.
 namespace zq::db {
 
-template <typename Owner, typename T>
-struct Field {
+template <typename Owner, typename T> struct Field {
     const char* sqlName;
     const char* memberName;
     T Owner::*member;
@@ -27,8 +26,7 @@ constexpr Field<Owner, T> field(const char* sqlName, const char* memberName, T O
 }
 
 namespace detail {
-    template <typename T>
-    size_t hashOf(const T& v, size_t seed)
+    template <typename T> size_t hashOf(const T& v, size_t seed)
     {
         if constexpr (sql::IsOptional<T>::value)
             return v ? qHash(*v, seed) : seed ^ 0x5bd1e995u;
@@ -38,8 +36,7 @@ namespace detail {
 }
 
 /// Every field in column order; an empty nullable field is left out when `nullToAbsent` is set, else NULL.
-template <typename R>
-ColumnMap recordColumns(const R& record, bool nullToAbsent)
+template <typename R> ColumnMap recordColumns(const R& record, bool nullToAbsent)
 {
     ColumnMap out;
     std::apply(
@@ -57,8 +54,7 @@ ColumnMap recordColumns(const R& record, bool nullToAbsent)
 }
 
 /// The present slots in column order; a slot present with std::nullopt binds NULL.
-template <typename C>
-ColumnMap companionColumns(const C& companion)
+template <typename C> ColumnMap companionColumns(const C& companion)
 {
     ColumnMap out;
     std::apply(
@@ -75,8 +71,7 @@ ColumnMap companionColumns(const C& companion)
 }
 
 /// Builds a record from a result row; with a prefix P each column is looked up as "P.column".
-template <typename R>
-R readRecord(const SqlRow& row, const QString& tablePrefix)
+template <typename R> R readRecord(const SqlRow& row, const QString& tablePrefix)
 {
     R record {};
     std::apply(
@@ -84,8 +79,8 @@ R readRecord(const SqlRow& row, const QString& tablePrefix)
             auto readOne = [&](const auto& fd) {
                 using T = std::remove_cvref_t<decltype(record.*(fd.member))>;
                 const QLatin1String name(fd.sqlName);
-                const SqlValue* v = tablePrefix.isEmpty() ? row.find(name)
-                                                          : row.find(QString(tablePrefix + QLatin1Char('.') + name));
+                const SqlValue* v
+                    = tablePrefix.isEmpty() ? row.find(name) : row.find(QString(tablePrefix + QLatin1Char('.') + name));
                 record.*(fd.member) = sql::read<T>(v, name);
             };
             (readOne(f), ...);
@@ -95,8 +90,7 @@ R readRecord(const SqlRow& row, const QString& tablePrefix)
 }
 
 /// "Name(field: value, ...)".
-template <typename R>
-QString recordText(const R& record)
+template <typename R> QString recordText(const R& record)
 {
     QStringList parts;
     std::apply(
@@ -108,8 +102,7 @@ QString recordText(const R& record)
 }
 
 /// "Name(field: value, other: <absent>, ...)".
-template <typename C>
-QString companionText(const C& companion)
+template <typename C> QString companionText(const C& companion)
 {
     QStringList parts;
     std::apply(
@@ -125,11 +118,10 @@ QString companionText(const C& companion)
     return QLatin1String(C::kName) + QLatin1Char('(') + parts.join(QLatin1String(", ")) + QLatin1Char(')');
 }
 
-template <typename R>
-size_t recordHash(const R& record, size_t seed)
+template <typename R> size_t recordHash(const R& record, size_t seed)
 {
-    std::apply([&](const auto&... f) { ((seed = detail::hashOf(record.*(f.member), seed) * 31u + 7u), ...); },
-        R::fields());
+    std::apply(
+        [&](const auto&... f) { ((seed = detail::hashOf(record.*(f.member), seed) * 31u + 7u), ...); }, R::fields());
     return seed;
 }
 

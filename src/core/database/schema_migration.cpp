@@ -19,21 +19,25 @@ namespace {
 
         void addColumn(const TableInfo& table, const Column& column)
         {
-            const auto rows = m_conn.query(QLatin1String("PRAGMA table_info(") + quoteIdentifier(table.sqlName()) + QLatin1Char(')'));
+            const auto rows = m_conn.query(
+                QLatin1String("PRAGMA table_info(") + quoteIdentifier(table.sqlName()) + QLatin1Char(')'));
             for (const auto& row : rows)
                 if (const SqlValue* name = row.find(QLatin1String("name")); name && sql::toText(*name) == column.name())
                     return;
             m_conn.execute(table.addColumnStatement(column));
         }
 
-        void empty(const TableInfo& table) { m_conn.execute(QLatin1String("DELETE FROM ") + quoteIdentifier(table.sqlName())); }
+        void empty(const TableInfo& table)
+        {
+            m_conn.execute(QLatin1String("DELETE FROM ") + quoteIdentifier(table.sqlName()));
+        }
 
         void insertStyleIfMissing(const QString& target)
         {
             if (m_db.styleConfigs.selectOne(m_db.styleConfigs.target, target))
                 return;
-            m_db.styleConfigs.insert(StyleConfigsCompanion::insert(
-                target, QStringLiteral("Roboto"), 44.0, QStringLiteral("#E8E4DD"), 0.75));
+            m_db.styleConfigs.insert(
+                StyleConfigsCompanion::insert(target, QStringLiteral("Roboto"), 44.0, QStringLiteral("#E8E4DD"), 0.75));
         }
 
         void insertSettingIfMissing(const QString& key, const QString& value)

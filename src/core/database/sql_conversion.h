@@ -13,10 +13,10 @@
 // any non-zero value; date-times are whole Unix seconds and read back as local date-times.
 namespace zq::db::sql {
 
-template <typename T>
-struct IsOptional : std::false_type { };
-template <typename T>
-struct IsOptional<std::optional<T>> : std::true_type { };
+template <typename T> struct IsOptional : std::false_type {
+};
+template <typename T> struct IsOptional<std::optional<T>> : std::true_type {
+};
 
 inline qint64 toInteger(const SqlValue& v)
 {
@@ -61,8 +61,7 @@ inline QString realText(double d)
     return t;
 }
 
-template <typename T>
-SqlValue bind(const T& v)
+template <typename T> SqlValue bind(const T& v)
 {
     if constexpr (IsOptional<T>::value) {
         return v ? bind(*v) : SqlValue();
@@ -82,8 +81,7 @@ SqlValue bind(const T& v)
 }
 
 /// Reads one field; `v` is null when the row lacks the key. NULL or missing fails for a non-nullable field.
-template <typename T>
-T read(const SqlValue* v, const QString& column)
+template <typename T> T read(const SqlValue* v, const QString& column)
 {
     if constexpr (IsOptional<T>::value) {
         if (!v || isNull(*v))
@@ -109,8 +107,7 @@ T read(const SqlValue* v, const QString& column)
 }
 
 /// Text form of one field value.
-template <typename T>
-QString text(const T& v)
+template <typename T> QString text(const T& v)
 {
     if constexpr (IsOptional<T>::value) {
         return v ? text(*v) : QStringLiteral("null");

@@ -15,8 +15,7 @@ namespace zq::db {
 /// Typed half of a table descriptor: reads rows as `R` and writes a companion `C` or a record `R`.
 /// Every statement runs on the database worker's connection (inside `AppDatabase::run` or a
 /// transaction) and throws on failure; writes check their record first (InvalidDataError).
-template <typename R, typename C>
-class Table : public TableInfo {
+template <typename R, typename C> class Table : public TableInfo {
 public:
     using Record = R;
     using Companion = C;
@@ -34,8 +33,8 @@ public:
     }
 
     /// SELECT * with an optional WHERE text (placeholders bound from `binds`), ORDER BY text and limit.
-    std::vector<R> select(const QString& where = {}, const std::vector<SqlValue>& binds = {}, const QString& orderBy = {},
-        int limit = -1) const
+    std::vector<R> select(const QString& where = {}, const std::vector<SqlValue>& binds = {},
+        const QString& orderBy = {}, int limit = -1) const
     {
         return mapAll(connection().query(selectText(where, orderBy, limit), binds));
     }
@@ -107,7 +106,8 @@ public:
         QStringList where;
         std::vector<SqlValue> keys;
         for (const auto& v : all) {
-            const bool isKey = std::any_of(primaryKey().begin(), primaryKey().end(), [&](const Column* c) { return c->name() == v.name; });
+            const bool isKey = std::any_of(
+                primaryKey().begin(), primaryKey().end(), [&](const Column* c) { return c->name() == v.name; });
             if (isKey) {
                 where << quoteIdentifier(QString(v.name)) + QLatin1String(" = ?");
                 keys.push_back(v.value);
@@ -133,9 +133,11 @@ public:
     }
 
     /// The largest value of `column` over the rows matching the WHERE text; nothing when no row matches.
-    std::optional<qint64> maxOf(const Column& column, const QString& where = {}, const std::vector<SqlValue>& binds = {}) const
+    std::optional<qint64> maxOf(
+        const Column& column, const QString& where = {}, const std::vector<SqlValue>& binds = {}) const
     {
-        QString sql = QLatin1String("SELECT MAX(") + column.quoted() + QLatin1String(") FROM ") + quoteIdentifier(sqlName());
+        QString sql
+            = QLatin1String("SELECT MAX(") + column.quoted() + QLatin1String(") FROM ") + quoteIdentifier(sqlName());
         if (!where.isEmpty())
             sql += QLatin1String(" WHERE ") + where;
         const SqlValue v = connection().scalar(sql, binds);
@@ -149,8 +151,7 @@ protected:
 
 private:
     // The text form is built only for the error.
-    template <typename Insertable>
-    void check(const ColumnMap& values, const Insertable& record, bool inserting) const
+    template <typename Insertable> void check(const ColumnMap& values, const Insertable& record, bool inserting) const
     {
         const QStringList failed = failures(values, inserting);
         if (!failed.isEmpty())

@@ -58,7 +58,8 @@ QString TableInfo::createStatement() const
         definitions << c->definition();
     QString text = QLatin1String("CREATE TABLE IF NOT EXISTS ") + quoteIdentifier(m_sqlName) + QLatin1String(" (")
         + definitions.join(QLatin1String(", "));
-    const bool hasAutoIncrement = std::any_of(m_columns.begin(), m_columns.end(), [](const Column* c) { return c->isAutoIncrement(); });
+    const bool hasAutoIncrement
+        = std::any_of(m_columns.begin(), m_columns.end(), [](const Column* c) { return c->isAutoIncrement(); });
     if (!hasAutoIncrement && !m_primaryKey.empty())
         text += QLatin1String(", PRIMARY KEY (") + quotedList(m_primaryKey) + QLatin1Char(')');
     for (const auto& key : m_uniqueKeys)
@@ -68,15 +69,16 @@ QString TableInfo::createStatement() const
 
 QString TableInfo::addColumnStatement(const Column& column) const
 {
-    return QLatin1String("ALTER TABLE ") + quoteIdentifier(m_sqlName) + QLatin1String(" ADD COLUMN ") + column.definition()
-        + QLatin1Char(';');
+    return QLatin1String("ALTER TABLE ") + quoteIdentifier(m_sqlName) + QLatin1String(" ADD COLUMN ")
+        + column.definition() + QLatin1Char(';');
 }
 
 QStringList TableInfo::failures(const ColumnMap& values, bool inserting) const
 {
     QStringList failed;
     for (const Column* c : m_columns) {
-        const auto it = std::find_if(values.begin(), values.end(), [c](const ColumnValue& v) { return v.name == c->name(); });
+        const auto it
+            = std::find_if(values.begin(), values.end(), [c](const ColumnValue& v) { return v.name == c->name(); });
         if (it != values.end()) {
             if (isNull(it->value) && !c->isNullable())
                 failed << c->memberName() + QLatin1String(": must not be null");
@@ -89,7 +91,8 @@ QStringList TableInfo::failures(const ColumnMap& values, bool inserting) const
 
 void TableInfo::raiseInvalid(const QString& recordText, const QStringList& failures)
 {
-    const QString message = QLatin1String("Invalid data: ") + recordText + QLatin1String("\n  ") + failures.join(QLatin1String("\n  "));
+    const QString message
+        = QLatin1String("Invalid data: ") + recordText + QLatin1String("\n  ") + failures.join(QLatin1String("\n  "));
     throw InvalidDataError(message.toStdString());
 }
 
@@ -129,8 +132,8 @@ qint64 TableInfo::insertColumns(const ColumnMap& values) const
             QStringList names;
             for (const auto& v : values)
                 names << quoteIdentifier(QString(v.name));
-            sql += QLatin1String(" (") + names.join(QLatin1String(", ")) + QLatin1String(") VALUES (") + placeholders(values.size())
-                + QLatin1Char(')');
+            sql += QLatin1String(" (") + names.join(QLatin1String(", ")) + QLatin1String(") VALUES (")
+                + placeholders(values.size()) + QLatin1Char(')');
         }
     }
     std::vector<SqlValue> binds;
@@ -142,7 +145,8 @@ qint64 TableInfo::insertColumns(const ColumnMap& values) const
     return conn.lastInsertRowid();
 }
 
-void TableInfo::upsertColumns(const ColumnMap& insert, const std::vector<const Column*>& target, const ColumnMap& update) const
+void TableInfo::upsertColumns(
+    const ColumnMap& insert, const std::vector<const Column*>& target, const ColumnMap& update) const
 {
     quint64 targetMask = 0;
     for (const Column* c : target)
@@ -155,9 +159,9 @@ void TableInfo::upsertColumns(const ColumnMap& insert, const std::vector<const C
         QStringList names;
         for (const auto& v : insert)
             names << quoteIdentifier(QString(v.name));
-        sql = QLatin1String("INSERT INTO ") + quoteIdentifier(m_sqlName) + QLatin1String(" (") + names.join(QLatin1String(", "))
-            + QLatin1String(") VALUES (") + placeholders(insert.size()) + QLatin1String(") ON CONFLICT (") + quotedList(target)
-            + QLatin1String(") DO ");
+        sql = QLatin1String("INSERT INTO ") + quoteIdentifier(m_sqlName) + QLatin1String(" (")
+            + names.join(QLatin1String(", ")) + QLatin1String(") VALUES (") + placeholders(insert.size())
+            + QLatin1String(") ON CONFLICT (") + quotedList(target) + QLatin1String(") DO ");
         if (update.empty()) {
             sql += QLatin1String("NOTHING");
         } else {
@@ -187,7 +191,8 @@ int TableInfo::updateColumns(const ColumnMap& values, const QString& where, cons
         all.push_back(v.value);
     }
     all.insert(all.end(), binds.begin(), binds.end());
-    QString sql = QLatin1String("UPDATE ") + quoteIdentifier(m_sqlName) + QLatin1String(" SET ") + sets.join(QLatin1String(", "));
+    QString sql = QLatin1String("UPDATE ") + quoteIdentifier(m_sqlName) + QLatin1String(" SET ")
+        + sets.join(QLatin1String(", "));
     if (!where.isEmpty())
         sql += QLatin1String(" WHERE ") + where;
     return connection().execute(sql, all);

@@ -58,7 +58,8 @@ protected:
 
     // Statement helpers over column maps, shared by the typed descriptors.
     qint64 insertColumns(const ColumnMap& values) const;
-    void upsertColumns(const ColumnMap& insert, const std::vector<const Column*>& target, const ColumnMap& update) const;
+    void upsertColumns(
+        const ColumnMap& insert, const std::vector<const Column*>& target, const ColumnMap& update) const;
     int updateColumns(const ColumnMap& values, const QString& where, const std::vector<SqlValue>& binds) const;
     QString selectText(const QString& where, const QString& orderBy, int limit) const;
 

@@ -22,8 +22,7 @@ public:
     /// The registry of the running main window.
     static ProviderRegistry& instance();
 
-    template <typename T>
-    T& get()
+    template <typename T> T& get()
     {
         const std::type_index key(typeid(T));
         if (auto it = m_index.find(key); it != m_index.end())
@@ -39,15 +38,10 @@ public:
         return *raw;
     }
 
-    template <typename T>
-    bool has() const
-    {
-        return m_index.count(std::type_index(typeid(T))) != 0;
-    }
+    template <typename T> bool has() const { return m_index.count(std::type_index(typeid(T))) != 0; }
 
     /// Destroys T (when created) so that the next `get<T>()` builds a new one.
-    template <typename T>
-    void reset()
+    template <typename T> void reset()
     {
         const std::type_index key(typeid(T));
         auto it = m_index.find(key);
@@ -61,12 +55,10 @@ public:
     }
 
     /// Installs a factory used instead of `T::create` (tests).
-    template <typename T>
-    void override(std::function<std::unique_ptr<T>(ProviderRegistry&)> factory)
+    template <typename T> void override(std::function<std::unique_ptr<T>(ProviderRegistry&)> factory)
     {
-        m_factories[std::type_index(typeid(T))] = [factory](ProviderRegistry& r) -> void* {
-            return factory(r).release();
-        };
+        m_factories[std::type_index(typeid(T))]
+            = [factory](ProviderRegistry& r) -> void* { return factory(r).release(); };
     }
 
     /// Destroys every provider, newest first.

@@ -60,8 +60,8 @@ namespace {
     void checkHealthy(const QString& source, const QString& copy)
     {
         const auto broken = [&](const QString& why) {
-            fail(QStringLiteral("%1 is not a healthy SQLite database (%2); no backup was made")
-                     .arg(shown(source), why));
+            fail(
+                QStringLiteral("%1 is not a healthy SQLite database (%2); no backup was made").arg(shown(source), why));
         };
         {
             QFile file(copy);

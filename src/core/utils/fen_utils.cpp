@@ -8,8 +8,18 @@ namespace {
     bool isPieceLetter(char32_t c)
     {
         switch (c) {
-        case 'K': case 'Q': case 'R': case 'B': case 'N': case 'P':
-        case 'k': case 'q': case 'r': case 'b': case 'n': case 'p':
+        case 'K':
+        case 'Q':
+        case 'R':
+        case 'B':
+        case 'N':
+        case 'P':
+        case 'k':
+        case 'q':
+        case 'r':
+        case 'b':
+        case 'n':
+        case 'p':
             return true;
         default:
             return false;

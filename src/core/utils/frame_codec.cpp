@@ -34,7 +34,8 @@ namespace {
 
     std::optional<double> readReal(const QString& part)
     {
-        static const QRegularExpression grammar(QStringLiteral("^[+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
+        static const QRegularExpression grammar(
+            QStringLiteral("^[+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
         const QString trimmed = part.trimmed();
         if (!grammar.match(trimmed).hasMatch())
             return std::nullopt;

@@ -36,8 +36,8 @@ public:
 
     /// Hidden: awaits show(kind); on true the flag of the then current state becomes true and the payload
     /// is sent. Shown: awaits hide(kind); on true the flag becomes false. A false answer changes nothing.
-    /// Returns at once, doing nothing, while a toggle runs, and for a hidden overlay with nothing to show. An error clears the in-progress flag and
-    /// passes on to the caller unchanged.
+    /// Returns at once, doing nothing, while a toggle runs, and for a hidden overlay with nothing to show. An error
+    /// clears the in-progress flag and passes on to the caller unchanged.
     QCoro::Task<> toggle();
     /// Sends the payload of the current state without waiting; the port drops it for an overlay not ready.
     /// Sends nothing while there is nothing to show.

@@ -44,10 +44,7 @@ namespace {
 
     class SteadyTickClock final : public TickClock {
     public:
-        std::chrono::nanoseconds now() const override
-        {
-            return std::chrono::steady_clock::now().time_since_epoch();
-        }
+        std::chrono::nanoseconds now() const override { return std::chrono::steady_clock::now().time_since_epoch(); }
         std::unique_ptr<OneShotTimer> createTimer() override { return std::make_unique<PreciseOneShotTimer>(); }
     };
 }

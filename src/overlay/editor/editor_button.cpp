@@ -1,8 +1,8 @@
 #include "overlay/editor/editor_button.h"
 
-#include "shared/widgets/chess_board_widget.h"
 #include "shared/theme/color_helpers.h"
 #include "shared/theme/zelqorin_theme.h"
+#include "shared/widgets/chess_board_widget.h"
 
 #include <QEvent>
 #include <QPainter>

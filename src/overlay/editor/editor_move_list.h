@@ -23,7 +23,8 @@ public:
         QRectF rect; ///< in content coordinates
     };
 
-    EditorMoveList(std::function<void(int ply)> onGoTo, std::function<void(int step)> onStep, QWidget* parent = nullptr);
+    EditorMoveList(
+        std::function<void(int ply)> onGoTo, std::function<void(int step)> onStep, QWidget* parent = nullptr);
 
     /// `current` is the shown ply: move i is current when current == i + 1.
     void setMoves(const QStringList& labels, int current);

@@ -1,11 +1,11 @@
 #include "overlay/editor/editor_pgn_dialog.h"
 
-#include "shared/theme/zelqorin_theme.h"
 #include "core/l10n/tr.h"
 #include "core/utils/file_dialog_folder.h"
 #include "core/utils/log.h"
 #include "core/utils/spawn.h"
 #include "overlay/editor/pgn_file_reader.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/dialog_parts.h"
 
 #include <QFileDialog>
@@ -46,7 +46,8 @@ EditorPgnDialog::EditorPgnDialog(const QString& lang, std::function<void(zq::Par
     m_invalid = new QLabel(zq::tr(QStringLiteral("editor_pgn_invalid"), lang));
     m_invalid->setObjectName(QStringLiteral("editorPgnInvalid"));
     m_invalid->setTextFormat(Qt::PlainText);
-    m_invalid->setStyleSheet(QStringLiteral("color: %1;").arg(ZelqorinTheme::colors(ThemeBrightness::Dark).error.name()));
+    m_invalid->setStyleSheet(
+        QStringLiteral("color: %1;").arg(ZelqorinTheme::colors(ThemeBrightness::Dark).error.name()));
     m_invalid->hide();
     column->addWidget(m_invalid);
 

@@ -16,7 +16,8 @@
 
 namespace zq::ui {
 
-EditorTitleBar::EditorTitleBar(const QString& title, const QString& lang, std::function<void()> onClose, QWidget* parent)
+EditorTitleBar::EditorTitleBar(
+    const QString& title, const QString& lang, std::function<void()> onClose, QWidget* parent)
     : QWidget(parent)
     , m_windowTitle(title)
 {
@@ -49,7 +50,8 @@ EditorTitleBar::EditorTitleBar(const QString& title, const QString& lang, std::f
     m_minimize = new EditorButton(
         EditorButton::Kind::titleBar, EditorIcons::minimize, zq::accessibleName(QStringLiteral("minimize"), lang));
     m_minimize->setObjectName(QStringLiteral("editorMinimizeButton"));
-    m_close = new EditorButton(EditorButton::Kind::titleBarClose, EditorIcons::close, zq::tr(QStringLiteral("close"), lang));
+    m_close = new EditorButton(
+        EditorButton::Kind::titleBarClose, EditorIcons::close, zq::tr(QStringLiteral("close"), lang));
     m_close->setObjectName(QStringLiteral("editorCloseButton"));
     for (EditorButton* button : { m_minimize, m_close }) {
         button->setFixedSize(40, barHeight);

@@ -112,10 +112,11 @@ EditorWindow::EditorWindow(zq::mw::MultiWindowClient client, int windowId, const
     m_notice->setObjectName(QStringLiteral("editorNotice"));
     m_notice->setTextFormat(Qt::PlainText);
     m_notice->setAlignment(Qt::AlignCenter);
-    m_notice->setStyleSheet(QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
-                                           " padding: 8px 14px;")
-                                .arg(ZelqorinTheme::colors(true).inputFill.name(),
-                                    ZelqorinTheme::colors(true).onSurface.name(), ZelqorinTheme::colors(true).accent.name()));
+    m_notice->setStyleSheet(
+        QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
+                       " padding: 8px 14px;")
+            .arg(ZelqorinTheme::colors(true).inputFill.name(), ZelqorinTheme::colors(true).onSurface.name(),
+                ZelqorinTheme::colors(true).accent.name()));
     m_notice->hide();
 
     refresh();

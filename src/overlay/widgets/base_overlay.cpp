@@ -1,10 +1,10 @@
 #include "overlay/widgets/base_overlay.h"
 
 #include "core/l10n/tr.h"
-#include "shared/theme/color_helpers.h"
-#include "shared/theme/zelqorin_theme.h"
 #include "core/utils/color_utils.h"
 #include "overlay/widgets/overlay_common.h"
+#include "shared/theme/color_helpers.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/country_flag.h"
 
 #include <QPainter>
@@ -224,7 +224,8 @@ namespace {
         {
             if (body.isEmpty())
                 return;
-            const LaidText label = layOut(BaseOverlay::sectionLabel(labelKey, m_card.lang), m_styles.label, m_innerWidth);
+            const LaidText label
+                = layOut(BaseOverlay::sectionLabel(labelKey, m_card.lang), m_styles.label, m_innerWidth);
             text(label, { m_left, m_y });
             m_y += label.height + 4 * m_s;
             const LaidText laid = layOut(body, m_styles.body, m_innerWidth);
@@ -350,15 +351,16 @@ namespace {
                 text(details, { x, columnTop + name.height });
             m_y += rowHeight + 10 * m_s;
 
-            const auto placeRow = [&](const QString& medal, const QString& labelKey, const QString& who, double gapAfter) {
-                if (who.isEmpty())
-                    return;
-                const LaidText icon = layOut(medal + QLatin1Char(' '), emoji(12 * m_s), unbounded);
-                const LaidText label = layOut(zq::tr(labelKey, m_card.lang) + QStringLiteral(" : "), m_styles.winnerLabel,
-                    std::max(1.0, m_innerWidth - icon.width));
-                centredRow({ icon, label }, who, m_styles.names);
-                m_y += gapAfter;
-            };
+            const auto placeRow
+                = [&](const QString& medal, const QString& labelKey, const QString& who, double gapAfter) {
+                      if (who.isEmpty())
+                          return;
+                      const LaidText icon = layOut(medal + QLatin1Char(' '), emoji(12 * m_s), unbounded);
+                      const LaidText label = layOut(zq::tr(labelKey, m_card.lang) + QStringLiteral(" : "),
+                          m_styles.winnerLabel, std::max(1.0, m_innerWidth - icon.width));
+                      centredRow({ icon, label }, who, m_styles.names);
+                      m_y += gapAfter;
+                  };
             placeRow(trophy, QStringLiteral("tournament_winner"), ev.winnerName, 4 * m_s);
             placeRow(secondPlace, QStringLiteral("tournament_challenger"), ev.runnerUpName, 10 * m_s);
             m_y += 6 * m_s;

@@ -1,9 +1,9 @@
 #include "overlay/widgets/diagram_overlay.h"
 
-#include "shared/theme/zelqorin_theme.h"
 #include "core/models/annotation_json_error.h"
 #include "core/utils/board_interaction.h"
 #include "overlay/widgets/overlay_common.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/chess_board_widget.h"
 
 #include <QApplication>
@@ -171,8 +171,7 @@ bool DiagramOverlay::eventFilter(QObject* watched, QEvent* event)
             onRightMove(mouse->position());
             return true;
         }
-        if (m_leftPress
-            && (mouse->position() - *m_leftPress).manhattanLength() >= QApplication::startDragDistance())
+        if (m_leftPress && (mouse->position() - *m_leftPress).manhattanLength() >= QApplication::startDragDistance())
             m_leftPress.reset();
         return false;
     }

@@ -74,7 +74,8 @@ OverlayTextStyle resolveOverlayFont(const QString& family, const QColor& color, 
         found = known.insert(family, QFontDatabase::hasFamily(family));
     const QString resolved = *found ? family : QStringLiteral("Roboto");
     QFont font(resolved);
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(std::isfinite(size) ? std::clamp(size, 1.0, 2000.0) : 40.0))));
+    font.setPixelSize(
+        std::max(1, static_cast<int>(std::lround(std::isfinite(size) ? std::clamp(size, 1.0, 2000.0) : 40.0))));
     font.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 100, 900)));
     return { font, color };
 }

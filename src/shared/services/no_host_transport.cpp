@@ -4,6 +4,9 @@
 
 namespace zq {
 
-QCoro::Task<QCborValue> NoHostTransport::invoke(Channel, QString, QCborValue) { return mw::failedCall(QStringLiteral("no multi-window host")); }
+QCoro::Task<QCborValue> NoHostTransport::invoke(Channel, QString, QCborValue)
+{
+    return mw::failedCall(QStringLiteral("no multi-window host"));
+}
 
 } // namespace zq

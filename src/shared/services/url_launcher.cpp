@@ -4,8 +4,8 @@
 #include <QStringList>
 
 #ifdef Q_OS_WIN
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 #endif
 
 namespace zq {

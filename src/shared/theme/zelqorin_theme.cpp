@@ -81,10 +81,14 @@ FixedColors ZelqorinTheme::fixedColors()
 QColor ZelqorinTheme::highlightFill(HighlightColor color)
 {
     switch (color) {
-    case HighlightColor::green: return argb(0x6644CC55);
-    case HighlightColor::red: return argb(0x66EE5555);
-    case HighlightColor::blue: return argb(0x664488EE);
-    case HighlightColor::yellow: return argb(0x66FFCC44);
+    case HighlightColor::green:
+        return argb(0x6644CC55);
+    case HighlightColor::red:
+        return argb(0x66EE5555);
+    case HighlightColor::blue:
+        return argb(0x664488EE);
+    case HighlightColor::yellow:
+        return argb(0x66FFCC44);
     }
     return argb(0x6644CC55);
 }
@@ -93,10 +97,18 @@ QColor ZelqorinTheme::arrowStroke(ArrowColor color)
 {
     QRgb rgb = 0xFF15781B;
     switch (color) {
-    case ArrowColor::green: rgb = 0xFF15781B; break;
-    case ArrowColor::red: rgb = 0xFF882020; break;
-    case ArrowColor::blue: rgb = 0xFF003088; break;
-    case ArrowColor::yellow: rgb = 0xFFE68F00; break;
+    case ArrowColor::green:
+        rgb = 0xFF15781B;
+        break;
+    case ArrowColor::red:
+        rgb = 0xFF882020;
+        break;
+    case ArrowColor::blue:
+        rgb = 0xFF003088;
+        break;
+    case ArrowColor::yellow:
+        rgb = 0xFFE68F00;
+        break;
     }
     QColor stroke = argb(rgb);
     stroke.setAlphaF(0.8f);

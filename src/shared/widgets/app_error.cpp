@@ -39,7 +39,8 @@ AppError::AppError(QString message, std::function<void()> onRetry, QWidget* pare
     m_text->setText(m_message);
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setWordWrap(true);
-    m_text->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; background: transparent;").arg(fixed.startupText.name()));
+    m_text->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 16px; background: transparent;").arg(fixed.startupText.name()));
 
     m_retry->setObjectName(QStringLiteral("appErrorRetry"));
     m_retry->setAccessibleName(QStringLiteral("Retry"));
@@ -51,7 +52,8 @@ AppError::AppError(QString message, std::function<void()> onRetry, QWidget* pare
                        " min-height: 20px; padding: 9px 24px; font-size: 14px; font-weight: 500; }"
                        "QPushButton:hover { background-color: %3; }"
                        "QPushButton:pressed { background-color: %4; }")
-            .arg(dark.accent.name(), QColor(Qt::white).name(), fixed.startupActionHover.name(), fixed.startupActionPressed.name()));
+            .arg(dark.accent.name(), QColor(Qt::white).name(), fixed.startupActionHover.name(),
+                fixed.startupActionPressed.name()));
     auto* raised = new QGraphicsDropShadowEffect(m_retry);
     raised->setBlurRadius(8);
     raised->setOffset(0, 2);

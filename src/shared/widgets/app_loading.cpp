@@ -58,5 +58,5 @@ void AppLoading::hideEvent(QHideEvent* event)
 
 } // namespace zq::ui
 
-#include "shared/theme/zelqorin_theme.h"
 #include "moc_app_loading.cpp"
+#include "shared/theme/zelqorin_theme.h"

@@ -1,8 +1,8 @@
 #include "shared/widgets/category_library_view.h"
 
 #include "core/l10n/tr.h"
-#include "shared/widgets/category_sidebar.h"
 #include "shared/theme/zelqorin_theme.h"
+#include "shared/widgets/category_sidebar.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/library_page_parts.h"
 #include "shared/widgets/mini_icon_button.h"

@@ -10,15 +10,13 @@ namespace zq::ui {
 /// The narrow category column of the phrase library and the diagram tab, over ids of type T. The row
 /// whose id equals `selectedId` is highlighted and shows `count`; a click calls `onSelect` (also on the
 /// selected row), a long press `onLongPress` when given; the foot button calls `onAdd`.
-template <typename T>
-class CategorySidebar final : public CategorySidebarView {
+template <typename T> class CategorySidebar final : public CategorySidebarView {
 public:
     CategorySidebar(QList<CategorySidebarItem<T>> items, std::optional<T> selectedId, int count,
         std::function<void(const T&)> onSelect, std::function<void()> onAdd,
         std::function<void(const CategorySidebarItem<T>&)> onLongPress = nullptr, QWidget* parent = nullptr)
-        : CategorySidebarView(fieldsOf(items, selectedId, count, std::move(onSelect), std::move(onAdd),
-                                  std::move(onLongPress)),
-            parent)
+        : CategorySidebarView(
+            fieldsOf(items, selectedId, count, std::move(onSelect), std::move(onAdd), std::move(onLongPress)), parent)
     {
     }
 

@@ -5,8 +5,7 @@
 namespace zq::ui {
 
 /// One category of a CategorySidebar: its id and its name.
-template <typename T>
-struct CategorySidebarItem {
+template <typename T> struct CategorySidebarItem {
     T id;
     QString name;
 };

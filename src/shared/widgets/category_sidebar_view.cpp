@@ -93,9 +93,10 @@ CategorySidebarView::CategorySidebarView(Fields fields, QWidget* parent)
     const ThemeColors c = ZelqorinTheme::currentColors();
     setObjectName(QStringLiteral("zqCategorySidebar"));
     setFixedWidth(sidebarWidth);
-    setStyleSheet(QStringLiteral("QFrame#zqCategorySidebar { background: %1; border: none; border-right: 1px solid %2; }"
-                                 "QListView { background: transparent; border: none; }")
-                      .arg(c.surface.name(), c.border.name()));
+    setStyleSheet(
+        QStringLiteral("QFrame#zqCategorySidebar { background: %1; border: none; border-right: 1px solid %2; }"
+                       "QListView { background: transparent; border: none; }")
+            .arg(c.surface.name(), c.border.name()));
 
     m_model = new QStringListModel(m_fields.names, this);
     m_list = new QListView;

@@ -32,7 +32,8 @@ namespace {
             return std::nullopt;
         const QChar letter = name[0];
         const QChar digit = name[1];
-        if (letter < QLatin1Char('a') || letter > QLatin1Char('h') || digit < QLatin1Char('1') || digit > QLatin1Char('8'))
+        if (letter < QLatin1Char('a') || letter > QLatin1Char('h') || digit < QLatin1Char('1')
+            || digit > QLatin1Char('8'))
             return std::nullopt;
         return QPoint(letter.unicode() - 'a', '8' - digit.unicode()); // x: file, y: row
     }
@@ -280,7 +281,8 @@ void ChessBoardWidget::paintSquares(QPainter& painter, const QMap<QString, zq::H
     }
 }
 
-void ChessBoardWidget::drawCoord(QPainter& painter, const QString& text, const QRectF& cell, bool lightSquare, bool bottomRight) const
+void ChessBoardWidget::drawCoord(
+    QPainter& painter, const QString& text, const QRectF& cell, bool lightSquare, bool bottomRight) const
 {
     QFont font = this->font();
     font.setWeight(QFont::Bold);
@@ -356,7 +358,8 @@ void ChessBoardWidget::paintArrows(QPainter& painter) const
     }
 }
 
-void ChessBoardWidget::drawArrowHead(QPainter& painter, QPointF tip, QPointF base, QPointF unit, double length, const QColor& color)
+void ChessBoardWidget::drawArrowHead(
+    QPainter& painter, QPointF tip, QPointF base, QPointF unit, double length, const QColor& color)
 {
     const QPointF across(-unit.y(), unit.x());
     QPainterPath head;

@@ -66,8 +66,10 @@ private:
     void paintSquares(QPainter& painter, const QMap<QString, zq::HighlightColor>& highlights) const;
     void paintPieces(QPainter& painter) const;
     void paintArrows(QPainter& painter) const;
-    void drawCoord(QPainter& painter, const QString& text, const QRectF& cell, bool lightSquare, bool bottomRight) const;
-    static void drawArrowHead(QPainter& painter, QPointF tip, QPointF base, QPointF unit, double length, const QColor& color);
+    void drawCoord(
+        QPainter& painter, const QString& text, const QRectF& cell, bool lightSquare, bool bottomRight) const;
+    static void drawArrowHead(
+        QPainter& painter, QPointF tip, QPointF base, QPointF unit, double length, const QColor& color);
     void roundCorners(QPixmap& layer) const;
 
     QString m_fen;

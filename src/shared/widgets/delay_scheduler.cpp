@@ -42,9 +42,6 @@ namespace {
 
 } // namespace
 
-std::shared_ptr<DelayScheduler> DelayScheduler::system()
-{
-    return std::make_shared<QtDelayScheduler>();
-}
+std::shared_ptr<DelayScheduler> DelayScheduler::system() { return std::make_shared<QtDelayScheduler>(); }
 
 } // namespace zq::ui

@@ -1,7 +1,7 @@
 #include "shared/widgets/header_mode_label.h"
 
-#include "shared/widgets/accessible_button.h"
 #include "shared/theme/zelqorin_theme.h"
+#include "shared/widgets/accessible_button.h"
 
 #include <QAccessible>
 #include <QKeyEvent>

@@ -27,7 +27,8 @@ QFont MaterialIcons::font(qreal pixelSize)
     return f;
 }
 
-void MaterialIcons::paint(QPainter& painter, const QRectF& rect, MaterialIcon icon, qreal pixelSize, const QColor& color)
+void MaterialIcons::paint(
+    QPainter& painter, const QRectF& rect, MaterialIcon icon, qreal pixelSize, const QColor& color)
 {
     painter.save();
     painter.setFont(font(pixelSize));

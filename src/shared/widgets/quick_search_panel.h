@@ -8,8 +8,7 @@ namespace zq::ui {
 
 /// The quick panels' search field over results of type T. The panel searches nothing itself: it asks
 /// `onSearch` and shows the `results` its owner passes back through setFields.
-template <typename T>
-class QuickSearchPanel final : public QuickSearchPanelView {
+template <typename T> class QuickSearchPanel final : public QuickSearchPanelView {
 public:
     struct Fields {
         QString hintText;

@@ -43,8 +43,7 @@ namespace {
             const QString subtitle = index.data(subtitleRole).toString();
             if (!subtitle.isEmpty()) {
                 QFont small = theme.bodySmall.font;
-                const qreal width
-                    = qMin(QFontMetricsF(small).horizontalAdvance(subtitle), free.width() / 2);
+                const qreal width = qMin(QFontMetricsF(small).horizontalAdvance(subtitle), free.width() / 2);
                 painter->setFont(small);
                 painter->setPen(c.muted);
                 const QRectF box(free.right() - width, free.top(), width, free.height());
@@ -69,8 +68,10 @@ QuickSearchPanelView::QuickSearchPanelView(Fields fields, std::shared_ptr<DelayS
 {
     const ThemeColors c = ZelqorinTheme::currentColors();
     m_field = new QLineEdit;
-    m_searchAction = m_field->addAction(QIcon(MaterialIcons::pixmap(MaterialIcons::search, 40, 36, c.muted)), QLineEdit::LeadingPosition);
-    m_clearAction = m_field->addAction(QIcon(MaterialIcons::pixmap(MaterialIcons::close, 40, 36, c.muted)), QLineEdit::TrailingPosition);
+    m_searchAction = m_field->addAction(
+        QIcon(MaterialIcons::pixmap(MaterialIcons::search, 40, 36, c.muted)), QLineEdit::LeadingPosition);
+    m_clearAction = m_field->addAction(
+        QIcon(MaterialIcons::pixmap(MaterialIcons::close, 40, 36, c.muted)), QLineEdit::TrailingPosition);
     m_clearAction->setVisible(false);
     m_field->installEventFilter(this);
     connect(m_clearAction, &QAction::triggered, this, [this] { clear(); });
@@ -130,10 +131,7 @@ void QuickSearchPanelView::setFields(Fields fields)
     refreshResultsOverlay();
 }
 
-bool QuickSearchPanelView::isSelectedLabelShown() const
-{
-    return !m_selectedLine->isHidden();
-}
+bool QuickSearchPanelView::isSelectedLabelShown() const { return !m_selectedLine->isHidden(); }
 
 void QuickSearchPanelView::cancelPendingSearch()
 {
@@ -217,7 +215,8 @@ void QuickSearchPanelView::onFocusLost()
 void QuickSearchPanelView::refreshDecorations()
 {
     m_clearAction->setVisible(!m_field->text().isEmpty());
-    const bool line = m_fields.hasSelection && m_fields.selectedLabel && !m_shown && m_field->text().trimmed().isEmpty();
+    const bool line
+        = m_fields.hasSelection && m_fields.selectedLabel && !m_shown && m_field->text().trimmed().isEmpty();
     if (line) {
         m_selectedLine->setText(m_selectedLine->fontMetrics().elidedText(
             *m_fields.selectedLabel, Qt::ElideRight, qMax(0, width() > 0 ? width() : 240)));

@@ -110,10 +110,7 @@ void SectionCard::setOnToggleCollapse(std::function<void()> onToggleCollapse)
     m_onToggleCollapse = std::move(onToggleCollapse);
 }
 
-bool SectionCard::hasHeaderLine() const
-{
-    return !m_headerLine->isHidden();
-}
+bool SectionCard::hasHeaderLine() const { return !m_headerLine->isHidden(); }
 
 void SectionCard::setCollapsed(bool collapsed)
 {

@@ -43,7 +43,8 @@ namespace {
             const QMargins m = contentsMargins();
             const int maxWidth = qMax(80, window->width() - 2 * sideGap);
             // A word-wrapped label asks for a narrow width: size it by its text, wrapping only at the cap.
-            const int textWidth = fontMetrics().boundingRect(QRect(0, 0, maxWidth, 10000), Qt::TextWordWrap, text()).width();
+            const int textWidth
+                = fontMetrics().boundingRect(QRect(0, 0, maxWidth, 10000), Qt::TextWordWrap, text()).width();
             const int w = qMin(maxWidth, textWidth + m.left() + m.right() + 2);
             const int h = heightForWidth(w) > 0 ? heightForWidth(w) : sizeHint().height();
             setGeometry((window->width() - w) / 2, window->height() - h - bottomGap, w, h);

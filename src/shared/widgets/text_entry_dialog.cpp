@@ -41,8 +41,8 @@ TextEntryDialog::TextEntryDialog(QWidget* parent, Spec spec)
         m_lines->setPlaceholderText(m_spec.hint);
         m_lines->setTabChangesFocus(true);
         const int lineHeight = m_lines->fontMetrics().lineSpacing();
-        m_lines->setFixedHeight(lineHeight * kShownLines + 2 * m_lines->frameWidth()
-            + int(m_lines->document()->documentMargin() * 2));
+        m_lines->setFixedHeight(
+            lineHeight * kShownLines + 2 * m_lines->frameWidth() + int(m_lines->document()->documentMargin() * 2));
         m_lines->moveCursor(QTextCursor::End);
         field = m_lines;
     } else {
@@ -53,16 +53,16 @@ TextEntryDialog::TextEntryDialog(QWidget* parent, Spec spec)
     field->setObjectName(QStringLiteral("dialogTextField"));
     field->setAccessibleName(m_spec.hint);
 
-    const DialogButtonRow buttons = makeDialogButtonRow(*this, m_spec.cancelText, m_spec.confirmText,
-        QStringLiteral("dialogConfirmButton"),
-        [this] { zq::spawn(confirm(), QStringLiteral("[TextEntryDialog]"), m_spec.objectName); });
+    const DialogButtonRow buttons
+        = makeDialogButtonRow(*this, m_spec.cancelText, m_spec.confirmText, QStringLiteral("dialogConfirmButton"),
+            [this] { zq::spawn(confirm(), QStringLiteral("[TextEntryDialog]"), m_spec.objectName); });
     if (!m_spec.destructiveText.isEmpty()) {
         auto* destructive = new QPushButton(m_spec.destructiveText);
         destructive->setObjectName(QStringLiteral("dialogDestructiveButton"));
         destructive->setAutoDefault(false);
         destructive->setProperty("zqRole", QStringLiteral("filled"));
-        destructive->setStyleSheet(
-            QStringLiteral("QPushButton { background: %1; color: white; }").arg(ZelqorinTheme::currentColors().error.name()));
+        destructive->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; }")
+                                       .arg(ZelqorinTheme::currentColors().error.name()));
         buttons.layout->insertWidget(buttons.layout->indexOf(buttons.action), destructive);
         connect(destructive, &QPushButton::clicked, this, [this] {
             auto run = m_spec.onDestructive;

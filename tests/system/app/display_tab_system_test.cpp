@@ -110,7 +110,8 @@ protected:
     bool clickUntil(const char* name, const std::function<bool()>& done,
         std::chrono::milliseconds retryAfter = std::chrono::seconds(1))
     {
-        return zq::test::clickUntil(input, [&] { return child(name); }, done, retryAfter);
+        return zq::test::clickUntil(
+            input, [&] { return child(name); }, done, retryAfter);
     }
 
     /// A widget of the open preset editor (or the dialog itself), found among the top-level widgets.

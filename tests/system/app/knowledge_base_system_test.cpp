@@ -155,16 +155,19 @@ TEST_F(KnowledgeBaseScreens, ASearchedChampionReachesTheCardAndTheOverlayAndABas
         << "the field did not take the focus with the tab";
     ASSERT_TRUE(typeInTab(QStringLiteral("Steinitz")));
     // The results of the first letters stay until those of the whole query arrive.
-    ASSERT_TRUE(zq::test::waitUntil([&] {
-        const auto& found = kb().state().searchResults;
-        const auto* first = found.empty() ? nullptr : std::get_if<zq::PlayerResult>(&found.front());
-        return kb().state().searchQuery == QStringLiteral("Steinitz") && first
-            && first->player.playerId == QStringLiteral("steinitz_wilhelm") && tab()->searchView()
-            && tab()->searchView()->content() == zq::ui::KbSearchView::Content::list
-            && tab()->searchView()->resultList()->model()->rowCount() > 0;
-    }, 15s));
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] {
+            const auto& found = kb().state().searchResults;
+            const auto* first = found.empty() ? nullptr : std::get_if<zq::PlayerResult>(&found.front());
+            return kb().state().searchQuery == QStringLiteral("Steinitz") && first
+                && first->player.playerId == QStringLiteral("steinitz_wilhelm") && tab()->searchView()
+                && tab()->searchView()->content() == zq::ui::KbSearchView::Content::list
+                && tab()->searchView()->resultList()->model()->rowCount() > 0;
+        },
+        15s));
     saveShot(mainWindowPicture(), QStringLiteral("database_results"));
-    ASSERT_TRUE(clickRow(tab()->searchView()->resultList(), 0, [&] { return tab()->bodyKind() == KnowledgeBaseTab::Body::player; }));
+    ASSERT_TRUE(clickRow(
+        tab()->searchView()->resultList(), 0, [&] { return tab()->bodyKind() == KnowledgeBaseTab::Body::player; }));
     ASSERT_EQ(kb().state().selectedPlayer->playerId, QStringLiteral("steinitz_wilhelm"));
     EXPECT_FALSE(tab()->addButton()->isVisible());
 
@@ -198,17 +201,22 @@ TEST_F(KnowledgeBaseScreens, ASearchedChampionReachesTheCardAndTheOverlayAndABas
     // The result list is made when the first results are shown, and again when the panel changes window.
     QListView* results = nullptr;
     int row = -1;
-    ASSERT_TRUE(zq::test::waitUntil([&] {
-        results = panel->search()->resultsList();
-        if (!results)
-            return false;
-        const auto& found = kb().state().searchResults;
-        for (std::size_t i = 0; i < found.size(); ++i)
-            if (const auto* t = std::get_if<zq::TournamentResult>(&found[i]); t && t->tournament.tournamentId == "wcc_1886")
-                row = int(i);
-        return row >= 0 && results->model()->rowCount() > row;
-    }, 15s)) << "query \"" << kb().state().searchQuery.toStdString() << "\", " << kb().state().searchResults.size()
-             << " results, " << (results ? results->model()->rowCount() : -1) << " rows, field \"" << field->text().toStdString() << '"';
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] {
+            results = panel->search()->resultsList();
+            if (!results)
+                return false;
+            const auto& found = kb().state().searchResults;
+            for (std::size_t i = 0; i < found.size(); ++i)
+                if (const auto* t = std::get_if<zq::TournamentResult>(&found[i]);
+                    t && t->tournament.tournamentId == "wcc_1886")
+                    row = int(i);
+            return row >= 0 && results->model()->rowCount() > row;
+        },
+        15s))
+        << "query \"" << kb().state().searchQuery.toStdString() << "\", " << kb().state().searchResults.size()
+        << " results, " << (results ? results->model()->rowCount() : -1) << " rows, field \""
+        << field->text().toStdString() << '"';
     ASSERT_TRUE(clickRow(results, row, [&] { return kb().state().selectedTournament.has_value(); }));
     EXPECT_EQ(kb().state().selectedTournament->tournamentId, QStringLiteral("wcc_1886"));
     EXPECT_EQ(tab()->bodyKind(), KnowledgeBaseTab::Body::tournament);
@@ -225,7 +233,9 @@ TEST_F(KnowledgeBaseScreens, APlayerAddedWithACyrillicName)
 {
     ASSERT_TRUE(showTab(2));
     ASSERT_TRUE(clickUntil([&] { return tab()->addButton(); },
-        [&] { return QApplication::activeWindow() && QApplication::activeWindow()->objectName() == "kbPlayerDialog"; }));
+        [&] {
+            return QApplication::activeWindow() && QApplication::activeWindow()->objectName() == "kbPlayerDialog";
+        }));
     QWidget* dialog = QApplication::activeWindow();
     auto* first = dialog->findChild<QLineEdit*>(QStringLiteral("kbFirstNameField"));
     auto* last = dialog->findChild<QLineEdit*>(QStringLiteral("kbLastNameField"));
@@ -254,11 +264,14 @@ TEST_F(KnowledgeBaseScreens, AfterARestartTheSearchFindsTheAddedPlayer)
         const auto* player = found.empty() ? nullptr : std::get_if<zq::PlayerResult>(&found.front());
         return player ? player->player.fullName : QString();
     };
-    EXPECT_TRUE(zq::test::waitUntil([&] {
-        return kb().state().searchQuery == QStringLiteral("ладогина") && firstFound() == customName && tab()->searchView()
-            && tab()->searchView()->content() == zq::ui::KbSearchView::Content::list;
-    }, 15s)) << "query \"" << kb().state().searchQuery.toStdString() << "\", " << kb().state().searchResults.size()
-             << " results, the first \"" << firstFound().toStdString() << '"';
+    EXPECT_TRUE(zq::test::waitUntil(
+        [&] {
+            return kb().state().searchQuery == QStringLiteral("ладогина") && firstFound() == customName
+                && tab()->searchView() && tab()->searchView()->content() == zq::ui::KbSearchView::Content::list;
+        },
+        15s))
+        << "query \"" << kb().state().searchQuery.toStdString() << "\", " << kb().state().searchResults.size()
+        << " results, the first \"" << firstFound().toStdString() << '"';
     saveShot(mainWindowPicture(), QStringLiteral("database_after_restart"));
 }
 

@@ -76,10 +76,7 @@ QString artifactFolder()
 
 // Places on the editor's fixed 820 × 620 page (33 px title bar, 500 px board at 16/49, 62.5 px squares,
 // the palette row below it, the side panel from x 584).
-QPoint square(char file, int rank)
-{
-    return { 16 + int((file - 'a') * 62.5 + 31), 49 + int((8 - rank) * 62.5 + 31) };
-}
+QPoint square(char file, int rank) { return { 16 + int((file - 'a') * 62.5 + 31), 49 + int((8 - rank) * 62.5 + 31) }; }
 const QPoint whiteKingButton { 67, 574 };
 const QPoint blackQueenButton { 323, 574 };
 const QPoint titleField { 700, 168 };
@@ -120,7 +117,6 @@ protected:
             return;
     }
 
-
     /// Clicks the place until `done` holds, again when nothing happened within a second (the first click may
     /// come before the window manager has mapped the window).
     bool clickUntil(const std::function<std::optional<QPoint>()>& where, const std::function<bool()>& done,
@@ -154,8 +150,7 @@ protected:
         auto* pages = child<QStackedWidget>("mainPages");
         if (!tabs || !pages)
             return false;
-        return clickUntil(
-            [&]() -> std::optional<QPoint> { return tabs->mapToGlobal(tabs->tabRect(index).center()); },
+        return clickUntil([&]() -> std::optional<QPoint> { return tabs->mapToGlobal(tabs->tabRect(index).center()); },
             [&] { return pages->currentIndex() == index; });
     }
 
@@ -165,7 +160,8 @@ protected:
     std::optional<zq::test::X11WindowInfo> shownEditor()
     {
         std::optional<zq::test::X11WindowInfo> native;
-        if (!zq::test::waitUntil([&] { return (native = pixels.display().find(editorTitle)) && native->viewable; }, 30s))
+        if (!zq::test::waitUntil(
+                [&] { return (native = pixels.display().find(editorTitle)) && native->viewable; }, 30s))
             return std::nullopt;
         const QImage still = pixels.waitForStill(native->id, 300ms, 15s);
         if (zq::test::WindowPixels::isUniform(still))
@@ -182,10 +178,12 @@ protected:
         return zq::test::waitUntil(
             [&] {
                 input.clickAt(editor.rect.topLeft() + at);
-                return zq::test::waitUntil([&] {
-                    const QImage now = pixels.grab(editor.id);
-                    return !now.isNull() && now.copy(patch) != before;
-                }, 2s);
+                return zq::test::waitUntil(
+                    [&] {
+                        const QImage now = pixels.grab(editor.id);
+                        return !now.isNull() && now.copy(patch) != before;
+                    },
+                    2s);
             },
             20s);
     }
@@ -238,8 +236,7 @@ protected:
         QStringList rows;
         try {
             SQLite::Database db(copy.toStdString(), SQLite::OPEN_READONLY);
-            SQLite::Statement query(db,
-                "SELECT title, fen FROM diagrams WHERE builtin_id IS NULL ORDER BY id");
+            SQLite::Statement query(db, "SELECT title, fen FROM diagrams WHERE builtin_id IS NULL ORDER BY id");
             while (query.executeStep())
                 rows << QString::fromStdString(query.getColumn(0).getString()) + QLatin1Char('|')
                         + QString::fromStdString(query.getColumn(1).getString());
@@ -274,21 +271,24 @@ TEST_F(LibraryScreens, ADiagramMadeInTheEditorReachesTheCardTheFileAndTheOverlay
 {
     ASSERT_TRUE(showTab(1)) << "the Library tab did not open";
     auto& mode = registry.get<zq::LibraryModeNotifier>();
-    ASSERT_TRUE(clickUntil([&] { return child("diagramsModeLabel"); }, [&] { return mode.state() == zq::LibraryMode::diagrams; }));
+    ASSERT_TRUE(clickUntil(
+        [&] { return child("diagramsModeLabel"); }, [&] { return mode.state() == zq::LibraryMode::diagrams; }));
     ASSERT_TRUE(zq::test::waitUntil([&] { return !diagrams().state().isLoading; }, 15s));
     // The category the diagram goes to; its own dialogs are covered by the widget tests.
     ASSERT_TRUE(zq::test::await(diagrams().addCategory(QStringLiteral("Finales")), 15s));
     ASSERT_TRUE(zq::test::waitUntil([&] { return !diagrams().state().categories.empty(); }, 15s));
     const qint64 category = diagrams().state().categories.back().id;
     zq::test::await(diagrams().selectCategory(category), 15s);
-    ASSERT_TRUE(zq::test::waitUntil([&] { return child("noDiagramsText") && child("noDiagramsText")->isVisible(); }, 15s));
+    ASSERT_TRUE(
+        zq::test::waitUntil([&] { return child("noDiagramsText") && child("noDiagramsText")->isVisible(); }, 15s));
 
     // "Add a diagram" opens the editor on the start position: a white king on e4, a title, Save.
     auto* tab = child("diagramTab");
     ASSERT_TRUE(tab);
     // A second open would close the editor being started and make another, so the click is repeated only
     // when no editor window came up long after it.
-    ASSERT_TRUE(zq::test::clickUntil(input, [&] { return tab->findChild<QWidget*>(QStringLiteral("addLink")); },
+    ASSERT_TRUE(zq::test::clickUntil(
+        input, [&] { return tab->findChild<QWidget*>(QStringLiteral("addLink")); },
         [&] { return pixels.display().find(editorTitle).has_value(); }, 15s));
     auto editor = shownEditor();
     ASSERT_TRUE(editor) << "the editor window never showed";
@@ -305,7 +305,8 @@ TEST_F(LibraryScreens, ADiagramMadeInTheEditorReachesTheCardTheFileAndTheOverlay
     EXPECT_TRUE(zq::test::waitUntil([&] { return (stored = storedDiagrams()).size() == 1; }, 10s))
         << stored.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(stored.value(0), firstTitle + QLatin1Char('|') + firstFen);
-    EXPECT_TRUE(zq::test::waitUntil([&] { return !pixels.display().find(editorTitle); }, 15s)) << "the editor stays open";
+    EXPECT_TRUE(zq::test::waitUntil([&] { return !pixels.display().find(editorTitle); }, 15s))
+        << "the editor stays open";
     saveShot(mainWindowPicture(), QStringLiteral("library_first_card"));
 
     // The card's eye shows the diagram in its overlay.
@@ -313,9 +314,15 @@ TEST_F(LibraryScreens, ADiagramMadeInTheEditorReachesTheCardTheFileAndTheOverlay
     ASSERT_TRUE(first);
     input.moveTo(first->mapToGlobal(first->rect().center()));
     // A toggle: clicked again only long after, when the first click did not count.
-    ASSERT_TRUE(zq::test::clickUntil(input, [&] { return first->findChild<QWidget*>(QStringLiteral("diagramOverlayButton")); },
+    ASSERT_TRUE(zq::test::clickUntil(
+        input, [&] { return first->findChild<QWidget*>(QStringLiteral("diagramOverlayButton")); },
         [&] { return diagrams().state().isOverlayVisible; }, 10s));
-    ASSERT_TRUE(zq::test::waitUntil([&] { const auto w = pixels.display().find(overlayTitle); return w && w->viewable; }, 15s));
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] {
+            const auto w = pixels.display().find(overlayTitle);
+            return w && w->viewable;
+        },
+        15s));
     const unsigned long overlay = pixels.display().findByTitle(overlayTitle);
     const QImage before = pixels.waitForStill(overlay, 300ms, 15s);
     ASSERT_FALSE(zq::test::WindowPixels::isUniform(before)) << "the overlay painted nothing";
@@ -324,11 +331,21 @@ TEST_F(LibraryScreens, ADiagramMadeInTheEditorReachesTheCardTheFileAndTheOverlay
     Display* x = pixels.display().display();
     XMoveWindow(x, overlay, 1300, 560);
     XSync(x, False);
-    ASSERT_TRUE(zq::test::waitUntil([&] { const auto w = pixels.display().find(overlayTitle); return w && w->rect.left() >= 1300; }, 10s));
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] {
+            const auto w = pixels.display().find(overlayTitle);
+            return w && w->rect.left() >= 1300;
+        },
+        10s));
 
     // Edit: a black queen on d5, a new title; the card, the file and the overlay follow.
     input.moveTo(first->mapToGlobal(first->rect().center()));
-    ASSERT_TRUE(zq::test::clickUntil(input, [&] { auto* c = card(firstTitle); return c ? c->findChild<QWidget*>(QStringLiteral("diagramEditButton")) : nullptr; },
+    ASSERT_TRUE(zq::test::clickUntil(
+        input,
+        [&] {
+            auto* c = card(firstTitle);
+            return c ? c->findChild<QWidget*>(QStringLiteral("diagramEditButton")) : nullptr;
+        },
         [&] { return pixels.display().find(editorTitle).has_value(); }, 15s));
     editor = shownEditor();
     ASSERT_TRUE(editor);
@@ -337,10 +354,14 @@ TEST_F(LibraryScreens, ADiagramMadeInTheEditorReachesTheCardTheFileAndTheOverlay
     ASSERT_TRUE(queenPlaced) << "the queen never showed on d5";
     ASSERT_TRUE(retitleAndSave(*editor, secondTitle));
     const QString secondFen = QStringLiteral("rnbqkbnr/pppppppp/8/3q4/4K3/8/PPPPPPPP/RNBQKBNR");
-    ASSERT_TRUE(zq::test::waitUntil([&] { return card(secondTitle) != nullptr; }, 20s)) << "the card kept the old title: " << (diagrams().state().diagrams.empty() ? std::string() : diagrams().state().diagrams.back().title.toStdString());
+    ASSERT_TRUE(zq::test::waitUntil([&] { return card(secondTitle) != nullptr; }, 20s))
+        << "the card kept the old title: "
+        << (diagrams().state().diagrams.empty() ? std::string()
+                                                : diagrams().state().diagrams.back().title.toStdString());
     EXPECT_FALSE(card(firstTitle));
     EXPECT_EQ(card(secondTitle)->diagram().fen, secondFen);
-    EXPECT_TRUE(zq::test::waitUntil([&] { return (stored = storedDiagrams()) == QStringList { secondTitle + QLatin1Char('|') + secondFen }; }, 10s))
+    EXPECT_TRUE(zq::test::waitUntil(
+        [&] { return (stored = storedDiagrams()) == QStringList { secondTitle + QLatin1Char('|') + secondFen }; }, 10s))
         << "the edit was stored as a new row or not at all: " << stored.join(QLatin1Char('\n')).toStdString();
     const QImage after = pixels.waitForChange(overlay, before, 15s, 5ms);
     EXPECT_FALSE(after.isNull()) << "the overlay did not repaint the edited diagram";
@@ -356,14 +377,18 @@ TEST_F(LibraryScreens, ADiagramMadeInTheEditorReachesTheCardTheFileAndTheOverlay
     ASSERT_TRUE(quick);
     if (auto* scroll = child<QScrollArea>("displayScrollArea"); scroll && scroll->isVisible())
         scroll->ensureWidgetVisible(quick);
-    const auto overlayViewable = [&] { const auto w = pixels.display().find(overlayTitle); return w && w->viewable; };
+    const auto overlayViewable = [&] {
+        const auto w = pixels.display().find(overlayTitle);
+        return w && w->viewable;
+    };
     // A toggle: a second click only long after the first, which would show it again.
-    ASSERT_TRUE(zq::test::clickUntil(input, [&] { return quick->overlayButton()->button(); },
-        [&] { return !diagrams().state().isOverlayVisible; }, 10s))
+    ASSERT_TRUE(zq::test::clickUntil(
+        input, [&] { return quick->overlayButton()->button(); }, [&] { return !diagrams().state().isOverlayVisible; },
+        10s))
         << "the panel's eye did not hide the overlay";
     ASSERT_TRUE(zq::test::waitUntil([&] { return !overlayViewable(); }, 15s)) << "the overlay window stays mapped";
-    ASSERT_TRUE(clickUntil([&] { return quick->clearButton()->button(); },
-        [&] { return !diagrams().state().selectedDiagram; }))
+    ASSERT_TRUE(
+        clickUntil([&] { return quick->clearButton()->button(); }, [&] { return !diagrams().state().selectedDiagram; }))
         << "the panel's clear action kept the choice";
     QLineEdit* field = quick->search()->field();
     // The field keeps the cleared title; its own clear button empties it.
@@ -418,7 +443,8 @@ TEST_F(LibraryScreens, AfterARestartTheDiagramsAreBack)
     auto* tab = child("diagramTab");
     ASSERT_TRUE(tab);
     EXPECT_TRUE(zq::test::waitUntil([&] { return tab->isVisible(); }, 10s)) << "the Library tab shows the phrases";
-    EXPECT_TRUE(zq::test::waitUntil([&] { return !diagrams().state().isLoading && !diagrams().state().categories.empty(); }, 15s));
+    EXPECT_TRUE(zq::test::waitUntil(
+        [&] { return !diagrams().state().isLoading && !diagrams().state().categories.empty(); }, 15s));
     saveShot(mainWindowPicture(), QStringLiteral("library_after_restart"));
 }
 

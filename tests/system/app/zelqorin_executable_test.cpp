@@ -235,8 +235,8 @@ constexpr QRgb kTabStrip = 0xFF11141A;
 bool showsMainScreen(const QImage& page)
 {
     return !page.isNull() && page.pixel(page.width() / 2, 2) == kMainPage
-        && page.pixel(page.width() / 2, 70) == kTabStrip
-        && countNear(page, kGold) > 30 && countNear(page, kErrorRed) == 0;
+        && page.pixel(page.width() / 2, 70) == kTabStrip && countNear(page, kGold) > 30
+        && countNear(page, kErrorRed) == 0;
 }
 
 class ZelqorinExecutable : public ::testing::Test {
@@ -361,7 +361,8 @@ TEST_F(ZelqorinExecutable, TheInstalledProgramStartsWithItsDesktopEntryAndIcon)
     QFile entry(installed.filePath(QStringLiteral("share/applications/zelqorin.desktop")));
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'));
-    for (const char* line : { "[Desktop Entry]", "Type=Application", "Name=Zelqorin", "Exec=zelqorin", "Icon=zelqorin" })
+    for (const char* line :
+        { "[Desktop Entry]", "Type=Application", "Name=Zelqorin", "Exec=zelqorin", "Icon=zelqorin" })
         EXPECT_TRUE(lines.contains(QLatin1String(line))) << line;
     QFile icon(installed.filePath(QStringLiteral("share/icons/hicolor/scalable/apps/zelqorin.svg")));
     ASSERT_TRUE(icon.open(QIODevice::ReadOnly));
@@ -438,13 +439,13 @@ TEST_F(ZelqorinExecutable, TheFirstStartStoresEveryShippedCardAndAnEmptiedLibrar
         auto read = database.run([](zq::db::AppDatabase& d) {
             auto& c = d.connection();
             return std::pair { std::get<qint64>(c.scalar(QStringLiteral("SELECT COUNT(*) FROM diagram_categories"))),
-                std::get<qint64>(c.scalar(QStringLiteral("SELECT COUNT(*) FROM diagrams WHERE builtin_id IS NOT NULL"))) };
+                std::get<qint64>(
+                    c.scalar(QStringLiteral("SELECT COUNT(*) FROM diagrams WHERE builtin_id IS NOT NULL"))) };
         });
         return read.result();
     };
-    const auto seeded = [this](qsizetype from) {
-        return stderr().mid(from).count(QStringLiteral("[DiagramSeed] Imported ")) == 5;
-    };
+    const auto seeded
+        = [this](qsizetype from) { return stderr().mid(from).count(QStringLiteral("[DiagramSeed] Imported ")) == 5; };
 
     start();
     ASSERT_TRUE(zq::test::waitUntil([&] { return seeded(0); }, 20s)) << stderr().toStdString();
@@ -502,7 +503,8 @@ TEST_F(ZelqorinExecutable, ADatabaseFileOfRandomBytesIsKeptLoggedAndNeverBackedU
         },
         10s))
         << stderr().toStdString();
-    ASSERT_TRUE(zq::test::waitUntil([&] { return stderr().contains(QStringLiteral("[Startup] Startup error: ")); }, 10s))
+    ASSERT_TRUE(
+        zq::test::waitUntil([&] { return stderr().contains(QStringLiteral("[Startup] Startup error: ")); }, 10s))
         << stderr().toStdString();
 
     const QString log = stderr();
@@ -512,7 +514,8 @@ TEST_F(ZelqorinExecutable, ADatabaseFileOfRandomBytesIsKeptLoggedAndNeverBackedU
         1)
         << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("[DbBackup] Backed up to "))) << log.toStdString();
-    EXPECT_EQ(QDir(home.backups()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList { QStringLiteral("20200101") });
+    EXPECT_EQ(QDir(home.backups()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QStringList { QStringLiteral("20200101") });
     QFile kept(home.databaseFile());
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), bytes) << "the broken file stays for the user to recover";
@@ -603,7 +606,8 @@ TEST_F(ZelqorinExecutable, TheFirstStartImportsTheShippedKnowledgeBaseAndTheSeco
     start();
     QString first;
     ASSERT_TRUE(zq::test::waitUntil([&] { return (first = snapshot(true)).startsWith(imported); }, 30s))
-        << first.toStdString() << "\n" << stderr().toStdString();
+        << first.toStdString() << "\n"
+        << stderr().toStdString();
     closeAndWait();
     first = snapshot(false);
     EXPECT_TRUE(first.startsWith(imported)) << first.toStdString();

@@ -33,9 +33,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -85,8 +85,9 @@ protected:
             return false;
         EXPECT_TRUE(home.isValid());
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const QString filter = QStringLiteral("--gtest_filter=%1.%2")
-                                   .arg(QString::fromLatin1(info->test_suite_name()), QString::fromLatin1(info->name()));
+        const QString filter
+            = QStringLiteral("--gtest_filter=%1.%2")
+                  .arg(QString::fromLatin1(info->test_suite_name()), QString::fromLatin1(info->name()));
         for (const QString& name : phases) {
             SCOPED_TRACE(name.toStdString());
             QProcess child;
@@ -135,7 +136,10 @@ protected:
 
     static constexpr const char* phaseVariable = "ZQ_TEST_PHASE";
     static constexpr const char* homeVariable = "ZQ_TEST_PHASE_HOME";
-    static QString supportFolder() { return QDir(qEnvironmentVariable(homeVariable)).filePath(QStringLiteral("support")); }
+    static QString supportFolder()
+    {
+        return QDir(qEnvironmentVariable(homeVariable)).filePath(QStringLiteral("support"));
+    }
     static QString databaseFile() { return QDir(supportFolder()).filePath(QStringLiteral("data/zelqorin.db")); }
 
     /// Starts the main window and waits for its main page.
@@ -163,7 +167,8 @@ protected:
     bool clickUntil(const char* name, const std::function<bool()>& done,
         std::chrono::milliseconds retryAfter = std::chrono::seconds(1))
     {
-        return zq::test::clickUntil(input, [&] { return child(name); }, done, retryAfter);
+        return zq::test::clickUntil(
+            input, [&] { return child(name); }, done, retryAfter);
     }
 
     /// Brings the widget of the scrolled Settings page into view, so that a click at its centre reaches it.
@@ -268,7 +273,8 @@ TEST_F(FavoritesAndSettings, APinnedMessageOutlivesARestartAndItsChipShowsAndHid
         "favoriteChip", [&] { return message.isOverlayVisible(); }, 5s));
     EXPECT_EQ(message.state().text, text);
     ASSERT_TRUE(zq::test::waitUntil([&] { return messageOverlayViewable(true); }, 20s)) << "no overlay window mapped";
-    const unsigned long window = pixels.display().findByTitle(zq::AppConstants::overlayTitle(QStringLiteral("message")));
+    const unsigned long window
+        = pixels.display().findByTitle(zq::AppConstants::overlayTitle(QStringLiteral("message")));
     QImage shot;
     EXPECT_TRUE(zq::test::waitUntil(
         [&] {
@@ -303,9 +309,9 @@ TEST_F(FavoritesAndSettings, ARecordedHideAllShortcutReplacesTheDefaultAndIsStor
     auto* recorder = child<zq::ui::HotkeyRecorderWidget>(action.toLatin1().constData());
     ASSERT_TRUE(recorder);
     ASSERT_TRUE(startRecording(recorder)) << "a click on the chip did not start recording";
-    EXPECT_TRUE(zq::test::pressUntil(input, zq::test::keysymsOf(recorded),
-        [&] { return bindings.state().value(action) == std::optional(recorded); }))
-        << "the pressed combination was not recorded";
+    EXPECT_TRUE(zq::test::pressUntil(input, zq::test::keysymsOf(recorded), [&] {
+        return bindings.state().value(action) == std::optional(recorded);
+    })) << "the pressed combination was not recorded";
     EXPECT_FALSE(recorder->isRecording());
 
     // Back on the Display tab, a message in its overlay.

@@ -15,7 +15,6 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-
 #include <gtest/gtest.h>
 
 // After gtest and Qt: Xlib defines macros such as None and Bool.
@@ -174,8 +173,8 @@ TEST_F(MultiWindowHostSystemTest, ClosingTheMainWindowEndsEveryChild)
     const qint64 pidB = host->processId(b).value_or(0);
     mainWindow.show();
     mainWindow.close();
-    EXPECT_TRUE(
-        zq::test::waitUntil([&] { return !zq::test::processAlive(pidA) && !zq::test::processAlive(pidB); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(zq::test::waitUntil(
+        [&] { return !zq::test::processAlive(pidA) && !zq::test::processAlive(pidB); }, std::chrono::seconds(5)));
 }
 
 TEST_F(MultiWindowHostSystemTest, SubWindowWithFallbackIdZeroCannotRenameTheMainWindow)

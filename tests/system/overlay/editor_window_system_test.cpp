@@ -94,13 +94,13 @@ protected:
 
     bool gone(int id)
     {
-        return zq::test::waitUntil(
-            [&] { return !zq::test::await(client->getAllSubWindowIds()).contains(id); }, 10s);
+        return zq::test::waitUntil([&] { return !zq::test::await(client->getAllSubWindowIds()).contains(id); }, 10s);
     }
 
     bool receivedFrom(const QString& method, int from) const
     {
-        return std::any_of(received.begin(), received.end(), [&](const auto& m) { return m.first == method && m.second == from; });
+        return std::any_of(
+            received.begin(), received.end(), [&](const auto& m) { return m.first == method && m.second == from; });
     }
 
     const QString title = zq::AppConstants::overlayTitle(QStringLiteral("editor"));
@@ -123,7 +123,8 @@ TEST_F(EditorWindowSystemTest, ANormalWindowWhoseSaveReachesTheCallbackAndCloses
     EXPECT_FALSE(state.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))) << state.join(' ').toStdString();
     EXPECT_FALSE(state.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))) << "it has a taskbar entry";
     const QStringList type = x11.atoms(native->id, "_NET_WM_WINDOW_TYPE");
-    EXPECT_TRUE(type.isEmpty() || type.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL"))) << type.join(' ').toStdString();
+    EXPECT_TRUE(type.isEmpty() || type.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL")))
+        << type.join(' ').toStdString();
     EXPECT_FALSE(type.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_UTILITY")));
     EXPECT_EQ(native->rect.size(), QSize(820, 620));
     zq::test::WindowPixels pixels;
@@ -139,9 +140,10 @@ TEST_F(EditorWindowSystemTest, ANormalWindowWhoseSaveReachesTheCallbackAndCloses
     input.clickAt(origin + QPoint(820 - 16 - 30, 620 - 16 - 12));
     ASSERT_TRUE(zq::test::waitUntil([&] { return !results.empty(); }, 15s)) << "the callback gets the result";
     EXPECT_TRUE(receivedFrom(QStringLiteral("editorResult"), id));
-    EXPECT_EQ(results[0].dump(), R"({"title":"Étude","fen":"8/8/8/8/8/8/8/8",)"
-                                 R"("highlights":"[{\"square\":\"e4\",\"color\":\"green\"}]","arrows":"[]",)"
-                                 R"("orientation":true,"id":3})");
+    EXPECT_EQ(results[0].dump(),
+        R"({"title":"Étude","fen":"8/8/8/8/8/8/8/8",)"
+        R"("highlights":"[{\"square\":\"e4\",\"color\":\"green\"}]","arrows":"[]",)"
+        R"("orientation":true,"id":3})");
     EXPECT_TRUE(gone(id)) << "the editor closes its own window";
     EXPECT_FALSE(service->editorWindowId());
 }
@@ -178,7 +180,12 @@ TEST_F(EditorWindowSystemTest, ASecondOpenClosesTheFirst)
     EXPECT_TRUE(gone(first));
     const QList<int> ids = zq::test::await(client->getAllSubWindowIds());
     EXPECT_EQ(ids, QList<int> { second });
-    EXPECT_TRUE(zq::test::waitUntil([&] { const auto w = x11.find(title); return w && w->viewable; }, 20s));
+    EXPECT_TRUE(zq::test::waitUntil(
+        [&] {
+            const auto w = x11.find(title);
+            return w && w->viewable;
+        },
+        20s));
 }
 
 } // namespace

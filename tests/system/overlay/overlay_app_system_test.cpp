@@ -112,7 +112,8 @@ protected:
 
     bool receivedFrom(const QString& method, int from) const
     {
-        return std::any_of(received.begin(), received.end(), [&](const auto& m) { return m.first == method && m.second == from; });
+        return std::any_of(
+            received.begin(), received.end(), [&](const auto& m) { return m.first == method && m.second == from; });
     }
 
     QWidget mainWindow;
@@ -160,7 +161,7 @@ TEST_F(OverlayAppSystemTest, TimerOverlayIsStyledShownAndDrawsItsPayload)
     if (!shot)
         GTEST_SKIP() << "imagemagick's import is not available";
     EXPECT_TRUE(drawn) << "the digits are on screen";
-    EXPECT_EQ(countNear(*shot, native->rect.adjusted(-40, -40, 40, 40), green) , countNear(*shot, native->rect, green))
+    EXPECT_EQ(countNear(*shot, native->rect.adjusted(-40, -40, 40, 40), green), countNear(*shot, native->rect, green))
         << "nothing is drawn outside the window";
 
     zq::test::await(client->invokeMethod(id, QStringLiteral("updateState"),

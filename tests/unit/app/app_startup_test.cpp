@@ -12,11 +12,11 @@
 #include "core/providers/is_dark_mode_notifier.h"
 #include "core/providers/provider_registry.h"
 #include "core/providers/section_collapse_notifier.h"
+#include "fake_hotkey_service.h"
 #include "fake_multi_window_transport.h"
+#include "fake_overlay_service.h"
 #include "multi_window/multi_window_client.h"
 #include "shared/services/hotkey_bindings_notifier.h"
-#include "fake_hotkey_service.h"
-#include "fake_overlay_service.h"
 #include "shared/services/window_service.h"
 #include "shared/widgets/app_error.h"
 
@@ -423,7 +423,8 @@ TEST_F(StartupTest, ADatabaseFileOfOtherBytesIsLoggedOnceAndKept)
     ASSERT_EQ(lines.size(), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(lines.first().startsWith(QStringLiteral("[Startup] Startup error: ")));
     EXPECT_TRUE(lines.first().contains(QStringLiteral("file is not a database"))) << lines.first().toStdString();
-    EXPECT_TRUE(view.errorPage()->message().endsWith(lines.first().mid(QStringLiteral("[Startup] Startup error: ").size())))
+    EXPECT_TRUE(
+        view.errorPage()->message().endsWith(lines.first().mid(QStringLiteral("[Startup] Startup error: ").size())))
         << "the page and the log tell the same error";
 
     QFile kept(file);

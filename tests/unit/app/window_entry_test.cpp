@@ -36,8 +36,8 @@ TEST(SubWindowExecutableBeside, OnlyAnExecutableFileBesideTheMainProgramIsTaken)
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.close();
             const auto readWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-            ASSERT_TRUE(file.setPermissions(
-                r.beside == Beside::Executable ? readWrite | QFileDevice::ExeOwner : readWrite));
+            ASSERT_TRUE(
+                file.setPermissions(r.beside == Beside::Executable ? readWrite | QFileDevice::ExeOwner : readWrite));
         }
         const QString mainProgram = dir.filePath(QStringLiteral("zelqorin"));
         const QString found = zq::subWindowExecutableBeside(mainProgram);

@@ -125,7 +125,7 @@ protected:
     /// Lets every database job queued so far, and the code waiting on it, finish.
     void drainDatabase()
     {
-        result(database().run([] { }));
+        result(database().run([] {}));
         QCoreApplication::processEvents();
     }
 

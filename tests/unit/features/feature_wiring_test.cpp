@@ -93,8 +93,8 @@ TEST_F(FeatureWiringTest, SeedingThenReloadsTheDiagramLibraryWhoseOverlayIsTheDi
 
 TEST_F(FeatureWiringTest, AFailedSeedingPassesOnAndSkipsTheReload)
 {
-    zq::test::result(database().run(
-        [](zq::db::AppDatabase& d) { d.connection().execute(QStringLiteral("DROP TABLE diagrams")); }));
+    zq::test::result(
+        database().run([](zq::db::AppDatabase& d) { d.connection().execute(QStringLiteral("DROP TABLE diagrams")); }));
 
     EXPECT_THROW(zq::test::await(directory->seedReferenceDiagrams(QStringLiteral("fr"))), std::exception);
 

@@ -20,10 +20,7 @@ protected:
     std::shared_ptr<FakeMultiWindowTransport> fake = std::make_shared<FakeMultiWindowTransport>();
     MultiWindowClient client { fake };
 
-    static QCborMap frameOptions()
-    {
-        return zq::test::framelessOptions(200, 100, 600, 200);
-    }
+    static QCborMap frameOptions() { return zq::test::framelessOptions(200, 100, 600, 200); }
 };
 
 TEST_F(MultiWindowClientTest, CreateWindowSendsStartTextFirstThenTheOptionsInOrder)

@@ -45,8 +45,8 @@ using zq::test::unspeakable;
 
 QString describe(QWidget* w)
 {
-    return QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName() + QStringLiteral(" \"")
-        + spokenName(w) + QLatin1Char('"');
+    return QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName()
+        + QStringLiteral(" \"") + spokenName(w) + QLatin1Char('"');
 }
 
 /// Whether a screen reader going down the tree from the application finds the interface: on the way up, each
@@ -153,11 +153,11 @@ TEST_F(MainScreenAccessTest, TabWalksTheDisplayTabFromTopToBottom)
     const std::string seen = names.join(QLatin1Char(' ')).toStdString();
 
     // Top to bottom, and left to right within a row; the Display tab's panels in their column order.
-    const QStringList order { QStringLiteral("mainTabBar"), QStringLiteral("themeSwitch"), QStringLiteral("messageField"),
-        QStringLiteral("timerModeLabel"), QStringLiteral("chronoModeLabel"), QStringLiteral("timerStartButton"),
-        QStringLiteral("timerShowButton"), QStringLiteral("presetChip"), QStringLiteral("presetEditButton"),
-        QStringLiteral("minutesUpArrow"), QStringLiteral("minutesDownArrow"), QStringLiteral("secondsUpArrow"),
-        QStringLiteral("secondsDownArrow") };
+    const QStringList order { QStringLiteral("mainTabBar"), QStringLiteral("themeSwitch"),
+        QStringLiteral("messageField"), QStringLiteral("timerModeLabel"), QStringLiteral("chronoModeLabel"),
+        QStringLiteral("timerStartButton"), QStringLiteral("timerShowButton"), QStringLiteral("presetChip"),
+        QStringLiteral("presetEditButton"), QStringLiteral("minutesUpArrow"), QStringLiteral("minutesDownArrow"),
+        QStringLiteral("secondsUpArrow"), QStringLiteral("secondsDownArrow") };
     qsizetype last = -1;
     for (const QString& name : order) {
         const qsizetype at = names.indexOf(name);

@@ -9,10 +9,10 @@
 #include "core/providers/app_language_notifier.h"
 #include "core/providers/is_dark_mode_notifier.h"
 #include "core/providers/provider_registry.h"
-#include "shared/theme/zelqorin_theme.h"
 #include "fake_multi_window_transport.h"
 #include "multi_window/multi_window_client.h"
 #include "shared/services/window_service.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/snack_messages.h"
 
 #include "test_support.h"

@@ -83,10 +83,7 @@ protected:
         return path;
     }
 
-    static QCborMap options()
-    {
-        return zq::test::framelessOptions(200, 100, 600, 200);
-    }
+    static QCborMap options() { return zq::test::framelessOptions(200, 100, 600, 200); }
 
     QString expectError(QCoro::Task<QCborValue> task)
     {
@@ -202,7 +199,8 @@ TEST_F(MultiWindowHostTest, CreateWindowFailsWhenTheChildNeverComesUpAndIdsAreNo
     QFile pidFile(scripts.filePath(QStringLiteral("silent.pid")));
     ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
     const qint64 pid = pidFile.readAll().trimmed().toLongLong();
-    EXPECT_TRUE(zq::test::waitUntil([&] { return !zq::test::processAlive(pid); })) << "a child that timed out is killed";
+    EXPECT_TRUE(zq::test::waitUntil([&] { return !zq::test::processAlive(pid); }))
+        << "a child that timed out is killed";
     EXPECT_TRUE(zq::test::await(client->getAllSubWindowIds()).isEmpty());
 }
 
@@ -447,8 +445,8 @@ TEST(MultiWindowHostChildHelper, ClosedChild)
     QObject::connect(&runtime, &zq::mw::SubWindowRuntime::finished, [&] { finished = true; });
     zq::spawn(runtime.start(zq::mw::SubWindowArguments::parse(arguments),
                   [&](const zq::mw::SubWindowContext& context) {
-                      watch = std::make_unique<TitleWhenHidden>(
-                          context.client, context.windowId, outcomeFile, &recorded);
+                      watch
+                          = std::make_unique<TitleWhenHidden>(context.client, context.windowId, outcomeFile, &recorded);
                       context.window->installEventFilter(watch.get());
                       context.window->show();
                   }),

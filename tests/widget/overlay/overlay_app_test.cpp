@@ -5,6 +5,7 @@
 #include "core/constants/app_constants.h"
 #include "core/l10n/qt_translations.h"
 #include "fake_multi_window_transport.h"
+#include "fake_overlay_service.h"
 #include "overlay/empty_overlay.h"
 #include "overlay/overlay_close_button.h"
 #include "overlay/overlay_resize_grip.h"
@@ -13,7 +14,6 @@
 #include "overlay/widgets/diagram_overlay.h"
 #include "overlay/widgets/message_overlay.h"
 #include "overlay/widgets/timer_overlay.h"
-#include "fake_overlay_service.h"
 
 #include "paint_regions.h"
 #include "test_support.h"

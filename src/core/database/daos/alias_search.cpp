@@ -26,10 +26,7 @@ QString AliasSearch::placeholders(qsizetype count)
     return text;
 }
 
-QString AliasSearch::matchText(const QString& query)
-{
-    return FuzzySearchService::normalize(sanitizeLike(query));
-}
+QString AliasSearch::matchText(const QString& query) { return FuzzySearchService::normalize(sanitizeLike(query)); }
 
 QList<AliasCandidate> AliasSearch::fetchCandidates(const TableInfo& aliases, const Column& id, const Column& owner,
     const Column& alias, const QString& query, int limit)

@@ -101,7 +101,8 @@ void PlayerDao::deleteBundledPlayers() const
 int PlayerDao::deleteBundledTranslations() const
 {
     const auto& p = players();
-    return playerTranslations().deleteRows(notOwnedByCustomRow(playerTranslations().playerId, p, p.playerId, p.isCustom));
+    return playerTranslations().deleteRows(
+        notOwnedByCustomRow(playerTranslations().playerId, p, p.playerId, p.isCustom));
 }
 
 std::optional<Player> PlayerDao::getPlayerByExactName(const QString& name) const

@@ -17,8 +17,8 @@ std::optional<QString> SettingsDao::getValue(const QString& key) const
 void SettingsDao::setValue(const QString& key, const QString& value) const
 {
     const auto& table = appSettingsTable();
-    table.insertOnConflictUpdate(AppSettingsTableCompanion::insert(key, value), { &table.key },
-        AppSettingsTableCompanion { .value = value });
+    table.insertOnConflictUpdate(
+        AppSettingsTableCompanion::insert(key, value), { &table.key }, AppSettingsTableCompanion { .value = value });
 }
 
 int SettingsDao::deleteKey(const QString& key) const

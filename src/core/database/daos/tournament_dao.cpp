@@ -91,7 +91,8 @@ void TournamentDao::deleteBundledTournaments() const
 {
     // Children first: the foreign keys have no cascading action.
     const auto& o = tournaments();
-    tournamentAliases().deleteRows(notOwnedByCustomRow(tournamentAliases().tournamentId, o, o.tournamentId, o.isCustom));
+    tournamentAliases().deleteRows(
+        notOwnedByCustomRow(tournamentAliases().tournamentId, o, o.tournamentId, o.isCustom));
     tournamentTranslations().deleteRows(
         notOwnedByCustomRow(tournamentTranslations().tournamentId, o, o.tournamentId, o.isCustom));
     o.deleteRows(notOwnedByCustomRow(o.tournamentId, o, o.tournamentId, o.isCustom));

@@ -19,10 +19,8 @@ struct AppSettingsTableData {
     static constexpr const char* kName = "AppSettingsTableData";
     static constexpr auto fields()
     {
-        return std::make_tuple(
-            field("id", "id", &AppSettingsTableData::id),
-            field("key", "key", &AppSettingsTableData::key),
-            field("value", "value", &AppSettingsTableData::value));
+        return std::make_tuple(field("id", "id", &AppSettingsTableData::id),
+            field("key", "key", &AppSettingsTableData::key), field("value", "value", &AppSettingsTableData::value));
     }
 
     /// Every field by SQL column; an empty nullable field is left out when `nullToAbsent` is set, else NULL.
@@ -44,8 +42,7 @@ struct AppSettingsTableCompanion {
     static constexpr const char* kName = "AppSettingsTableCompanion";
     static constexpr auto fields()
     {
-        return std::make_tuple(
-            field("id", "id", &AppSettingsTableCompanion::id),
+        return std::make_tuple(field("id", "id", &AppSettingsTableCompanion::id),
             field("key", "key", &AppSettingsTableCompanion::key),
             field("value", "value", &AppSettingsTableCompanion::value));
     }
@@ -70,7 +67,8 @@ class AppSettingsTableTable final : public Table<AppSettingsTableData, AppSettin
 public:
     explicit AppSettingsTableTable(AppDatabase* database, const QString& aliasName = {})
         : Table(database, QStringLiteral("app_settings"), aliasName)
-        , id(aliasedName(), { "id", "id", SqlType::Integer, false, DefaultKind::None, "", "PRIMARY KEY AUTOINCREMENT", true })
+        , id(aliasedName(),
+              { "id", "id", SqlType::Integer, false, DefaultKind::None, "", "PRIMARY KEY AUTOINCREMENT", true })
         , key(aliasedName(), { "key", "key", SqlType::Text, false, DefaultKind::None, "", "UNIQUE", false })
         , value(aliasedName(), { "value", "value", SqlType::Text, false, DefaultKind::None, "", "", false })
     {
@@ -78,7 +76,10 @@ public:
     }
 
     /// A descriptor of the same table whose columns are qualified by `alias` (e.g. "excluded").
-    std::unique_ptr<AppSettingsTableTable> createAlias(const QString& aliasName) const { return std::make_unique<AppSettingsTableTable>(&database(), aliasName); }
+    std::unique_ptr<AppSettingsTableTable> createAlias(const QString& aliasName) const
+    {
+        return std::make_unique<AppSettingsTableTable>(&database(), aliasName);
+    }
 
     const Column id;
     const Column key;

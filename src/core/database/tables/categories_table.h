@@ -20,9 +20,7 @@ struct Category {
     static constexpr const char* kName = "Category";
     static constexpr auto fields()
     {
-        return std::make_tuple(
-            field("id", "id", &Category::id),
-            field("name", "name", &Category::name),
+        return std::make_tuple(field("id", "id", &Category::id), field("name", "name", &Category::name),
             field("sort_order", "sortOrder", &Category::sortOrder),
             field("created_at", "createdAt", &Category::createdAt));
     }
@@ -55,8 +53,7 @@ struct CategoriesCompanion {
     static constexpr const char* kName = "CategoriesCompanion";
     static constexpr auto fields()
     {
-        return std::make_tuple(
-            field("id", "id", &CategoriesCompanion::id),
+        return std::make_tuple(field("id", "id", &CategoriesCompanion::id),
             field("name", "name", &CategoriesCompanion::name),
             field("sort_order", "sortOrder", &CategoriesCompanion::sortOrder),
             field("created_at", "createdAt", &CategoriesCompanion::createdAt));
@@ -82,16 +79,22 @@ class CategoriesTable final : public Table<Category, CategoriesCompanion> {
 public:
     explicit CategoriesTable(AppDatabase* database, const QString& aliasName = {})
         : Table(database, QStringLiteral("categories"), aliasName)
-        , id(aliasedName(), { "id", "id", SqlType::Integer, false, DefaultKind::None, "", "PRIMARY KEY AUTOINCREMENT", true })
+        , id(aliasedName(),
+              { "id", "id", SqlType::Integer, false, DefaultKind::None, "", "PRIMARY KEY AUTOINCREMENT", true })
         , name(aliasedName(), { "name", "name", SqlType::Text, false, DefaultKind::None, "", "UNIQUE", false })
-        , sortOrder(aliasedName(), { "sort_order", "sortOrder", SqlType::Integer, false, DefaultKind::Constant, "0", "", false })
-        , createdAt(aliasedName(), { "created_at", "createdAt", SqlType::DateTime, false, DefaultKind::CurrentTime, "", "", false })
+        , sortOrder(aliasedName(),
+              { "sort_order", "sortOrder", SqlType::Integer, false, DefaultKind::Constant, "0", "", false })
+        , createdAt(aliasedName(),
+              { "created_at", "createdAt", SqlType::DateTime, false, DefaultKind::CurrentTime, "", "", false })
     {
         setLayout({ &id, &name, &sortOrder, &createdAt }, { &id }, {});
     }
 
     /// A descriptor of the same table whose columns are qualified by `alias` (e.g. "excluded").
-    std::unique_ptr<CategoriesTable> createAlias(const QString& aliasName) const { return std::make_unique<CategoriesTable>(&database(), aliasName); }
+    std::unique_ptr<CategoriesTable> createAlias(const QString& aliasName) const
+    {
+        return std::make_unique<CategoriesTable>(&database(), aliasName);
+    }
 
     const Column id;
     const Column name;

@@ -21,9 +21,7 @@ struct DiagramCategory {
     static constexpr const char* kName = "DiagramCategory";
     static constexpr auto fields()
     {
-        return std::make_tuple(
-            field("id", "id", &DiagramCategory::id),
-            field("name", "name", &DiagramCategory::name),
+        return std::make_tuple(field("id", "id", &DiagramCategory::id), field("name", "name", &DiagramCategory::name),
             field("sort_order", "sortOrder", &DiagramCategory::sortOrder),
             field("created_at", "createdAt", &DiagramCategory::createdAt),
             field("builtin_key", "builtinKey", &DiagramCategory::builtinKey));
@@ -58,8 +56,7 @@ struct DiagramCategoriesCompanion {
     static constexpr const char* kName = "DiagramCategoriesCompanion";
     static constexpr auto fields()
     {
-        return std::make_tuple(
-            field("id", "id", &DiagramCategoriesCompanion::id),
+        return std::make_tuple(field("id", "id", &DiagramCategoriesCompanion::id),
             field("name", "name", &DiagramCategoriesCompanion::name),
             field("sort_order", "sortOrder", &DiagramCategoriesCompanion::sortOrder),
             field("created_at", "createdAt", &DiagramCategoriesCompanion::createdAt),
@@ -67,7 +64,8 @@ struct DiagramCategoriesCompanion {
     }
 
     /// Insert form: the required columns as plain values, the optional ones as slots.
-    static DiagramCategoriesCompanion insert(QString name, Value<qint64> sortOrder = {}, Value<std::optional<QString>> builtinKey = {})
+    static DiagramCategoriesCompanion insert(
+        QString name, Value<qint64> sortOrder = {}, Value<std::optional<QString>> builtinKey = {})
     {
         DiagramCategoriesCompanion c;
         c.name = std::move(name);
@@ -87,17 +85,24 @@ class DiagramCategoriesTable final : public Table<DiagramCategory, DiagramCatego
 public:
     explicit DiagramCategoriesTable(AppDatabase* database, const QString& aliasName = {})
         : Table(database, QStringLiteral("diagram_categories"), aliasName)
-        , id(aliasedName(), { "id", "id", SqlType::Integer, false, DefaultKind::None, "", "PRIMARY KEY AUTOINCREMENT", true })
+        , id(aliasedName(),
+              { "id", "id", SqlType::Integer, false, DefaultKind::None, "", "PRIMARY KEY AUTOINCREMENT", true })
         , name(aliasedName(), { "name", "name", SqlType::Text, false, DefaultKind::None, "", "", false })
-        , sortOrder(aliasedName(), { "sort_order", "sortOrder", SqlType::Integer, false, DefaultKind::Constant, "0", "", false })
-        , createdAt(aliasedName(), { "created_at", "createdAt", SqlType::DateTime, false, DefaultKind::CurrentTime, "", "", false })
-        , builtinKey(aliasedName(), { "builtin_key", "builtinKey", SqlType::Text, true, DefaultKind::None, "", "", false })
+        , sortOrder(aliasedName(),
+              { "sort_order", "sortOrder", SqlType::Integer, false, DefaultKind::Constant, "0", "", false })
+        , createdAt(aliasedName(),
+              { "created_at", "createdAt", SqlType::DateTime, false, DefaultKind::CurrentTime, "", "", false })
+        , builtinKey(
+              aliasedName(), { "builtin_key", "builtinKey", SqlType::Text, true, DefaultKind::None, "", "", false })
     {
         setLayout({ &id, &name, &sortOrder, &createdAt, &builtinKey }, { &id }, {});
     }
 
     /// A descriptor of the same table whose columns are qualified by `alias` (e.g. "excluded").
-    std::unique_ptr<DiagramCategoriesTable> createAlias(const QString& aliasName) const { return std::make_unique<DiagramCategoriesTable>(&database(), aliasName); }
+    std::unique_ptr<DiagramCategoriesTable> createAlias(const QString& aliasName) const
+    {
+        return std::make_unique<DiagramCategoriesTable>(&database(), aliasName);
+    }
 
     const Column id;
     const Column name;

@@ -28,14 +28,10 @@ struct Diagram {
     static constexpr const char* kName = "Diagram";
     static constexpr auto fields()
     {
-        return std::make_tuple(
-            field("id", "id", &Diagram::id),
-            field("category_id", "categoryId", &Diagram::categoryId),
-            field("title", "title", &Diagram::title),
-            field("description", "description", &Diagram::description),
-            field("fen", "fen", &Diagram::fen),
-            field("highlights", "highlights", &Diagram::highlights),
-            field("arrows", "arrows", &Diagram::arrows),
+        return std::make_tuple(field("id", "id", &Diagram::id),
+            field("category_id", "categoryId", &Diagram::categoryId), field("title", "title", &Diagram::title),
+            field("description", "description", &Diagram::description), field("fen", "fen", &Diagram::fen),
+            field("highlights", "highlights", &Diagram::highlights), field("arrows", "arrows", &Diagram::arrows),
             field("orientation", "orientation", &Diagram::orientation),
             field("builtin_id", "builtinId", &Diagram::builtinId),
             field("is_modified", "isModified", &Diagram::isModified),
@@ -96,8 +92,7 @@ struct DiagramsCompanion {
     static constexpr const char* kName = "DiagramsCompanion";
     static constexpr auto fields()
     {
-        return std::make_tuple(
-            field("id", "id", &DiagramsCompanion::id),
+        return std::make_tuple(field("id", "id", &DiagramsCompanion::id),
             field("category_id", "categoryId", &DiagramsCompanion::categoryId),
             field("title", "title", &DiagramsCompanion::title),
             field("description", "description", &DiagramsCompanion::description),
@@ -112,7 +107,9 @@ struct DiagramsCompanion {
     }
 
     /// Insert form: the required columns as plain values, the optional ones as slots.
-    static DiagramsCompanion insert(qint64 categoryId, QString title, QString fen, Value<QString> description = {}, Value<QString> highlights = {}, Value<QString> arrows = {}, Value<bool> orientation = {}, Value<std::optional<QString>> builtinId = {}, Value<qint64> sortOrder = {})
+    static DiagramsCompanion insert(qint64 categoryId, QString title, QString fen, Value<QString> description = {},
+        Value<QString> highlights = {}, Value<QString> arrows = {}, Value<bool> orientation = {},
+        Value<std::optional<QString>> builtinId = {}, Value<qint64> sortOrder = {})
     {
         DiagramsCompanion c;
         c.categoryId = categoryId;
@@ -138,24 +135,39 @@ class DiagramsTable final : public Table<Diagram, DiagramsCompanion> {
 public:
     explicit DiagramsTable(AppDatabase* database, const QString& aliasName = {})
         : Table(database, QStringLiteral("diagrams"), aliasName)
-        , id(aliasedName(), { "id", "id", SqlType::Integer, false, DefaultKind::None, "", "PRIMARY KEY AUTOINCREMENT", true })
-        , categoryId(aliasedName(), { "category_id", "categoryId", SqlType::Integer, false, DefaultKind::None, "", "", false })
+        , id(aliasedName(),
+              { "id", "id", SqlType::Integer, false, DefaultKind::None, "", "PRIMARY KEY AUTOINCREMENT", true })
+        , categoryId(
+              aliasedName(), { "category_id", "categoryId", SqlType::Integer, false, DefaultKind::None, "", "", false })
         , title(aliasedName(), { "title", "title", SqlType::Text, false, DefaultKind::None, "", "", false })
-        , description(aliasedName(), { "description", "description", SqlType::Text, false, DefaultKind::Constant, "''", "", false })
+        , description(aliasedName(),
+              { "description", "description", SqlType::Text, false, DefaultKind::Constant, "''", "", false })
         , fen(aliasedName(), { "fen", "fen", SqlType::Text, false, DefaultKind::None, "", "", false })
-        , highlights(aliasedName(), { "highlights", "highlights", SqlType::Text, false, DefaultKind::Constant, "'[]'", "", false })
+        , highlights(aliasedName(),
+              { "highlights", "highlights", SqlType::Text, false, DefaultKind::Constant, "'[]'", "", false })
         , arrows(aliasedName(), { "arrows", "arrows", SqlType::Text, false, DefaultKind::Constant, "'[]'", "", false })
-        , orientation(aliasedName(), { "orientation", "orientation", SqlType::Boolean, false, DefaultKind::Constant, "1", "CHECK (\"orientation\" IN (0, 1))", false })
+        , orientation(aliasedName(),
+              { "orientation", "orientation", SqlType::Boolean, false, DefaultKind::Constant, "1",
+                  "CHECK (\"orientation\" IN (0, 1))", false })
         , builtinId(aliasedName(), { "builtin_id", "builtinId", SqlType::Text, true, DefaultKind::None, "", "", false })
-        , isModified(aliasedName(), { "is_modified", "isModified", SqlType::Boolean, false, DefaultKind::Constant, "0", "CHECK (\"is_modified\" IN (0, 1))", false })
-        , sortOrder(aliasedName(), { "sort_order", "sortOrder", SqlType::Integer, false, DefaultKind::Constant, "0", "", false })
-        , createdAt(aliasedName(), { "created_at", "createdAt", SqlType::DateTime, false, DefaultKind::CurrentTime, "", "", false })
+        , isModified(aliasedName(),
+              { "is_modified", "isModified", SqlType::Boolean, false, DefaultKind::Constant, "0",
+                  "CHECK (\"is_modified\" IN (0, 1))", false })
+        , sortOrder(aliasedName(),
+              { "sort_order", "sortOrder", SqlType::Integer, false, DefaultKind::Constant, "0", "", false })
+        , createdAt(aliasedName(),
+              { "created_at", "createdAt", SqlType::DateTime, false, DefaultKind::CurrentTime, "", "", false })
     {
-        setLayout({ &id, &categoryId, &title, &description, &fen, &highlights, &arrows, &orientation, &builtinId, &isModified, &sortOrder, &createdAt }, { &id }, {});
+        setLayout({ &id, &categoryId, &title, &description, &fen, &highlights, &arrows, &orientation, &builtinId,
+                      &isModified, &sortOrder, &createdAt },
+            { &id }, {});
     }
 
     /// A descriptor of the same table whose columns are qualified by `alias` (e.g. "excluded").
-    std::unique_ptr<DiagramsTable> createAlias(const QString& aliasName) const { return std::make_unique<DiagramsTable>(&database(), aliasName); }
+    std::unique_ptr<DiagramsTable> createAlias(const QString& aliasName) const
+    {
+        return std::make_unique<DiagramsTable>(&database(), aliasName);
+    }
 
     const Column id;
     const Column categoryId;

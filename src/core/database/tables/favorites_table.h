@@ -22,11 +22,8 @@ struct Favorite {
     static constexpr const char* kName = "Favorite";
     static constexpr auto fields()
     {
-        return std::make_tuple(
-            field("id", "id", &Favorite::id),
-            field("kind", "kind", &Favorite::kind),
-            field("ref_key", "refKey", &Favorite::refKey),
-            field("label", "label", &Favorite::label),
+        return std::make_tuple(field("id", "id", &Favorite::id), field("kind", "kind", &Favorite::kind),
+            field("ref_key", "refKey", &Favorite::refKey), field("label", "label", &Favorite::label),
             field("sort_order", "sortOrder", &Favorite::sortOrder),
             field("created_at", "createdAt", &Favorite::createdAt));
     }
@@ -53,10 +50,8 @@ struct FavoritesCompanion {
     static constexpr const char* kName = "FavoritesCompanion";
     static constexpr auto fields()
     {
-        return std::make_tuple(
-            field("id", "id", &FavoritesCompanion::id),
-            field("kind", "kind", &FavoritesCompanion::kind),
-            field("ref_key", "refKey", &FavoritesCompanion::refKey),
+        return std::make_tuple(field("id", "id", &FavoritesCompanion::id),
+            field("kind", "kind", &FavoritesCompanion::kind), field("ref_key", "refKey", &FavoritesCompanion::refKey),
             field("label", "label", &FavoritesCompanion::label),
             field("sort_order", "sortOrder", &FavoritesCompanion::sortOrder),
             field("created_at", "createdAt", &FavoritesCompanion::createdAt));
@@ -84,18 +79,24 @@ class FavoritesTable final : public Table<Favorite, FavoritesCompanion> {
 public:
     explicit FavoritesTable(AppDatabase* database, const QString& aliasName = {})
         : Table(database, QStringLiteral("favorites"), aliasName)
-        , id(aliasedName(), { "id", "id", SqlType::Integer, false, DefaultKind::None, "", "PRIMARY KEY AUTOINCREMENT", true })
+        , id(aliasedName(),
+              { "id", "id", SqlType::Integer, false, DefaultKind::None, "", "PRIMARY KEY AUTOINCREMENT", true })
         , kind(aliasedName(), { "kind", "kind", SqlType::Text, false, DefaultKind::None, "", "", false })
         , refKey(aliasedName(), { "ref_key", "refKey", SqlType::Text, false, DefaultKind::None, "", "", false })
         , label(aliasedName(), { "label", "label", SqlType::Text, false, DefaultKind::None, "", "", false })
-        , sortOrder(aliasedName(), { "sort_order", "sortOrder", SqlType::Integer, false, DefaultKind::Constant, "0", "", false })
-        , createdAt(aliasedName(), { "created_at", "createdAt", SqlType::DateTime, false, DefaultKind::CurrentTime, "", "", false })
+        , sortOrder(aliasedName(),
+              { "sort_order", "sortOrder", SqlType::Integer, false, DefaultKind::Constant, "0", "", false })
+        , createdAt(aliasedName(),
+              { "created_at", "createdAt", SqlType::DateTime, false, DefaultKind::CurrentTime, "", "", false })
     {
         setLayout({ &id, &kind, &refKey, &label, &sortOrder, &createdAt }, { &id }, {});
     }
 
     /// A descriptor of the same table whose columns are qualified by `alias` (e.g. "excluded").
-    std::unique_ptr<FavoritesTable> createAlias(const QString& aliasName) const { return std::make_unique<FavoritesTable>(&database(), aliasName); }
+    std::unique_ptr<FavoritesTable> createAlias(const QString& aliasName) const
+    {
+        return std::make_unique<FavoritesTable>(&database(), aliasName);
+    }
 
     const Column id;
     const Column kind;

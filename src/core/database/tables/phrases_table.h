@@ -21,12 +21,9 @@ struct Phrase {
     static constexpr const char* kName = "Phrase";
     static constexpr auto fields()
     {
-        return std::make_tuple(
-            field("id", "id", &Phrase::id),
-            field("content", "content", &Phrase::content),
+        return std::make_tuple(field("id", "id", &Phrase::id), field("content", "content", &Phrase::content),
             field("category_id", "categoryId", &Phrase::categoryId),
-            field("sort_order", "sortOrder", &Phrase::sortOrder),
-            field("created_at", "createdAt", &Phrase::createdAt));
+            field("sort_order", "sortOrder", &Phrase::sortOrder), field("created_at", "createdAt", &Phrase::createdAt));
     }
 
     /// Every field by SQL column; an empty nullable field is left out when `nullToAbsent` is set, else NULL.
@@ -50,8 +47,7 @@ struct PhrasesCompanion {
     static constexpr const char* kName = "PhrasesCompanion";
     static constexpr auto fields()
     {
-        return std::make_tuple(
-            field("id", "id", &PhrasesCompanion::id),
+        return std::make_tuple(field("id", "id", &PhrasesCompanion::id),
             field("content", "content", &PhrasesCompanion::content),
             field("category_id", "categoryId", &PhrasesCompanion::categoryId),
             field("sort_order", "sortOrder", &PhrasesCompanion::sortOrder),
@@ -79,17 +75,24 @@ class PhrasesTable final : public Table<Phrase, PhrasesCompanion> {
 public:
     explicit PhrasesTable(AppDatabase* database, const QString& aliasName = {})
         : Table(database, QStringLiteral("phrases"), aliasName)
-        , id(aliasedName(), { "id", "id", SqlType::Integer, false, DefaultKind::None, "", "PRIMARY KEY AUTOINCREMENT", true })
+        , id(aliasedName(),
+              { "id", "id", SqlType::Integer, false, DefaultKind::None, "", "PRIMARY KEY AUTOINCREMENT", true })
         , content(aliasedName(), { "content", "content", SqlType::Text, false, DefaultKind::None, "", "", false })
-        , categoryId(aliasedName(), { "category_id", "categoryId", SqlType::Integer, false, DefaultKind::None, "", "", false })
-        , sortOrder(aliasedName(), { "sort_order", "sortOrder", SqlType::Integer, false, DefaultKind::Constant, "0", "", false })
-        , createdAt(aliasedName(), { "created_at", "createdAt", SqlType::DateTime, false, DefaultKind::CurrentTime, "", "", false })
+        , categoryId(
+              aliasedName(), { "category_id", "categoryId", SqlType::Integer, false, DefaultKind::None, "", "", false })
+        , sortOrder(aliasedName(),
+              { "sort_order", "sortOrder", SqlType::Integer, false, DefaultKind::Constant, "0", "", false })
+        , createdAt(aliasedName(),
+              { "created_at", "createdAt", SqlType::DateTime, false, DefaultKind::CurrentTime, "", "", false })
     {
         setLayout({ &id, &content, &categoryId, &sortOrder, &createdAt }, { &id }, {});
     }
 
     /// A descriptor of the same table whose columns are qualified by `alias` (e.g. "excluded").
-    std::unique_ptr<PhrasesTable> createAlias(const QString& aliasName) const { return std::make_unique<PhrasesTable>(&database(), aliasName); }
+    std::unique_ptr<PhrasesTable> createAlias(const QString& aliasName) const
+    {
+        return std::make_unique<PhrasesTable>(&database(), aliasName);
+    }
 
     const Column id;
     const Column content;

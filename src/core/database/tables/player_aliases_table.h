@@ -19,10 +19,8 @@ struct PlayerAliase {
     static constexpr const char* kName = "PlayerAliase";
     static constexpr auto fields()
     {
-        return std::make_tuple(
-            field("id", "id", &PlayerAliase::id),
-            field("player_id", "playerId", &PlayerAliase::playerId),
-            field("alias", "alias", &PlayerAliase::alias));
+        return std::make_tuple(field("id", "id", &PlayerAliase::id),
+            field("player_id", "playerId", &PlayerAliase::playerId), field("alias", "alias", &PlayerAliase::alias));
     }
 
     /// Every field by SQL column; an empty nullable field is left out when `nullToAbsent` is set, else NULL.
@@ -44,8 +42,7 @@ struct PlayerAliasesCompanion {
     static constexpr const char* kName = "PlayerAliasesCompanion";
     static constexpr auto fields()
     {
-        return std::make_tuple(
-            field("id", "id", &PlayerAliasesCompanion::id),
+        return std::make_tuple(field("id", "id", &PlayerAliasesCompanion::id),
             field("player_id", "playerId", &PlayerAliasesCompanion::playerId),
             field("alias", "alias", &PlayerAliasesCompanion::alias));
     }
@@ -61,15 +58,21 @@ class PlayerAliasesTable final : public Table<PlayerAliase, PlayerAliasesCompani
 public:
     explicit PlayerAliasesTable(AppDatabase* database, const QString& aliasName = {})
         : Table(database, QStringLiteral("player_aliases"), aliasName)
-        , id(aliasedName(), { "id", "id", SqlType::Integer, false, DefaultKind::None, "", "PRIMARY KEY AUTOINCREMENT", true })
-        , playerId(aliasedName(), { "player_id", "playerId", SqlType::Text, false, DefaultKind::None, "", "REFERENCES players (player_id)", false })
+        , id(aliasedName(),
+              { "id", "id", SqlType::Integer, false, DefaultKind::None, "", "PRIMARY KEY AUTOINCREMENT", true })
+        , playerId(aliasedName(),
+              { "player_id", "playerId", SqlType::Text, false, DefaultKind::None, "", "REFERENCES players (player_id)",
+                  false })
         , alias(aliasedName(), { "alias", "alias", SqlType::Text, false, DefaultKind::None, "", "", false })
     {
         setLayout({ &id, &playerId, &alias }, { &id }, {});
     }
 
     /// A descriptor of the same table whose columns are qualified by `alias` (e.g. "excluded").
-    std::unique_ptr<PlayerAliasesTable> createAlias(const QString& aliasName) const { return std::make_unique<PlayerAliasesTable>(&database(), aliasName); }
+    std::unique_ptr<PlayerAliasesTable> createAlias(const QString& aliasName) const
+    {
+        return std::make_unique<PlayerAliasesTable>(&database(), aliasName);
+    }
 
     const Column id;
     const Column playerId;

@@ -23,11 +23,9 @@ struct PlayerTranslation {
     static constexpr const char* kName = "PlayerTranslation";
     static constexpr auto fields()
     {
-        return std::make_tuple(
-            field("id", "id", &PlayerTranslation::id),
+        return std::make_tuple(field("id", "id", &PlayerTranslation::id),
             field("player_id", "playerId", &PlayerTranslation::playerId),
-            field("lang", "lang", &PlayerTranslation::lang),
-            field("bio", "bio", &PlayerTranslation::bio),
+            field("lang", "lang", &PlayerTranslation::lang), field("bio", "bio", &PlayerTranslation::bio),
             field("style", "style", &PlayerTranslation::style),
             field("contributions", "contributions", &PlayerTranslation::contributions),
             field("tags", "tags", &PlayerTranslation::tags));
@@ -56,8 +54,7 @@ struct PlayerTranslationsCompanion {
     static constexpr const char* kName = "PlayerTranslationsCompanion";
     static constexpr auto fields()
     {
-        return std::make_tuple(
-            field("id", "id", &PlayerTranslationsCompanion::id),
+        return std::make_tuple(field("id", "id", &PlayerTranslationsCompanion::id),
             field("player_id", "playerId", &PlayerTranslationsCompanion::playerId),
             field("lang", "lang", &PlayerTranslationsCompanion::lang),
             field("bio", "bio", &PlayerTranslationsCompanion::bio),
@@ -77,19 +74,26 @@ class PlayerTranslationsTable final : public Table<PlayerTranslation, PlayerTran
 public:
     explicit PlayerTranslationsTable(AppDatabase* database, const QString& aliasName = {})
         : Table(database, QStringLiteral("player_translations"), aliasName)
-        , id(aliasedName(), { "id", "id", SqlType::Integer, false, DefaultKind::None, "", "PRIMARY KEY AUTOINCREMENT", true })
-        , playerId(aliasedName(), { "player_id", "playerId", SqlType::Text, false, DefaultKind::None, "", "REFERENCES players (player_id)", false })
+        , id(aliasedName(),
+              { "id", "id", SqlType::Integer, false, DefaultKind::None, "", "PRIMARY KEY AUTOINCREMENT", true })
+        , playerId(aliasedName(),
+              { "player_id", "playerId", SqlType::Text, false, DefaultKind::None, "", "REFERENCES players (player_id)",
+                  false })
         , lang(aliasedName(), { "lang", "lang", SqlType::Text, false, DefaultKind::None, "", "", false })
         , bio(aliasedName(), { "bio", "bio", SqlType::Text, true, DefaultKind::None, "", "", false })
         , style(aliasedName(), { "style", "style", SqlType::Text, true, DefaultKind::None, "", "", false })
-        , contributions(aliasedName(), { "contributions", "contributions", SqlType::Text, true, DefaultKind::None, "", "", false })
+        , contributions(aliasedName(),
+              { "contributions", "contributions", SqlType::Text, true, DefaultKind::None, "", "", false })
         , tags(aliasedName(), { "tags", "tags", SqlType::Text, false, DefaultKind::Constant, "''", "", false })
     {
         setLayout({ &id, &playerId, &lang, &bio, &style, &contributions, &tags }, { &id }, { { &playerId, &lang } });
     }
 
     /// A descriptor of the same table whose columns are qualified by `alias` (e.g. "excluded").
-    std::unique_ptr<PlayerTranslationsTable> createAlias(const QString& aliasName) const { return std::make_unique<PlayerTranslationsTable>(&database(), aliasName); }
+    std::unique_ptr<PlayerTranslationsTable> createAlias(const QString& aliasName) const
+    {
+        return std::make_unique<PlayerTranslationsTable>(&database(), aliasName);
+    }
 
     const Column id;
     const Column playerId;

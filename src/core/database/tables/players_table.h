@@ -29,20 +29,14 @@ struct Player {
     static constexpr const char* kName = "Player";
     static constexpr auto fields()
     {
-        return std::make_tuple(
-            field("player_id", "playerId", &Player::playerId),
-            field("last_name", "lastName", &Player::lastName),
-            field("first_name", "firstName", &Player::firstName),
-            field("full_name", "fullName", &Player::fullName),
-            field("country", "country", &Player::country),
-            field("birth_year", "birthYear", &Player::birthYear),
-            field("death_year", "deathYear", &Player::deathYear),
-            field("peak_rating", "peakRating", &Player::peakRating),
-            field("titles", "titles", &Player::titles),
+        return std::make_tuple(field("player_id", "playerId", &Player::playerId),
+            field("last_name", "lastName", &Player::lastName), field("first_name", "firstName", &Player::firstName),
+            field("full_name", "fullName", &Player::fullName), field("country", "country", &Player::country),
+            field("birth_year", "birthYear", &Player::birthYear), field("death_year", "deathYear", &Player::deathYear),
+            field("peak_rating", "peakRating", &Player::peakRating), field("titles", "titles", &Player::titles),
             field("world_champion", "worldChampion", &Player::worldChampion),
             field("wikipedia_urls", "wikipediaUrls", &Player::wikipediaUrls),
-            field("is_custom", "isCustom", &Player::isCustom),
-            field("gender", "gender", &Player::gender));
+            field("is_custom", "isCustom", &Player::isCustom), field("gender", "gender", &Player::gender));
     }
 
     /// Every field by SQL column; an empty nullable field is left out when `nullToAbsent` is set, else NULL.
@@ -75,8 +69,7 @@ struct PlayersCompanion {
     static constexpr const char* kName = "PlayersCompanion";
     static constexpr auto fields()
     {
-        return std::make_tuple(
-            field("player_id", "playerId", &PlayersCompanion::playerId),
+        return std::make_tuple(field("player_id", "playerId", &PlayersCompanion::playerId),
             field("last_name", "lastName", &PlayersCompanion::lastName),
             field("first_name", "firstName", &PlayersCompanion::firstName),
             field("full_name", "fullName", &PlayersCompanion::fullName),
@@ -88,8 +81,7 @@ struct PlayersCompanion {
             field("world_champion", "worldChampion", &PlayersCompanion::worldChampion),
             field("wikipedia_urls", "wikipediaUrls", &PlayersCompanion::wikipediaUrls),
             field("is_custom", "isCustom", &PlayersCompanion::isCustom),
-            field("gender", "gender", &PlayersCompanion::gender),
-            field("rowid", "rowid", &PlayersCompanion::rowid));
+            field("gender", "gender", &PlayersCompanion::gender), field("rowid", "rowid", &PlayersCompanion::rowid));
     }
 
     /// The present slots by SQL column.
@@ -105,23 +97,37 @@ public:
         : Table(database, QStringLiteral("players"), aliasName)
         , playerId(aliasedName(), { "player_id", "playerId", SqlType::Text, false, DefaultKind::None, "", "", false })
         , lastName(aliasedName(), { "last_name", "lastName", SqlType::Text, false, DefaultKind::None, "", "", false })
-        , firstName(aliasedName(), { "first_name", "firstName", SqlType::Text, false, DefaultKind::None, "", "", false })
+        , firstName(
+              aliasedName(), { "first_name", "firstName", SqlType::Text, false, DefaultKind::None, "", "", false })
         , fullName(aliasedName(), { "full_name", "fullName", SqlType::Text, false, DefaultKind::None, "", "", false })
         , country(aliasedName(), { "country", "country", SqlType::Text, false, DefaultKind::Constant, "''", "", false })
-        , birthYear(aliasedName(), { "birth_year", "birthYear", SqlType::Integer, false, DefaultKind::Constant, "0", "", false })
-        , deathYear(aliasedName(), { "death_year", "deathYear", SqlType::Integer, true, DefaultKind::None, "", "", false })
-        , peakRating(aliasedName(), { "peak_rating", "peakRating", SqlType::Integer, false, DefaultKind::Constant, "0", "", false })
+        , birthYear(aliasedName(),
+              { "birth_year", "birthYear", SqlType::Integer, false, DefaultKind::Constant, "0", "", false })
+        , deathYear(
+              aliasedName(), { "death_year", "deathYear", SqlType::Integer, true, DefaultKind::None, "", "", false })
+        , peakRating(aliasedName(),
+              { "peak_rating", "peakRating", SqlType::Integer, false, DefaultKind::Constant, "0", "", false })
         , titles(aliasedName(), { "titles", "titles", SqlType::Text, false, DefaultKind::Constant, "''", "", false })
-        , worldChampion(aliasedName(), { "world_champion", "worldChampion", SqlType::Boolean, false, DefaultKind::Constant, "0", "CHECK (\"world_champion\" IN (0, 1))", false })
-        , wikipediaUrls(aliasedName(), { "wikipedia_urls", "wikipediaUrls", SqlType::Text, true, DefaultKind::None, "", "", false })
-        , isCustom(aliasedName(), { "is_custom", "isCustom", SqlType::Boolean, false, DefaultKind::Constant, "0", "CHECK (\"is_custom\" IN (0, 1))", false })
+        , worldChampion(aliasedName(),
+              { "world_champion", "worldChampion", SqlType::Boolean, false, DefaultKind::Constant, "0",
+                  "CHECK (\"world_champion\" IN (0, 1))", false })
+        , wikipediaUrls(aliasedName(),
+              { "wikipedia_urls", "wikipediaUrls", SqlType::Text, true, DefaultKind::None, "", "", false })
+        , isCustom(aliasedName(),
+              { "is_custom", "isCustom", SqlType::Boolean, false, DefaultKind::Constant, "0",
+                  "CHECK (\"is_custom\" IN (0, 1))", false })
         , gender(aliasedName(), { "gender", "gender", SqlType::Text, true, DefaultKind::None, "", "", false })
     {
-        setLayout({ &playerId, &lastName, &firstName, &fullName, &country, &birthYear, &deathYear, &peakRating, &titles, &worldChampion, &wikipediaUrls, &isCustom, &gender }, { &playerId }, {});
+        setLayout({ &playerId, &lastName, &firstName, &fullName, &country, &birthYear, &deathYear, &peakRating, &titles,
+                      &worldChampion, &wikipediaUrls, &isCustom, &gender },
+            { &playerId }, {});
     }
 
     /// A descriptor of the same table whose columns are qualified by `alias` (e.g. "excluded").
-    std::unique_ptr<PlayersTable> createAlias(const QString& aliasName) const { return std::make_unique<PlayersTable>(&database(), aliasName); }
+    std::unique_ptr<PlayersTable> createAlias(const QString& aliasName) const
+    {
+        return std::make_unique<PlayersTable>(&database(), aliasName);
+    }
 
     const Column playerId;
     const Column lastName;

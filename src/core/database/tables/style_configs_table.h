@@ -22,12 +22,9 @@ struct StyleConfig {
     static constexpr const char* kName = "StyleConfig";
     static constexpr auto fields()
     {
-        return std::make_tuple(
-            field("id", "id", &StyleConfig::id),
-            field("target", "target", &StyleConfig::target),
+        return std::make_tuple(field("id", "id", &StyleConfig::id), field("target", "target", &StyleConfig::target),
             field("font_family", "fontFamily", &StyleConfig::fontFamily),
-            field("font_size", "fontSize", &StyleConfig::fontSize),
-            field("color", "color", &StyleConfig::color),
+            field("font_size", "fontSize", &StyleConfig::fontSize), field("color", "color", &StyleConfig::color),
             field("opacity", "opacity", &StyleConfig::opacity));
     }
 
@@ -53,8 +50,7 @@ struct StyleConfigsCompanion {
     static constexpr const char* kName = "StyleConfigsCompanion";
     static constexpr auto fields()
     {
-        return std::make_tuple(
-            field("id", "id", &StyleConfigsCompanion::id),
+        return std::make_tuple(field("id", "id", &StyleConfigsCompanion::id),
             field("target", "target", &StyleConfigsCompanion::target),
             field("font_family", "fontFamily", &StyleConfigsCompanion::fontFamily),
             field("font_size", "fontSize", &StyleConfigsCompanion::fontSize),
@@ -63,7 +59,8 @@ struct StyleConfigsCompanion {
     }
 
     /// Insert form: the required columns as plain values, the optional ones as slots.
-    static StyleConfigsCompanion insert(QString target, Value<QString> fontFamily = {}, Value<double> fontSize = {}, Value<QString> color = {}, Value<double> opacity = {})
+    static StyleConfigsCompanion insert(QString target, Value<QString> fontFamily = {}, Value<double> fontSize = {},
+        Value<QString> color = {}, Value<double> opacity = {})
     {
         StyleConfigsCompanion c;
         c.target = std::move(target);
@@ -85,18 +82,26 @@ class StyleConfigsTable final : public Table<StyleConfig, StyleConfigsCompanion>
 public:
     explicit StyleConfigsTable(AppDatabase* database, const QString& aliasName = {})
         : Table(database, QStringLiteral("style_configs"), aliasName)
-        , id(aliasedName(), { "id", "id", SqlType::Integer, false, DefaultKind::None, "", "PRIMARY KEY AUTOINCREMENT", true })
+        , id(aliasedName(),
+              { "id", "id", SqlType::Integer, false, DefaultKind::None, "", "PRIMARY KEY AUTOINCREMENT", true })
         , target(aliasedName(), { "target", "target", SqlType::Text, false, DefaultKind::None, "", "UNIQUE", false })
-        , fontFamily(aliasedName(), { "font_family", "fontFamily", SqlType::Text, false, DefaultKind::Constant, "'Roboto'", "", false })
-        , fontSize(aliasedName(), { "font_size", "fontSize", SqlType::Real, false, DefaultKind::Constant, "44.0", "", false })
-        , color(aliasedName(), { "color", "color", SqlType::Text, false, DefaultKind::Constant, "'#E8E4DD'", "", false })
-        , opacity(aliasedName(), { "opacity", "opacity", SqlType::Real, false, DefaultKind::Constant, "0.75", "", false })
+        , fontFamily(aliasedName(),
+              { "font_family", "fontFamily", SqlType::Text, false, DefaultKind::Constant, "'Roboto'", "", false })
+        , fontSize(aliasedName(),
+              { "font_size", "fontSize", SqlType::Real, false, DefaultKind::Constant, "44.0", "", false })
+        , color(
+              aliasedName(), { "color", "color", SqlType::Text, false, DefaultKind::Constant, "'#E8E4DD'", "", false })
+        , opacity(
+              aliasedName(), { "opacity", "opacity", SqlType::Real, false, DefaultKind::Constant, "0.75", "", false })
     {
         setLayout({ &id, &target, &fontFamily, &fontSize, &color, &opacity }, { &id }, {});
     }
 
     /// A descriptor of the same table whose columns are qualified by `alias` (e.g. "excluded").
-    std::unique_ptr<StyleConfigsTable> createAlias(const QString& aliasName) const { return std::make_unique<StyleConfigsTable>(&database(), aliasName); }
+    std::unique_ptr<StyleConfigsTable> createAlias(const QString& aliasName) const
+    {
+        return std::make_unique<StyleConfigsTable>(&database(), aliasName);
+    }
 
     const Column id;
     const Column target;

@@ -19,8 +19,7 @@ struct TournamentAliase {
     static constexpr const char* kName = "TournamentAliase";
     static constexpr auto fields()
     {
-        return std::make_tuple(
-            field("id", "id", &TournamentAliase::id),
+        return std::make_tuple(field("id", "id", &TournamentAliase::id),
             field("tournament_id", "tournamentId", &TournamentAliase::tournamentId),
             field("alias", "alias", &TournamentAliase::alias));
     }
@@ -44,8 +43,7 @@ struct TournamentAliasesCompanion {
     static constexpr const char* kName = "TournamentAliasesCompanion";
     static constexpr auto fields()
     {
-        return std::make_tuple(
-            field("id", "id", &TournamentAliasesCompanion::id),
+        return std::make_tuple(field("id", "id", &TournamentAliasesCompanion::id),
             field("tournament_id", "tournamentId", &TournamentAliasesCompanion::tournamentId),
             field("alias", "alias", &TournamentAliasesCompanion::alias));
     }
@@ -61,15 +59,21 @@ class TournamentAliasesTable final : public Table<TournamentAliase, TournamentAl
 public:
     explicit TournamentAliasesTable(AppDatabase* database, const QString& aliasName = {})
         : Table(database, QStringLiteral("tournament_aliases"), aliasName)
-        , id(aliasedName(), { "id", "id", SqlType::Integer, false, DefaultKind::None, "", "PRIMARY KEY AUTOINCREMENT", true })
-        , tournamentId(aliasedName(), { "tournament_id", "tournamentId", SqlType::Text, false, DefaultKind::None, "", "REFERENCES tournaments (tournament_id)", false })
+        , id(aliasedName(),
+              { "id", "id", SqlType::Integer, false, DefaultKind::None, "", "PRIMARY KEY AUTOINCREMENT", true })
+        , tournamentId(aliasedName(),
+              { "tournament_id", "tournamentId", SqlType::Text, false, DefaultKind::None, "",
+                  "REFERENCES tournaments (tournament_id)", false })
         , alias(aliasedName(), { "alias", "alias", SqlType::Text, false, DefaultKind::None, "", "", false })
     {
         setLayout({ &id, &tournamentId, &alias }, { &id }, {});
     }
 
     /// A descriptor of the same table whose columns are qualified by `alias` (e.g. "excluded").
-    std::unique_ptr<TournamentAliasesTable> createAlias(const QString& aliasName) const { return std::make_unique<TournamentAliasesTable>(&database(), aliasName); }
+    std::unique_ptr<TournamentAliasesTable> createAlias(const QString& aliasName) const
+    {
+        return std::make_unique<TournamentAliasesTable>(&database(), aliasName);
+    }
 
     const Column id;
     const Column tournamentId;

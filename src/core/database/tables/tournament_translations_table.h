@@ -22,8 +22,7 @@ struct TournamentTranslation {
     static constexpr const char* kName = "TournamentTranslation";
     static constexpr auto fields()
     {
-        return std::make_tuple(
-            field("id", "id", &TournamentTranslation::id),
+        return std::make_tuple(field("id", "id", &TournamentTranslation::id),
             field("tournament_id", "tournamentId", &TournamentTranslation::tournamentId),
             field("lang", "lang", &TournamentTranslation::lang),
             field("summary", "summary", &TournamentTranslation::summary),
@@ -53,8 +52,7 @@ struct TournamentTranslationsCompanion {
     static constexpr const char* kName = "TournamentTranslationsCompanion";
     static constexpr auto fields()
     {
-        return std::make_tuple(
-            field("id", "id", &TournamentTranslationsCompanion::id),
+        return std::make_tuple(field("id", "id", &TournamentTranslationsCompanion::id),
             field("tournament_id", "tournamentId", &TournamentTranslationsCompanion::tournamentId),
             field("lang", "lang", &TournamentTranslationsCompanion::lang),
             field("summary", "summary", &TournamentTranslationsCompanion::summary),
@@ -73,18 +71,25 @@ class TournamentTranslationsTable final : public Table<TournamentTranslation, To
 public:
     explicit TournamentTranslationsTable(AppDatabase* database, const QString& aliasName = {})
         : Table(database, QStringLiteral("tournament_translations"), aliasName)
-        , id(aliasedName(), { "id", "id", SqlType::Integer, false, DefaultKind::None, "", "PRIMARY KEY AUTOINCREMENT", true })
-        , tournamentId(aliasedName(), { "tournament_id", "tournamentId", SqlType::Text, false, DefaultKind::None, "", "REFERENCES tournaments (tournament_id)", false })
+        , id(aliasedName(),
+              { "id", "id", SqlType::Integer, false, DefaultKind::None, "", "PRIMARY KEY AUTOINCREMENT", true })
+        , tournamentId(aliasedName(),
+              { "tournament_id", "tournamentId", SqlType::Text, false, DefaultKind::None, "",
+                  "REFERENCES tournaments (tournament_id)", false })
         , lang(aliasedName(), { "lang", "lang", SqlType::Text, false, DefaultKind::None, "", "", false })
         , summary(aliasedName(), { "summary", "summary", SqlType::Text, true, DefaultKind::None, "", "", false })
-        , notableFacts(aliasedName(), { "notable_facts", "notableFacts", SqlType::Text, true, DefaultKind::None, "", "", false })
+        , notableFacts(
+              aliasedName(), { "notable_facts", "notableFacts", SqlType::Text, true, DefaultKind::None, "", "", false })
         , tags(aliasedName(), { "tags", "tags", SqlType::Text, false, DefaultKind::Constant, "''", "", false })
     {
         setLayout({ &id, &tournamentId, &lang, &summary, &notableFacts, &tags }, { &id }, { { &tournamentId, &lang } });
     }
 
     /// A descriptor of the same table whose columns are qualified by `alias` (e.g. "excluded").
-    std::unique_ptr<TournamentTranslationsTable> createAlias(const QString& aliasName) const { return std::make_unique<TournamentTranslationsTable>(&database(), aliasName); }
+    std::unique_ptr<TournamentTranslationsTable> createAlias(const QString& aliasName) const
+    {
+        return std::make_unique<TournamentTranslationsTable>(&database(), aliasName);
+    }
 
     const Column id;
     const Column tournamentId;

@@ -28,14 +28,10 @@ struct Tournament {
     static constexpr const char* kName = "Tournament";
     static constexpr auto fields()
     {
-        return std::make_tuple(
-            field("tournament_id", "tournamentId", &Tournament::tournamentId),
-            field("name", "name", &Tournament::name),
-            field("type", "type", &Tournament::type),
-            field("year", "year", &Tournament::year),
-            field("location", "location", &Tournament::location),
-            field("format", "format", &Tournament::format),
-            field("winner_id", "winnerId", &Tournament::winnerId),
+        return std::make_tuple(field("tournament_id", "tournamentId", &Tournament::tournamentId),
+            field("name", "name", &Tournament::name), field("type", "type", &Tournament::type),
+            field("year", "year", &Tournament::year), field("location", "location", &Tournament::location),
+            field("format", "format", &Tournament::format), field("winner_id", "winnerId", &Tournament::winnerId),
             field("winner_name", "winnerName", &Tournament::winnerName),
             field("runner_up_name", "runnerUpName", &Tournament::runnerUpName),
             field("participants", "participants", &Tournament::participants),
@@ -72,10 +68,8 @@ struct TournamentsCompanion {
     static constexpr const char* kName = "TournamentsCompanion";
     static constexpr auto fields()
     {
-        return std::make_tuple(
-            field("tournament_id", "tournamentId", &TournamentsCompanion::tournamentId),
-            field("name", "name", &TournamentsCompanion::name),
-            field("type", "type", &TournamentsCompanion::type),
+        return std::make_tuple(field("tournament_id", "tournamentId", &TournamentsCompanion::tournamentId),
+            field("name", "name", &TournamentsCompanion::name), field("type", "type", &TournamentsCompanion::type),
             field("year", "year", &TournamentsCompanion::year),
             field("location", "location", &TournamentsCompanion::location),
             field("format", "format", &TournamentsCompanion::format),
@@ -99,24 +93,36 @@ class TournamentsTable final : public Table<Tournament, TournamentsCompanion> {
 public:
     explicit TournamentsTable(AppDatabase* database, const QString& aliasName = {})
         : Table(database, QStringLiteral("tournaments"), aliasName)
-        , tournamentId(aliasedName(), { "tournament_id", "tournamentId", SqlType::Text, false, DefaultKind::None, "", "", false })
+        , tournamentId(aliasedName(),
+              { "tournament_id", "tournamentId", SqlType::Text, false, DefaultKind::None, "", "", false })
         , name(aliasedName(), { "name", "name", SqlType::Text, false, DefaultKind::None, "", "", false })
         , type(aliasedName(), { "type", "type", SqlType::Text, false, DefaultKind::None, "", "", false })
         , year(aliasedName(), { "year", "year", SqlType::Integer, false, DefaultKind::None, "", "", false })
         , location(aliasedName(), { "location", "location", SqlType::Text, false, DefaultKind::None, "", "", false })
         , format(aliasedName(), { "format", "format", SqlType::Text, false, DefaultKind::Constant, "''", "", false })
         , winnerId(aliasedName(), { "winner_id", "winnerId", SqlType::Text, true, DefaultKind::None, "", "", false })
-        , winnerName(aliasedName(), { "winner_name", "winnerName", SqlType::Text, false, DefaultKind::None, "", "", false })
-        , runnerUpName(aliasedName(), { "runner_up_name", "runnerUpName", SqlType::Text, false, DefaultKind::Constant, "''", "", false })
-        , participants(aliasedName(), { "participants", "participants", SqlType::Text, false, DefaultKind::Constant, "''", "", false })
-        , wikipediaUrls(aliasedName(), { "wikipedia_urls", "wikipediaUrls", SqlType::Text, true, DefaultKind::None, "", "", false })
-        , isCustom(aliasedName(), { "is_custom", "isCustom", SqlType::Boolean, false, DefaultKind::Constant, "0", "CHECK (\"is_custom\" IN (0, 1))", false })
+        , winnerName(
+              aliasedName(), { "winner_name", "winnerName", SqlType::Text, false, DefaultKind::None, "", "", false })
+        , runnerUpName(aliasedName(),
+              { "runner_up_name", "runnerUpName", SqlType::Text, false, DefaultKind::Constant, "''", "", false })
+        , participants(aliasedName(),
+              { "participants", "participants", SqlType::Text, false, DefaultKind::Constant, "''", "", false })
+        , wikipediaUrls(aliasedName(),
+              { "wikipedia_urls", "wikipediaUrls", SqlType::Text, true, DefaultKind::None, "", "", false })
+        , isCustom(aliasedName(),
+              { "is_custom", "isCustom", SqlType::Boolean, false, DefaultKind::Constant, "0",
+                  "CHECK (\"is_custom\" IN (0, 1))", false })
     {
-        setLayout({ &tournamentId, &name, &type, &year, &location, &format, &winnerId, &winnerName, &runnerUpName, &participants, &wikipediaUrls, &isCustom }, { &tournamentId }, {});
+        setLayout({ &tournamentId, &name, &type, &year, &location, &format, &winnerId, &winnerName, &runnerUpName,
+                      &participants, &wikipediaUrls, &isCustom },
+            { &tournamentId }, {});
     }
 
     /// A descriptor of the same table whose columns are qualified by `alias` (e.g. "excluded").
-    std::unique_ptr<TournamentsTable> createAlias(const QString& aliasName) const { return std::make_unique<TournamentsTable>(&database(), aliasName); }
+    std::unique_ptr<TournamentsTable> createAlias(const QString& aliasName) const
+    {
+        return std::make_unique<TournamentsTable>(&database(), aliasName);
+    }
 
     const Column tournamentId;
     const Column name;

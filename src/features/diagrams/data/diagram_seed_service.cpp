@@ -119,7 +119,8 @@ namespace {
                 cards.push_back(DiagramCard::fromJson(element));
             return cards;
         } catch (const std::exception& e) {
-            logLine(kDiagramSeedServiceTag + QStringLiteral(" Error loading ") + slug + QStringLiteral(".json: ") + errorText(e));
+            logLine(kDiagramSeedServiceTag + QStringLiteral(" Error loading ") + slug + QStringLiteral(".json: ")
+                + errorText(e));
         }
         return {};
     }
@@ -142,7 +143,8 @@ namespace {
             logLine(kDiagramSeedServiceTag + QStringLiteral(" Empty manifest — nothing to seed."));
             return;
         }
-        logLine(kDiagramSeedServiceTag + QStringLiteral(" Seeding ") + QString::number(manifest.size()) + QStringLiteral(" categories…"));
+        logLine(kDiagramSeedServiceTag + QStringLiteral(" Seeding ") + QString::number(manifest.size())
+            + QStringLiteral(" categories…"));
         d.inTransaction([&] {
             for (const ManifestEntry& entry : manifest) {
                 const QString name = inLanguage(entry.names, lang, entry.name);

@@ -24,8 +24,9 @@ public:
 
     /// Closes an open editor and opens a new one on `startState` (none: a new diagram); every
     /// "editorResult" and "editorSaveExtra" of it reaches `onResult`. Throws when the window cannot open.
-    virtual QCoro::Task<> openEditor(std::optional<nlohmann::ordered_json> startState, QString lang,
-        ResultHandler onResult) = 0;
+    virtual QCoro::Task<> openEditor(
+        std::optional<nlohmann::ordered_json> startState, QString lang, ResultHandler onResult)
+        = 0;
 };
 
 } // namespace zq

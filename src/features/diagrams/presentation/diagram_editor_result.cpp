@@ -63,8 +63,9 @@ QCoro::Task<bool> applyEditorResult(DiagramNotifier& notifier, std::optional<db:
         co_return false;
     const QString emptyList = QStringLiteral("[]");
     const QString untitled = QStringLiteral("Sans titre");
-    auto adding = notifier.addDiagram(title.value_or(untitled), fen.value_or(QString()), description.value_or(QString()),
-        highlights.value_or(emptyList), arrows.value_or(emptyList), orientation.value_or(true));
+    auto adding
+        = notifier.addDiagram(title.value_or(untitled), fen.value_or(QString()), description.value_or(QString()),
+            highlights.value_or(emptyList), arrows.value_or(emptyList), orientation.value_or(true));
     co_return co_await std::move(adding);
 }
 

@@ -28,7 +28,7 @@ nlohmann::ordered_json editorStartState(const db::Diagram& diagram);
 /// "Sans titre", "", "", "[]", "[]" and white at the bottom for absent keys. Answers false when nothing
 /// could be stored (no category selected, or the notifier refused). Throws EditorResultError, storing
 /// nothing, when "id" is present but no integer or another value has the wrong type.
-QCoro::Task<bool> applyEditorResult(DiagramNotifier& notifier, std::optional<db::Diagram> edited,
-    nlohmann::ordered_json result);
+QCoro::Task<bool> applyEditorResult(
+    DiagramNotifier& notifier, std::optional<db::Diagram> edited, nlohmann::ordered_json result);
 
 } // namespace zq

@@ -13,8 +13,8 @@ namespace zq {
 
 namespace {
 
-    QCoro::Task<> togglePin(
-        FavoritesNotifier* favorites, FavoriteKind kind, QString label, QString refKey, QPointer<QWidget> from, QString lang)
+    QCoro::Task<> togglePin(FavoritesNotifier* favorites, FavoriteKind kind, QString label, QString refKey,
+        QPointer<QWidget> from, QString lang)
     {
         auto toggled = favorites->togglePin(kind, std::move(label), std::move(refKey));
         const bool accepted = co_await std::move(toggled);
@@ -27,7 +27,8 @@ namespace {
 void toggleFavoritePin(
     ProviderRegistry& registry, FavoriteKind kind, QString label, QString refKey, QWidget* from, QString lang)
 {
-    spawn(togglePin(&registry.get<FavoritesNotifier>(), kind, std::move(label), std::move(refKey), from, std::move(lang)),
+    spawn(
+        togglePin(&registry.get<FavoritesNotifier>(), kind, std::move(label), std::move(refKey), from, std::move(lang)),
         QStringLiteral("[Favorites]"), QStringLiteral("togglePin"));
 }
 

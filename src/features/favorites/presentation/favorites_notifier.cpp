@@ -79,8 +79,7 @@ namespace {
         int pruned = 0;
         for (const db::Favorite& row : d.favoriteDao.getAll()) {
             const std::optional<FavoriteKind> kind = favoriteKindFromName(row.kind);
-            const bool dangling = !kind
-                || (*kind == FavoriteKind::player && !d.playerDao.getPlayer(row.refKey))
+            const bool dangling = !kind || (*kind == FavoriteKind::player && !d.playerDao.getPlayer(row.refKey))
                 || (*kind == FavoriteKind::tournament && !d.tournamentDao.getTournament(row.refKey));
             if (dangling) {
                 d.favoriteDao.deleteFavoriteById(row.id);
@@ -215,7 +214,8 @@ QCoro::Task<> FavoritesNotifier::unpin(FavoriteItem item)
     QPointer<FavoritesNotifier> self(this);
     QString failure;
     try {
-        auto deleted = database().run([id = item.id](db::AppDatabase& d) { return d.favoriteDao.deleteFavoriteById(id); });
+        auto deleted
+            = database().run([id = item.id](db::AppDatabase& d) { return d.favoriteDao.deleteFavoriteById(id); });
         co_await std::move(deleted);
     } catch (...) {
         failure = currentExceptionText();
@@ -247,7 +247,8 @@ QCoro::Task<> FavoritesNotifier::pruneDanglingAfterImport()
     }
     if (pruned == 0)
         co_return;
-    logLine(kFavoritesNotifierTag + QStringLiteral(" pruned ") + QString::number(pruned) + QStringLiteral(" dangling favorite(s)"));
+    logLine(kFavoritesNotifierTag + QStringLiteral(" pruned ") + QString::number(pruned)
+        + QStringLiteral(" dangling favorite(s)"));
     if (!self)
         co_return;
     auto reload = load();

@@ -45,7 +45,8 @@ namespace {
                 throw std::runtime_error((path + QStringLiteral(": element %1 is not an object").arg(i)).toStdString());
             const auto id = entry.find("id");
             if (id == entry.end() || !id->is_string())
-                throw std::runtime_error((path + QStringLiteral(": the id of element %1 is not a text").arg(i)).toStdString());
+                throw std::runtime_error(
+                    (path + QStringLiteral(": the id of element %1 is not a text").arg(i)).toStdString());
         }
         return entries;
     }
@@ -92,7 +93,10 @@ namespace {
     }
 
     /// A string itself, a number its digits, null "null".
-    QString itemText(const Json& item) { return item.is_string() ? fromUtf8(item.get<std::string>()) : fromUtf8(item.dump()); }
+    QString itemText(const Json& item)
+    {
+        return item.is_string() ? fromUtf8(item.get<std::string>()) : fromUtf8(item.dump());
+    }
 
     /// The name (not trimmed), then each alias trimmed; empty and exactly repeated texts left out.
     QStringList aliasSet(const Json& entry, const QString& name)
@@ -275,8 +279,8 @@ namespace {
                     skipped = errorText(e);
                 }
                 if (!skipped.isNull())
-                    logLine(kKnowledgeBaseImportServiceTag + QStringLiteral(" Skipping translation for ") + entryId(entry) + QStringLiteral(": ")
-                        + skipped);
+                    logLine(kKnowledgeBaseImportServiceTag + QStringLiteral(" Skipping translation for ")
+                        + entryId(entry) + QStringLiteral(": ") + skipped);
             }
         });
     }
@@ -342,16 +346,16 @@ QCoro::Task<bool> KnowledgeBaseImportService::importFactsIfNeeded(Kind kind)
     if (current == version)
         co_return false;
 
-    logLine(kKnowledgeBaseImportServiceTag + QLatin1Char(' ') + label(player) + QStringLiteral(" facts v") + version + QStringLiteral(" (was ") + stored(current)
-        + QStringLiteral(") — importing..."));
+    logLine(kKnowledgeBaseImportServiceTag + QLatin1Char(' ') + label(player) + QStringLiteral(" facts v") + version
+        + QStringLiteral(" (was ") + stored(current) + QStringLiteral(") — importing..."));
     QElapsedTimer stopwatch;
     stopwatch.start();
     const QString path = m_assetRoot
         + (player ? QStringLiteral("_shared/players_facts.json") : QStringLiteral("_shared/tournaments_facts.json"));
     auto write = m_database.run([path, player](db::AppDatabase& d) { return writeFacts(d, path, player); });
     const qint64 count = co_await write;
-    logLine(kKnowledgeBaseImportServiceTag + QLatin1Char(' ') + label(player) + QStringLiteral(" import done: ") + QString::number(count)
-        + (player ? QStringLiteral(" players in ") : QStringLiteral(" tournaments in "))
+    logLine(kKnowledgeBaseImportServiceTag + QLatin1Char(' ') + label(player) + QStringLiteral(" import done: ")
+        + QString::number(count) + (player ? QStringLiteral(" players in ") : QStringLiteral(" tournaments in "))
         + QString::number(stopwatch.elapsed()) + QStringLiteral("ms"));
     co_return true;
 }
@@ -366,8 +370,8 @@ QCoro::Task<> KnowledgeBaseImportService::invalidateTranslationsIfNeeded(Kind ki
     if (current == version)
         co_return;
 
-    logLine(kKnowledgeBaseImportServiceTag + QLatin1Char(' ') + label(player) + QStringLiteral(" translations v") + version + QStringLiteral(" (was ")
-        + stored(current) + QStringLiteral(") — purging stale translations..."));
+    logLine(kKnowledgeBaseImportServiceTag + QLatin1Char(' ') + label(player) + QStringLiteral(" translations v")
+        + version + QStringLiteral(" (was ") + stored(current) + QStringLiteral(") — purging stale translations..."));
     auto purge = m_database.transaction([key, version, player](db::AppDatabase& d) {
         if (player)
             d.playerDao.deleteBundledTranslations();
@@ -376,7 +380,8 @@ QCoro::Task<> KnowledgeBaseImportService::invalidateTranslationsIfNeeded(Kind ki
         d.settingsDao.setValue(key, version);
     });
     co_await purge;
-    logLine(kKnowledgeBaseImportServiceTag + QLatin1Char(' ') + label(player) + QStringLiteral(" translations purged — will re-import on demand."));
+    logLine(kKnowledgeBaseImportServiceTag + QLatin1Char(' ') + label(player)
+        + QStringLiteral(" translations purged — will re-import on demand."));
 }
 
 QCoro::Task<bool> KnowledgeBaseImportService::hasBundledTranslations(Kind kind, QString lang)
@@ -423,14 +428,15 @@ QCoro::Task<> KnowledgeBaseImportService::importLanguage(QString lang)
 QCoro::Task<> KnowledgeBaseImportService::importLanguageTimed(Kind kind, QString lang)
 {
     const bool player = kind == Kind::player;
-    logLine(kKnowledgeBaseImportServiceTag + QStringLiteral(" Importing ") + (player ? QStringLiteral("player") : QStringLiteral("tournament"))
-        + QStringLiteral(" translations for ") + lang + QStringLiteral("..."));
+    logLine(kKnowledgeBaseImportServiceTag + QStringLiteral(" Importing ")
+        + (player ? QStringLiteral("player") : QStringLiteral("tournament")) + QStringLiteral(" translations for ")
+        + lang + QStringLiteral("..."));
     QElapsedTimer stopwatch;
     stopwatch.start();
     auto write = importTranslations(kind, lang);
     co_await std::move(write);
-    logLine(kKnowledgeBaseImportServiceTag + QLatin1Char(' ') + label(player) + QLatin1Char(' ') + lang + QStringLiteral(" translations imported in ")
-        + QString::number(stopwatch.elapsed()) + QStringLiteral("ms"));
+    logLine(kKnowledgeBaseImportServiceTag + QLatin1Char(' ') + label(player) + QLatin1Char(' ') + lang
+        + QStringLiteral(" translations imported in ") + QString::number(stopwatch.elapsed()) + QStringLiteral("ms"));
 }
 
 } // namespace zq

@@ -147,8 +147,7 @@ QCoro::Task<std::optional<db::Tournament>> KnowledgeBaseRepositoryImpl::getNextT
     co_return co_await read;
 }
 
-QCoro::Task<std::optional<db::Tournament>> KnowledgeBaseRepositoryImpl::getPreviousTournament(
-    qint64 year, QString type)
+QCoro::Task<std::optional<db::Tournament>> KnowledgeBaseRepositoryImpl::getPreviousTournament(qint64 year, QString type)
 {
     auto read = m_database().run(
         [year, type](db::AppDatabase& d) { return d.tournamentDao.getPreviousTournament(year, type); });

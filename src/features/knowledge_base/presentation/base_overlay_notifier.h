@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/common/overlay_feature.h"
 #include "features/common/overlay_control.h"
+#include "features/common/overlay_feature.h"
 #include "features/common/style_control.h"
 #include "features/knowledge_base/domain/base_overlay_state.h"
 

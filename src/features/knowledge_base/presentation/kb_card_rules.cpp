@@ -7,59 +7,60 @@ namespace zq::ui {
 
 namespace {
 
-const QString kDot = QStringLiteral(" · ");
+    const QString kDot = QStringLiteral(" · ");
 
-QString joinPresent(const QStringList& parts)
-{
-    QStringList present;
-    for (const QString& p : parts) {
-        if (!p.isEmpty())
-            present << p;
+    QString joinPresent(const QStringList& parts)
+    {
+        QStringList present;
+        for (const QString& p : parts) {
+            if (!p.isEmpty())
+                present << p;
+        }
+        return present.join(kDot);
     }
-    return present.join(kDot);
-}
 
-QStringList titleEntries(const QString& titles)
-{
-    QStringList entries;
-    for (const QString& part : titles.split(QLatin1Char(','))) {
-        const QString trimmed = part.trimmed();
-        if (!trimmed.isEmpty())
-            entries << trimmed;
+    QStringList titleEntries(const QString& titles)
+    {
+        QStringList entries;
+        for (const QString& part : titles.split(QLatin1Char(','))) {
+            const QString trimmed = part.trimmed();
+            if (!trimmed.isEmpty())
+                entries << trimmed;
+        }
+        return entries;
     }
-    return entries;
-}
 
-QStringList nameWords(const QString& text)
-{
-    // Split at every single space, as typed: doubled inner spaces give empty words.
-    return text.trimmed().split(QLatin1Char(' '));
-}
-
-std::optional<QString> noneWhenEmpty(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
-}
-
-qint64 numberOrZero(const QString& text)
-{
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
-    return ok ? value : 0;
-}
-
-template <typename Accept> QString filterEdit(const QString& before, const QString& after, int maxLength, Accept accept)
-{
-    QString kept;
-    for (QChar c : after) {
-        if (accept(c))
-            kept += c;
+    QStringList nameWords(const QString& text)
+    {
+        // Split at every single space, as typed: doubled inner spaces give empty words.
+        return text.trimmed().split(QLatin1Char(' '));
     }
-    if (kept.size() <= maxLength)
-        return kept;
-    return before.size() >= maxLength ? before : kept.left(maxLength);
-}
+
+    std::optional<QString> noneWhenEmpty(const QString& text)
+    {
+        const QString trimmed = text.trimmed();
+        return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+    }
+
+    qint64 numberOrZero(const QString& text)
+    {
+        bool ok = false;
+        const qint64 value = text.trimmed().toLongLong(&ok);
+        return ok ? value : 0;
+    }
+
+    template <typename Accept>
+    QString filterEdit(const QString& before, const QString& after, int maxLength, Accept accept)
+    {
+        QString kept;
+        for (QChar c : after) {
+            if (accept(c))
+                kept += c;
+        }
+        if (kept.size() <= maxLength)
+            return kept;
+        return before.size() >= maxLength ? before : kept.left(maxLength);
+    }
 
 } // namespace
 
@@ -86,10 +87,7 @@ QString kbFormatNotableFacts(const QString& text)
     return lines.join(QLatin1Char(' '));
 }
 
-QSizeF kbBadgeSize(double baseSize)
-{
-    return { 1.2 * baseSize, 0.8 * baseSize };
-}
+QSizeF kbBadgeSize(double baseSize) { return { 1.2 * baseSize, 0.8 * baseSize }; }
 
 quint32 kbTrophyColor(const QString& type)
 {
@@ -102,10 +100,7 @@ quint32 kbTrophyColor(const QString& type)
     return 0xFFB8965Au;
 }
 
-bool kbIsMatch(const QString& type)
-{
-    return type == QLatin1String("wcc") || type == QLatin1String("wwcc");
-}
+bool kbIsMatch(const QString& type) { return type == QLatin1String("wcc") || type == QLatin1String("wwcc"); }
 
 QString kbPlayerSubtitle(const db::Player& player)
 {
@@ -115,7 +110,8 @@ QString kbPlayerSubtitle(const db::Player& player)
         if (player.deathYear && *player.deathYear >= 1)
             years += QString::number(*player.deathYear);
     }
-    const QString elo = player.peakRating >= 1 ? QStringLiteral("Elo max ") + QString::number(player.peakRating) : QString();
+    const QString elo
+        = player.peakRating >= 1 ? QStringLiteral("Elo max ") + QString::number(player.peakRating) : QString();
     return joinPresent({ player.titles, years, elo });
 }
 
@@ -124,8 +120,8 @@ QString kbTournamentSubtitle(const db::Tournament& tournament)
     return joinPresent({ QString::number(tournament.year), tournament.location, tournament.winnerName });
 }
 
-QString kbCountLine(bool hasResults, qint64 shownResults, qint64 totalPlayers, qint64 totalTournaments,
-    const QString& language)
+QString kbCountLine(
+    bool hasResults, qint64 shownResults, qint64 totalPlayers, qint64 totalTournaments, const QString& language)
 {
     const QString totals = trCount(QStringLiteral("players_count"), language, totalPlayers) + kDot
         + trCount(QStringLiteral("tournaments_count"), language, totalTournaments);
@@ -136,7 +132,8 @@ QString kbPlayerCopyText(const db::Player& player, const QStringList& titles,
     const std::optional<db::PlayerTranslation>& translation, const QString& language)
 {
     QString out = player.fullName + QStringLiteral(" (") + player.country + QStringLiteral(")\n");
-    const QString elo = player.peakRating > 0 ? QStringLiteral("Elo max ") + QString::number(player.peakRating) : QString();
+    const QString elo
+        = player.peakRating > 0 ? QStringLiteral("Elo max ") + QString::number(player.peakRating) : QString();
     out += joinPresent({ kbBirthText(player), titles.join(QStringLiteral(", ")), elo }) + QLatin1Char('\n');
     if (translation) {
         const std::pair<const char*, const std::optional<QString>*> sections[] = {
@@ -146,7 +143,8 @@ QString kbPlayerCopyText(const db::Player& player, const QStringList& titles,
         };
         for (const auto& [key, text] : sections) {
             if (kbShowSection(*text, language))
-                out += QLatin1Char('\n') + tr(QString::fromLatin1(key), language) + QLatin1Char('\n') + **text + QLatin1Char('\n');
+                out += QLatin1Char('\n') + tr(QString::fromLatin1(key), language) + QLatin1Char('\n') + **text
+                    + QLatin1Char('\n');
         }
     }
     while (!out.isEmpty() && out.back().isSpace())
@@ -161,15 +159,18 @@ QString kbTournamentCopyText(const db::Tournament& tournament,
     QString out = tournament.name + QLatin1Char('\n');
     out += QString::number(tournament.year) + kDot + tournament.location + kDot + tournament.format + QLatin1Char('\n');
     out += QLatin1Char('\n');
-    out += tr(QStringLiteral("tournament_winner"), language) + QStringLiteral(" : ") + tournament.winnerName + QLatin1Char('\n');
+    out += tr(QStringLiteral("tournament_winner"), language) + QStringLiteral(" : ") + tournament.winnerName
+        + QLatin1Char('\n');
     if (!tournament.runnerUpName.isEmpty()) {
         out += tr(match ? QStringLiteral("tournament_challenger") : QStringLiteral("tournament_runner_up"), language)
             + QStringLiteral(" : ") + tournament.runnerUpName + QLatin1Char('\n');
     }
     if (!match && !tournament.participants.isEmpty())
-        out += QLatin1Char('\n') + tr(QStringLiteral("tournament_ranking"), language) + QLatin1Char('\n') + tournament.participants + QLatin1Char('\n');
+        out += QLatin1Char('\n') + tr(QStringLiteral("tournament_ranking"), language) + QLatin1Char('\n')
+            + tournament.participants + QLatin1Char('\n');
     if (translation && kbShowSection(translation->summary, language))
-        out += QLatin1Char('\n') + tr(QStringLiteral("tournament_summary"), language) + QLatin1Char('\n') + *translation->summary + QLatin1Char('\n');
+        out += QLatin1Char('\n') + tr(QStringLiteral("tournament_summary"), language) + QLatin1Char('\n')
+            + *translation->summary + QLatin1Char('\n');
     if (translation && kbShowSection(translation->notableFacts, language)) {
         out += QLatin1Char('\n') + tr(QStringLiteral("tournament_notable_facts"), language) + QLatin1Char('\n')
             + kbFormatNotableFacts(*translation->notableFacts) + QLatin1Char('\n');
@@ -200,7 +201,8 @@ QString kbExtractLastName(const QString& text)
 const QStringList& kbDialogTitles()
 {
     static const QStringList titles { QStringLiteral("GM"), QStringLiteral("IM"), QStringLiteral("FM"),
-        QStringLiteral("CM"), QStringLiteral("WGM"), QStringLiteral("WIM"), QStringLiteral("WFM"), QStringLiteral("WCM") };
+        QStringLiteral("CM"), QStringLiteral("WGM"), QStringLiteral("WIM"), QStringLiteral("WFM"),
+        QStringLiteral("WCM") };
     return titles;
 }
 

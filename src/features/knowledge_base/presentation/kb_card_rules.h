@@ -37,8 +37,8 @@ QString kbPlayerSubtitle(const db::Player& player);
 QString kbTournamentSubtitle(const db::Tournament& tournament);
 
 /// The count line above the results: with results, the passing count first; the totals always.
-QString kbCountLine(bool hasResults, qint64 shownResults, qint64 totalPlayers, qint64 totalTournaments,
-    const QString& language);
+QString kbCountLine(
+    bool hasResults, qint64 shownResults, qint64 totalPlayers, qint64 totalTournaments, const QString& language);
 
 /// The player card as plain text (no trailing white space); sections only where the card shows them.
 QString kbPlayerCopyText(const db::Player& player, const QStringList& titles,

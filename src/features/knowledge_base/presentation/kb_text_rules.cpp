@@ -8,19 +8,44 @@ namespace zq::ui {
 
 namespace {
 
-const QRegularExpression& cyrillicRegex()
-{
-    static const QRegularExpression re(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
-    return re;
-}
+    const QRegularExpression& cyrillicRegex()
+    {
+        static const QRegularExpression re(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+        return re;
+    }
 
-// The blanks and apostrophes are part of the markers: " du " must not match inside "durable".
-constexpr std::array<const char16_t*, 29> kFrenchMarkers = {
-    u" d'", u" l'", u" n'", u" s'", u" qu'", u" du ", u" des ", u" une ", u" dans ", u" avec ",
-    u" pour ", u" sur ", u" très ", u" après ", u" plusieurs ", u" également ", u" jeu ", u"joueur",
-    u"joueuse", u"échecs", u"ouverture", u"championnat", u"classement", u"meilleur", u"mondiale",
-    u"préparation", u"notamment", u"agressif", u"positionnel",
-};
+    // The blanks and apostrophes are part of the markers: " du " must not match inside "durable".
+    constexpr std::array<const char16_t*, 29> kFrenchMarkers = {
+        u" d'",
+        u" l'",
+        u" n'",
+        u" s'",
+        u" qu'",
+        u" du ",
+        u" des ",
+        u" une ",
+        u" dans ",
+        u" avec ",
+        u" pour ",
+        u" sur ",
+        u" très ",
+        u" après ",
+        u" plusieurs ",
+        u" également ",
+        u" jeu ",
+        u"joueur",
+        u"joueuse",
+        u"échecs",
+        u"ouverture",
+        u"championnat",
+        u"classement",
+        u"meilleur",
+        u"mondiale",
+        u"préparation",
+        u"notamment",
+        u"agressif",
+        u"positionnel",
+    };
 
 } // namespace
 

@@ -104,8 +104,10 @@ QCoro::Task<> KnowledgeBaseNotifier::search(QString text)
 {
     QPointer<KnowledgeBaseNotifier> self(this);
     const QString q = text.trimmed();
-    setState(m_state.copyWith(
-        { .searchQuery = q, .clearPlayerSelection = true, .clearTournamentSelection = true, .clearWikipediaUrl = true }));
+    setState(m_state.copyWith({ .searchQuery = q,
+        .clearPlayerSelection = true,
+        .clearTournamentSelection = true,
+        .clearWikipediaUrl = true }));
     if (q.size() < 2) {
         setState(m_state.copyWith({ .searchResults = std::vector<KbSearchResult> {} }));
         co_return;
@@ -358,8 +360,8 @@ QCoro::Task<> KnowledgeBaseNotifier::onLanguageChanged(QString lang)
     next.isLoading = false;
     // A selection made meanwhile has read its own text; the one read here belongs to the old entity.
     const bool samePlayer = player && next.selectedPlayer && next.selectedPlayer->playerId == player->playerId;
-    const bool sameTournament = tournament && next.selectedTournament
-        && next.selectedTournament->tournamentId == tournament->tournamentId;
+    const bool sameTournament
+        = tournament && next.selectedTournament && next.selectedTournament->tournamentId == tournament->tournamentId;
     if (samePlayer) {
         next.selectedTranslation = std::move(playerText);
         next.wikipediaUrl

@@ -53,7 +53,8 @@ QCoro::Task<qint64> LibraryRepositoryImpl::addPhrase(qint64 categoryId, QString 
     auto inserted = m_database().transaction([categoryId, content = std::move(content)](db::AppDatabase& d) {
         const auto& table = d.phrases;
         const qint64 next
-            = table.maxOf(table.sortOrder, table.categoryId.quoted() + QStringLiteral(" = ?"), { categoryId }).value_or(-1)
+            = table.maxOf(table.sortOrder, table.categoryId.quoted() + QStringLiteral(" = ?"), { categoryId })
+                  .value_or(-1)
             + 1;
         return d.phraseDao.insertPhrase(db::PhrasesCompanion::insert(content, categoryId, next));
     });

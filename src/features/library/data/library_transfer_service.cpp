@@ -87,7 +87,8 @@ namespace {
                 auto found = phraseCategories.constFind(name);
                 qint64 categoryId;
                 if (found == phraseCategories.constEnd()) {
-                    categoryId = d.phraseDao.insertCategory(db::CategoriesCompanion::insert(name, ++nextPhraseCategory));
+                    categoryId
+                        = d.phraseDao.insertCategory(db::CategoriesCompanion::insert(name, ++nextPhraseCategory));
                     phraseCategories.insert(name, categoryId);
                 } else {
                     categoryId = *found;
@@ -123,8 +124,8 @@ namespace {
                 auto found = diagramCategories.constFind(name);
                 qint64 categoryId;
                 if (found == diagramCategories.constEnd()) {
-                    categoryId = d.diagramDao.insertCategory(db::DiagramCategoriesCompanion::insert(
-                        name, ++nextDiagramCategory, std::optional<QString> {}));
+                    categoryId = d.diagramDao.insertCategory(
+                        db::DiagramCategoriesCompanion::insert(name, ++nextDiagramCategory, std::optional<QString> {}));
                     diagramCategories.insert(name, categoryId);
                 } else {
                     categoryId = *found;
@@ -185,10 +186,10 @@ QCoro::Task<ordered_json> LibraryTransferService::buildExport()
             for (const auto& diagram : d.diagramDao.getDiagramsForCategory(category.id)) {
                 if (diagram.builtinId)
                     continue;
-                diagrams.push_back(ordered_json { { "title", str(diagram.title) },
-                    { "description", str(diagram.description) }, { "fen", str(diagram.fen) },
-                    { "highlights", str(diagram.highlights) }, { "arrows", str(diagram.arrows) },
-                    { "orientation", diagram.orientation } });
+                diagrams.push_back(
+                    ordered_json { { "title", str(diagram.title) }, { "description", str(diagram.description) },
+                        { "fen", str(diagram.fen) }, { "highlights", str(diagram.highlights) },
+                        { "arrows", str(diagram.arrows) }, { "orientation", diagram.orientation } });
             }
             if (diagrams.empty())
                 continue;
@@ -280,8 +281,7 @@ void LibraryTransferService::validate(const ordered_json& map)
 QCoro::Task<LibraryImportCounts> LibraryTransferService::importData(ordered_json map)
 {
     validate(map);
-    auto merged = m_database.transaction(
-        [map = std::move(map)](db::AppDatabase& d) { return merge(d, map); });
+    auto merged = m_database.transaction([map = std::move(map)](db::AppDatabase& d) { return merge(d, map); });
     co_return co_await merged;
 }
 

@@ -27,7 +27,8 @@ public:
     virtual QCoro::Task<std::optional<QString>> chooseSavePath(QWidget* parent, QString suggestedName) = 0;
     /// An open dialog with one type filter; answers the chosen file or none.
     virtual QCoro::Task<std::optional<QString>> chooseOpenPath(
-        QWidget* parent, QString filterLabel, QStringList extensions) = 0;
+        QWidget* parent, QString filterLabel, QStringList extensions)
+        = 0;
 };
 
 } // namespace zq

@@ -2,7 +2,6 @@
 
 #include "core/providers/provider_registry.h"
 
-
 namespace zq {
 
 MessageNotifier::MessageNotifier(ProviderRegistry& registry, QObject* parent)

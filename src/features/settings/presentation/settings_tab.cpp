@@ -121,8 +121,8 @@ SettingsTab::SettingsTab(zq::ProviderRegistry& registry, QWidget* parent)
         syncOpacity();
     });
     connect(&timer, &zq::TimerNotifier::stateChanged, this, [this] { syncTimer(); });
-    connect(&registry.get<zq::BaseOverlayNotifier>(), &zq::BaseOverlayNotifier::stateChanged, this,
-        [this] { syncBase(); });
+    connect(
+        &registry.get<zq::BaseOverlayNotifier>(), &zq::BaseOverlayNotifier::stateChanged, this, [this] { syncBase(); });
     connect(&bindings, &zq::HotkeyBindingsNotifier::stateChanged, this, [this] { syncBindings(); });
     connect(&language, &zq::AppLanguageNotifier::stateChanged, this, [this](const QString& code) {
         m_lang = code;
@@ -219,16 +219,19 @@ QFrame* SettingsTab::buildShortcutBox()
         label = new QLabel;
         label->setTextFormat(Qt::PlainText);
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        recorder = new HotkeyRecorderWidget(bindings.state().value(action), [this, action](auto binding) {
-            auto& notifier = m_registry.get<zq::HotkeyBindingsNotifier>();
-            if (binding) {
-                zq::spawn(notifier.updateBinding(action, std::move(binding)), kSettingsTabTag,
-                    QStringLiteral("updateBinding"));
-                return;
-            }
-            m_deleteGuard->start([&notifier, action] { return notifier.updateBinding(action, std::nullopt); },
-                kSettingsTabTag, QStringLiteral("updateBinding"));
-        }, m_lang);
+        recorder = new HotkeyRecorderWidget(
+            bindings.state().value(action),
+            [this, action](auto binding) {
+                auto& notifier = m_registry.get<zq::HotkeyBindingsNotifier>();
+                if (binding) {
+                    zq::spawn(notifier.updateBinding(action, std::move(binding)), kSettingsTabTag,
+                        QStringLiteral("updateBinding"));
+                    return;
+                }
+                m_deleteGuard->start([&notifier, action] { return notifier.updateBinding(action, std::nullopt); },
+                    kSettingsTabTag, QStringLiteral("updateBinding"));
+            },
+            m_lang);
         m_deleteGuard->guard(recorder->clearButton()->button());
         m_deleteGuard->guard(recorder->chip());
         recorder->setObjectName(action);
@@ -288,8 +291,9 @@ void SettingsTab::restyle()
     m_styledDark = ZelqorinTheme::currentIsDark();
     const ThemeColors c = ZelqorinTheme::colors(m_styledDark);
     for (QFrame* frame : std::as_const(m_boxes)) {
-        frame->setStyleSheet(QStringLiteral("QFrame#settingsBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                                 .arg(c.surface.name(), rgba(c.accent, 0.12)));
+        frame->setStyleSheet(
+            QStringLiteral("QFrame#settingsBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                .arg(c.surface.name(), rgba(c.accent, 0.12)));
     }
     m_opacityIcon->setStyleSheet(QStringLiteral("color: %1;").arg(c.secondaryText.name()));
     m_opacityLabel->setStyleSheet(QStringLiteral("font-weight: 500; color: %1;").arg(c.muted.name()));
@@ -304,9 +308,10 @@ void SettingsTab::restyle()
         label->setStyleSheet(QStringLiteral("color: %1;").arg(c.secondaryText.name()));
     m_divider->setStyleSheet(QStringLiteral("background: %1;").arg(c.border.name()));
     m_aboutName->setStyleSheet(QStringLiteral("color: %1;").arg(c.muted.name()));
-    m_about->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; text-decoration: underline; }"
-                                          "QPushButton:focus { border: 1px dotted %1; }")
-                               .arg(c.accent.name()));
+    m_about->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; background: transparent; text-decoration: underline; }"
+                       "QPushButton:focus { border: 1px dotted %1; }")
+            .arg(c.accent.name()));
 }
 
 bool SettingsTab::event(QEvent* event)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/timer/domain/timer_status.h"
 #include "features/common/overlay_style_fields.h"
+#include "features/timer/domain/timer_status.h"
 
 #include <QList>
 #include <QString>

@@ -111,7 +111,8 @@ void TimerNotifier::extend()
 void TimerNotifier::setDuration(qint64 seconds)
 {
     m_ticker.stop();
-    setState(m_state.copyWith({ .durationSeconds = seconds, .remainingSeconds = seconds, .status = TimerStatus::idle }));
+    setState(
+        m_state.copyWith({ .durationSeconds = seconds, .remainingSeconds = seconds, .status = TimerStatus::idle }));
     resyncOverlay();
 }
 
@@ -126,7 +127,8 @@ void TimerNotifier::adjustDuration(qint64 delta)
     const qint64 duration = qint64(m_state.durationSeconds) + delta;
     if (duration < 0 || duration > TimerState::maxSeconds)
         return;
-    setState(m_state.copyWith({ .durationSeconds = duration, .remainingSeconds = duration, .status = TimerStatus::idle }));
+    setState(
+        m_state.copyWith({ .durationSeconds = duration, .remainingSeconds = duration, .status = TimerStatus::idle }));
     resyncOverlay();
 }
 

@@ -116,9 +116,9 @@ TEST_F(WindowServiceSystemTest, ShowCreatesARealWindowAndHideTakesItsFrame)
     // Found by its title through the X11 overlay service, at the timer's default frame once the window
     // manager has placed it.
     std::optional<OverlayFrame> native;
-    ASSERT_TRUE(zq::test::waitUntil(
-        [&] { return (native = nativeFrame(timer)) == OverlayFrame::fromLTWH(200, 580, 500, 220); }))
-        << (native ? native->toLogText().toStdString() : std::string("not found"));
+    ASSERT_TRUE(zq::test::waitUntil([&] {
+        return (native = nativeFrame(timer)) == OverlayFrame::fromLTWH(200, 580, 500, 220);
+    })) << (native ? native->toLogText().toStdString() : std::string("not found"));
     ASSERT_TRUE(zq::test::waitUntil([&] { return mapState.viewable(title) == true; }));
 
     ASSERT_TRUE(zq::test::await(service->hide(timer), 30s));

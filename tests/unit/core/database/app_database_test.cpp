@@ -42,7 +42,8 @@ TEST(AppDatabase, StatementsRunOnlyOnTheWorker)
     EXPECT_FALSE(QFile::exists(folder.databaseFile()));
 
     QThread* const ui = QThread::currentThread();
-    const auto [thread, onWorker] = result(db.run([](AppDatabase& d) { return std::make_pair(QThread::currentThread(), d.isWorkerThread()); }));
+    const auto [thread, onWorker]
+        = result(db.run([](AppDatabase& d) { return std::make_pair(QThread::currentThread(), d.isWorkerThread()); }));
     EXPECT_NE(thread, ui);
     EXPECT_TRUE(onWorker);
     EXPECT_FALSE(db.isWorkerThread());
@@ -79,7 +80,8 @@ TEST(AppDatabase, OpenFailureReachesEveryCallerAndANewObjectRetries)
     EXPECT_EQ(&registry.get<AppDatabase>(), &failed);
 
     auto first = failed.run([](AppDatabase& d) { return d.settingsDao.getValue(QStringLiteral("isDarkMode")); });
-    auto second = failed.transaction([](AppDatabase& d) { d.settingsDao.setValue(QStringLiteral("k"), QStringLiteral("v")); });
+    auto second
+        = failed.transaction([](AppDatabase& d) { d.settingsDao.setValue(QStringLiteral("k"), QStringLiteral("v")); });
     auto third = failed.run([] { return 42; });
     const std::string error = zq::test::errorOf(first);
     EXPECT_NE(error.find("data"), std::string::npos) << error;
@@ -90,7 +92,8 @@ TEST(AppDatabase, OpenFailureReachesEveryCallerAndANewObjectRetries)
     ASSERT_TRUE(QFile::remove(blocker.fileName()));
     registry.reset<AppDatabase>();
     AppDatabase& retried = registry.get<AppDatabase>();
-    EXPECT_EQ(result(retried.run([](AppDatabase& d) { return d.settingsDao.getValue(QStringLiteral("isDarkMode")); })), QStringLiteral("true"));
+    EXPECT_EQ(result(retried.run([](AppDatabase& d) { return d.settingsDao.getValue(QStringLiteral("isDarkMode")); })),
+        QStringLiteral("true"));
 }
 
 TEST(AppDatabase, MissingSupportFolderIsAnOpenFailure)
@@ -109,7 +112,9 @@ TEST(AppDatabase, TransactionCommitsOrRollsBackAsOneJob)
             d.settingsDao.setValue(QStringLiteral("k%1").arg(i), QStringLiteral("v"));
         return d.inTransaction([](AppDatabase& inner) { return inner.connection().inTransaction(); });
     });
-    auto seen = db.run([](AppDatabase& d) { return std::make_pair(d.appSettingsTable.select().size(), d.connection().inTransaction()); });
+    auto seen = db.run([](AppDatabase& d) {
+        return std::make_pair(d.appSettingsTable.select().size(), d.connection().inTransaction());
+    });
     auto rolledBack = db.transaction([](AppDatabase& d) {
         d.settingsDao.setValue(QStringLiteral("k0"), QStringLiteral("changed"));
         d.settingsDao.deleteKey(QStringLiteral("k1"));
@@ -120,8 +125,8 @@ TEST(AppDatabase, TransactionCommitsOrRollsBackAsOneJob)
     EXPECT_EQ(result(seen), std::make_pair(size_t(5), false));
     EXPECT_NE(zq::test::errorOf(rolledBack).find("name: is required but missing"), std::string::npos);
     const auto after = result(db.run([](AppDatabase& d) {
-        return std::make_tuple(d.settingsDao.getValue(QStringLiteral("k0")), d.settingsDao.getValue(QStringLiteral("k1")),
-            d.styleDao.getStyleFor(QStringLiteral("base")).has_value());
+        return std::make_tuple(d.settingsDao.getValue(QStringLiteral("k0")),
+            d.settingsDao.getValue(QStringLiteral("k1")), d.styleDao.getStyleFor(QStringLiteral("base")).has_value());
     }));
     EXPECT_EQ(std::get<0>(after), QStringLiteral("v"));
     EXPECT_EQ(std::get<1>(after), QStringLiteral("v"));
@@ -134,21 +139,25 @@ TEST(AppDatabase, CloseFinishesQueuedWritesThenRefusesJobs)
     {
         AppDatabase db(folder.path());
         for (int i = 0; i < 200; ++i)
-            db.run([i](AppDatabase& d) { d.settingsDao.setValue(QStringLiteral("key%1").arg(i), QStringLiteral("v")); });
+            db.run(
+                [i](AppDatabase& d) { d.settingsDao.setValue(QStringLiteral("key%1").arg(i), QStringLiteral("v")); });
         auto closed = db.close();
         auto late = db.run([] { return 1; });
         EXPECT_NE(zq::test::errorOf(late).find("closed"), std::string::npos);
         result(closed);
     }
-    EXPECT_EQ(zq::test::countRows(folder.databaseFileStd(), "SELECT COUNT(*) FROM app_settings WHERE key LIKE 'key%'"), 200);
+    EXPECT_EQ(
+        zq::test::countRows(folder.databaseFileStd(), "SELECT COUNT(*) FROM app_settings WHERE key LIKE 'key%'"), 200);
 
     zq::test::TempSupportFolder other;
     {
         AppDatabase db(other.path());
         for (int i = 0; i < 50; ++i)
-            db.run([i](AppDatabase& d) { d.settingsDao.setValue(QStringLiteral("key%1").arg(i), QStringLiteral("v")); });
+            db.run(
+                [i](AppDatabase& d) { d.settingsDao.setValue(QStringLiteral("key%1").arg(i), QStringLiteral("v")); });
     } // destroyed without waiting: the queued writes still land
-    EXPECT_EQ(zq::test::countRows(other.databaseFileStd(), "SELECT COUNT(*) FROM app_settings WHERE key LIKE 'key%'"), 50);
+    EXPECT_EQ(
+        zq::test::countRows(other.databaseFileStd(), "SELECT COUNT(*) FROM app_settings WHERE key LIKE 'key%'"), 50);
 }
 
 TEST(AppDatabase, CloseBeforeAnyStatementCreatesNothing)
@@ -192,7 +201,8 @@ TEST(AppDatabase, AWriteWaitsForAnOutsideReaderInsteadOfFailing)
         released = true;
     });
 
-    auto write = db.run([](AppDatabase& d) { d.settingsDao.setValue(QStringLiteral("isDarkMode"), QStringLiteral("false")); });
+    auto write
+        = db.run([](AppDatabase& d) { d.settingsDao.setValue(QStringLiteral("isDarkMode"), QStringLiteral("false")); });
     ASSERT_TRUE(zq::test::waitUntil([&] { return write.isFinished(); }, 20s));
     EXPECT_TRUE(released) << "the write cannot commit while the reader holds its lock";
     EXPECT_EQ(zq::test::errorOf(write), "");
@@ -246,7 +256,8 @@ TEST(AppDatabase, AFileOrFolderThatCannotBeWrittenIsLoggedOnceAtTheOpen)
         const char* line; // "" for none; the path follows it
     } rows[] = {
         { "both writable", rw, rwx, "" },
-        { "file read-only", QFileDevice::ReadOwner, rwx, "[Startup] The database file is read-only, changes will not be saved: " },
+        { "file read-only", QFileDevice::ReadOwner, rwx,
+            "[Startup] The database file is read-only, changes will not be saved: " },
         { "folder read-only", rw, QFileDevice::ReadOwner | QFileDevice::ExeOwner,
             "[Startup] The database folder is not writable, changes will not be saved: " },
     };
@@ -270,14 +281,16 @@ TEST(AppDatabase, AFileOrFolderThatCannotBeWrittenIsLoggedOnceAtTheOpen)
             zq::test::LogCapture log;
             {
                 AppDatabase db(folder.path());
-                darkMode = result(db.run([](AppDatabase& d) { return d.settingsDao.getValue(QStringLiteral("isDarkMode")); }));
+                darkMode = result(
+                    db.run([](AppDatabase& d) { return d.settingsDao.getValue(QStringLiteral("isDarkMode")); }));
             }
             lines = log.lines();
             QFile::setPermissions(dataFolder, rwx);
             QFile::setPermissions(folder.databaseFile(), rw);
         }
         EXPECT_EQ(darkMode, QStringLiteral("true")) << "reading still works";
-        const QString where = QString::fromLatin1(r.line).contains(QLatin1String("folder")) ? dataFolder : folder.databaseFile();
+        const QString where
+            = QString::fromLatin1(r.line).contains(QLatin1String("folder")) ? dataFolder : folder.databaseFile();
         EXPECT_EQ(lines, *r.line ? QStringList { QString::fromLatin1(r.line) + where } : QStringList {});
         EXPECT_EQ(QDir(dataFolder).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("zelqorin.db") })
             << "the check leaves nothing behind";

@@ -27,7 +27,8 @@ int columnSince(const QString& table, const QString& column)
         return 2;
     if (table == QLatin1String("players") && column == QLatin1String("wikipedia_urls"))
         return 6;
-    if (table == QLatin1String("players") && (column == QLatin1String("is_custom") || column == QLatin1String("gender")))
+    if (table == QLatin1String("players")
+        && (column == QLatin1String("is_custom") || column == QLatin1String("gender")))
         return 9;
     if (table == QLatin1String("tournaments") && column == QLatin1String("is_custom"))
         return 9;
@@ -41,11 +42,13 @@ QString createAt(const TableInfo& table, int version)
     for (const Column* c : table.columns())
         if (columnSince(table.sqlName(), c->name()) <= version)
             defs << c->definition();
-    QString text = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + quoteIdentifier(table.sqlName()) + QStringLiteral(" (") + defs.join(QStringLiteral(", "));
+    QString text = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + quoteIdentifier(table.sqlName())
+        + QStringLiteral(" (") + defs.join(QStringLiteral(", "));
     if (table.columnNamed(QStringLiteral("id")) == nullptr)
         text += QStringLiteral(", PRIMARY KEY (") + table.primaryKey().front()->quoted() + QLatin1Char(')');
     for (const auto& key : table.uniqueKeys())
-        text += QStringLiteral(", UNIQUE (\"") + key[0]->name() + QStringLiteral("\", \"") + key[1]->name() + QStringLiteral("\")");
+        text += QStringLiteral(", UNIQUE (\"") + key[0]->name() + QStringLiteral("\", \"") + key[1]->name()
+            + QStringLiteral("\")");
     return text + QStringLiteral(");");
 }
 
@@ -60,7 +63,8 @@ void buildFixture(const zq::test::TempSupportFolder& folder, int version)
             db.exec(createAt(*t, version).toStdString());
     const std::string opacity = version >= 2 ? ", \"opacity\"" : "";
     const std::string opacityValue = version >= 2 ? ", 0.5" : "";
-    db.exec("INSERT INTO style_configs (target, font_family, font_size, color" + opacity + ") VALUES ('message', 'Arial', 30.0, '#FFFFFF'" + opacityValue + ")");
+    db.exec("INSERT INTO style_configs (target, font_family, font_size, color" + opacity
+        + ") VALUES ('message', 'Arial', 30.0, '#FFFFFF'" + opacityValue + ")");
     db.exec("INSERT INTO style_configs (target) VALUES ('timer')");
     if (version >= 3)
         db.exec("INSERT INTO style_configs (target, font_size) VALUES ('chrono', 12.0)");
@@ -70,12 +74,14 @@ void buildFixture(const zq::test::TempSupportFolder& folder, int version)
     db.exec("INSERT INTO categories (name, sort_order, created_at) VALUES ('Cat', 0, 1600000000)");
     db.exec("INSERT INTO phrases (content, category_id, sort_order, created_at) VALUES ('hello', 1, 0, 1600000000)");
     if (version >= 4) {
-        db.exec("INSERT INTO players (player_id, last_name, first_name, full_name) VALUES ('p1', 'Last', 'First', 'First Last')");
+        db.exec("INSERT INTO players (player_id, last_name, first_name, full_name) VALUES ('p1', 'Last', 'First', "
+                "'First Last')");
         db.exec("INSERT INTO player_aliases (player_id, alias) VALUES ('p1', 'Alias')");
         db.exec("INSERT INTO player_translations (player_id, lang, bio) VALUES ('p1', 'en', 'Bio')");
     }
     if (version >= 7) {
-        db.exec("INSERT INTO tournaments (tournament_id, name, type, year, location, winner_name) VALUES ('t1', 'WCC', 'wcc', 2021, 'Dubai', 'Winner')");
+        db.exec("INSERT INTO tournaments (tournament_id, name, type, year, location, winner_name) VALUES ('t1', 'WCC', "
+                "'wcc', 2021, 'Dubai', 'Winner')");
         db.exec("INSERT INTO tournament_aliases (tournament_id, alias) VALUES ('t1', 'Dubai 2021')");
         db.exec("INSERT INTO tournament_translations (tournament_id, lang) VALUES ('t1', 'en')");
     }
@@ -127,9 +133,11 @@ TEST_P(UpgradeFromVersion, EndsAtCurrentSchemaAndKeepsRows)
     EXPECT_EQ(text("SELECT value FROM app_settings WHERE key = 'timeMode'"), "chrono");
     EXPECT_EQ(text("SELECT value FROM app_settings WHERE key = 'kbLanguage'"), v >= 4 ? "de" : "fr");
     EXPECT_EQ(count("app_settings"), 3);
-    EXPECT_EQ(text("SELECT font_family || ' ' || font_size || ' ' || opacity FROM style_configs WHERE target = 'message'"),
+    EXPECT_EQ(
+        text("SELECT font_family || ' ' || font_size || ' ' || opacity FROM style_configs WHERE target = 'message'"),
         v >= 2 ? "Arial 30.0 0.5" : "Arial 30.0 0.75");
-    EXPECT_EQ(text("SELECT font_family || ' ' || font_size || ' ' || color || ' ' || opacity FROM style_configs WHERE target = 'chrono'"),
+    EXPECT_EQ(text("SELECT font_family || ' ' || font_size || ' ' || color || ' ' || opacity FROM style_configs WHERE "
+                   "target = 'chrono'"),
         v >= 3 ? "Roboto 12.0 #E8E4DD 0.75" : "Roboto 44.0 #E8E4DD 0.75");
     EXPECT_EQ(count("style_configs"), 3);
     EXPECT_EQ(count("categories"), 1);
@@ -148,9 +156,9 @@ TEST_P(UpgradeFromVersion, EndsAtCurrentSchemaAndKeepsRows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, UpgradeFromVersion,
-    ::testing::Values(VersionCase { "v1", 1 }, VersionCase { "v2", 2 }, VersionCase { "v3", 3 }, VersionCase { "v4", 4 },
-        VersionCase { "v5", 5 }, VersionCase { "v6", 6 }, VersionCase { "v7", 7 }, VersionCase { "v8", 8 },
-        VersionCase { "v9", 9 }, VersionCase { "v10", 10 }),
+    ::testing::Values(VersionCase { "v1", 1 }, VersionCase { "v2", 2 }, VersionCase { "v3", 3 },
+        VersionCase { "v4", 4 }, VersionCase { "v5", 5 }, VersionCase { "v6", 6 }, VersionCase { "v7", 7 },
+        VersionCase { "v8", 8 }, VersionCase { "v9", 9 }, VersionCase { "v10", 10 }),
     [](const ::testing::TestParamInfo<VersionCase>& info) { return std::string(info.param.name); });
 
 TEST(Upgrade, FailingStepLeavesTheFileAsItWasAndTheNextOpenSucceeds)
@@ -162,12 +170,14 @@ TEST(Upgrade, FailingStepLeavesTheFileAsItWasAndTheNextOpenSucceeds)
     {
         SQLite::Database db(file, SQLite::OPEN_READWRITE);
         db.exec("INSERT INTO players (player_id, last_name, first_name, full_name) VALUES ('p2', 'L', 'F', 'F L')");
-        db.exec("CREATE TRIGGER fail_purge BEFORE DELETE ON players BEGIN SELECT RAISE(ABORT, 'simulated step failure'); END");
+        db.exec("CREATE TRIGGER fail_purge BEFORE DELETE ON players BEGIN SELECT RAISE(ABORT, 'simulated step "
+                "failure'); END");
     }
     const auto before = zq::test::storedSchema(file);
     {
         AppDatabase db(folder.path());
-        const auto error = zq::test::errorOf(db.run([](AppDatabase& d) { return d.settingsDao.getValue(QStringLiteral("isDarkMode")); }));
+        const auto error = zq::test::errorOf(
+            db.run([](AppDatabase& d) { return d.settingsDao.getValue(QStringLiteral("isDarkMode")); }));
         EXPECT_NE(error.find("simulated step failure"), std::string::npos) << error;
     }
     EXPECT_EQ(zq::test::userVersion(file), 5);
@@ -178,7 +188,8 @@ TEST(Upgrade, FailingStepLeavesTheFileAsItWasAndTheNextOpenSucceeds)
         db.exec("DROP TRIGGER fail_purge");
     }
     AppDatabase db(folder.path());
-    EXPECT_EQ(result(db.run([](AppDatabase& d) { return d.settingsDao.getValue(QStringLiteral("isDarkMode")); })), QStringLiteral("false"));
+    EXPECT_EQ(result(db.run([](AppDatabase& d) { return d.settingsDao.getValue(QStringLiteral("isDarkMode")); })),
+        QStringLiteral("false"));
     result(db.close());
     EXPECT_EQ(zq::test::userVersion(file), 11);
     EXPECT_EQ(zq::test::storedSchema(file), newFileSchema());
@@ -203,16 +214,21 @@ TEST_P(HalfUpgradedFile, Opens)
         db.exec(GetParam().alreadyAdded);
     }
     AppDatabase db(folder.path());
-    EXPECT_EQ(zq::test::errorOf(db.run([](AppDatabase& d) { return d.settingsDao.getValue(QStringLiteral("isDarkMode")); })), "");
+    EXPECT_EQ(
+        zq::test::errorOf(db.run([](AppDatabase& d) { return d.settingsDao.getValue(QStringLiteral("isDarkMode")); })),
+        "");
     result(db.close());
     EXPECT_EQ(zq::test::userVersion(folder.databaseFileStd()), 11);
     EXPECT_EQ(zq::test::storedSchema(folder.databaseFileStd()), newFileSchema());
 }
 
 INSTANTIATE_TEST_SUITE_P(Crashes, HalfUpgradedFile,
-    ::testing::Values(HalfUpgradeCase { "opacity", 1, "ALTER TABLE \"style_configs\" ADD COLUMN \"opacity\" REAL NOT NULL DEFAULT 0.75;" },
+    ::testing::Values(HalfUpgradeCase { "opacity", 1,
+                          "ALTER TABLE \"style_configs\" ADD COLUMN \"opacity\" REAL NOT NULL DEFAULT 0.75;" },
         HalfUpgradeCase { "wikipediaUrls", 5, "ALTER TABLE \"players\" ADD COLUMN \"wikipedia_urls\" TEXT NULL;" },
-        HalfUpgradeCase { "isCustom", 8, "ALTER TABLE \"players\" ADD COLUMN \"is_custom\" INTEGER NOT NULL DEFAULT 0 CHECK (\"is_custom\" IN (0, 1));" }),
+        HalfUpgradeCase { "isCustom", 8,
+            "ALTER TABLE \"players\" ADD COLUMN \"is_custom\" INTEGER NOT NULL DEFAULT 0 CHECK (\"is_custom\" IN (0, "
+            "1));" }),
     [](const ::testing::TestParamInfo<HalfUpgradeCase>& info) { return std::string(info.param.name); });
 
 TEST(Upgrade, CurrentFileRunsNoStep)
@@ -224,7 +240,8 @@ TEST(Upgrade, CurrentFileRunsNoStep)
         db.exec("DROP TABLE favorites");
     }
     AppDatabase db(folder.path());
-    const auto fk = result(db.run([](AppDatabase& d) { return sql::toInteger(d.connection().scalar(QStringLiteral("PRAGMA foreign_keys"))); }));
+    const auto fk = result(db.run(
+        [](AppDatabase& d) { return sql::toInteger(d.connection().scalar(QStringLiteral("PRAGMA foreign_keys"))); }));
     EXPECT_EQ(fk, 1);
     result(db.close());
     EXPECT_EQ(zq::test::userVersion(folder.databaseFileStd()), 11);
@@ -240,7 +257,8 @@ TEST(Upgrade, NewerFileIsUsedAsItIs)
         db.exec("PRAGMA user_version = 12");
     }
     AppDatabase db(folder.path());
-    EXPECT_EQ(result(db.run([](AppDatabase& d) { return d.settingsDao.getValue(QStringLiteral("timeMode")); })), QStringLiteral("chrono"));
+    EXPECT_EQ(result(db.run([](AppDatabase& d) { return d.settingsDao.getValue(QStringLiteral("timeMode")); })),
+        QStringLiteral("chrono"));
     result(db.close());
     EXPECT_EQ(zq::test::userVersion(folder.databaseFileStd()), 12);
 }

@@ -13,16 +13,20 @@ TEST(SchemaTexts, StatementsAreAssembledExactly)
 {
     AppDatabase db(QStringLiteral("/nonexistent"));
     EXPECT_EQ(db.playerAliases.createStatement(),
-        QStringLiteral("CREATE TABLE IF NOT EXISTS \"player_aliases\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
-                       "\"player_id\" TEXT NOT NULL REFERENCES players (player_id), \"alias\" TEXT NOT NULL);"));
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS \"player_aliases\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
+            "\"player_id\" TEXT NOT NULL REFERENCES players (player_id), \"alias\" TEXT NOT NULL);"));
     struct Row {
         const char* name;
         const Column& column;
         const char* definition;
     } rows[] = {
-        { "world_champion", db.players.worldChampion, "\"world_champion\" INTEGER NOT NULL DEFAULT 0 CHECK (\"world_champion\" IN (0, 1))" },
-        { "orientation", db.diagrams.orientation, "\"orientation\" INTEGER NOT NULL DEFAULT 1 CHECK (\"orientation\" IN (0, 1))" },
-        { "created_at", db.diagrams.createdAt, "\"created_at\" INTEGER NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER))" },
+        { "world_champion", db.players.worldChampion,
+            "\"world_champion\" INTEGER NOT NULL DEFAULT 0 CHECK (\"world_champion\" IN (0, 1))" },
+        { "orientation", db.diagrams.orientation,
+            "\"orientation\" INTEGER NOT NULL DEFAULT 1 CHECK (\"orientation\" IN (0, 1))" },
+        { "created_at", db.diagrams.createdAt,
+            "\"created_at\" INTEGER NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER))" },
         { "font_family", db.styleConfigs.fontFamily, "\"font_family\" TEXT NOT NULL DEFAULT 'Roboto'" },
         { "font_size", db.styleConfigs.fontSize, "\"font_size\" REAL NOT NULL DEFAULT 44.0" },
         { "opacity", db.styleConfigs.opacity, "\"opacity\" REAL NOT NULL DEFAULT 0.75" },
@@ -35,19 +39,21 @@ TEST(SchemaTexts, StatementsAreAssembledExactly)
         EXPECT_EQ(row.column.definition(), QString::fromUtf8(row.definition)) << row.name;
     EXPECT_TRUE(db.players.createStatement().endsWith(QStringLiteral(", PRIMARY KEY (\"player_id\"));")));
     EXPECT_TRUE(db.tournaments.createStatement().endsWith(QStringLiteral(", PRIMARY KEY (\"tournament_id\"));")));
-    EXPECT_TRUE(db.playerTranslations.createStatement().endsWith(QStringLiteral(", UNIQUE (\"player_id\", \"lang\"));")));
+    EXPECT_TRUE(
+        db.playerTranslations.createStatement().endsWith(QStringLiteral(", UNIQUE (\"player_id\", \"lang\"));")));
     EXPECT_EQ(db.styleConfigs.addColumnStatement(db.styleConfigs.opacity),
         QStringLiteral("ALTER TABLE \"style_configs\" ADD COLUMN \"opacity\" REAL NOT NULL DEFAULT 0.75;"));
-    EXPECT_EQ(db.players.createAlias(QStringLiteral("excluded"))->playerId.qualified(), QStringLiteral("\"excluded\".\"player_id\""));
+    EXPECT_EQ(db.players.createAlias(QStringLiteral("excluded"))->playerId.qualified(),
+        QStringLiteral("\"excluded\".\"player_id\""));
     EXPECT_EQ(db.players.playerId.qualified(), QStringLiteral("\"players\".\"player_id\""));
 }
 
 TEST(SchemaTexts, DescriptorsAndRecordsAgreeOnColumns)
 {
     AppDatabase db(QStringLiteral("/nonexistent"));
-    const QStringList expected { "categories", "phrases", "style_configs", "app_settings", "players", "player_translations",
-        "player_aliases", "tournaments", "tournament_translations", "tournament_aliases", "diagram_categories", "diagrams",
-        "favorites" };
+    const QStringList expected { "categories", "phrases", "style_configs", "app_settings", "players",
+        "player_translations", "player_aliases", "tournaments", "tournament_translations", "tournament_aliases",
+        "diagram_categories", "diagrams", "favorites" };
     QStringList names;
     for (const TableInfo* t : db.allSchemaEntities())
         names << t->sqlName();
@@ -90,7 +96,8 @@ TEST_F(SchemaTest, NewFileHoldsTablesDefaultsAndVersion)
     }
     EXPECT_EQ(zq::test::userVersion(folder.databaseFileStd()), 11);
 
-    const auto styles = onWorker([](AppDatabase& d) { return d.styleConfigs.select({}, {}, QStringLiteral("\"id\"")); });
+    const auto styles
+        = onWorker([](AppDatabase& d) { return d.styleConfigs.select({}, {}, QStringLiteral("\"id\"")); });
     ASSERT_EQ(styles.size(), 3u);
     const char* targets[] = { "message", "timer", "chrono" };
     for (size_t i = 0; i < 3; ++i) {
@@ -100,7 +107,8 @@ TEST_F(SchemaTest, NewFileHoldsTablesDefaultsAndVersion)
         EXPECT_EQ(styles[i].color, QStringLiteral("#E8E4DD"));
         EXPECT_EQ(styles[i].opacity, 0.75);
     }
-    const auto settings = onWorker([](AppDatabase& d) { return d.appSettingsTable.select({}, {}, QStringLiteral("\"id\"")); });
+    const auto settings
+        = onWorker([](AppDatabase& d) { return d.appSettingsTable.select({}, {}, QStringLiteral("\"id\"")); });
     ASSERT_EQ(settings.size(), 2u);
     EXPECT_EQ(settings[0].key, QStringLiteral("isDarkMode"));
     EXPECT_EQ(settings[0].value, QStringLiteral("true"));
@@ -110,13 +118,16 @@ TEST_F(SchemaTest, NewFileHoldsTablesDefaultsAndVersion)
 
 TEST_F(SchemaTest, ForeignKeysAreEnforcedAndCategoriesAreNot)
 {
-    const auto fk = onWorker([](AppDatabase& d) { return sql::toInteger(d.connection().scalar(QStringLiteral("PRAGMA foreign_keys"))); });
+    const auto fk = onWorker(
+        [](AppDatabase& d) { return sql::toInteger(d.connection().scalar(QStringLiteral("PRAGMA foreign_keys"))); });
     EXPECT_EQ(fk, 1);
     onWorker([](AppDatabase& d) {
         d.players.insert(PlayersCompanion { .playerId = "p1", .lastName = "L", .firstName = "F", .fullName = "F L" });
         d.playerAliases.insert(PlayerAliasesCompanion { .playerId = "p1", .alias = "Alias" });
     });
-    EXPECT_FALSE(zq::test::errorOf(db.run([](AppDatabase& d) { return d.players.deleteWhere(d.players.playerId, QStringLiteral("p1")); })).empty());
+    EXPECT_FALSE(zq::test::errorOf(db.run([](AppDatabase& d) {
+        return d.players.deleteWhere(d.players.playerId, QStringLiteral("p1"));
+    })).empty());
     EXPECT_FALSE(zq::test::errorOf(db.run([](AppDatabase& d) {
         return d.playerAliases.insert(PlayerAliasesCompanion { .playerId = "nobody", .alias = "x" });
     })).empty());
@@ -136,8 +147,10 @@ TEST_F(SchemaTest, UniquenessIsExactAndOnlyWhereDeclared)
         d.categories.insert(CategoriesCompanion::insert(QStringLiteral("openings")));
         d.diagramCategories.insert(DiagramCategoriesCompanion::insert(QStringLiteral("Same")));
         d.diagramCategories.insert(DiagramCategoriesCompanion::insert(QStringLiteral("Same")));
-    })), "");
-    const auto error = zq::test::errorOf(db.run([](AppDatabase& d) { d.categories.insert(CategoriesCompanion::insert(QStringLiteral("Openings"))); }));
+    })),
+        "");
+    const auto error = zq::test::errorOf(
+        db.run([](AppDatabase& d) { d.categories.insert(CategoriesCompanion::insert(QStringLiteral("Openings"))); }));
     EXPECT_NE(error.find("UNIQUE"), std::string::npos) << error;
 }
 
@@ -145,7 +158,8 @@ TEST_F(SchemaTest, DiagramInsertTakesColumnDefaults)
 {
     const qint64 before = QDateTime::currentSecsSinceEpoch();
     const auto diagram = onWorker([](AppDatabase& d) {
-        const qint64 id = d.diagrams.insert(DiagramsCompanion::insert(7, QStringLiteral("Title"), QStringLiteral("8/8/8/8/8/8/8/8 w - - 0 1")));
+        const qint64 id = d.diagrams.insert(
+            DiagramsCompanion::insert(7, QStringLiteral("Title"), QStringLiteral("8/8/8/8/8/8/8/8 w - - 0 1")));
         return *d.diagrams.selectOne(d.diagrams.id, id);
     });
     const qint64 after = QDateTime::currentSecsSinceEpoch();
@@ -164,7 +178,8 @@ TEST_F(SchemaTest, StoredValuesReadBackByTheirType)
 {
     const QDateTime withFraction = QDateTime::fromMSecsSinceEpoch(1700000000123);
     const auto rows = onWorker([withFraction](AppDatabase& d) {
-        const qint64 id = d.favorites.insert(FavoritesCompanion::insert(QStringLiteral("phrase"), QStringLiteral("1"), QStringLiteral("L")));
+        const qint64 id = d.favorites.insert(
+            FavoritesCompanion::insert(QStringLiteral("phrase"), QStringLiteral("1"), QStringLiteral("L")));
         d.favorites.update(FavoritesCompanion { .createdAt = withFraction }, QStringLiteral("\"id\" = ?"), { id });
         d.diagrams.insert(DiagramsCompanion::insert(1, QStringLiteral("a"), QStringLiteral("f")));
         d.diagrams.insert(DiagramsCompanion::insert(1, QStringLiteral("b"), QStringLiteral("f")));
@@ -173,8 +188,10 @@ TEST_F(SchemaTest, StoredValuesReadBackByTheirType)
         d.connection().execute(QStringLiteral("UPDATE \"diagrams\" SET \"orientation\" = 2 WHERE \"title\" = 'a'"));
         d.connection().execute(QStringLiteral("UPDATE \"diagrams\" SET \"orientation\" = 0 WHERE \"title\" = 'b'"));
         d.connection().execute(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
-        const auto stored = d.connection().scalar(QStringLiteral("SELECT \"created_at\" FROM \"favorites\" WHERE \"id\" = ?"), { id });
-        return std::make_tuple(*d.favorites.selectOne(d.favorites.id, id), d.diagrams.select({}, {}, QStringLiteral("\"title\"")), stored);
+        const auto stored = d.connection().scalar(
+            QStringLiteral("SELECT \"created_at\" FROM \"favorites\" WHERE \"id\" = ?"), { id });
+        return std::make_tuple(
+            *d.favorites.selectOne(d.favorites.id, id), d.diagrams.select({}, {}, QStringLiteral("\"title\"")), stored);
     });
     const auto& [favorite, diagrams, stored] = rows;
     EXPECT_EQ(sql::toInteger(stored), 1700000000);

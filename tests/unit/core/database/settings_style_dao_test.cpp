@@ -52,10 +52,12 @@ TEST_F(SettingsStyleDaoTest, WritesOfOneKeyLandInTheOrderIssued)
 {
     std::vector<QFuture<void>> writes;
     for (int i = 0; i < 20; ++i)
-        writes.push_back(db.run([i](AppDatabase& d) { d.settingsDao.setValue(QStringLiteral("timerExtendSeconds"), QString::number(i)); }));
+        writes.push_back(db.run(
+            [i](AppDatabase& d) { d.settingsDao.setValue(QStringLiteral("timerExtendSeconds"), QString::number(i)); }));
     for (auto& w : writes)
         result(w);
-    EXPECT_EQ(onWorker([](AppDatabase& d) { return d.settingsDao.getValue(QStringLiteral("timerExtendSeconds")); }), QStringLiteral("19"));
+    EXPECT_EQ(onWorker([](AppDatabase& d) { return d.settingsDao.getValue(QStringLiteral("timerExtendSeconds")); }),
+        QStringLiteral("19"));
 }
 
 TEST_F(SettingsStyleDaoTest, StylesHaveColumnDefaultsAndUpsertKeepsTheRow)
@@ -66,7 +68,8 @@ TEST_F(SettingsStyleDaoTest, StylesHaveColumnDefaultsAndUpsertKeepsTheRow)
         const auto baseBefore = s.getStyleFor(QStringLiteral("base"));
         s.upsertStyle(StyleConfigsCompanion::insert(QStringLiteral("base")));
         const auto inserted = *s.getStyleFor(QStringLiteral("base"));
-        s.upsertStyle(StyleConfigsCompanion::insert(QStringLiteral("base"), QStringLiteral("Serif"), 30.0, QStringLiteral("#112233"), 0.5));
+        s.upsertStyle(StyleConfigsCompanion::insert(
+            QStringLiteral("base"), QStringLiteral("Serif"), 30.0, QStringLiteral("#112233"), 0.5));
         const auto updated = *s.getStyleFor(QStringLiteral("base"));
         s.upsertStyle(StyleConfigsCompanion { .target = "base", .color = "#445566" });
         return std::make_tuple(diagram, baseBefore, inserted, updated, *s.getStyleFor(QStringLiteral("base")));
@@ -96,7 +99,8 @@ TEST_F(SettingsStyleDaoTest, AFailedWriteKeepsThePreviousValue)
         throw std::runtime_error("later step failed");
     }));
     EXPECT_EQ(error, "later step failed");
-    EXPECT_EQ(onWorker([](AppDatabase& d) { return d.settingsDao.getValue(QStringLiteral("timeMode")); }), QStringLiteral("timer"));
+    EXPECT_EQ(onWorker([](AppDatabase& d) { return d.settingsDao.getValue(QStringLiteral("timeMode")); }),
+        QStringLiteral("timer"));
 }
 
 } // namespace

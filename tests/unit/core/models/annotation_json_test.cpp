@@ -34,8 +34,10 @@ TEST(AnnotationJson, ReadsHighlights)
     } rows[] = {
         { "full", R"({"square":"e4","color":"red"})", SquareHighlight { "e4", HighlightColor::red } },
         { "keys in any order", R"({"color":"blue","square":"a1"})", SquareHighlight { "a1", HighlightColor::blue } },
-        { "capitalised colour is green", R"({"square":"e4","color":"Red"})", SquareHighlight { "e4", HighlightColor::green } },
-        { "unknown colour is green", R"({"square":"e4","color":"purple"})", SquareHighlight { "e4", HighlightColor::green } },
+        { "capitalised colour is green", R"({"square":"e4","color":"Red"})",
+            SquareHighlight { "e4", HighlightColor::green } },
+        { "unknown colour is green", R"({"square":"e4","color":"purple"})",
+            SquareHighlight { "e4", HighlightColor::green } },
         { "numeric colour is green", R"({"square":"e4","color":1})", SquareHighlight { "e4", HighlightColor::green } },
         { "missing colour is green", R"({"square":"e4"})", SquareHighlight { "e4", HighlightColor::green } },
         { "square names are not checked", R"({"square":"z9"})", SquareHighlight { "z9", HighlightColor::green } },
@@ -101,7 +103,9 @@ TEST(DiagramCard, FromJsonFull)
     const QMap<QString, QString> names { { "fr", "Ouverture" }, { "en", "Opening" }, { "n", "3" }, { "z", "null" },
         { "b", "true" } };
     EXPECT_EQ(card.names, names);
-    EXPECT_EQ(card.descriptions.value(QStringLiteral("de")), QString::fromUtf8("Er\xC3\xB6" "ffnung"));
+    EXPECT_EQ(card.descriptions.value(QStringLiteral("de")),
+        QString::fromUtf8("Er\xC3\xB6"
+                          "ffnung"));
 }
 
 TEST(DiagramCard, FromJsonShapes)
@@ -111,7 +115,8 @@ TEST(DiagramCard, FromJsonShapes)
         const char* json;
         bool ok;
     } rows[] = {
-        { "null lists and orientation", R"({"id":"a","fen":"","highlights":null,"arrows":null,"orientation":null})", true },
+        { "null lists and orientation", R"({"id":"a","fen":"","highlights":null,"arrows":null,"orientation":null})",
+            true },
         { "names as an array give empty names", R"({"id":"a","fen":"","names":["fr"],"descriptions":"x"})", true },
         { "missing id", R"({"fen":""})", false },
         { "numeric id", R"({"id":1,"fen":""})", false },

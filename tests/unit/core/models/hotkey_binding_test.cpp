@@ -104,8 +104,8 @@ TEST(HotkeyBinding, KeyListAndDefaults)
     const QStringList& names = HotkeyBinding::keyNames();
     EXPECT_EQ(names.size(), 57);
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 57);
-    for (const char* expected : { "a", "z", "0", "9", "f1", "f12", "space", "tab", "enter", "delete", "insert",
-             "home", "end", "pageup", "pagedown" })
+    for (const char* expected : { "a", "z", "0", "9", "f1", "f12", "space", "tab", "enter", "delete", "insert", "home",
+             "end", "pageup", "pagedown" })
         EXPECT_TRUE(names.contains(QString::fromLatin1(expected))) << expected;
     for (const QString& name : names)
         EXPECT_EQ(name, name.toLower()) << name.toStdString();

@@ -7,9 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <SQLiteCpp/Database.h>
@@ -269,7 +269,8 @@ TEST_F(DbBackupTest, ABrokenDatabaseIsNoBackupAndTheOlderOnesStay)
             << log.lines().first().toStdString();
         EXPECT_EQ(backupEntries(), good) << "no day folder, no staging folder, nothing rotated out";
         for (const QString& day : good)
-            EXPECT_EQ(readFile(QStringLiteral("backups/%1/zelqorin.db").arg(day)), QByteArray("old")) << day.toStdString();
+            EXPECT_EQ(readFile(QStringLiteral("backups/%1/zelqorin.db").arg(day)), QByteArray("old"))
+                << day.toStdString();
         EXPECT_EQ(readFile(QStringLiteral("data/zelqorin.db")), r.bytes) << "the broken file itself is kept";
     }
 

@@ -19,7 +19,9 @@ TEST(AppConstants, OverlayTitles)
         { "chrono", "Zelqorin \xE2\x80\x94 Chrono" },
         { "base", "Zelqorin \xE2\x80\x94 Base" },
         { "diagram", "Zelqorin \xE2\x80\x94 Diagramme" },
-        { "editor", "Zelqorin \xE2\x80\x94 \xC3\x89" "diteur" },
+        { "editor",
+            "Zelqorin \xE2\x80\x94 \xC3\x89"
+            "diteur" },
         { "Timer", "Zelqorin \xE2\x80\x94 Timer" },
         { "other kind", "Zelqorin \xE2\x80\x94 other kind" },
     };
@@ -29,8 +31,7 @@ TEST(AppConstants, OverlayTitles)
 
 std::vector<int>* g_destroyed = nullptr;
 
-template <int N>
-struct Probe {
+template <int N> struct Probe {
     static std::unique_ptr<Probe> create(zq::ProviderRegistry&) { return std::make_unique<Probe>(); }
     ~Probe() { g_destroyed->push_back(N); }
 };

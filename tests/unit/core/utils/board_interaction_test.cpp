@@ -102,7 +102,8 @@ TEST_F(HeldKeys, HighlightClickToggles)
         { "same colour removes", {}, { e4g }, {} },
         { "other colour replaces at the end", { true, false, false }, { e4g, d4g }, { d4g, e4r } },
         { "same colour with a modifier removes", { false, true, false }, { d4g, e4b, a1y }, { d4g, a1y } },
-        { "appended after others", { false, false, true }, { d4g }, { d4g, SquareHighlight { "e4", HighlightColor::yellow } } },
+        { "appended after others", { false, false, true }, { d4g },
+            { d4g, SquareHighlight { "e4", HighlightColor::yellow } } },
         { "only the first duplicate is removed", {}, { e4g, d4g, e4r }, { d4g, e4r } },
         { "only the first duplicate is replaced", { true, false, false }, { e4g, d4g, e4b }, { d4g, e4b, e4r } },
     };

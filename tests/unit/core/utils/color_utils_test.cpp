@@ -49,7 +49,8 @@ TEST(ColorUtils, NonAsciiDigitIsLoggedNotParsed)
 {
     zq::test::LogCapture log;
     // Arabic-Indic digits are digits to Unicode, but no hexadecimal digit.
-    EXPECT_EQ(zq::ColorUtils::fromHex(QString::fromUtf8("\xD9\xA1\xD9\xA2\xD9\xA3\xD9\xA4\xD9\xA5\xD9\xA6")), 0xFFFFFFFFu);
+    EXPECT_EQ(
+        zq::ColorUtils::fromHex(QString::fromUtf8("\xD9\xA1\xD9\xA2\xD9\xA3\xD9\xA4\xD9\xA5\xD9\xA6")), 0xFFFFFFFFu);
     EXPECT_EQ(log.lines().size(), 1);
 }
 

@@ -59,7 +59,10 @@ TEST(FenUtils, ParseFen)
         { "nine pawns kept", QStringLiteral("ppppppppp/8/8/8/8/8/8/8"), ninePawns },
         { "extra rows kept", QStringLiteral("8/8/8/8/8/8/8/8/8/8"), tenRows },
         { "tab belongs to the field", QStringLiteral("8/8/8/8/8/8/8/8\tw"), tabbed },
-        { "surrogate pair is one square", QString::fromUtf8("K\xF0\x9F\x98\x80" "6/8/8/8/8/8/8/8"), surrogate },
+        { "surrogate pair is one square",
+            QString::fromUtf8("K\xF0\x9F\x98\x80"
+                              "6/8/8/8/8/8/8/8"),
+            surrogate },
         { "short rows padded", QStringLiteral("k/8/8/8/8/8/8/3K"), shortRow },
     };
     for (const auto& r : rows)

@@ -22,10 +22,12 @@ TEST(FrameCodec, EncodesShortestRoundTripNumbers)
     } rows[] = {
         { "whole", OverlayFrame::fromLTWH(200, 580, 500, 220), "200.0,580.0,500.0,220.0" },
         { "negative fraction", OverlayFrame::fromLTWH(-1912.5, 8, 600, 200), "-1912.5,8.0,600.0,200.0" },
-        { "no exponent for large wholes", OverlayFrame::fromLTWH(100000, 1e6, 8000, 40), "100000.0,1000000.0,8000.0,40.0" },
+        { "no exponent for large wholes", OverlayFrame::fromLTWH(100000, 1e6, 8000, 40),
+            "100000.0,1000000.0,8000.0,40.0" },
         { "shortest fraction", OverlayFrame::fromLTWH(0.1, 0.75, 80.25, 40.125), "0.1,0.75,80.25,40.125" },
         { "negative zero", OverlayFrame::fromLTWH(-0.0, 0, 100, 100), "-0.0,0.0,100.0,100.0" },
-        { "huge", OverlayFrame { 1e21, -1e22, 1e21 + 2e6, -1e22 + 1e7 }, "1000000000000000000000.0,-10000000000000000000000.0,1966080.0,10485760.0" },
+        { "huge", OverlayFrame { 1e21, -1e22, 1e21 + 2e6, -1e22 + 1e7 },
+            "1000000000000000000000.0,-10000000000000000000000.0,1966080.0,10485760.0" },
         { "tiny", OverlayFrame::fromLTWH(1e-7, 0, 100, 100), "0.0000001,0.0,100.0,100.0" },
     };
     for (const auto& r : rows)

@@ -25,12 +25,10 @@ const char* statusName(ChronoStatus s)
 TEST_F(ChronoNotifierTest, Commands)
 {
     using Step = std::function<void(ChronoNotifier&, zq::FakeTickClock&)>;
-    const auto wait = [](std::chrono::seconds d) {
-        return Step([d](ChronoNotifier&, zq::FakeTickClock& c) { c.advance(d); });
-    };
-    const auto call = [](void (ChronoNotifier::*m)()) {
-        return Step([m](ChronoNotifier& t, zq::FakeTickClock&) { (t.*m)(); });
-    };
+    const auto wait
+        = [](std::chrono::seconds d) { return Step([d](ChronoNotifier&, zq::FakeTickClock& c) { c.advance(d); }); };
+    const auto call
+        = [](void (ChronoNotifier::*m)()) { return Step([m](ChronoNotifier& t, zq::FakeTickClock&) { (t.*m)(); }); };
     const auto then = [](std::initializer_list<Step> steps) {
         return Step([list = std::vector<Step>(steps)](ChronoNotifier& t, zq::FakeTickClock& c) {
             for (const auto& s : list)
@@ -130,7 +128,8 @@ TEST_F(ChronoNotifierTest, CopyWithClampsTheReading)
 
 TEST_F(ChronoNotifierTest, OverlayAndStyleControlForItsOwnKind)
 {
-    styles->rows.insert(QStringLiteral("chrono"), { QStringLiteral("Noto Sans"), 20.0, QStringLiteral("#0000FF"), 0.5 });
+    styles->rows.insert(
+        QStringLiteral("chrono"), { QStringLiteral("Noto Sans"), 20.0, QStringLiteral("#0000FF"), 0.5 });
     auto& c = chrono();
     ASSERT_TRUE(zq::test::waitUntil([&] { return c.state().fontSize == 20.0; }));
 

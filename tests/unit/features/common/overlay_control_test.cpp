@@ -15,7 +15,9 @@ protected:
     OverlayControl makeControl(bool withContentHook)
     {
         OverlayControl::Hooks hooks { [this] { return visible; }, [this](bool v) { visible = v; },
-            [] { return nlohmann::ordered_json { { "fen", "8/8/8/8/8/8/8/8" } }; } };
+            [] {
+                return nlohmann::ordered_json { { "fen", "8/8/8/8/8/8/8/8" } };
+            } };
         if (withContentHook)
             hooks.hasContent = [this] { return selected; };
         return OverlayControl(registry, &owner, QStringLiteral("diagram"), QStringLiteral("[Test]"), hooks);

@@ -29,7 +29,8 @@ protected:
             return std::make_pair(category, diagram);
         }));
         EXPECT_TRUE(zq::test::waitUntil([&] { return notifier().state().diagrams.size() == 1; }));
-        return *result(database().run([diagramId = ids.second](AppDatabase& d) { return d.diagramDao.getDiagramById(diagramId); }));
+        return *result(database().run(
+            [diagramId = ids.second](AppDatabase& d) { return d.diagramDao.getDiagramById(diagramId); }));
     }
     std::vector<Diagram> stored()
     {
@@ -78,8 +79,8 @@ TEST_F(DiagramEditorResultTest, ResultsUpdateTheEditedRowOrAddANewOne)
         }));
         registry.reset<DiagramNotifier>();
         const Diagram edited = seed();
-        const bool accepted = zq::test::await(zq::applyEditorResult(
-            notifier(), row.editing ? std::optional<Diagram>(edited) : std::nullopt, row.result));
+        const bool accepted = zq::test::await(
+            zq::applyEditorResult(notifier(), row.editing ? std::optional<Diagram>(edited) : std::nullopt, row.result));
         EXPECT_EQ(accepted, row.stored);
         std::vector<std::pair<QString, QString>> got;
         for (const auto& d : stored())

@@ -113,7 +113,8 @@ public:
     }
 
 private:
-    static QCoro::Task<std::vector<Diagram>> held(QCoro::Task<std::vector<Diagram>> read, std::shared_ptr<Script> script)
+    static QCoro::Task<std::vector<Diagram>> held(
+        QCoro::Task<std::vector<Diagram>> read, std::shared_ptr<Script> script)
     {
         std::shared_ptr<QPromise<void>> gate;
         if (script->holdReads) {
@@ -164,9 +165,8 @@ protected:
     void useScriptedRepository()
     {
         auto s = script;
-        registry.override<DiagramRepository>([s](zq::ProviderRegistry& r) {
-            return std::make_unique<ScriptedRepository>(r.get<AppDatabase>(), s);
-        });
+        registry.override<DiagramRepository>(
+            [s](zq::ProviderRegistry& r) { return std::make_unique<ScriptedRepository>(r.get<AppDatabase>(), s); });
     }
 
     /// The notifier once its first load, and the diagram load it started, have ended.
@@ -231,7 +231,8 @@ TEST_F(DiagramNotifierTest, FirstLoadSelectsTheCategoryWithTheSmallestSortOrder)
     EXPECT_TRUE(DiagramState {}.isLoading);
     auto& n = loaded();
 
-    EXPECT_EQ(namesOf(n.state().categories), (std::vector<QString> { QStringLiteral("Mats"), QStringLiteral("Finales") }));
+    EXPECT_EQ(
+        namesOf(n.state().categories), (std::vector<QString> { QStringLiteral("Mats"), QStringLiteral("Finales") }));
     EXPECT_EQ(n.state().selectedCategoryId, early);
     EXPECT_EQ(titlesOf(n.state().diagrams), (std::vector<QString> { QStringLiteral("Mat du berger") }));
 }
@@ -252,7 +253,8 @@ TEST_F(DiagramNotifierTest, ReloadAfterSeedingSelectsTheFirstCategory)
 TEST_F(DiagramNotifierTest, FailedFirstLoadEndsLoadingAndLogs)
 {
     zq::test::LogCapture log;
-    result(database().run([](AppDatabase& d) { d.connection().execute(QStringLiteral("DROP TABLE diagram_categories")); }));
+    result(database().run(
+        [](AppDatabase& d) { d.connection().execute(QStringLiteral("DROP TABLE diagram_categories")); }));
 
     auto& n = loaded();
 
@@ -546,7 +548,8 @@ TEST_F(DiagramNotifierTest, ADiagramListIsAppliedOnlyForTheLatestLoadOfTheSelect
 TEST_F(DiagramNotifierTest, AddAndUpdateDiagrams)
 {
     auto& n = loaded();
-    EXPECT_FALSE(await(n.addDiagram(QStringLiteral("x"), kEmpty, {}, QStringLiteral("[]"), QStringLiteral("[]"), true)));
+    EXPECT_FALSE(
+        await(n.addDiagram(QStringLiteral("x"), kEmpty, {}, QStringLiteral("[]"), QStringLiteral("[]"), true)));
 
     ASSERT_TRUE(await(n.addCategory(QStringLiteral("A"))));
     const qint64 a = *n.state().selectedCategoryId;
@@ -574,7 +577,8 @@ TEST_F(DiagramNotifierTest, UpdatingTheShownDiagramOfAnotherCategorySendsTheStor
     addDiagram(a, QStringLiteral("a0"));
     Diagram seeded = addDiagram(b, QStringLiteral("Prise en passant"));
     result(database().run([](AppDatabase& d) {
-        d.connection().execute(QStringLiteral("UPDATE diagrams SET builtin_id = 'en_passant' WHERE title LIKE 'Prise%'"));
+        d.connection().execute(
+            QStringLiteral("UPDATE diagrams SET builtin_id = 'en_passant' WHERE title LIKE 'Prise%'"));
     }));
     seeded.builtinId = QStringLiteral("en_passant");
     auto& n = loaded();
@@ -607,7 +611,8 @@ TEST_F(DiagramNotifierTest, ImportFenBatchSkipsAFailingEntry)
     EXPECT_EQ(await(n.importFenBatch(entries)), 2);
 
     EXPECT_EQ(script->diagramLoads, loadsBefore + 1);
-    EXPECT_EQ(titlesOf(n.state().diagrams), (std::vector<QString> { QStringLiteral("Position 1"), QStringLiteral("Позиция 3") }));
+    EXPECT_EQ(titlesOf(n.state().diagrams),
+        (std::vector<QString> { QStringLiteral("Position 1"), QStringLiteral("Позиция 3") }));
     auto repo = store();
     const auto stored = await(repo.getDiagramsForCategory(id));
     ASSERT_EQ(stored.size(), 2u);

@@ -36,7 +36,8 @@ protected:
     {
         result(db.run([=](AppDatabase& d) {
             d.connection().execute(
-                QStringLiteral("UPDATE %1 SET sort_order = ? WHERE id = ?").arg(QLatin1String(table)), { sortOrder, id });
+                QStringLiteral("UPDATE %1 SET sort_order = ? WHERE id = ?").arg(QLatin1String(table)),
+                { sortOrder, id });
         }));
     }
     qint64 addDiagram(qint64 categoryId, const QString& title)
@@ -217,8 +218,9 @@ TEST_F(DiagramRepositoryTest, AddDiagramsSkipsOnlyARefusedEntry)
     const qint64 a = await(repo.addCategory(QStringLiteral("A")));
     addDiagram(a, QStringLiteral("already there"));
     result(db.run([](AppDatabase& d) {
-        d.connection().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON diagrams "
-                                              "WHEN NEW.title = 'refused' BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        d.connection().execute(
+            QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON diagrams "
+                           "WHEN NEW.title = 'refused' BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     }));
 
     const auto outcomes = await(repo.addDiagrams(a,

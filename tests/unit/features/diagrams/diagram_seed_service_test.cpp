@@ -115,7 +115,9 @@ TEST_F(SeedFixture, SortOrdersAreTruncatedAndCardsNumberedFromZero)
     std::map<QString, qint64> orders;
     for (const auto& c : stored)
         orders[c.name] = c.sortOrder;
-    EXPECT_EQ(orders, (std::map<QString, qint64> { { QStringLiteral("A"), 2 }, { QStringLiteral("B"), 0 }, { QStringLiteral("C"), 0 }, { QStringLiteral("D"), 2 } }));
+    EXPECT_EQ(orders,
+        (std::map<QString, qint64> { { QStringLiteral("A"), 2 }, { QStringLiteral("B"), 0 }, { QStringLiteral("C"), 0 },
+            { QStringLiteral("D"), 2 } }));
     std::vector<qint64> cardOrders;
     for (const auto& c : stored)
         if (c.name == QStringLiteral("A"))
@@ -127,18 +129,22 @@ TEST_F(SeedFixture, SortOrdersAreTruncatedAndCardsNumberedFromZero)
 TEST_F(SeedFixture, AnnotationsAreWrittenAnewInCompactForm)
 {
     write(QStringLiteral("_manifest.json"), R"([{"slug": "a", "name": "A"}])");
-    write(QStringLiteral("a.json"), QByteArray(R"([
-        {"id": "one", "fen": ")") + kFen + R"(", "orientation": false,
+    write(QStringLiteral("a.json"),
+        QByteArray(R"([
+        {"id": "one", "fen": ")")
+            + kFen + R"(", "orientation": false,
          "highlights": [ {"color": "purple", "square": "e4", "note": "dropped"}, {"square": "d5", "color": "Red"} ],
          "arrows": [ {"from": "e2", "to": "e4", "color": "blue", "width": 3} ]},
-        {"id": "two", "fen": ")" + kFen + R"("}
+        {"id": "two", "fen": ")"
+            + kFen + R"("}
     ])");
 
     seed();
 
     const auto cards = diagrams(categories().front().id);
     ASSERT_EQ(cards.size(), 2u);
-    EXPECT_EQ(cards[0].highlights, QStringLiteral(R"([{"square":"e4","color":"green"},{"square":"d5","color":"green"}])"));
+    EXPECT_EQ(
+        cards[0].highlights, QStringLiteral(R"([{"square":"e4","color":"green"},{"square":"d5","color":"green"}])"));
     EXPECT_EQ(cards[0].arrows, QStringLiteral(R"([{"from":"e2","to":"e4","color":"blue"}])"));
     EXPECT_FALSE(cards[0].orientation);
     EXPECT_FALSE(cards[0].isModified);
@@ -154,8 +160,7 @@ TEST_F(SeedFixture, ABadCardFileEmptiesOnlyItsCategory)
         {"slug": "nofen", "name": "Sans FEN"},
         {"slug": "good", "name": "Bon"}
     ])");
-    write(QStringLiteral("nofen.json"),
-        QByteArray(R"([{"id": "ok", "fen": ")") + kFen + R"("}, {"id": "broken"}])");
+    write(QStringLiteral("nofen.json"), QByteArray(R"([{"id": "ok", "fen": ")") + kFen + R"("}, {"id": "broken"}])");
     write(QStringLiteral("good.json"), QByteArray(R"([{"id": "ok", "fen": ")") + kFen + R"("}])");
     zq::test::LogCapture log;
 
@@ -253,8 +258,9 @@ TEST_F(SeedFixture, AStoreErrorRollsTheWholeSeedingBack)
     write(QStringLiteral("a.json"), QByteArray(R"([{"id": "ok", "fen": ")") + kFen + R"("}])");
     write(QStringLiteral("b.json"), QByteArray(R"([{"id": "refused", "fen": ")") + kFen + R"("}])");
     result(db.run([](AppDatabase& d) {
-        d.connection().execute(QStringLiteral("CREATE TRIGGER full_disk BEFORE INSERT ON diagrams "
-                                              "WHEN NEW.builtin_id = 'refused' BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        d.connection().execute(
+            QStringLiteral("CREATE TRIGGER full_disk BEFORE INSERT ON diagrams "
+                           "WHEN NEW.builtin_id = 'refused' BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     }));
 
     DiagramSeedService service(db, root());

@@ -43,11 +43,14 @@ TEST(ParseFenImport, Lines)
         { "a Cyrillic title", kEmptyPlacement + QStringLiteral(" | Позиция «тест»"),
             { { kEmptyPlacement, QStringLiteral("Позиция «тест»") } }, 0 },
         { "a FEN of 256 characters",
-            kEmptyPlacement + QLatin1Char(' ') + QString(255 - kEmptyPlacement.size(), QLatin1Char('x')) + QStringLiteral(" | t"),
-            { { kEmptyPlacement + QLatin1Char(' ') + QString(255 - kEmptyPlacement.size(), QLatin1Char('x')), QStringLiteral("t") } },
+            kEmptyPlacement + QLatin1Char(' ') + QString(255 - kEmptyPlacement.size(), QLatin1Char('x'))
+                + QStringLiteral(" | t"),
+            { { kEmptyPlacement + QLatin1Char(' ') + QString(255 - kEmptyPlacement.size(), QLatin1Char('x')),
+                QStringLiteral("t") } },
             0 },
         { "a FEN longer than a diagram may store",
-            kStart + QLatin1Char(' ') + QString(200000, QLatin1Char('x')) + QStringLiteral(" | trop long\n") + kEmptyPlacement,
+            kStart + QLatin1Char(' ') + QString(200000, QLatin1Char('x')) + QStringLiteral(" | trop long\n")
+                + kEmptyPlacement,
             { { kEmptyPlacement, QString() } }, 1 },
     };
     for (const Row& row : rows) {

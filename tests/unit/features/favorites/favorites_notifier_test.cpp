@@ -86,20 +86,22 @@ protected:
     qint64 addPhrase(const QString& content)
     {
         return result(database().run([content](AppDatabase& d) {
-            const qint64 category = d.phraseDao.insertCategory(zq::db::CategoriesCompanion::insert(
-                QStringLiteral("c%1").arg(d.phraseDao.getAllCategories().size())));
+            const qint64 category = d.phraseDao.insertCategory(
+                zq::db::CategoriesCompanion::insert(QStringLiteral("c%1").arg(d.phraseDao.getAllCategories().size())));
             return d.phraseDao.insertPhrase(zq::db::PhrasesCompanion::insert(content, category));
         }));
     }
     qint64 addDiagram(const QString& title)
     {
         return result(database().run([title](AppDatabase& d) {
-            return d.diagramDao.insertDiagram(zq::db::DiagramsCompanion::insert(1, title, QStringLiteral("8/8/8/8/8/8/8/8 w - - 0 1")));
+            return d.diagramDao.insertDiagram(
+                zq::db::DiagramsCompanion::insert(1, title, QStringLiteral("8/8/8/8/8/8/8/8 w - - 0 1")));
         }));
     }
     void addPlayer(const QString& id, const QString& lastName)
     {
-        execute(QStringLiteral("INSERT INTO players (player_id, last_name, first_name, full_name) VALUES ('%1', '%2', 'F', 'F %2')")
+        execute(QStringLiteral(
+            "INSERT INTO players (player_id, last_name, first_name, full_name) VALUES ('%1', '%2', 'F', 'F %2')")
                     .arg(id, lastName));
     }
     void addTournament(const QString& id, const QString& name)
@@ -120,7 +122,8 @@ protected:
 TEST_F(FavoritesTest, PinsInStoredOrderAndUnpinsEveryRowOfTheItem)
 {
     auto& fav = favorites();
-    EXPECT_TRUE(await(fav.togglePin(FavoriteKind::message, QStringLiteral("  Hello\nworld"), QStringLiteral("  Hello\nworld"))));
+    EXPECT_TRUE(await(
+        fav.togglePin(FavoriteKind::message, QStringLiteral("  Hello\nworld"), QStringLiteral("  Hello\nworld"))));
     EXPECT_TRUE(await(fav.togglePin(FavoriteKind::phrase, QStringLiteral("Phrase"), QStringLiteral("12"))));
     ASSERT_EQ(fav.state().size(), 1) << "a phrase that does not exist is dropped at the load";
     EXPECT_EQ(fav.state()[0].label, QStringLiteral("Hello"));
@@ -266,7 +269,8 @@ TEST_F(FavoritesTest, APinWaitsForAnotherConnectionsWriteTransaction)
 TEST_F(FavoritesTest, AStoreErrorAnswersTrueAndIsLogged)
 {
     auto& fav = favorites();
-    execute(QStringLiteral("CREATE TRIGGER no_pins BEFORE INSERT ON favorites BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    execute(QStringLiteral(
+        "CREATE TRIGGER no_pins BEFORE INSERT ON favorites BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     zq::test::LogCapture log;
     EXPECT_TRUE(await(fav.togglePin(FavoriteKind::message, QStringLiteral("m"), QStringLiteral("m"))));
     EXPECT_TRUE(fav.state().isEmpty());
@@ -325,7 +329,9 @@ TEST_F(FavoritesTest, PruneDeletesUnknownKindsAndGonePlayersAndTournaments)
     addFavoriteRow(QStringLiteral("phrase"), QStringLiteral("77"), QStringLiteral("not pruned here"), 4);
     addFavoriteRow(QStringLiteral("message"), QStringLiteral("m"), QStringLiteral("m"), 5);
     auto& fav = favorites();
-    ASSERT_EQ(labels(), (QStringList { QStringLiteral("Nowak"), QStringLiteral("Gone"), QStringLiteral("Gone cup"), QStringLiteral("m") }));
+    ASSERT_EQ(labels(),
+        (QStringList {
+            QStringLiteral("Nowak"), QStringLiteral("Gone"), QStringLiteral("Gone cup"), QStringLiteral("m") }));
 
     zq::test::LogCapture log;
     await(fav.pruneDanglingAfterImport());
@@ -344,7 +350,8 @@ TEST_F(FavoritesTest, ActivatingAMessageOrPhraseTogglesTheMessageOverlay)
     const FavoriteItem hello { 1, FavoriteKind::message, QStringLiteral("Hello"), QStringLiteral("Hello") };
     const FavoriteItem helloSpace { 2, FavoriteKind::message, QStringLiteral("Hello "), QStringLiteral("Hello") };
     const FavoriteItem stored { 3, FavoriteKind::phrase, QString::number(phrase), QStringLiteral("old label") };
-    const FavoriteItem gone { 4, FavoriteKind::phrase, QStringLiteral("9999"), QStringLiteral("Label of a gone phrase") };
+    const FavoriteItem gone { 4, FavoriteKind::phrase, QStringLiteral("9999"),
+        QStringLiteral("Label of a gone phrase") };
     struct Row {
         const char* name;
         FavoriteItem item;
@@ -374,7 +381,9 @@ TEST_F(FavoritesTest, ActivatingADiagramShowsItOrHidesItWhenShown)
     auto& fav = favorites();
     auto& diagrams = registry.get<zq::DiagramNotifier>();
     drainDatabase();
-    const auto item = [](QString refKey) { return FavoriteItem { 1, FavoriteKind::diagram, refKey, QStringLiteral("d") }; };
+    const auto item = [](QString refKey) {
+        return FavoriteItem { 1, FavoriteKind::diagram, refKey, QStringLiteral("d") };
+    };
     struct Row {
         const char* name;
         FavoriteItem item;

@@ -42,8 +42,7 @@ const char* const kQueries[][2] = {
     { "shipped year", "1972" },
 };
 
-template <typename Rows>
-QStringList idsOf(const Rows& rows, QString Rows::value_type::*key)
+template <typename Rows> QStringList idsOf(const Rows& rows, QString Rows::value_type::*key)
 {
     QStringList ids;
     for (const auto& row : rows)
@@ -77,8 +76,8 @@ void expectSameAnswers(AppDatabase& db)
 TEST(AliasIndexTest, GeneratedBaseAnswersAsTheTableScans)
 {
     static const char* const first[] = { "Mira", "Иван", "José", "Élif", "Anna-Lena", "Жанна", "Oskar", "Zoë" };
-    static const char* const parts[] = { "ka", "vin", "tel", "Ива", "нов", "ró", "Petrov", "-Vodkin", "straße", "mar",
-        "ель", "du" };
+    static const char* const parts[]
+        = { "ka", "vin", "tel", "Ива", "нов", "ró", "Petrov", "-Vodkin", "straße", "mar", "ель", "du" };
     constexpr int kPlayers = 10000;
     zq::test::TempSupportFolder folder;
     AppDatabase db { folder.path() };
@@ -90,8 +89,8 @@ TEST(AliasIndexTest, GeneratedBaseAnswersAsTheTableScans)
             last[0] = last[0].toUpper();
             const QString given = QString::fromUtf8(first[(i * 7) % std::size(first)]);
             const QString id = QStringLiteral("p%1").arg(i);
-            d.playerDao.upsertPlayer({ .playerId = id, .lastName = last, .firstName = given,
-                .fullName = given + QLatin1Char(' ') + last });
+            d.playerDao.upsertPlayer(
+                { .playerId = id, .lastName = last, .firstName = given, .fullName = given + QLatin1Char(' ') + last });
             for (const QString& alias : { given + QLatin1Char(' ') + last, last + QLatin1String(", ") + given,
                      given.left(1) + QLatin1String(". ") + last })
                 d.playerDao.insertAlias({ .playerId = id, .alias = alias });
@@ -120,15 +119,15 @@ TEST(AliasIndexTest, FollowsEveryWrite)
         for (const auto& p : zq::test::await(repo.searchPlayers(QString::fromUtf8(query))))
             ids << p.playerId;
         const QString q = QString::fromUtf8(query);
-        EXPECT_EQ(ids, idsOf(zq::test::result(db.run([q](AppDatabase& d) { return d.playerDao.searchByAliasUnindexed(q); })),
-                           &zq::db::Player::playerId));
+        EXPECT_EQ(ids,
+            idsOf(zq::test::result(db.run([q](AppDatabase& d) { return d.playerDao.searchByAliasUnindexed(q); })),
+                &zq::db::Player::playerId));
         return ids;
     };
     ASSERT_TRUE(found("Ushenina").isEmpty()); // the index is built, and empty
 
-    const QString id = zq::test::await(repo.addPlayer({ .firstName = QStringLiteral("Anna"),
-                                                          .lastName = QStringLiteral("Ushenina") },
-        QStringLiteral("ru")));
+    const QString id = zq::test::await(repo.addPlayer(
+        { .firstName = QStringLiteral("Anna"), .lastName = QStringLiteral("Ushenina") }, QStringLiteral("ru")));
     EXPECT_EQ(found("Ushenina"), QStringList { id }) << "added";
 
     zq::test::await(repo.updatePlayer(
@@ -154,12 +153,11 @@ TEST(AliasIndexTest, FollowsEveryWrite)
                 }
             },
             { id } },
-        { "aliases deleted for the player",
-            [id](AppDatabase& d) { d.playerDao.deleteAliasesForPlayer(id); }, {} },
-        { "alias added again", [id](AppDatabase& d) { d.playerDao.insertAlias({ .playerId = id, .alias = QStringLiteral("Zatonskih") }); },
+        { "aliases deleted for the player", [id](AppDatabase& d) { d.playerDao.deleteAliasesForPlayer(id); }, {} },
+        { "alias added again",
+            [id](AppDatabase& d) { d.playerDao.insertAlias({ .playerId = id, .alias = QStringLiteral("Zatonskih") }); },
             { id } },
-        { "table emptied in one statement",
-            [](AppDatabase& d) { d.playerAliases.deleteRows(); }, {} },
+        { "table emptied in one statement", [](AppDatabase& d) { d.playerAliases.deleteRows(); }, {} },
     };
     for (const Write& w : writes) {
         SCOPED_TRACE(w.name);

@@ -131,7 +131,8 @@ TEST_F(KbNotifierTest, StyleErrorsAreLoggedWithTheBaseTag)
     styles->loadFailure = QStringLiteral("locked");
     styles->saveFailure = QStringLiteral("disk full");
     auto& b = base();
-    ASSERT_TRUE(zq::test::waitUntil([&] { return log.contains(QStringLiteral("[BaseOverlayNotifier] _loadStyle error: locked")); }));
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] { return log.contains(QStringLiteral("[BaseOverlayNotifier] _loadStyle error: locked")); }));
     b.updateColor(QStringLiteral("#000000"));
     clock->advance(300ms);
     EXPECT_TRUE(log.contains(QStringLiteral("[BaseOverlayNotifier] _persistStyle error: disk full")))

@@ -35,8 +35,10 @@ TEST(KbCardRules, BirthTextAndListSubtitle)
         { "alive", player(1950, std::nullopt), u"1950 \u2013", u"1950\u2013" },
         { "death year 0 counts as none", player(1921, 0), u"1921 \u2013", u"1921\u2013" },
         { "dead", player(1921, 2008), u"1921 \u2013 2008", u"1921\u20132008" },
-        { "all three parts", player(1950, 2010, 2700, "GM"), u"1950 \u2013 2010", u"GM \u00b7 1950\u20132010 \u00b7 Elo max 2700" },
-        { "titles kept as stored", player(0, std::nullopt, 2500, "GM,World Champion"), u"", u"GM,World Champion \u00b7 Elo max 2500" },
+        { "all three parts", player(1950, 2010, 2700, "GM"), u"1950 \u2013 2010",
+            u"GM \u00b7 1950\u20132010 \u00b7 Elo max 2700" },
+        { "titles kept as stored", player(0, std::nullopt, 2500, "GM,World Champion"), u"",
+            u"GM,World Champion \u00b7 Elo max 2500" },
     };
     for (const Row& r : rows) {
         EXPECT_EQ(kbBirthText(r.p), QString::fromUtf16(r.birth)) << r.name;
@@ -116,7 +118,9 @@ TEST(KbCardRules, CountLineInTwoLanguages)
         { "English, one result", true, 1, "en", u"1 result \u00b7 92 players \u00b7 90 tournaments" },
     };
     for (const Row& r : rows)
-        EXPECT_EQ(kbCountLine(r.hasResults, r.shown, 92, 90, QString::fromLatin1(r.lang)), QString::fromUtf16(r.expected)) << r.name;
+        EXPECT_EQ(
+            kbCountLine(r.hasResults, r.shown, 92, 90, QString::fromLatin1(r.lang)), QString::fromUtf16(r.expected))
+            << r.name;
 }
 
 TEST(KbCardRules, PlayerCopyText)
@@ -124,7 +128,8 @@ TEST(KbCardRules, PlayerCopyText)
     const PlayerTranslation english { .bio = QStringLiteral("Attacking genius."),
         .style = QStringLiteral("Sacrifices."),
         .contributions = QStringLiteral("") };
-    const PlayerTranslation french { .bio = QStringLiteral("Un joueur des échecs."), .style = QStringLiteral("Sacrifices.") };
+    const PlayerTranslation french { .bio = QStringLiteral("Un joueur des échecs."),
+        .style = QStringLiteral("Sacrifices.") };
     Player noCountry = player(0, std::nullopt);
     noCountry.country.clear();
     struct Row {
@@ -144,10 +149,12 @@ TEST(KbCardRules, PlayerCopyText)
             u"Mikhail Tal (LV)\n1936 \u2013 1992\n\nBiography\nAttacking genius.\n\nPlaying style\nSacrifices." },
         { "French bio hidden in English", player(1936, 1992), {}, french, "en",
             u"Mikhail Tal (LV)\n1936 \u2013 1992\n\nPlaying style\nSacrifices." },
-        { "no Cyrillic: hidden in Russian", player(1936, 1992), {}, english, "ru", u"Mikhail Tal (LV)\n1936 \u2013 1992" },
+        { "no Cyrillic: hidden in Russian", player(1936, 1992), {}, english, "ru",
+            u"Mikhail Tal (LV)\n1936 \u2013 1992" },
     };
     for (const Row& r : rows)
-        EXPECT_EQ(kbPlayerCopyText(r.p, r.titles, r.tr, QString::fromLatin1(r.lang)), QString::fromUtf16(r.expected)) << r.name;
+        EXPECT_EQ(kbPlayerCopyText(r.p, r.titles, r.tr, QString::fromLatin1(r.lang)), QString::fromUtf16(r.expected))
+            << r.name;
 }
 
 TEST(KbCardRules, TournamentCopyText)
@@ -166,7 +173,8 @@ TEST(KbCardRules, TournamentCopyText)
     bare.location.clear();
     bare.runnerUpName.clear();
     bare.participants.clear();
-    const TournamentTranslation texts { .summary = QStringLiteral("A duel."), .notableFacts = QStringLiteral("Won\n\n Fast ") };
+    const TournamentTranslation texts { .summary = QStringLiteral("A duel."),
+        .notableFacts = QStringLiteral("Won\n\n Fast ") };
     struct Row {
         const char* name;
         Tournament t;
@@ -178,7 +186,8 @@ TEST(KbCardRules, TournamentCopyText)
         { "tournament: runner-up and ranking", candidates, std::nullopt,
             u"WCh 1960\n1960 \u00b7 Moscow \u00b7 Match\n\nWinner : Tal\nRunner-up : Botvinnik\n\nRanking\n1. Tal" },
         { "empty parts written as they are, texts formatted", bare, texts,
-            u"WCh 1960\n1960 \u00b7  \u00b7 Match\n\nWinner : Tal\n\nHistorical summary\nA duel.\n\nNotable facts\nWon. Fast." },
+            u"WCh 1960\n1960 \u00b7  \u00b7 Match\n\nWinner : Tal\n\nHistorical summary\nA duel.\n\nNotable "
+            u"facts\nWon. Fast." },
     };
     for (const Row& r : rows)
         EXPECT_EQ(kbTournamentCopyText(r.t, r.tr, QStringLiteral("en")), QString::fromUtf16(r.expected)) << r.name;
@@ -234,11 +243,25 @@ TEST(KbCardRules, DialogValuesRead)
     } rows[] = {
         { "empty fields", { .lastName = "Tal" }, { .lastName = "Tal" } },
         { "trimmed, numbers read, texts kept as typed",
-            { .firstName = " Mikhail ", .lastName = " Tal ", .country = " LV", .title = "GM", .elo = "2705",
-                .birthYear = "1936", .deathYear = "1992", .bio = " <b>Line one</b>\nLine two ", .style = "  ",
+            { .firstName = " Mikhail ",
+                .lastName = " Tal ",
+                .country = " LV",
+                .title = "GM",
+                .elo = "2705",
+                .birthYear = "1936",
+                .deathYear = "1992",
+                .bio = " <b>Line one</b>\nLine two ",
+                .style = "  ",
                 .contributions = "Ideas" },
-            { .bio = "<b>Line one</b>\nLine two", .birthYear = 1936, .contributions = "Ideas", .country = "LV",
-                .deathYear = 1992, .firstName = "Mikhail", .lastName = "Tal", .peakRating = 2705, .titles = "GM" } },
+            { .bio = "<b>Line one</b>\nLine two",
+                .birthYear = 1936,
+                .contributions = "Ideas",
+                .country = "LV",
+                .deathYear = 1992,
+                .firstName = "Mikhail",
+                .lastName = "Tal",
+                .peakRating = 2705,
+                .titles = "GM" } },
         { "death year 0 is none", { .lastName = "Tal", .deathYear = "0" }, { .lastName = "Tal" } },
         { "death year 0000 is none", { .lastName = "Tal", .deathYear = "0000" }, { .lastName = "Tal" } },
         { "not numbers read as 0 and none", { .lastName = "Tal", .elo = "x", .birthYear = "19a", .deathYear = "?" },

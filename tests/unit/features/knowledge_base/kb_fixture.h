@@ -87,7 +87,8 @@ protected:
     /// Rows changed by the connection so far.
     int totalChanges()
     {
-        return onWorker([](db::AppDatabase& d) { return sqlite3_total_changes(d.connection().database().getHandle()); });
+        return onWorker(
+            [](db::AppDatabase& d) { return sqlite3_total_changes(d.connection().database().getHandle()); });
     }
     void exec(const QString& sql)
     {

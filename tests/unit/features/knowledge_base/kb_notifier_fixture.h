@@ -42,7 +42,10 @@ public:
     {
         return m_real.getPlayerTranslation(id, lang);
     }
-    QCoro::Task<std::optional<db::Player>> getPlayerByName(QString name) override { return m_real.getPlayerByName(name); }
+    QCoro::Task<std::optional<db::Player>> getPlayerByName(QString name) override
+    {
+        return m_real.getPlayerByName(name);
+    }
     QCoro::Task<std::optional<db::Tournament>> getTournament(QString id) override { return m_real.getTournament(id); }
     QCoro::Task<std::optional<db::TournamentTranslation>> getTournamentTranslation(QString id, QString lang) override
     {
@@ -65,9 +68,15 @@ public:
         return m_real.searchTournaments(query);
     }
     // "count" holds the first load, which counts the players first.
-    QCoro::Task<qint64> countPlayers() override { return gated(gates.value(QStringLiteral("count")), m_real.countPlayers()); }
+    QCoro::Task<qint64> countPlayers() override
+    {
+        return gated(gates.value(QStringLiteral("count")), m_real.countPlayers());
+    }
     QCoro::Task<qint64> countTournaments() override { return m_real.countTournaments(); }
-    QCoro::Task<QString> addPlayer(PlayerFields fields, QString lang) override { return m_real.addPlayer(fields, lang); }
+    QCoro::Task<QString> addPlayer(PlayerFields fields, QString lang) override
+    {
+        return m_real.addPlayer(fields, lang);
+    }
     QCoro::Task<> updatePlayer(QString id, PlayerFields fields, QString lang) override
     {
         return m_real.updatePlayer(id, fields, lang);
@@ -130,10 +139,11 @@ protected:
             addTournament(d, QStringLiteral("wcc_1889"), QStringLiteral("wcc"), 1889);
             addTournament(d, QStringLiteral("wcc_1894_a"), QStringLiteral("wcc"), 1894);
             addTournament(d, QStringLiteral("wcc_1894_b"), QStringLiteral("wcc"), 1894);
-            addTournament(d, QStringLiteral("wcc_1907"), QStringLiteral("wcc"), 1907, { QStringLiteral("Lasker–Janowski") });
+            addTournament(
+                d, QStringLiteral("wcc_1907"), QStringLiteral("wcc"), 1907, { QStringLiteral("Lasker–Janowski") });
             addTournament(d, QStringLiteral("cand_1950"), QStringLiteral("candidates"), 1950);
-            d.connection().execute(
-                QStringLiteral("UPDATE tournaments SET runner_up_name = 'johannes ZUKERTORT' WHERE tournament_id = 'wcc_1886'"));
+            d.connection().execute(QStringLiteral(
+                "UPDATE tournaments SET runner_up_name = 'johannes ZUKERTORT' WHERE tournament_id = 'wcc_1886'"));
             d.tournamentDao.upsertTranslation({ .tournamentId = QStringLiteral("wcc_1886"),
                 .lang = QStringLiteral("fr"),
                 .summary = QStringLiteral("Le premier match.") });

@@ -6,8 +6,8 @@ using Set = std::set<QString>;
 
 namespace {
 
-const QString kShippedTexts = QStringLiteral(
-    "SELECT t.player_id || ':' || t.lang FROM player_translations t JOIN players p USING (player_id) WHERE NOT p.is_custom");
+const QString kShippedTexts = QStringLiteral("SELECT t.player_id || ':' || t.lang FROM player_translations t JOIN "
+                                             "players p USING (player_id) WHERE NOT p.is_custom");
 
 TEST_F(KbImportTest, FirstStartImportsEverythingAndWritesTheFourVersions)
 {
@@ -51,7 +51,8 @@ TEST_F(KbImportTest, ANewTextVersionAloneReplacesShippedTextsAndKeepsCustomOnes)
     ASSERT_EQ(column(kShippedTexts).count("lasker_emanuel:en"), 1u);
     onWorker([](zq::db::AppDatabase& d) {
         zq::test::addPlayer(d, QStringLiteral("mine"), QStringLiteral("Ana Mine"), {}, true);
-        d.playerDao.upsertTranslation({ .playerId = QStringLiteral("mine"), .lang = QStringLiteral("en"), .bio = QStringLiteral("x") });
+        d.playerDao.upsertTranslation(
+            { .playerId = QStringLiteral("mine"), .lang = QStringLiteral("en"), .bio = QStringLiteral("x") });
     });
     setSetting("playerTranslationsVersion", "7");
 
@@ -185,7 +186,8 @@ TEST_F(KbImportTest, ABadFactsFileChangesNothingAndTheNextStartRetries)
         };
         EXPECT_EQ(read("SELECT player_id FROM players"), (Set { "mine", "old" }));
         EXPECT_EQ(read("SELECT alias FROM player_aliases"), (Set { "old" }));
-        EXPECT_EQ(read("SELECT key || '=' || value FROM app_settings WHERE key LIKE '%Version'"), (Set { "playerFactsVersion=6" }));
+        EXPECT_EQ(read("SELECT key || '=' || value FROM app_settings WHERE key LIKE '%Version'"),
+            (Set { "playerFactsVersion=6" }));
 
         writeAsset("_shared/players_facts.json", zq::test::kPlayersFacts);
         zq::test::await(KnowledgeBaseImportService(fresh, root()).importIfEmpty("ru"));
@@ -267,11 +269,14 @@ TEST_F(KbImportTest, CustomRowsSurviveEveryPurge)
 {
     importAtStart();
     onWorker([](zq::db::AppDatabase& d) {
-        zq::test::addPlayer(d, QStringLiteral("mine"), QStringLiteral("Ana Mine"), { QStringLiteral("ana mine") }, true);
-        zq::test::addTournament(d, QStringLiteral("my_cup"), QStringLiteral("cup"), 2020, { QStringLiteral("my cup") }, true);
+        zq::test::addPlayer(
+            d, QStringLiteral("mine"), QStringLiteral("Ana Mine"), { QStringLiteral("ana mine") }, true);
+        zq::test::addTournament(
+            d, QStringLiteral("my_cup"), QStringLiteral("cup"), 2020, { QStringLiteral("my cup") }, true);
         for (const char* lang : { "ru", "de" }) {
             d.playerDao.upsertTranslation({ .playerId = QStringLiteral("mine"), .lang = QString::fromLatin1(lang) });
-            d.tournamentDao.upsertTranslation({ .tournamentId = QStringLiteral("my_cup"), .lang = QString::fromLatin1(lang) });
+            d.tournamentDao.upsertTranslation(
+                { .tournamentId = QStringLiteral("my_cup"), .lang = QString::fromLatin1(lang) });
         }
     });
     for (const char* key : { "playerFactsVersion", "playerTranslationsVersion", "tournamentFactsVersion",
@@ -282,7 +287,8 @@ TEST_F(KbImportTest, CustomRowsSurviveEveryPurge)
         EXPECT_EQ(column("SELECT alias FROM player_aliases WHERE player_id = 'mine'"), (Set { "ana mine" }));
         EXPECT_EQ(column("SELECT lang FROM player_translations WHERE player_id = 'mine'"), (Set { "de", "ru" }));
         EXPECT_EQ(column("SELECT alias FROM tournament_aliases WHERE tournament_id = 'my_cup'"), (Set { "my cup" }));
-        EXPECT_EQ(column("SELECT lang FROM tournament_translations WHERE tournament_id = 'my_cup'"), (Set { "de", "ru" }));
+        EXPECT_EQ(
+            column("SELECT lang FROM tournament_translations WHERE tournament_id = 'my_cup'"), (Set { "de", "ru" }));
         EXPECT_EQ(column("SELECT count(*) FROM players"), (Set { "4" }));
     }
 }

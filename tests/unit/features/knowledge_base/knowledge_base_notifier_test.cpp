@@ -130,7 +130,8 @@ TEST_F(KbNotifierTest, TheWayBackSurvivesAnEditAndNotAnAddition)
     EXPECT_EQ(k.state().returnTournamentId, QStringLiteral("wcc_1886"));
     EXPECT_EQ(k.state().selectedPlayer->fullName, QStringLiteral("Johannes Zukertort"));
 
-    ASSERT_TRUE(zq::test::await(k.addPlayer({ .firstName = QStringLiteral("Марк"), .lastName = QStringLiteral("Тайманов") })));
+    ASSERT_TRUE(
+        zq::test::await(k.addPlayer({ .firstName = QStringLiteral("Марк"), .lastName = QStringLiteral("Тайманов") })));
     EXPECT_FALSE(k.state().returnTournamentId);
     EXPECT_EQ(k.state().selectedPlayer->playerId, QStringLiteral("taymanov_mark"));
     EXPECT_EQ(k.state().totalPlayers, 3);
@@ -146,14 +147,17 @@ TEST_F(KbNotifierTest, AFailedWriteAnswersFalseAndKeepsTheState)
     });
     const KbState before = k.state();
     zq::test::LogCapture log;
-    EXPECT_FALSE(zq::test::await(k.addPlayer({ .firstName = QStringLiteral("Mikhail"), .lastName = QStringLiteral("Tal") })));
-    EXPECT_FALSE(zq::test::await(k.updatePlayer(QStringLiteral("steinitz_wilhelm"), { .lastName = QStringLiteral("S") })));
+    EXPECT_FALSE(
+        zq::test::await(k.addPlayer({ .firstName = QStringLiteral("Mikhail"), .lastName = QStringLiteral("Tal") })));
+    EXPECT_FALSE(
+        zq::test::await(k.updatePlayer(QStringLiteral("steinitz_wilhelm"), { .lastName = QStringLiteral("S") })));
     EXPECT_EQ(k.state(), before);
     EXPECT_TRUE(log.contains(QStringLiteral("[KnowledgeBaseNotifier] addPlayer error: ")));
     EXPECT_TRUE(log.contains(QStringLiteral("[KnowledgeBaseNotifier] updatePlayer error: ")));
     EXPECT_EQ(onDb([](zq::db::AppDatabase& d) { return d.playerDao.countPlayers(); }), 2);
-    EXPECT_EQ(onDb([](zq::db::AppDatabase& d) { return d.playerDao.getPlayer(QStringLiteral("steinitz_wilhelm")); })
-                  ->lastName,
+    EXPECT_EQ(onDb([](zq::db::AppDatabase& d) {
+        return d.playerDao.getPlayer(QStringLiteral("steinitz_wilhelm"));
+    })->lastName,
         QStringLiteral("Steinitz"));
 }
 

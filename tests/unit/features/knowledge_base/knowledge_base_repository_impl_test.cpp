@@ -60,12 +60,13 @@ TEST_F(KbRepositoryTest, AddedPlayerIds)
 TEST_F(KbRepositoryTest, AnAddedPlayerKeepsItsNamesAndTexts)
 {
     const QString id = add({ .bio = QStringLiteral("  Восьмой чемпион мира.\n"),
-        .birthYear = 1936,
-        .contributions = QStringLiteral("   "),
-        .country = QStringLiteral("lv"),
-        .firstName = QStringLiteral("Михаил"),
-        .lastName = QStringLiteral("Таль"),
-        .titles = QStringLiteral("GM") }, QStringLiteral("ru"));
+                               .birthYear = 1936,
+                               .contributions = QStringLiteral("   "),
+                               .country = QStringLiteral("lv"),
+                               .firstName = QStringLiteral("Михаил"),
+                               .lastName = QStringLiteral("Таль"),
+                               .titles = QStringLiteral("GM") },
+        QStringLiteral("ru"));
     const auto p = player(id);
     EXPECT_EQ(p.fullName, QStringLiteral("Михаил Таль"));
     EXPECT_EQ(p.country, QStringLiteral("LV"));
@@ -76,7 +77,8 @@ TEST_F(KbRepositoryTest, AnAddedPlayerKeepsItsNamesAndTexts)
     EXPECT_EQ(column("SELECT alias FROM player_aliases WHERE player_id = '" + id + "'"),
         (Set { "михаил таль", "таль михаил" }));
     EXPECT_EQ(column("SELECT lang || '|' || bio || '|' || ifnull(contributions, 'none') || '|' || tags "
-                     "FROM player_translations WHERE player_id = '" + id + "'"),
+                     "FROM player_translations WHERE player_id = '"
+                  + id + "'"),
         (Set { "ru|Восьмой чемпион мира.|none|" }));
 
     const QString blank = add({ .bio = QStringLiteral(" "), .lastName = QStringLiteral("Nobody") });
@@ -101,7 +103,9 @@ TEST_F(KbRepositoryTest, AnEditKeepsTheFlagsTitlesAndGender)
             .tags = QStringLiteral("a,b") });
     });
     zq::test::await(repo.updatePlayer(QStringLiteral("lasker_emanuel"),
-        { .bio = QStringLiteral(" Nouveau "), .firstName = QStringLiteral("Emanuel"), .lastName = QStringLiteral("Lasker II") },
+        { .bio = QStringLiteral(" Nouveau "),
+            .firstName = QStringLiteral("Emanuel"),
+            .lastName = QStringLiteral("Lasker II") },
         QStringLiteral("fr")));
     const auto p = player(QStringLiteral("lasker_emanuel"));
     EXPECT_EQ(p.fullName, QStringLiteral("Emanuel Lasker II"));
@@ -115,8 +119,8 @@ TEST_F(KbRepositoryTest, AnEditKeepsTheFlagsTitlesAndGender)
         (Set { "emanuel lasker ii", "lasker ii emanuel" }));
 
     const QString mine = add({ .lastName = QStringLiteral("Mine") });
-    zq::test::await(repo.updatePlayer(mine, { .firstName = QStringLiteral("Ana"), .lastName = QStringLiteral("Mine") },
-        QStringLiteral("fr")));
+    zq::test::await(repo.updatePlayer(
+        mine, { .firstName = QStringLiteral("Ana"), .lastName = QStringLiteral("Mine") }, QStringLiteral("fr")));
     EXPECT_TRUE(player(mine).isCustom);
     EXPECT_EQ(player(mine).fullName, QStringLiteral("Ana Mine"));
 }

@@ -55,7 +55,8 @@ TEST_F(LibraryModeNotifierTest, AFailedWriteIsLoggedAndTheModeStaysSwitched)
     zq::test::LogCapture log;
     zq::test::result(database().close());
     modes().setMode(LibraryMode::diagrams);
-    ASSERT_TRUE(zq::test::waitUntil([&] { return log.contains(QStringLiteral("[LibraryModeNotifier] Persist error: ")); }));
+    ASSERT_TRUE(
+        zq::test::waitUntil([&] { return log.contains(QStringLiteral("[LibraryModeNotifier] Persist error: ")); }));
     EXPECT_EQ(modes().state(), LibraryMode::diagrams);
 }
 

@@ -39,8 +39,9 @@ protected:
     void failUpdatesToSortOrder(int sortOrder)
     {
         result(db.run([sortOrder](AppDatabase& d) {
-            d.connection().execute(QStringLiteral("CREATE TRIGGER fail_reorder BEFORE UPDATE OF sort_order ON phrases "
-                                                  "WHEN NEW.sort_order = %1 BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+            d.connection().execute(
+                QStringLiteral("CREATE TRIGGER fail_reorder BEFORE UPDATE OF sort_order ON phrases "
+                               "WHEN NEW.sort_order = %1 BEGIN SELECT RAISE(ABORT, 'disk full'); END")
                     .arg(sortOrder));
         }));
     }
@@ -159,7 +160,8 @@ TEST_F(LibraryRepositoryTest, ReorderRenumbersFromZeroInTheGivenOrder)
 
     await(repo.reorderPhrases({ p4, p1, p3 }));
 
-    EXPECT_EQ(contents(a), (std::vector<QString> { QStringLiteral("four"), QStringLiteral("one"), QStringLiteral("three") }));
+    EXPECT_EQ(
+        contents(a), (std::vector<QString> { QStringLiteral("four"), QStringLiteral("one"), QStringLiteral("three") }));
     EXPECT_EQ(sortOrders(a), (std::vector<qint64> { 0, 1, 2 }));
 }
 

@@ -115,7 +115,8 @@ protected:
         phrase(openings, QStringLiteral("Привет, мир\nвторая строка"), 1);
         phraseCategory(QStringLiteral("Vide"), 1);
         const qint64 finals = diagramCategory(QStringLiteral("Finales"), 0);
-        diagram(finals, QStringLiteral("Lucena"), QStringLiteral("1K6/1P1k4/8/8/8/8/r7/2R5"), 0, QStringLiteral("lucena"));
+        diagram(
+            finals, QStringLiteral("Lucena"), QStringLiteral("1K6/1P1k4/8/8/8/8/r7/2R5"), 0, QStringLiteral("lucena"));
         diagram(finals, QStringLiteral("Ma finale « écrasante »"), QStringLiteral("8/8/8/4k3/8/8/4K3/8"), 1,
             std::nullopt, false, QStringLiteral("[{\"square\":\"e4\",\"color\":\"green\"}]"));
         const qint64 shipped = diagramCategory(QStringLiteral("Classiques"), 1);
@@ -228,9 +229,17 @@ TEST_F(LibraryTransferTest, NewRowsTakeTheNextSortOrders)
     const qint64 openings = phraseCategory(QStringLiteral("Ouvertures"), 4);
     phrase(openings, QStringLiteral("Bonjour"), 7);
     diagramCategory(QStringLiteral("Finales"), 2);
-    import(file({ { { "category", "Ouvertures" }, { "phrases", { "Salut" } } },
-                    { { "category", "Nouvelle" }, { "phrases", { "Un" } } } },
-        { { { "category", "Autres" }, { "diagrams", { { { "title", "A" }, { "fen", "8/8/8/8/8/8/8/8" } } } } } }));
+    import(file({ { { "category", "Ouvertures" },
+                      { "phrases",
+                          { "Salut" } } },
+                    { { "category", "Nouvelle" },
+                        { "phrases",
+                            { "Un" } } } },
+        { { { "category", "Autres" },
+            { "diagrams",
+                { { { "title", "A" },
+                    { "fen",
+                        "8/8/8/8/8/8/8/8" } } } } } }));
     const auto orders = result(db.run([](AppDatabase& d) {
         std::map<QString, qint64> out;
         for (const auto& c : d.phraseDao.getAllCategories()) {
@@ -261,7 +270,8 @@ TEST_F(LibraryTransferTest, DiagramMergeRules)
                     // same position, another title: added, with every default
                     { { "title", "Pont" }, { "fen", "1K6/1P1k4/8/8/8/8/r7/2R5" } },
                     { { "title", "Noirs" }, { "fen", "8/8/8/8/8/8/8/8" }, { "description", "Ça" },
-                        { "highlights", nullptr }, { "arrows", "[{\"from\":\"a1\"}]" }, { "orientation", false } } } } } }));
+                        { "highlights", nullptr }, { "arrows", "[{\"from\":\"a1\"}]" },
+                        { "orientation", false } } } } } }));
     EXPECT_EQ(added, (LibraryImportCounts { 0, 2 }));
     const QString firstName = QStringLiteral("Finales#") + QString::number(first);
     const std::vector<StoredDiagram> expected {
@@ -384,7 +394,8 @@ TEST_F(LibraryTransferTest, AFailingInsertRollsTheWholeImportBack)
     const ordered_json map = file({ { { "category", "Neue" }, { "phrases", { "eins" } } } },
         { { { "category", "X" },
             { "diagrams",
-                { { { "title", "ok" }, { "fen", "8/8/8/8/8/8/8/8" } }, { { "title", "boom" }, { "fen", "8/8" } } } } } });
+                { { { "title", "ok" }, { "fen", "8/8/8/8/8/8/8/8" } },
+                    { { "title", "boom" }, { "fen", "8/8" } } } } } });
     LibraryTransferService service(db);
     EXPECT_THROW(await(service.importData(map)), std::exception);
     EXPECT_EQ(storedCategoryNames(), QStringList { QStringLiteral("Ouvertures") });
@@ -432,8 +443,10 @@ TEST(LibraryTransferWrite, AWriteRefusedByTheSystemKeepsTheEarlierFile)
 
 TEST(LibraryTransferNames, SuggestedNameAndExtension)
 {
-    EXPECT_EQ(LibraryTransferService::suggestedFileName(QDate(2026, 3, 5)), QStringLiteral("bibliotheque-2026-03-05.zelqorin"));
-    EXPECT_EQ(LibraryTransferService::suggestedFileName(QDate(2026, 11, 25)), QStringLiteral("bibliotheque-2026-11-25.zelqorin"));
+    EXPECT_EQ(LibraryTransferService::suggestedFileName(QDate(2026, 3, 5)),
+        QStringLiteral("bibliotheque-2026-03-05.zelqorin"));
+    EXPECT_EQ(LibraryTransferService::suggestedFileName(QDate(2026, 11, 25)),
+        QStringLiteral("bibliotheque-2026-11-25.zelqorin"));
     const struct {
         const char* chosen;
         const char* written;

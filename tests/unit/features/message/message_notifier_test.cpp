@@ -115,7 +115,8 @@ protected:
 TEST_F(MessageWithStoredStyleTest, TheStoredRowReplacesTheInitialStyle)
 {
     zq::StyleRepositoryImpl repository(database());
-    zq::test::await(repository.saveStyle(QStringLiteral("message"), { QStringLiteral("Noto Serif"), 28.0, QStringLiteral("#ABCDEF"), 0.3 }));
+    zq::test::await(repository.saveStyle(
+        QStringLiteral("message"), { QStringLiteral("Noto Serif"), 28.0, QStringLiteral("#ABCDEF"), 0.3 }));
     auto& m = registry.get<MessageNotifier>();
     ASSERT_TRUE(zq::test::waitUntil([&] { return m.state().fontFamily == QLatin1String("Noto Serif"); }));
     EXPECT_EQ(m.state().style(), (zq::OverlayStyle { "Noto Serif", 28.0, "#ABCDEF", 0.3 }));

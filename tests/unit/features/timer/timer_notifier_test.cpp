@@ -68,10 +68,10 @@ TEST_F(TimerNotifierTest, Commands)
             b(t, c);
         });
     };
-    const auto wait = [](std::chrono::milliseconds d) {
-        return Step([d](TimerNotifier&, zq::FakeTickClock& c) { c.advance(d); });
-    };
-    const auto call = [](void (TimerNotifier::*m)()) { return Step([m](TimerNotifier& t, zq::FakeTickClock&) { (t.*m)(); }); };
+    const auto wait
+        = [](std::chrono::milliseconds d) { return Step([d](TimerNotifier&, zq::FakeTickClock& c) { c.advance(d); }); };
+    const auto call
+        = [](void (TimerNotifier::*m)()) { return Step([m](TimerNotifier& t, zq::FakeTickClock&) { (t.*m)(); }); };
     const auto adjust = [](void (TimerNotifier::*m)(int), int step) {
         return Step([m, step](TimerNotifier& t, zq::FakeTickClock&) { (t.*m)(step); });
     };
@@ -95,7 +95,8 @@ TEST_F(TimerNotifierTest, Commands)
     const Row rows[] = {
         { "start from idle", duration(120), start, TimerStatus::running, 120, 120, true, true },
         { "start from paused keeps the remaining time", paused, start, TimerStatus::running, 117, 120, true, true },
-        { "start from finished begins with the full duration", finished, start, TimerStatus::running, 2, 2, true, true },
+        { "start from finished begins with the full duration", finished, start, TimerStatus::running, 2, 2, true,
+            true },
         { "start while running does nothing", then(run(120), wait(1s)), start, TimerStatus::running, 119, 120, false,
             true },
         { "start with a duration of 0 does nothing", duration(0), start, TimerStatus::idle, 0, 0, false, false },
@@ -120,15 +121,14 @@ TEST_F(TimerNotifierTest, Commands)
         { "setDuration above the top", {}, duration(7200), TimerStatus::idle, 5999, 5999, true, false },
         { "adjustMinutes(1) at 5940 does nothing", duration(5940), adjust(&TimerNotifier::adjustMinutes, 1),
             TimerStatus::idle, 5940, 5940, false, false },
-        { "adjustMinutes(1) at 5939", duration(5939), adjust(&TimerNotifier::adjustMinutes, 1), TimerStatus::idle,
-            5999, 5999, true, false },
+        { "adjustMinutes(1) at 5939", duration(5939), adjust(&TimerNotifier::adjustMinutes, 1), TimerStatus::idle, 5999,
+            5999, true, false },
         { "adjustSeconds(-1) at 5 does nothing", duration(5), adjust(&TimerNotifier::adjustSeconds, -1),
             TimerStatus::idle, 5, 5, false, false },
-        { "adjustSeconds(-1) at 10 gives 0", duration(10), adjust(&TimerNotifier::adjustSeconds, -1),
-            TimerStatus::idle, 0, 0, true, false },
-        { "adjustSeconds(1) on a paused countdown idles it",
-            then(then(run(300), wait(200s)), pause), adjust(&TimerNotifier::adjustSeconds, 1),
-            TimerStatus::idle, 310, 310, true, false },
+        { "adjustSeconds(-1) at 10 gives 0", duration(10), adjust(&TimerNotifier::adjustSeconds, -1), TimerStatus::idle,
+            0, 0, true, false },
+        { "adjustSeconds(1) on a paused countdown idles it", then(then(run(300), wait(200s)), pause),
+            adjust(&TimerNotifier::adjustSeconds, 1), TimerStatus::idle, 310, 310, true, false },
         { "adjustMinutes while running does nothing", run(120), adjust(&TimerNotifier::adjustMinutes, 1),
             TimerStatus::running, 120, 120, false, true },
     };
@@ -373,7 +373,8 @@ TEST_F(TimerNotifierTest, AFailedSaveIsLoggedWithTheTag)
     auto& t = loadedTimer();
     t.updateColor(QStringLiteral("#123456"));
     clock->advance(300ms);
-    EXPECT_TRUE(log.contains(QStringLiteral("[TimerNotifier] persistStyle error: disk full"))) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("[TimerNotifier] persistStyle error: disk full")))
+        << log.lines().join('\n').toStdString();
     EXPECT_EQ(t.state().color, QStringLiteral("#123456"));
 }
 
@@ -408,7 +409,8 @@ TEST_F(TimerNotifierTest, AStyleLoadedAfterDisposalIsIgnoredAndAFailedLoadIsLogg
     zq::test::LogCapture log;
     styles->loadFailure = QStringLiteral("no such table");
     auto& t = timer();
-    ASSERT_TRUE(zq::test::waitUntil([&] { return log.contains(QStringLiteral("[TimerNotifier] _loadStyle error: no such table")); }));
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] { return log.contains(QStringLiteral("[TimerNotifier] _loadStyle error: no such table")); }));
     EXPECT_EQ(t.state().style(), TimerState::defaultStyle());
 }
 
@@ -435,8 +437,8 @@ TEST_F(TimerNotifierTest, AddAndRemovePresets)
                 t.addPreset(45);
             },
             add(90), { 30, 45, 60, 180, 300, 600 }, QStringLiteral("[30,45,60,180,300,600]") },
-        { "add beyond the longest duration stores it as that", {}, add(qint64(1) << 33),
-            { 60, 180, 300, 600, 5999 }, QStringLiteral("[60,180,300,600,5999]") },
+        { "add beyond the longest duration stores it as that", {}, add(qint64(1) << 33), { 60, 180, 300, 600, 5999 },
+            QStringLiteral("[60,180,300,600,5999]") },
         { "remove index 4 of 4 does nothing", {}, remove(4), { 60, 180, 300, 600 }, std::nullopt },
         { "remove a negative index does nothing", {}, remove(-1), { 60, 180, 300, 600 }, std::nullopt },
         { "remove keeps the order of the rest", {}, remove(1), { 60, 300, 600 }, QStringLiteral("[60,300,600]") },

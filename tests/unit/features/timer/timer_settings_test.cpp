@@ -24,7 +24,8 @@ TEST(TimerSettings, PresetsReadBackByTheLooserRules)
         std::optional<QList<int>> expected;
     };
     const Row rows[] = {
-        { "fractions dropped, negatives dropped, sorted, duplicates kept", "[90.7,-5,30,30]", QList<int> { 30, 30, 90 } },
+        { "fractions dropped, negatives dropped, sorted, duplicates kept", "[90.7,-5,30,30]",
+            QList<int> { 30, 30, 90 } },
         { "empty array", "[]", std::nullopt },
         { "only zero", "[0]", std::nullopt },
         { "below one second", "[0.9]", std::nullopt },

@@ -253,7 +253,8 @@ TEST_F(EditorDocumentTest, HandDragMovesDeletesOrDoesNothing)
         { "dropped outside deletes", false, "e2", outside, true, "rnbqkbnr/pppppppp/8/8/8/8/PPPP1PPP/RNBQKBNR", 1 },
         { "dropped on its square", false, "e2", at("e2") + QPointF(10, 10), true,
             "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", 0 },
-        { "an empty square starts nothing", false, "e4", at("e5"), false, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", 0 },
+        { "an empty square starts nothing", false, "e4", at("e5"), false, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",
+            0 },
         { "a piece tool drags nothing", true, "e2", at("e4"), false, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", 0 },
     };
     for (const auto& r : rows) {
@@ -304,14 +305,14 @@ TEST_F(EditorDocumentTest, RightButtonTogglesHighlightsAndArrows)
             { { {}, "e4", {}, at("e4") }, { { false, true, false }, "e4", {}, at("e4") },
                 { { false, true, false }, "e4", {}, at("e4") } },
             "[]", "[]" },
-        { "drag back onto the start keeps the arrow", { { {}, "e2", { at("e3"), at("e4"), at("e2") }, at("e2") } }, "[]",
-            R"([{"from":"e2","to":"e4","color":"green"}])" },
+        { "drag back onto the start keeps the arrow", { { {}, "e2", { at("e3"), at("e4"), at("e2") }, at("e2") } },
+            "[]", R"([{"from":"e2","to":"e4","color":"green"}])" },
         { "Alt wins over Ctrl at the release", { { { true, true, true }, "g1", { at("f3") }, at("f3") } }, "[]",
             R"([{"from":"g1","to":"f3","color":"red"}])" },
-        { "moves outside only: a highlight", { { {}, "a1", { outside }, outside } }, R"([{"square":"a1","color":"green"}])",
-            "[]" },
-        { "the same arrow twice removes it", { { {}, "e2", { at("e4") }, at("e4") }, { {}, "e2", { at("e4") }, at("e4") } },
-            "[]", "[]" },
+        { "moves outside only: a highlight", { { {}, "a1", { outside }, outside } },
+            R"([{"square":"a1","color":"green"}])", "[]" },
+        { "the same arrow twice removes it",
+            { { {}, "e2", { at("e4") }, at("e4") }, { {}, "e2", { at("e4") }, at("e4") } }, "[]", "[]" },
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -467,9 +468,10 @@ TEST_F(EditorDocumentTest, ResultObjectIsCompact)
                                      R"("highlights":[{"square":"e4","color":"yellow"}],)"
                                      R"("arrows":[{"from":"e2","to":"e4","color":"red"}]})");
     EXPECT_EQ(EditorDocument::jsonText(edited.resultObject(true)),
-        QString::fromUtf8(R"({"title":"Étude","fen":"8/8/8/8/8/8/8/8 w - - 0 1",)"
-                          R"("highlights":"[{\"square\":\"e4\",\"color\":\"yellow\"}]",)"
-                          R"("arrows":"[{\"from\":\"e2\",\"to\":\"e4\",\"color\":\"red\"}]","orientation":true,"id":12})"));
+        QString::fromUtf8(
+            R"({"title":"Étude","fen":"8/8/8/8/8/8/8/8 w - - 0 1",)"
+            R"("highlights":"[{\"square\":\"e4\",\"color\":\"yellow\"}]",)"
+            R"("arrows":"[{\"from\":\"e2\",\"to\":\"e4\",\"color\":\"red\"}]","orientation":true,"id":12})"));
     EXPECT_FALSE(edited.resultObject(false).contains("id")) << "save-extra never sends the id";
 
     EditorDocument fresh;
@@ -532,7 +534,7 @@ TEST_F(EditorDocumentTest, SteppingReplacesTheDocumentAndSetsAutomaticTitles)
     struct Step {
         int goTo;
         const char* typed; // typed into the title before the step; nullptr: nothing typed
-        bool savedExtra;  // a save-extra with the title before the step
+        bool savedExtra; // a save-extra with the title before the step
         int ply;
         QString title;
     };
@@ -548,7 +550,8 @@ TEST_F(EditorDocumentTest, SteppingReplacesTheDocumentAndSetsAutomaticTitles)
             { { 1, nullptr, false, 1, QStringLiteral("Partie Müller") },
                 { 3, nullptr, false, 3, QStringLiteral("Partie Müller") } } },
         { "a title typed while stepping stays, until saved extra", "",
-            { { 1, "Mon titre", false, 1, QStringLiteral("Mon titre") }, { 2, nullptr, false, 2, QStringLiteral("Mon titre") },
+            { { 1, "Mon titre", false, 1, QStringLiteral("Mon titre") },
+                { 2, nullptr, false, 2, QStringLiteral("Mon titre") },
                 { 3, nullptr, true, 3, QStringLiteral("2.Nf3") } } },
         { "a title of spaces counts as empty", "   ", { { 1, nullptr, false, 1, QStringLiteral("1.e4") } } },
     };

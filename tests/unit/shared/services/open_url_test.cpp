@@ -45,8 +45,8 @@ TEST_F(OpenUrlTest, OpensWebAddressesWholeAndRejectsTheRest)
         bool opened;
     } rows[] = {
         { "https with a path", QStringLiteral("https://zelqorin.example/about/team"), true },
-        { "query joined by ampersands", QStringLiteral("https://en.example.org/w/index.php?title=A&action=view&x=%25y%25"),
-            true },
+        { "query joined by ampersands",
+            QStringLiteral("https://en.example.org/w/index.php?title=A&action=view&x=%25y%25"), true },
         { "capital scheme", QStringLiteral("HTTPS://Zelqorin.Example/"), true },
         { "plain http", QStringLiteral("http://zelqorin.example"), true },
         { "a scheme that only starts with http", QStringLiteral("httpx://zelqorin.example/"), false },

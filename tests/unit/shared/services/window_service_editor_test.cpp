@@ -104,7 +104,8 @@ TEST_F(WindowServiceEditorTest, Reports)
         EXPECT_EQ(service->editorWindowId().has_value(), row.editorStays);
         if (row.logLine) {
             ASSERT_EQ(log.lines().size(), 1);
-            EXPECT_TRUE(log.lines().first().startsWith(QString::fromLatin1(row.logLine))) << log.lines().first().toStdString();
+            EXPECT_TRUE(log.lines().first().startsWith(QString::fromLatin1(row.logLine)))
+                << log.lines().first().toStdString();
         } else {
             EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char(10)).toStdString();
         }

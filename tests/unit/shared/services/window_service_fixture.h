@@ -5,10 +5,10 @@
 #include "core/constants/app_constants.h"
 #include "core/utils/frame_codec.h"
 #include "fake_multi_window_transport.h"
+#include "fake_overlay_service.h"
+#include "fake_window_service_clock.h"
 #include "multi_window/multi_window_client.h"
 #include "multi_window/multi_window_error.h"
-#include "fake_window_service_clock.h"
-#include "fake_overlay_service.h"
 #include "shared/services/window_service.h"
 
 #include "test_support.h"
@@ -89,10 +89,11 @@ protected:
             return std::nullopt;
         });
         service = std::make_unique<zq::WindowService>(zq::mw::MultiWindowClient(gate), &overlays, clock);
-        service->setupMethodHandler([this](QString kind) { hiddenKinds << kind; },
-            [this](QString kind) { readyKinds << kind; });
-        service->setOnFrameChanged(
-            [this](QString kind, zq::OverlayFrame frame) { frameChanges.append({ kind, frame }); });
+        service->setupMethodHandler(
+            [this](QString kind) { hiddenKinds << kind; }, [this](QString kind) { readyKinds << kind; });
+        service->setOnFrameChanged([this](QString kind, zq::OverlayFrame frame) {
+            frameChanges.append({ kind, frame });
+        });
     }
 
     static QString title(const char* kind) { return zq::AppConstants::overlayTitle(QString::fromLatin1(kind)); }
@@ -141,8 +142,7 @@ protected:
     }
 
     /// Finishes a task that waits on the fake clock: keeps advancing to the next callback until it ends.
-    template <typename T>
-    T runClocked(QCoro::Task<T> task)
+    template <typename T> T runClocked(QCoro::Task<T> task)
     {
         std::optional<T> value;
         std::exception_ptr error;

@@ -26,8 +26,11 @@ TEST_F(WindowServiceTest, OverlaysAreStartedInTheInterfaceLanguage)
     auto task = service->show(QStringLiteral("message"));
     const auto creates = fake->callsOf(QStringLiteral("createWindow"));
     ASSERT_EQ(creates.size(), 1);
-    EXPECT_TRUE(creates.first().argument.toMap().value(QStringLiteral("arguments")).toString().endsWith(
-        QStringLiteral(R"("bornConfigured":true,"lang":"ru"})")));
+    EXPECT_TRUE(creates.first()
+                    .argument.toMap()
+                    .value(QStringLiteral("arguments"))
+                    .toString()
+                    .endsWith(QStringLiteral(R"("bornConfigured":true,"lang":"ru"})")));
 }
 
 TEST_F(WindowServiceTest, FirstShowCreatesAtTheDefaultFrameAndShowsOnReady)
@@ -258,8 +261,8 @@ TEST_F(WindowServiceTest, SendStateOnlyOnceReadyAlsoWhileHidden)
     ASSERT_EQ(messages().size(), 1);
     EXPECT_EQ(messages().first().method, QStringLiteral("updateState"));
     EXPECT_EQ(messages().first().target, 1);
-    EXPECT_EQ(messages().first().argument.toString(),
-        QStringLiteral(R"({"text":"Bonjour","fontSize":42,"opacity":0.5})"));
+    EXPECT_EQ(
+        messages().first().argument.toString(), QStringLiteral(R"({"text":"Bonjour","fontSize":42,"opacity":0.5})"));
 }
 
 TEST_F(WindowServiceTest, SendStateFailuresAreLogged)

@@ -72,7 +72,8 @@ protected:
     void pickRow(int row)
     {
         QListView* list = panel->search()->resultsList();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+        QTest::mouseClick(
+            list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
     }
     /// The field's own clear button, clicked where the user clicks it.
     void clickFieldClear()

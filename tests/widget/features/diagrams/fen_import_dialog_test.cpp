@@ -21,11 +21,11 @@
 namespace {
 
 using zq::DiagramNotifier;
-using zq::ui::ThemeColors;
-using zq::ui::FenImportDialog;
-using zq::ui::SnackMessages;
 using zq::test::await;
 using zq::test::waitUntil;
+using zq::ui::FenImportDialog;
+using zq::ui::SnackMessages;
+using zq::ui::ThemeColors;
 
 const QString kEmpty = QStringLiteral("8/8/8/8/8/8/8/8");
 const QString kStart = QStringLiteral("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
@@ -156,13 +156,13 @@ TEST_F(FenImportDialogTest, ImportNamesUntitledEntriesByPositionAndReportsTheCou
     for (const auto& d : n.state().diagrams)
         titles.push_back(d.title);
     EXPECT_EQ(titles,
-        (std::vector<QString> { position + QStringLiteral(" 1"), QStringLiteral("Début « ouvert »"),
-            position + QStringLiteral(" 3") }));
+        (std::vector<QString> {
+            position + QStringLiteral(" 1"), QStringLiteral("Début « ouvert »"), position + QStringLiteral(" 3") }));
     zq::DiagramRepositoryImpl repo(database());
     EXPECT_EQ(await(repo.getDiagramsForCategory(category)).size(), 3u);
     ASSERT_TRUE(SnackMessages::current(host.get()));
-    EXPECT_EQ(SnackMessages::current(host.get())->text(),
-        QStringLiteral("3 ") + t("fen_import_done", QStringLiteral("fr")));
+    EXPECT_EQ(
+        SnackMessages::current(host.get())->text(), QStringLiteral("3 ") + t("fen_import_done", QStringLiteral("fr")));
 }
 
 TEST_F(FenImportDialogTest, WithoutACategoryNothingIsStoredAndTheMessageSaysZero)

@@ -25,10 +25,10 @@ namespace {
 
 using zq::FavoriteKind;
 using zq::FavoritesNotifier;
-using zq::ui::FavoriteChip;
-using zq::ui::FavoritesBar;
 using zq::test::await;
 using zq::test::waitUntil;
+using zq::ui::FavoriteChip;
+using zq::ui::FavoritesBar;
 
 class FavoritesBarTest : public zq::test::FeatureFixture {
 protected:

@@ -1,7 +1,7 @@
 // The "base" payloads the notifier builds, drawn by the overlay's view: a player with a long Cyrillic text
 // and a tournament, each saved as a picture and checked for the title text and the accent colour.
-#include "features/knowledge_base/presentation/base_overlay_notifier.h"
 #include "features/knowledge_base/domain/kb_state.h"
+#include "features/knowledge_base/presentation/base_overlay_notifier.h"
 #include "overlay/widgets/base_overlay.h"
 
 #include "test_support.h"

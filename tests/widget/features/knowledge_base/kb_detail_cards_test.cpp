@@ -1,7 +1,6 @@
 #include "features/knowledge_base/presentation/widgets/kb_detail_cards.h"
 
 #include "core/l10n/tr.h"
-#include "shared/theme/zelqorin_theme.h"
 #include "features/favorites/presentation/favorites_notifier.h"
 #include "features/knowledge_base/domain/kb_state.h"
 #include "features/knowledge_base/presentation/widgets/kb_chip.h"
@@ -9,6 +8,7 @@
 #include "features/knowledge_base/presentation/widgets/kb_detail_section.h"
 #include "features/knowledge_base/presentation/widgets/kb_info_row.h"
 #include "features/knowledge_base/presentation/widgets/kb_pin_button.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/country_flag.h"
 #include "shared/widgets/mini_icon_button.h"
 #include "shared/widgets/snack_messages.h"
@@ -36,6 +36,8 @@ using zq::db::Player;
 using zq::db::PlayerTranslation;
 using zq::db::Tournament;
 using zq::db::TournamentTranslation;
+using zq::test::await;
+using zq::test::waitUntil;
 using zq::ui::KbCountryBadge;
 using zq::ui::KbDetailSection;
 using zq::ui::KbInfoRow;
@@ -48,16 +50,20 @@ using zq::ui::KbTournamentCardData;
 using zq::ui::KbTournamentDetail;
 using zq::ui::MiniIconButton;
 using zq::ui::SnackMessages;
-using zq::test::await;
-using zq::test::waitUntil;
 
 QString tr(const char* key, const char* lang) { return zq::tr(QLatin1String(key), QLatin1String(lang)); }
 
 Player kasparov()
 {
-    return { .playerId = QStringLiteral("kasparov_garry"), .lastName = QStringLiteral("Каспаров"),
-        .firstName = QStringLiteral("Гарри"), .fullName = QStringLiteral("Гарри Каспаров"), .country = QStringLiteral("su"),
-        .birthYear = 1963, .peakRating = 2851, .titles = QStringLiteral("GM, ,World Champion"), .worldChampion = true };
+    return { .playerId = QStringLiteral("kasparov_garry"),
+        .lastName = QStringLiteral("Каспаров"),
+        .firstName = QStringLiteral("Гарри"),
+        .fullName = QStringLiteral("Гарри Каспаров"),
+        .country = QStringLiteral("su"),
+        .birthYear = 1963,
+        .peakRating = 2851,
+        .titles = QStringLiteral("GM, ,World Champion"),
+        .worldChampion = true };
 }
 
 QStringList titlesOf(const Player& player)
@@ -69,10 +75,15 @@ QStringList titlesOf(const Player& player)
 
 Tournament wcc1985()
 {
-    return { .tournamentId = QStringLiteral("wcc_1985"), .name = QStringLiteral("World Championship 1985"),
-        .type = QStringLiteral("wcc"), .year = 1985, .location = QStringLiteral("Moscou"),
-        .format = QStringLiteral("Match"), .winnerName = QStringLiteral("Garry Kasparov"),
-        .runnerUpName = QStringLiteral("Anatoly Karpov"), .participants = QStringLiteral("1. Kasparov\n2. Karpov") };
+    return { .tournamentId = QStringLiteral("wcc_1985"),
+        .name = QStringLiteral("World Championship 1985"),
+        .type = QStringLiteral("wcc"),
+        .year = 1985,
+        .location = QStringLiteral("Moscou"),
+        .format = QStringLiteral("Match"),
+        .winnerName = QStringLiteral("Garry Kasparov"),
+        .runnerUpName = QStringLiteral("Anatoly Karpov"),
+        .participants = QStringLiteral("1. Kasparov\n2. Karpov") };
 }
 
 class KbDetailCardsTest : public zq::test::FeatureFixture {
@@ -157,10 +168,12 @@ TEST_F(KbDetailCardsTest, PlayerSectionsFollowTheLanguage)
         QStringList shownKeys;
     } rows[] = {
         { "ru hides an English bio", "ru",
-            PlayerTranslation { .bio = QStringLiteral("Thirteenth world champion."), .style = QStringLiteral("Атакующий стиль") },
+            PlayerTranslation {
+                .bio = QStringLiteral("Thirteenth world champion."), .style = QStringLiteral("Атакующий стиль") },
             { "style" } },
         { "fr shows every text", "fr",
-            PlayerTranslation { .bio = QStringLiteral("Thirteenth world champion."), .style = QStringLiteral("Attacking"),
+            PlayerTranslation { .bio = QStringLiteral("Thirteenth world champion."),
+                .style = QStringLiteral("Attacking"),
                 .contributions = QStringLiteral("Opening work") },
             { "bio", "style", "contributions" } },
         { "en hides two French markers", "en",
@@ -168,11 +181,14 @@ TEST_F(KbDetailCardsTest, PlayerSectionsFollowTheLanguage)
                 .style = QStringLiteral("Known for the échecs school") },
             { "style" } },
         { "empty and absent texts are not shown", "en",
-            PlayerTranslation { .bio = QString(), .contributions = QStringLiteral("Opening work") }, { "contributions" } },
+            PlayerTranslation { .bio = QString(), .contributions = QStringLiteral("Opening work") },
+            { "contributions" } },
         { "no translation, no section", "fr", std::nullopt, {} },
     };
     for (const Row& r : rows) {
-        KbPlayerCardData data { .player = kasparov(), .translation = r.translation, .titles = titlesOf(kasparov()),
+        KbPlayerCardData data { .player = kasparov(),
+            .translation = r.translation,
+            .titles = titlesOf(kasparov()),
             .lang = QLatin1String(r.lang) };
         KbPlayerDetail& card = player(data);
         QStringList expected;
@@ -199,8 +215,8 @@ TEST_F(KbDetailCardsTest, HeaderChipsAndOptionalButtons)
         std::optional<QString> url;
         QStringList chips;
     } rows[] = {
-        { "rated champion with a way back and an article", 2851, true, true, QStringLiteral("https://en.example/wiki/K"),
-            { "GM", "World Champion", "Elo max 2851" } },
+        { "rated champion with a way back and an article", 2851, true, true,
+            QStringLiteral("https://en.example/wiki/K"), { "GM", "World Champion", "Elo max 2851" } },
         { "unrated, no way back, no article", 0, false, false, std::nullopt, { "GM", "World Champion" } },
     };
     for (const Row& r : rows) {
@@ -211,8 +227,9 @@ TEST_F(KbDetailCardsTest, HeaderChipsAndOptionalButtons)
         KbPlayerCardActions actions;
         if (r.withReturn)
             actions.backToTournament = [&returned] { ++returned; };
-        KbPlayerDetail& card = player({ .player = p, .titles = titlesOf(p), .lang = QStringLiteral("ru"), .wikipediaUrl = r.url },
-            std::move(actions));
+        KbPlayerDetail& card
+            = player({ .player = p, .titles = titlesOf(p), .lang = QStringLiteral("ru"), .wikipediaUrl = r.url },
+                std::move(actions));
 
         QStringList chips;
         QList<bool> highlighted;
@@ -265,9 +282,10 @@ TEST_F(KbDetailCardsTest, StoredTextIsShownAsTyped)
     Player p = kasparov();
     p.fullName = QStringLiteral("<b>Гарри</b> & <i>Kasparov</i>");
     const QString bio = QStringLiteral("<h1>Заголовок</h1>\nline two <a href='x'>link</a>");
-    KbPlayerDetail& card
-        = player({ .player = p, .translation = PlayerTranslation { .bio = bio }, .titles = { QStringLiteral("<u>GM</u>") },
-            .lang = QStringLiteral("ru") });
+    KbPlayerDetail& card = player({ .player = p,
+        .translation = PlayerTranslation { .bio = bio },
+        .titles = { QStringLiteral("<u>GM</u>") },
+        .lang = QStringLiteral("ru") });
     EXPECT_EQ(child<QLabel>(&card, "kbPlayerName")->text(), p.fullName);
     const QList<KbDetailSection*> sections = card.findChildren<KbDetailSection*>();
     ASSERT_FALSE(sections.isEmpty());
@@ -277,10 +295,12 @@ TEST_F(KbDetailCardsTest, StoredTextIsShownAsTyped)
     t.name = QStringLiteral("<b>Match</b>");
     t.type = QStringLiteral("candidates");
     KbTournamentDetail& tcard = tournament({ .tournament = t,
-        .translation = TournamentTranslation { .summary = QStringLiteral("<i>résumé</i>") }, .lang = QStringLiteral("fr") });
+        .translation = TournamentTranslation { .summary = QStringLiteral("<i>résumé</i>") },
+        .lang = QStringLiteral("fr") });
     for (QWidget* shown : { static_cast<QWidget*>(&card), static_cast<QWidget*>(&tcard) })
         for (QLabel* label : shown->findChildren<QLabel*>())
-            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString() << " " << label->text().toStdString();
+            EXPECT_EQ(label->textFormat(), Qt::PlainText)
+                << label->objectName().toStdString() << " " << label->text().toStdString();
 }
 
 TEST_F(KbDetailCardsTest, MatchesNameAChallengerAndShowNoRanking)
@@ -332,7 +352,8 @@ TEST_F(KbDetailCardsTest, WinnerAndRunnerUpOpenOnlyWithAnAction)
             actions.openWinner = [&winnerOpened] { ++winnerOpened; };
         if (r.runnerUpAction)
             actions.openRunnerUp = [&runnerUpOpened] { ++runnerUpOpened; };
-        KbTournamentDetail& card = tournament({ .tournament = wcc1985(), .lang = QStringLiteral("en") }, std::move(actions));
+        KbTournamentDetail& card
+            = tournament({ .tournament = wcc1985(), .lang = QStringLiteral("en") }, std::move(actions));
         auto* winner = child<KbInfoRow>(&card, "kbWinnerRow");
         auto* runnerUp = child<KbInfoRow>(&card, "kbRunnerUpRow");
         EXPECT_EQ(winner->isLink(), r.winnerAction) << r.name;
@@ -384,8 +405,10 @@ TEST_F(KbDetailCardsTest, StepsAreEnabledByTheFlags)
     for (const Row& r : rows) {
         int previous = 0;
         int next = 0;
-        KbTournamentDetail& card = tournament(
-            { .tournament = wcc1985(), .lang = QStringLiteral("en"), .canNavigatePrev = r.canPrev, .canNavigateNext = r.canNext },
+        KbTournamentDetail& card = tournament({ .tournament = wcc1985(),
+                                                  .lang = QStringLiteral("en"),
+                                                  .canNavigatePrev = r.canPrev,
+                                                  .canNavigateNext = r.canNext },
             { .previous = [&previous] { ++previous; }, .next = [&next] { ++next; } });
         auto* prevButton = child<MiniIconButton>(&card, "kbPreviousButton");
         auto* nextButton = child<MiniIconButton>(&card, "kbNextButton");
@@ -422,8 +445,8 @@ TEST_F(KbDetailCardsTest, TabWalksTheCardFromTopToBottom)
         }
         return names;
     };
-    KbTournamentDetail& card = tournament({ .tournament = wcc1985(), .lang = QStringLiteral("en"), .canNavigateNext = true },
-        { .openWinner = [] { } });
+    KbTournamentDetail& card = tournament(
+        { .tournament = wcc1985(), .lang = QStringLiteral("en"), .canNavigateNext = true }, { .openWinner = [] {} });
     EXPECT_EQ(walk(child(&card, "kbBackButton"), 6),
         QStringList({ tr("back", "en"), QStringLiteral("Next tournament"), QStringLiteral("Garry Kasparov"),
             tr("show_overlay", "en"), tr("pin_favorite", "en"), tr("copy_card", "en") }));
@@ -437,7 +460,8 @@ TEST_F(KbDetailCardsTest, TabWalksTheCardFromTopToBottom)
 TEST_F(KbDetailCardsTest, PinRefusedWhenTheFavouritesAreFull)
 {
     for (int i = 0; i < FavoritesNotifier::limit; ++i)
-        ASSERT_TRUE(await(favorites().togglePin(FavoriteKind::message, QStringLiteral("m%1").arg(i), QStringLiteral("m%1").arg(i))));
+        ASSERT_TRUE(await(
+            favorites().togglePin(FavoriteKind::message, QStringLiteral("m%1").arg(i), QStringLiteral("m%1").arg(i))));
     KbPlayerDetail& card = player({ .player = kasparov(), .lang = QStringLiteral("de") });
     auto* pin = child<KbPinButton>(&card, "kbPinButton");
     EXPECT_EQ(pin->button()->toolTip(), tr("pin_favorite", "de"));
@@ -456,7 +480,8 @@ TEST_F(KbDetailCardsTest, PinIconFollowsTheFavouritesWhereverTheyChange)
     KbTournamentDetail& card = tournament({ .tournament = wcc1985(), .lang = QStringLiteral("en") });
     auto* pin = child<KbPinButton>(&card, "kbPinButton");
     // Pinned elsewhere (the favourites bar, the quick panel): the card follows.
-    ASSERT_TRUE(await(favorites().togglePin(FavoriteKind::tournament, QStringLiteral("x"), QStringLiteral("wcc_1985"))));
+    ASSERT_TRUE(
+        await(favorites().togglePin(FavoriteKind::tournament, QStringLiteral("x"), QStringLiteral("wcc_1985"))));
     ASSERT_TRUE(waitUntil([&] { return !pin->button()->outlined(); }));
     EXPECT_EQ(pin->button()->icon(), zq::ui::MaterialIcons::pushPin);
     EXPECT_EQ(pin->button()->toolTip(), tr("unpin_favorite", "en"));
@@ -479,10 +504,12 @@ TEST_F(KbDetailCardsTest, CopyPutsThePlainTextOnTheClipboardAndConfirms)
     p.birthYear = 0;
     KbPlayerDetail& card = player({ .player = p,
         .translation = PlayerTranslation { .bio = QStringLiteral("Тринадцатый чемпион мира.\nВторая строка  ") },
-        .titles = titlesOf(p), .lang = QStringLiteral("ru") });
+        .titles = titlesOf(p),
+        .lang = QStringLiteral("ru") });
     QTest::mouseClick(child<MiniIconButton>(&card, "kbCopyButton")->button(), Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
-        QStringLiteral("Гарри Каспаров ()\nGM, World Champion · Elo max 2851\n\nБиография\nТринадцатый чемпион мира.\nВторая строка"));
+        QStringLiteral("Гарри Каспаров ()\nGM, World Champion · Elo max 2851\n\nБиография\nТринадцатый чемпион "
+                       "мира.\nВторая строка"));
     EXPECT_EQ(snack(), tr("card_copied", "ru"));
     scheduler->advance(1499);
     EXPECT_EQ(snack(), tr("card_copied", "ru"));
@@ -496,10 +523,12 @@ TEST_F(KbDetailCardsTest, CopyPutsThePlainTextOnTheClipboardAndConfirms)
         .lang = QStringLiteral("en") });
     QTest::mouseClick(child<MiniIconButton>(&tcard, "kbCopyButton")->button(), Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
-        QStringLiteral("World Championship 1985\n1985 ·  · Match\n\nWinner : Garry Kasparov\nChallenger : Anatoly Karpov\n\n"
-                       "Notable facts\nWon. Unbeaten. Record."));
+        QStringLiteral(
+            "World Championship 1985\n1985 ·  · Match\n\nWinner : Garry Kasparov\nChallenger : Anatoly Karpov\n\n"
+            "Notable facts\nWon. Unbeaten. Record."));
     EXPECT_EQ(child<QLabel>(&tcard, "kbTournamentPlace")->text(), QStringLiteral("1985 · "));
-    EXPECT_EQ(child<KbDetailSection>(&tcard, "kbFactsSection")->bodyLabel()->text(), QStringLiteral("Won. Unbeaten. Record."));
+    EXPECT_EQ(child<KbDetailSection>(&tcard, "kbFactsSection")->bodyLabel()->text(),
+        QStringLiteral("Won. Unbeaten. Record."));
 }
 
 TEST_F(KbDetailCardsTest, CountryBadgeDrawsBuiltInFlagsOnly)
@@ -523,9 +552,7 @@ TEST_F(KbDetailCardsTest, CountryBadgeDrawsBuiltInFlagsOnly)
         QImage image(badge.size(), QImage::Format_ARGB32);
         image.fill(Qt::transparent);
         badge.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        const auto at = [&image](double fx, double fy) {
-            return image.pixelColor(int(fx * 43.2), int(fy * 28.8));
-        };
+        const auto at = [&image](double fx, double fy) { return image.pixelColor(int(fx * 43.2), int(fy * 28.8)); };
         switch (r.look) {
         case KbCountryBadge::Look::flag:
             EXPECT_GT(at(0.5, 0.15).lightness(), 240) << r.name; // white band
@@ -559,7 +586,8 @@ TEST_F(KbDetailCardsTest, CountryBadgeDrawsBuiltInFlagsOnly)
 TEST_F(KbDetailCardsTest, CardsFitTheirWidthInBothThemes)
 {
     Player longName = kasparov();
-    longName.fullName = QStringLiteral("Hermenegildo Alejandro de la Santísima Trinidad Fernández-Villaverde y Montenegro");
+    longName.fullName
+        = QStringLiteral("Hermenegildo Alejandro de la Santísima Trinidad Fernández-Villaverde y Montenegro");
     longName.country = QStringLiteral("ES");
     longName.birthYear = 1921;
     longName.deathYear = 2008;
@@ -567,8 +595,10 @@ TEST_F(KbDetailCardsTest, CardsFitTheirWidthInBothThemes)
     t.type = QStringLiteral("candidates");
     t.name = QStringLiteral("Турнир претендентов на первенство мира по шахматам, Цюрих — Нойхаузен");
     t.winnerName = QStringLiteral("Vasily Smyslov, the winner with a very long name that cannot fit in one row at all");
-    const TournamentTranslation facts { .summary = QStringLiteral("Fifteen players, double round robin.\nHeld in Switzerland."),
-        .notableFacts = QStringLiteral("Smyslov won by two points\nBronstein second\n  Keres, Reshevsky shared third  ") };
+    const TournamentTranslation facts { .summary
+        = QStringLiteral("Fifteen players, double round robin.\nHeld in Switzerland."),
+        .notableFacts
+        = QStringLiteral("Smyslov won by two points\nBronstein second\n  Keres, Reshevsky shared third  ") };
     const PlayerTranslation russian { .bio = QStringLiteral("Тринадцатый чемпион мира (1985–2000), рейтинг 2851."),
         .style = QStringLiteral("Динамичная, глубоко подготовленная атакующая игра."),
         .contributions = QStringLiteral("Новые идеи в сицилианской защите и защите Грюнфельда.") };
@@ -579,18 +609,28 @@ TEST_F(KbDetailCardsTest, CardsFitTheirWidthInBothThemes)
             QString name;
             std::function<QScrollArea*()> show;
         } shots[] = {
-            { "player_cyrillic", [&] {
-                 return &player({ .player = kasparov(), .translation = russian, .titles = titlesOf(kasparov()),
-                                    .lang = QStringLiteral("ru"), .wikipediaUrl = QStringLiteral("https://ru.example/wiki/K") },
-                     { .backToTournament = [] { } });
-             } },
-            { "player_long_name", [&] {
-                 return &player({ .player = longName, .titles = { QStringLiteral("GM") }, .lang = QStringLiteral("en") });
-             } },
-            { "tournament_facts", [&] {
-                 return &tournament({ .tournament = t, .translation = facts, .lang = QStringLiteral("en"), .canNavigateNext = true },
-                     { .openWinner = [] { } });
-             } },
+            { "player_cyrillic",
+                [&] {
+                    return &player({ .player = kasparov(),
+                                       .translation = russian,
+                                       .titles = titlesOf(kasparov()),
+                                       .lang = QStringLiteral("ru"),
+                                       .wikipediaUrl = QStringLiteral("https://ru.example/wiki/K") },
+                        { .backToTournament = [] {} });
+                } },
+            { "player_long_name",
+                [&] {
+                    return &player(
+                        { .player = longName, .titles = { QStringLiteral("GM") }, .lang = QStringLiteral("en") });
+                } },
+            { "tournament_facts",
+                [&] {
+                    return &tournament({ .tournament = t,
+                                           .translation = facts,
+                                           .lang = QStringLiteral("en"),
+                                           .canNavigateNext = true },
+                        { .openWinner = [] {} });
+                } },
         };
         for (const Shot& s : shots) {
             QScrollArea* card = s.show();

@@ -22,10 +22,10 @@
 namespace {
 
 using zq::db::Player;
+using zq::test::waitUntil;
 using zq::ui::KbPlayerDialog;
 using zq::ui::KbPlayerDialogOptions;
 using zq::ui::SnackMessages;
-using zq::test::waitUntil;
 
 class KbPlayerDialogTest : public zq::test::KbNotifierTest {
 protected:
@@ -84,7 +84,8 @@ TEST_F(KbPlayerDialogTest, FocusAndPrefill)
         QString first, last;
     } rows[] = {
         { "add without prefill", {}, true, "", "" },
-        { "add with three words", { .prefillName = QStringLiteral("  Jose Raul Capablanca ") }, false, "Jose Raul", "Capablanca" },
+        { "add with three words", { .prefillName = QStringLiteral("  Jose Raul Capablanca ") }, false, "Jose Raul",
+            "Capablanca" },
         { "add with one Cyrillic word", { .prefillName = QStringLiteral("Таль") }, false, "", "Таль" },
         { "edit", { .editPlayer = Player { .playerId = "tal", .lastName = "Tal", .firstName = "Mikhail" } }, false,
             "Mikhail", "Tal" },
@@ -238,8 +239,8 @@ TEST_F(KbPlayerDialogTest, AnEditKeepsTheTitlesTheDropDownCannotShow)
     auto& k = kb();
     zq::test::await(k.selectPlayer(QStringLiteral("steinitz_wilhelm")));
     onDb([](zq::db::AppDatabase& d) {
-        d.connection().execute(QStringLiteral(
-            "UPDATE players SET titles = 'World Champion,IM,GM', death_year = 0, peak_rating = 0 WHERE player_id = 'steinitz_wilhelm'"));
+        d.connection().execute(QStringLiteral("UPDATE players SET titles = 'World Champion,IM,GM', death_year = 0, "
+                                              "peak_rating = 0 WHERE player_id = 'steinitz_wilhelm'"));
     });
     Player player = stored(QStringLiteral("steinitz_wilhelm"));
     open({ .editPlayer = player, .editTranslation = k.state().selectedTranslation });

@@ -34,10 +34,10 @@ namespace {
 using zq::KbSearchResult;
 using zq::PlayerResult;
 using zq::TournamentResult;
+using zq::test::await;
+using zq::test::waitUntil;
 using zq::ui::KbSearchView;
 using zq::ui::KnowledgeBaseTab;
-using zq::test::waitUntil;
-using zq::test::await;
 using Body = KnowledgeBaseTab::Body;
 
 class KnowledgeBaseTabTest : public zq::test::KbNotifierTest {
@@ -161,7 +161,8 @@ TEST_F(KnowledgeBaseTabTest, TheNoResultsSuggestionOpensTheDialogWithTheQuerySpl
         zq::tr(QStringLiteral("add_player_suggest"), QStringLiteral("fr"), QStringLiteral("Анна Ушенина")));
     suggestion->click();
     zq::ui::KbPlayerDialog* dialog = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (dialog = tab->window()->findChild<zq::ui::KbPlayerDialog*>()) && dialog->isVisible(); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return (dialog = tab->window()->findChild<zq::ui::KbPlayerDialog*>()) && dialog->isVisible(); }));
     EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("kbFirstNameField"))->text(), QStringLiteral("Анна"));
     EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("kbLastNameField"))->text(), QStringLiteral("Ушенина"));
     dialog->reject();
@@ -169,7 +170,8 @@ TEST_F(KnowledgeBaseTabTest, TheNoResultsSuggestionOpensTheDialogWithTheQuerySpl
 
     // The add button opens it empty.
     tab->addButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return (dialog = tab->window()->findChild<zq::ui::KbPlayerDialog*>()) && dialog->isVisible(); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return (dialog = tab->window()->findChild<zq::ui::KbPlayerDialog*>()) && dialog->isVisible(); }));
     EXPECT_TRUE(dialog->findChild<QLineEdit*>(QStringLiteral("kbLastNameField"))->text().isEmpty());
     dialog->reject();
 }
@@ -200,8 +202,13 @@ TEST_F(KnowledgeBaseTabTest, TheFieldTakesTheFocusWhenTheTabBecomesCurrent)
 zq::db::Player player(const char* id, const char* name, qint64 birth = 0, std::optional<qint64> death = std::nullopt,
     qint64 elo = 0, const char* titles = "", bool champion = false)
 {
-    return { .playerId = QString::fromUtf8(id), .fullName = QString::fromUtf8(name), .country = QStringLiteral("RU"),
-        .birthYear = birth, .deathYear = death, .peakRating = elo, .titles = QString::fromUtf8(titles),
+    return { .playerId = QString::fromUtf8(id),
+        .fullName = QString::fromUtf8(name),
+        .country = QStringLiteral("RU"),
+        .birthYear = birth,
+        .deathYear = death,
+        .peakRating = elo,
+        .titles = QString::fromUtf8(titles),
         .worldChampion = champion };
 }
 
@@ -227,7 +234,8 @@ TEST(KbSearchViewTest, CountLineAndContent)
         { "results, players", mixed, "ta", 1200, 80, KbSearchView::Filter::players, KbSearchView::Content::list,
             "2 results · 1200 players · 80 tournaments", nullptr, 2 },
         { "players only, filter on tournaments", playersOnly, "Ушенина", 1200, 80, KbSearchView::Filter::tournaments,
-            KbSearchView::Content::noneInFilter, "0 results · 1200 players · 80 tournaments", "no_results_in_category", 0 },
+            KbSearchView::Content::noneInFilter, "0 results · 1200 players · 80 tournaments", "no_results_in_category",
+            0 },
         { "no hit", {}, "zz", 1200, 80, KbSearchView::Filter::all, KbSearchView::Content::noResults,
             "1200 players · 80 tournaments", "no_results", 0 },
         { "one character", {}, "z", 1200, 0, KbSearchView::Filter::all, KbSearchView::Content::hint,
@@ -261,9 +269,10 @@ TEST(KbSearchViewTest, RowsOpenByClickAndKeyboardAndTypedTextStaysLiteral)
     KbSearchView view(actions);
     view.resize(420, 500);
     view.show();
-    view.setData({ { PlayerResult { player("tal", "Mikhail Tal", 1936, 1992, 2705, "GM", true) },
-                       TournamentResult { zq::db::Tournament { .tournamentId = "c59", .name = "Candidates", .year = 1959 } } },
-        "Tal", 2, 1, QStringLiteral("en") });
+    view.setData(
+        { { PlayerResult { player("tal", "Mikhail Tal", 1936, 1992, 2705, "GM", true) },
+              TournamentResult { zq::db::Tournament { .tournamentId = "c59", .name = "Candidates", .year = 1959 } } },
+            "Tal", 2, 1, QStringLiteral("en") });
     QListView* list = view.resultList();
     EXPECT_EQ(list->model()->index(0, 0).data(Qt::AccessibleTextRole).toString(),
         QString::fromUtf8("Mikhail Tal, GM · 1936–1992 · Elo max 2705"));
@@ -296,11 +305,12 @@ TEST_F(KnowledgeBaseTabTest, BasePanelEnableRulesAndAPickShowsInTheDatabaseTab)
     ASSERT_TRUE(waitUntil([&] { return tab->bodyKind() == Body::search; }));
     EXPECT_EQ(panel->card()->titleLabel()->text(), QStringLiteral("Base"));
     const auto enabled = [&] {
-        return std::make_tuple(panel->pinButton()->isActive(), panel->clearButton()->isActive(),
-            panel->overlayButton()->isActive());
+        return std::make_tuple(
+            panel->pinButton()->isActive(), panel->clearButton()->isActive(), panel->overlayButton()->isActive());
     };
     EXPECT_EQ(enabled(), std::make_tuple(false, false, false));
-    EXPECT_EQ(panel->pinButton()->button()->accessibleName(), zq::tr(QStringLiteral("pin_favorite"), QStringLiteral("fr")));
+    EXPECT_EQ(
+        panel->pinButton()->button()->accessibleName(), zq::tr(QStringLiteral("pin_favorite"), QStringLiteral("fr")));
 
     // A search typed here replaces the tab's results.
     // The list shows only while the field has the focus, which needs the window active.
@@ -310,12 +320,15 @@ TEST_F(KnowledgeBaseTabTest, BasePanelEnableRulesAndAPickShowsInTheDatabaseTab)
     field->setFocus();
     zq::test::typeKeys(field, QStringLiteral("Lasker"));
     scheduler->advance(200);
-    ASSERT_TRUE(waitUntil([&] { return kb().state().searchQuery == QStringLiteral("Lasker") && !kb().state().searchResults.empty()
-        && panel->search()->isShowingResults(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return kb().state().searchQuery == QStringLiteral("Lasker") && !kb().state().searchResults.empty()
+            && panel->search()->isShowingResults();
+    }));
     EXPECT_EQ(tab->searchView()->content(), KbSearchView::Content::list);
     QListView* results = panel->search()->resultsList();
     ASSERT_GE(results->model()->rowCount(), 1);
-    QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualRect(results->model()->index(0, 0)).center());
+    QTest::mouseClick(
+        results->viewport(), Qt::LeftButton, {}, results->visualRect(results->model()->index(0, 0)).center());
     ASSERT_TRUE(waitUntil([&] { return tab->bodyKind() == Body::tournament; }));
     EXPECT_EQ(kb().state().selectedTournament->tournamentId, QStringLiteral("wcc_1907"));
     EXPECT_EQ(enabled(), std::make_tuple(true, true, true));
@@ -324,8 +337,10 @@ TEST_F(KnowledgeBaseTabTest, BasePanelEnableRulesAndAPickShowsInTheDatabaseTab)
     ASSERT_TRUE(waitUntil([&] { return base().state().isVisible; }));
     panel->clearButton()->button()->click();
     EXPECT_EQ(tab->bodyKind(), Body::search);
-    EXPECT_EQ(enabled(), std::make_tuple(false, false, true)) << "after a clear the visible overlay can still be hidden";
-    EXPECT_EQ(panel->overlayButton()->button()->accessibleName(), zq::tr(QStringLiteral("hide_overlay"), QStringLiteral("fr")));
+    EXPECT_EQ(enabled(), std::make_tuple(false, false, true))
+        << "after a clear the visible overlay can still be hidden";
+    EXPECT_EQ(panel->overlayButton()->button()->accessibleName(),
+        zq::tr(QStringLiteral("hide_overlay"), QStringLiteral("fr")));
     panel->overlayButton()->button()->click();
     ASSERT_TRUE(waitUntil([&] { return !base().state().isVisible; }));
     EXPECT_EQ(enabled(), std::make_tuple(false, false, false));
@@ -335,17 +350,20 @@ TEST_F(KnowledgeBaseTabTest, BasePanelEnableRulesAndAPickShowsInTheDatabaseTab)
 TEST_F(KnowledgeBaseTabTest, RendersItsStates)
 {
     const QByteArray env = qgetenv("ZQ_ARTIFACT_DIR");
-    const QDir dir(env.isEmpty() ? QDir::temp().filePath(QStringLiteral("zelqorin-test-artifacts/knowledge_base_tab_test"))
-                                 : QString::fromLocal8Bit(env));
+    const QDir dir(env.isEmpty()
+            ? QDir::temp().filePath(QStringLiteral("zelqorin-test-artifacts/knowledge_base_tab_test"))
+            : QString::fromLocal8Bit(env));
     QDir().mkpath(dir.path());
     zq::ui::ZelqorinTheme::apply(zq::ui::ZelqorinTheme::darkTheme(), *qApp);
     onDb([](zq::db::AppDatabase& d) {
-        zq::test::addPlayer(d, QStringLiteral("ushenina"), QStringLiteral("Анна Ушенина"), { QStringLiteral("анна ушенина") }, true);
+        zq::test::addPlayer(
+            d, QStringLiteral("ushenina"), QStringLiteral("Анна Ушенина"), { QStringLiteral("анна ушенина") }, true);
         zq::test::addPlayer(d, QStringLiteral("long"),
             QStringLiteral("Wilhelmina Augusta Konstantinopolous-Vanderbilt de la Tour d'Auvergne"),
             { QStringLiteral("Wilhelmina Steinitz Vanderbilt") });
-        d.connection().execute(QStringLiteral("UPDATE players SET country = 'RU', birth_year = 1990, peak_rating = 2593, "
-                                              "titles = 'GM,World Champion', world_champion = 1 WHERE player_id = 'ushenina'"));
+        d.connection().execute(
+            QStringLiteral("UPDATE players SET country = 'RU', birth_year = 1990, peak_rating = 2593, "
+                           "titles = 'GM,World Champion', world_champion = 1 WHERE player_id = 'ushenina'"));
         d.connection().execute(QStringLiteral("UPDATE players SET country = 'AT', birth_year = 1836, death_year = 0, "
                                               "world_champion = 1 WHERE player_id = 'steinitz_wilhelm'"));
     });
@@ -361,7 +379,8 @@ TEST_F(KnowledgeBaseTabTest, RendersItsStates)
     kb();
     save(host.get(), "kb_tab_search_min");
     type(tab, QStringLiteral("ан"));
-    ASSERT_TRUE(waitUntil([&] { return kb().state().searchQuery == QStringLiteral("ан") && !kb().state().searchResults.empty(); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return kb().state().searchQuery == QStringLiteral("ан") && !kb().state().searchResults.empty(); }));
     tab->searchField()->clear();
     type(tab, QStringLiteral("Steinitz"));
     ASSERT_TRUE(searched(QStringLiteral("Steinitz")));
@@ -372,7 +391,8 @@ TEST_F(KnowledgeBaseTabTest, RendersItsStates)
     save(host.get(), "kb_tab_results_cyrillic");
     tab->searchField()->clear();
     type(tab, QStringLiteral("Qwxz & <b>Zyx</b>"));
-    ASSERT_TRUE(waitUntil([&] { return tab->searchView() && tab->searchView()->content() == KbSearchView::Content::noResults; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return tab->searchView() && tab->searchView()->content() == KbSearchView::Content::noResults; }));
     save(host.get(), "kb_tab_no_results");
     std::cout << "pictures in " << dir.path().toStdString() << std::endl;
     qApp->setStyleSheet(QString());

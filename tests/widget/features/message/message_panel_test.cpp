@@ -3,11 +3,11 @@
 #include "core/l10n/tr.h"
 #include "core/providers/app_language_notifier.h"
 #include "core/providers/is_dark_mode_notifier.h"
-#include "shared/theme/zelqorin_theme.h"
 #include "features/favorites/presentation/favorites_notifier.h"
 #include "features/library/data/library_repository_impl.h"
 #include "features/library/presentation/library_notifier.h"
 #include "features/message/presentation/message_notifier.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/action_button.h"
 #include "shared/widgets/section_card.h"
 #include "shared/widgets/snack_messages.h"
@@ -45,9 +45,9 @@ using zq::MessageNotifier;
 using zq::test::await;
 using zq::test::waitUntil;
 using zq::ui::ActionButton;
-using zq::ui::ThemeColors;
 using zq::ui::MessagePanel;
 using zq::ui::SnackMessages;
+using zq::ui::ThemeColors;
 
 class MessagePanelTest : public zq::test::PanelHostFixture {
 protected:

@@ -56,8 +56,8 @@ protected:
 
     HotkeyRecorderWidget* make(std::optional<HotkeyBinding> binding)
     {
-        auto* recorder = new HotkeyRecorderWidget(binding, [this](std::optional<HotkeyBinding> b) { changes.push_back(b); },
-            QStringLiteral("en"), &host);
+        auto* recorder = new HotkeyRecorderWidget(
+            binding, [this](std::optional<HotkeyBinding> b) { changes.push_back(b); }, QStringLiteral("en"), &host);
         host.layout()->addWidget(recorder);
         host.show();
         recorder->show();
@@ -85,13 +85,16 @@ TEST_F(RecorderTest, KeySequences)
         { "ctrl, shift, q", { down(Qt::Key_Control), down(Qt::Key_Shift, C), down(Qt::Key_Q, C | S) },
             QStringLiteral("ctrl+shift+q"), false },
         { "q alone is ignored", { down(Qt::Key_Q) }, std::nullopt, true },
-        { "a released modifier clears", { down(Qt::Key_Control), up(Qt::Key_Control, C), down(Qt::Key_Q) }, std::nullopt,
+        { "a released modifier clears", { down(Qt::Key_Control), up(Qt::Key_Control, C), down(Qt::Key_Q) },
+            std::nullopt, true },
+        { "released shift, ctrl still held",
+            { down(Qt::Key_Control), down(Qt::Key_Shift, C), up(Qt::Key_Shift, C | S), down(Qt::Key_Q, C) },
+            QStringLiteral("ctrl+q"), false },
+        { "a repeated release keeps the modifier",
+            { down(Qt::Key_Shift), repeated(false, Qt::Key_Shift, S), down(Qt::Key_F5, S) }, QStringLiteral("shift+f5"),
+            false },
+        { "a repeated key press is ignored", { down(Qt::Key_Control), repeated(true, Qt::Key_Q, C) }, std::nullopt,
             true },
-        { "released shift, ctrl still held", { down(Qt::Key_Control), down(Qt::Key_Shift, C), up(Qt::Key_Shift, C | S),
-            down(Qt::Key_Q, C) }, QStringLiteral("ctrl+q"), false },
-        { "a repeated release keeps the modifier", { down(Qt::Key_Shift), repeated(false, Qt::Key_Shift, S),
-            down(Qt::Key_F5, S) }, QStringLiteral("shift+f5"), false },
-        { "a repeated key press is ignored", { down(Qt::Key_Control), repeated(true, Qt::Key_Q, C) }, std::nullopt, true },
         { "a repeated modifier press sets nothing", { repeated(true, Qt::Key_Alt), down(Qt::Key_Q, A) }, std::nullopt,
             true },
         { "alt+f4 is refused silently", { down(Qt::Key_Alt), down(Qt::Key_F4, A) }, std::nullopt, true },
@@ -101,12 +104,14 @@ TEST_F(RecorderTest, KeySequences)
         { "alt+tab is refused", { down(Qt::Key_Alt), down(Qt::Key_Tab, A) }, std::nullopt, true },
         { "ctrl+shift+space is accepted", { down(Qt::Key_Control), down(Qt::Key_Shift, C), down(Qt::Key_Space, C | S) },
             QStringLiteral("ctrl+shift+space"), false },
-        { "ctrl+shift+alt+delete is accepted", { down(Qt::Key_Control), down(Qt::Key_Shift, C), down(Qt::Key_Alt, C | S),
-            down(Qt::Key_Delete, C | S | A) }, QStringLiteral("ctrl+shift+alt+delete"), false },
+        { "ctrl+shift+alt+delete is accepted",
+            { down(Qt::Key_Control), down(Qt::Key_Shift, C), down(Qt::Key_Alt, C | S),
+                down(Qt::Key_Delete, C | S | A) },
+            QStringLiteral("ctrl+shift+alt+delete"), false },
         { "ctrl+tab is taken from the focus chain", { down(Qt::Key_Control), down(Qt::Key_Tab, C) },
             QStringLiteral("ctrl+tab"), false },
-        { "shift+tab arrives as backtab", { down(Qt::Key_Shift), down(Qt::Key_Backtab, S) }, QStringLiteral("shift+tab"),
-            false },
+        { "shift+tab arrives as backtab", { down(Qt::Key_Shift), down(Qt::Key_Backtab, S) },
+            QStringLiteral("shift+tab"), false },
         { "a keypad digit is the digit", { down(Qt::Key_Control), down(Qt::Key_5, C | Qt::KeypadModifier) },
             QStringLiteral("ctrl+5"), false },
         { "arrows have no name", { down(Qt::Key_Control), down(Qt::Key_Left, C), down(Qt::Key_Up, C) }, std::nullopt,
@@ -150,10 +155,11 @@ TEST_F(RecorderTest, LosingFocusOrLeavingTheScreenWhileRecordingRestartsTheShort
         const char* name;
         std::function<void(HotkeyRecorderWidget*)> end;
     } rows[] = {
-        { "focus lost", [](HotkeyRecorderWidget* r) {
-             QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
-             QApplication::sendEvent(r->chip(), &out);
-         } },
+        { "focus lost",
+            [](HotkeyRecorderWidget* r) {
+                QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+                QApplication::sendEvent(r->chip(), &out);
+            } },
         { "hidden", [](HotkeyRecorderWidget* r) { r->hide(); } },
         { "destroyed", [](HotkeyRecorderWidget* r) { delete r; } },
     };

@@ -3,6 +3,7 @@
 #include "core/l10n/tr.h"
 #include "core/providers/app_language_notifier.h"
 #include "core/providers/section_collapse_notifier.h"
+#include "fake_hotkey_service.h"
 #include "features/chrono/presentation/chrono_notifier.h"
 #include "features/knowledge_base/presentation/base_overlay_notifier.h"
 #include "features/message/presentation/message_notifier.h"
@@ -12,7 +13,6 @@
 #include "features/timer/presentation/timer_notifier.h"
 #include "shared/services/hotkey_bindings_notifier.h"
 #include "shared/services/open_url.h"
-#include "fake_hotkey_service.h"
 #include "shared/services/url_launcher.h"
 #include "shared/widgets/mini_icon_button.h"
 #include "shared/widgets/section_card.h"
@@ -37,9 +37,9 @@
 
 namespace {
 
+using zq::test::waitUntil;
 using zq::ui::SettingsTab;
 using zq::ui::StyleSection;
-using zq::test::waitUntil;
 using namespace std::chrono_literals;
 
 TEST(SettingsOpacity, RoundsToTwentiethsAtTheTies)
@@ -49,8 +49,18 @@ TEST(SettingsOpacity, RoundsToTwentiethsAtTheTies)
         int thousandths;
         double v;
     } rows[] = {
-        { 730, 0.75 }, { 120, 0.1 }, { 725, 0.75 }, { 724, 0.7 }, { 175, 0.2 }, { 125, 0.15 }, { 124, 0.1 },
-        { 575, 0.6 }, { 1000, 1.0 }, { 100, 0.1 }, { 974, 0.95 }, { 975, 1.0 },
+        { 730, 0.75 },
+        { 120, 0.1 },
+        { 725, 0.75 },
+        { 724, 0.7 },
+        { 175, 0.2 },
+        { 125, 0.15 },
+        { 124, 0.1 },
+        { 575, 0.6 },
+        { 1000, 1.0 },
+        { 100, 0.1 },
+        { 974, 0.95 },
+        { 975, 1.0 },
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.thousandths);
@@ -261,7 +271,8 @@ TEST_F(SettingsTabTest, ShortcutRowsShowTheBindingsAndClearOnlyTheirAction)
 
     timerToggle->clearButton()->button()->click();
     ASSERT_TRUE(waitUntil([&] { return !bindings.state().value(QStringLiteral("timerToggle")).has_value(); }));
-    EXPECT_EQ(bindings.state().value(QStringLiteral("hideAll")), zq::HotkeyBinding(true, true, false, QStringLiteral("q")));
+    EXPECT_EQ(
+        bindings.state().value(QStringLiteral("hideAll")), zq::HotkeyBinding(true, true, false, QStringLiteral("q")));
     EXPECT_EQ(timerToggle->chip()->text(), zq::tr(QStringLiteral("shortcut_none"), lang));
     EXPECT_EQ(hotkeys->bindings().count("timerToggle"), 0u);
     EXPECT_EQ(hotkeys->bindings().count("hideAll"), 1u);

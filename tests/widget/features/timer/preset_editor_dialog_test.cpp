@@ -282,8 +282,8 @@ TEST_F(PresetEditorDialogTest, EnterNeverClosesTheDialog)
     EXPECT_FALSE(close->autoDefault());
     QLineEdit* minutes = field("presetMinutesField");
     minutes->setText(QStringLiteral("7"));
-    for (QWidget* target : { static_cast<QWidget*>(minutes), static_cast<QWidget*>(close),
-             static_cast<QWidget*>(&dialog()) }) {
+    for (QWidget* target :
+        { static_cast<QWidget*>(minutes), static_cast<QWidget*>(close), static_cast<QWidget*>(&dialog()) }) {
         SCOPED_TRACE(target->objectName().toStdString());
         target->setFocus();
         QTest::keyClick(target, Qt::Key_Return);

@@ -75,8 +75,7 @@ TEST_F(TimePanelTest, EnableRulesFollowTheClockStates)
             { { "timerStartButton", true }, { "timerResetButton", false }, { "timerExtendButton", false },
                 { "timerShowButton", true }, { "minutesDownArrow", true }, { "secondsDownArrow", true } },
             QStringLiteral("05:00"), false },
-        { "duration 0, overlay hidden",
-            [this] { timer().setDuration(0); },
+        { "duration 0, overlay hidden", [this] { timer().setDuration(0); },
             { { "timerStartButton", false }, { "timerShowButton", false }, { "timerResetButton", false },
                 { "minutesDownArrow", false }, { "secondsDownArrow", false }, { "minutesUpArrow", true },
                 { "secondsUpArrow", true } },
@@ -87,8 +86,7 @@ TEST_F(TimePanelTest, EnableRulesFollowTheClockStates)
                 timer().setDuration(0);
             },
             { { "timerStartButton", false }, { "timerShowButton", true } }, QStringLiteral("00:00"), false },
-        { "one arrow press keeps reset disabled",
-            [this] { timer().adjustMinutes(1); },
+        { "one arrow press keeps reset disabled", [this] { timer().adjustMinutes(1); },
             { { "timerResetButton", false }, { "timerStartButton", true } }, QStringLiteral("06:00"), false },
         { "finished",
             [this] {
@@ -145,7 +143,8 @@ TEST_F(TimePanelTest, EnableRulesFollowTheClockStates)
         ASSERT_NE(bar, nullptr);
         const auto& s = timer().state();
         EXPECT_DOUBLE_EQ(bar->fraction(), s.durationSeconds < 1 ? 0.0 : double(s.remainingSeconds) / s.durationSeconds);
-        EXPECT_EQ(bar->fillColor(), row.red ? zq::ui::ZelqorinTheme::currentColors().error : zq::ui::ZelqorinTheme::currentColors().accent);
+        EXPECT_EQ(bar->fillColor(),
+            row.red ? zq::ui::ZelqorinTheme::currentColors().error : zq::ui::ZelqorinTheme::currentColors().accent);
     }
 }
 
@@ -186,8 +185,8 @@ TEST_F(TimePanelTest, ATickOfTheRunningCountdownLeavesTheButtonsAlone)
         bool eventFilter(QObject* watched, QEvent* event) override
         {
             if (event->type() == QEvent::StyleChange || event->type() == QEvent::Paint)
-                ++seen[watched->objectName() + (event->type() == QEvent::Paint ? QStringLiteral(" painted")
-                                                                                : QStringLiteral(" restyled"))];
+                ++seen[watched->objectName()
+                    + (event->type() == QEvent::Paint ? QStringLiteral(" painted") : QStringLiteral(" restyled"))];
             return false;
         }
     } counter;

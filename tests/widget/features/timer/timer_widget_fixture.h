@@ -3,10 +3,10 @@
 // A registry with the fakes of the feature tests, the countdown's end sound counted, the interface language
 // chosen by the test, and the application in the dark theme as the main window starts.
 #include "core/providers/app_language_notifier.h"
-#include "shared/theme/zelqorin_theme.h"
 #include "features/chrono/presentation/chrono_notifier.h"
 #include "features/timer/presentation/time_mode_notifier.h"
 #include "features/timer/presentation/timer_notifier.h"
+#include "shared/theme/zelqorin_theme.h"
 
 #include "../../../unit/features/feature_test_support.h"
 
@@ -33,10 +33,7 @@ protected:
     }
     void TearDown() override { applyTheme(true); }
 
-    static void applyTheme(bool dark)
-    {
-        zq::ui::ZelqorinTheme::apply(zq::ui::ZelqorinTheme::theme(dark), *qApp);
-    }
+    static void applyTheme(bool dark) { zq::ui::ZelqorinTheme::apply(zq::ui::ZelqorinTheme::theme(dark), *qApp); }
 
     zq::TimerNotifier& timer() { return registry.get<zq::TimerNotifier>(); }
     zq::ChronoNotifier& chrono() { return registry.get<zq::ChronoNotifier>(); }

@@ -87,8 +87,8 @@ protected:
 
     EditorWindow& open(ordered_json args = { { "lang", "en" } })
     {
-        editor = std::make_unique<EditorWindow>(zq::mw::MultiWindowClient(transport), 7, args,
-            EditorWindow::Options { scheduler });
+        editor = std::make_unique<EditorWindow>(
+            zq::mw::MultiWindowClient(transport), 7, args, EditorWindow::Options { scheduler });
         editor->setWindowTitle(QString::fromUtf8("Zelqorin — Éditeur"));
         editor->resize(820, 620);
         editor->show();
@@ -201,7 +201,8 @@ TEST_F(EditorWindowTest, AFailedFinalMessageIsLoggedAndTheWindowStillCloses)
     transport->setError(QStringLiteral("editorCancelled"), QStringLiteral("host gone"));
     open();
     editor->cancel();
-    EXPECT_TRUE(logs.contains(QStringLiteral("[Editor] Failed to send editorCancelled: host gone"))) << logs.join('\n').toStdString();
+    EXPECT_TRUE(logs.contains(QStringLiteral("[Editor] Failed to send editorCancelled: host gone")))
+        << logs.join('\n').toStdString();
     scheduler->advance(EditorWindow::closeDelayMs);
     EXPECT_EQ(closes(), 1);
 }
@@ -222,8 +223,9 @@ TEST_F(EditorWindowTest, SaveExtraSendsWithoutIdOnceAndStaysOpen)
     QTest::mouseClick(editor->gameBarButtons()[4], Qt::LeftButton);
     ASSERT_EQ(transport->held.size(), 1) << "a second press while the first is under way sends nothing";
     const QString sent = transport->held[0].toMap().value(QStringLiteral("arguments")).toString();
-    EXPECT_EQ(sent, QStringLiteral(R"({"title":"Ouverture","fen":"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1",)"
-                                   R"("highlights":"[]","arrows":"[]","orientation":true})"));
+    EXPECT_EQ(sent,
+        QStringLiteral(R"({"title":"Ouverture","fen":"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1",)"
+                       R"("highlights":"[]","arrows":"[]","orientation":true})"));
     transport->answerAll();
     ASSERT_TRUE(zq::test::waitUntil([&] { return !editor->isSavingExtra(); }));
     EXPECT_TRUE(editor->notice()->isVisible());
@@ -300,7 +302,8 @@ TEST_F(EditorWindowTest, GameBarButtonsFollowThePly)
     QApplication::sendEvent(editor->moveList(), &down);
     EXPECT_EQ(editor->document().ply(), 3) << "wheel down over the move list steps forward";
     const auto first = editor->moveList()->items()[1];
-    QTest::mouseClick(editor->moveList(), Qt::LeftButton, {}, first.rect.center().toPoint() - QPoint(0, editor->moveList()->scrollOffset()));
+    QTest::mouseClick(editor->moveList(), Qt::LeftButton, {},
+        first.rect.center().toPoint() - QPoint(0, editor->moveList()->scrollOffset()));
     EXPECT_EQ(editor->document().ply(), 1);
 }
 
@@ -334,10 +337,12 @@ TEST_F(EditorWindowTest, BoardPaletteAndWheel)
     QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(editor->document().undoCount(), 1) << "Ctrl+Shift+Z redoes";
 
-    QWheelEvent none(QPointF(10, 10), QPointF(10, 10), {}, QPoint(0, 0), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent none(
+        QPointF(10, 10), QPointF(10, 10), {}, QPoint(0, 0), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(editor->pieceButtons()[3], &none);
     EXPECT_EQ(editor->document().tool(), QStringLiteral("Q")) << "a zero delta is ignored";
-    QWheelEvent up(QPointF(10, 10), QPointF(10, 10), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent up(
+        QPointF(10, 10), QPointF(10, 10), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(editor->pieceButtons()[3], &up);
     EXPECT_EQ(editor->document().tool(), QStringLiteral("K"));
     QApplication::sendEvent(editor->boardView(), &up);
@@ -366,10 +371,12 @@ TEST_F(EditorWindowTest, HandDragDrawsThePieceOverThePage)
     ASSERT_TRUE(editor->document().isDragging());
     const QImage during = editor->grab().toImage();
     const QPoint atPointer = board->mapTo(editor.get(), QPoint(520, 120));
-    EXPECT_GT(zq::test::pixelsNear(during.copy(QRect(atPointer - QPoint(20, 20), QSize(40, 40))), QColor(Qt::white), 40), 40)
+    EXPECT_GT(
+        zq::test::pixelsNear(during.copy(QRect(atPointer - QPoint(20, 20), QSize(40, 40))), QColor(Qt::white), 40), 40)
         << "the white pawn follows the pointer outside the board";
     send(QEvent::MouseButtonRelease, QPoint(520, 120), Qt::NoButton);
-    EXPECT_EQ(editor->document().fen(), QStringLiteral("rnbqkbnr/pppppppp/8/8/8/8/PPPP1PPP/RNBQKBNR")) << "dropped outside: deleted";
+    EXPECT_EQ(editor->document().fen(), QStringLiteral("rnbqkbnr/pppppppp/8/8/8/8/PPPP1PPP/RNBQKBNR"))
+        << "dropped outside: deleted";
 }
 
 TEST_F(EditorWindowTest, ShortcutsPasteAndTextFields)
@@ -399,7 +406,8 @@ TEST_F(EditorWindowTest, ShortcutsPasteAndTextFields)
 
     editor->titleField()->setFocus();
     QTest::keyClick(editor->titleField(), Qt::Key_V, Qt::ControlModifier);
-    EXPECT_TRUE(editor->titleField()->text().startsWith(QStringLiteral("not a fen"))) << "the title field pastes for itself";
+    EXPECT_TRUE(editor->titleField()->text().startsWith(QStringLiteral("not a fen")))
+        << "the title field pastes for itself";
     EXPECT_EQ(editor->document().title(), editor->titleField()->text());
     EXPECT_EQ(editor->document().redoCount(), 1) << "no shortcut ran";
 
@@ -538,7 +546,8 @@ TEST_F(EditorWindowTest, PgnDialogStaysOpenOnAnInvalidGameAndReadsLatin1Files)
     zq::test::await(dialog->loadFile(dir.filePath(QStringLiteral("missing.pgn"))));
     EXPECT_EQ(dialog->textField()->toPlainText(), QString::fromUtf8("[White \"Müller, Jörg\"]\n\n1. e4 e5 *\n"))
         << "a file that cannot be read leaves the field";
-    EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const QString& l) { return l.startsWith("[OverlayZone] Uncaught: "); }));
+    EXPECT_TRUE(std::any_of(
+        logs.begin(), logs.end(), [](const QString& l) { return l.startsWith("[OverlayZone] Uncaught: "); }));
     dialog->reject();
 }
 
@@ -584,9 +593,13 @@ TEST(PgnFileReader, DecodesAndCaps)
         QString text;
     } rows[] = {
         { "UTF-8", QByteArray("1. e4 \xC3\xA9"), QString::fromUtf8("1. e4 é") },
-        { "byte order mark dropped", QByteArray("\xEF\xBB\xBF[Event \"\xD0\x96\"]"), QString::fromUtf8("[Event \"Ж\"]") },
+        { "byte order mark dropped", QByteArray("\xEF\xBB\xBF[Event \"\xD0\x96\"]"),
+            QString::fromUtf8("[Event \"Ж\"]") },
         { "Latin-1", QByteArray("Caf\xE9"), QString::fromUtf8("Café") },
-        { "Latin-1 with a mark", QByteArray("\xEF\xBB\xBF" "Caf\xE9"), QString::fromUtf8("Café") },
+        { "Latin-1 with a mark",
+            QByteArray("\xEF\xBB\xBF"
+                       "Caf\xE9"),
+            QString::fromUtf8("Café") },
     };
     for (const auto& r : rows)
         EXPECT_EQ(zq::ui::PgnFileReader::decode(r.bytes), r.text) << r.name;
@@ -618,8 +631,7 @@ TEST_F(EditorWindowTest, ImportedGamesThroughTheDialog)
         { "two games: the first counts",
             "[Event \"A\"]\n[White \"Müller\"]\n\n1. d4 d5 *\n\n[Event \"B\"]\n\n1. e4 e5 2. Nf3 Nc6 *\n", 3,
             { "1.", "d4", "d5" } },
-        { "Black to move first",
-            "[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 23\"]\n[SetUp \"1\"]\n\n23... Kd7 24. e4 *", 3,
+        { "Black to move first", "[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 23\"]\n[SetUp \"1\"]\n\n23... Kd7 24. e4 *", 3,
             { QString::fromUtf8("23…"), "Kd7", "24.", "e4" } },
     };
     for (const auto& r : rows) {

@@ -45,9 +45,8 @@ QImage render(BaseOverlay& view, const QString& name = {})
     return image;
 }
 
-using zq::test::nearRgb;
 using zq::test::hexRgb;
-
+using zq::test::nearRgb;
 
 int countPixels(const QImage& image, QRect area, const std::function<bool(QRgb)>& match)
 {

@@ -1,7 +1,7 @@
 #include "overlay/widgets/diagram_overlay.h"
 
-#include "shared/theme/zelqorin_theme.h"
 #include "core/utils/board_interaction.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/chess_board_widget.h"
 #include "test_support.h"
 
@@ -54,9 +54,8 @@ QRgb over(QRgb top, QRgb bottom)
     return qRgb(mix(qRed(top), qRed(bottom)), mix(qGreen(top), qGreen(bottom)), mix(qBlue(top), qBlue(bottom)));
 }
 
-using zq::test::nearRgba;
 using zq::test::hexRgb;
-
+using zq::test::nearRgba;
 
 QRgb arrowOver(ArrowColor colour, QRgb square)
 {
@@ -92,7 +91,10 @@ public: // the gesture table's steps drive the fixture
         const int row = whiteAtBottom ? 7 - rank : rank;
         return { (column + 0.5) * 56.25, (row + 0.5) * 56.25 };
     }
-    QPoint pixel(const QString& square, bool whiteAtBottom = true) const { return centre(square, whiteAtBottom).toPoint(); }
+    QPoint pixel(const QString& square, bool whiteAtBottom = true) const
+    {
+        return centre(square, whiteAtBottom).toPoint();
+    }
 
     void mouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPointF at)
     {
@@ -144,8 +146,9 @@ TEST_F(DiagramOverlayTest, HighlightOnTheRightSquareInBothOrientations)
         if (r.local)
             rightDrag({ "e4" }); // centre() follows the board's orientation
         const QImage image = render(view);
-        image.save(zq::test::artifactDir() + QStringLiteral("/zq_diagram_highlight_%1_%2.png")
-                                       .arg(r.whiteAtBottom ? "white" : "black", r.local ? "local" : "payload"));
+        image.save(zq::test::artifactDir()
+            + QStringLiteral("/zq_diagram_highlight_%1_%2.png")
+                  .arg(r.whiteAtBottom ? "white" : "black", r.local ? "local" : "payload"));
         // e4 and d5 are empty light squares, each where the other orientation has the other one.
         const QRgb expected = over(r.local ? greenHighlight : redHighlight, lightSquare);
         const QPoint at = pixel("e4", r.whiteAtBottom);
@@ -162,7 +165,8 @@ TEST_F(DiagramOverlayTest, RightDragDrawsATemporaryArrowThatALeftClickClears)
     rightMove(centre("e3"));
     rightMove(centre("e4"));
     QImage image = render(view);
-    EXPECT_TRUE(nearRgba(image.pixel(e3), arrowOver(ArrowColor::green, darkSquare))) << "while dragging " << hexRgb(image.pixel(e3));
+    EXPECT_TRUE(nearRgba(image.pixel(e3), arrowOver(ArrowColor::green, darkSquare)))
+        << "while dragging " << hexRgb(image.pixel(e3));
     rightRelease(centre("e4"));
     image = render(view);
     image.save(zq::test::artifactDir() + QStringLiteral("/zq_diagram_arrow.png"));
@@ -191,8 +195,16 @@ TEST_F(DiagramOverlayTest, RightButtonGestures)
         QList<ArrowAnnotation> arrows;
         QList<SquareHighlight> highlights;
     } rows[] = {
-        { "drag over e3 to e4", [](auto& t) { t.rightDrag({ "e2", "e3", "e4" }); }, { { "e2", "e4", ArrowColor::green } }, {} },
-        { "same drag twice removes it", [](auto& t) { t.rightDrag({ "e2", "e3", "e4" }); t.rightDrag({ "e2", "e3", "e4" }); },
+        { "drag over e3 to e4",
+            [](auto& t) {
+                t.rightDrag({ "e2", "e3", "e4" });
+            },
+            { { "e2", "e4", ArrowColor::green } }, {} },
+        { "same drag twice removes it",
+            [](auto& t) {
+                t.rightDrag({ "e2", "e3", "e4" });
+                t.rightDrag({ "e2", "e3", "e4" });
+            },
             {}, {} },
         { "Alt at the release replaces green by red",
             [](auto& t) {
@@ -204,10 +216,19 @@ TEST_F(DiagramOverlayTest, RightButtonGestures)
                 t.modifiers.alt = false;
             },
             { { "e2", "e4", ArrowColor::red } }, {} },
-        { "back to the start square keeps the arrow", [](auto& t) { t.rightDrag({ "e2", "e4", "e2" }); },
+        { "back to the start square keeps the arrow",
+            [](auto& t) {
+                t.rightDrag({ "e2", "e4", "e2" });
+            },
             { { "e2", "e4", ArrowColor::green } }, {} },
-        { "click toggles a highlight", [](auto& t) { t.rightDrag({ "e2" }); }, {}, { { "e2", HighlightColor::green } } },
-        { "second click removes it", [](auto& t) { t.rightDrag({ "e2" }); t.rightDrag({ "e2" }); }, {}, {} },
+        { "click toggles a highlight", [](auto& t) { t.rightDrag({ "e2" }); }, {},
+            { { "e2", HighlightColor::green } } },
+        { "second click removes it",
+            [](auto& t) {
+                t.rightDrag({ "e2" });
+                t.rightDrag({ "e2" });
+            },
+            {}, {} },
         { "quick second click arrives as a double click",
             [](auto& t) {
                 t.rightDrag({ "e2" });
@@ -270,7 +291,8 @@ TEST_F(DiagramOverlayTest, NewPositionClearsTemporariesAndRestylingKeepsThem)
             const bool whiteAtBottom = r.next["orientation"].get<bool>();
             const QImage image = render(view);
             const QPoint at = pixel("d5", whiteAtBottom) + QPoint(-14, 14);
-            EXPECT_TRUE(nearRgba(image.pixel(at), over(greenHighlight, lightSquare))) << r.name << hexRgb(image.pixel(at));
+            EXPECT_TRUE(nearRgba(image.pixel(at), over(greenHighlight, lightSquare)))
+                << r.name << hexRgb(image.pixel(at));
             EXPECT_TRUE(nearRgba(image.pixel(pixel("e3", whiteAtBottom)), arrowOver(ArrowColor::green, darkSquare)))
                 << r.name;
         }
@@ -287,7 +309,8 @@ TEST_F(DiagramOverlayTest, NoInteractionBeforeTheSurfaceIsReady)
     image.save(zq::test::artifactDir() + QStringLiteral("/zq_diagram_not_ready.png"));
     EXPECT_EQ(fresh.board(), nullptr);
     for (const QPoint at : { QPoint(5, 5), QPoint(225, 225), QPoint(444, 444) })
-        EXPECT_EQ(image.pixel(at), zq::ui::ZelqorinTheme::fixedColors().diagramPlaceholder.rgba()) << at.x() << "," << at.y();
+        EXPECT_EQ(image.pixel(at), zq::ui::ZelqorinTheme::fixedColors().diagramPlaceholder.rgba())
+            << at.x() << "," << at.y();
 
     // Right-button input while not ready reaches only the placeholder and changes nothing.
     for (auto type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
@@ -344,8 +367,8 @@ TEST_F(DiagramOverlayTest, BadPayloadsNeverBreakTheView)
                 { "arrows", R"([{"from":"e2","to":"e4"}])" } },
             true, true, 0, 1 },
         { "lists of the wrong kinds",
-            json { { "fen", startFen }, { "highlights", "{not json" }, { "arrows", R"({"from":"e2","to":"e4"})" } }, true,
-            true, 0, 0 },
+            json { { "fen", startFen }, { "highlights", "{not json" }, { "arrows", R"({"from":"e2","to":"e4"})" } },
+            true, true, 0, 0 },
         { "lists as numbers and a non-object element",
             json { { "fen", startFen }, { "highlights", 3 }, { "arrows", R"([1])" } }, true, true, 0, 0 },
     };

@@ -112,7 +112,8 @@ TEST_F(ChessBoard, HighlightAndPieceInBothOrientations)
         board.setOrientation(r.whiteAtBottom);
         board.setHighlights({ { QStringLiteral("e4"), HighlightColor::green } });
         const QImage image = render(board);
-        image.save(zq::test::artifactDir() + QStringLiteral("/zq_board_%1.png").arg(r.whiteAtBottom ? "white" : "black"));
+        image.save(
+            zq::test::artifactDir() + QStringLiteral("/zq_board_%1.png").arg(r.whiteAtBottom ? "white" : "black"));
 
         // e4 is a light square under the green highlight; its mirror cell stays plain.
         EXPECT_TRUE(boardNear(image.pixel(r.e4Centre), over(0x6644CC55, lightSquare)))
@@ -134,8 +135,8 @@ TEST_F(ChessBoard, HighlightAndPieceInBothOrientations)
 
 TEST_F(ChessBoard, LaterHighlightOfASquareWinsAndLayersFollowChanges)
 {
-    board.setHighlights({ { QStringLiteral("e4"), HighlightColor::green }, { QStringLiteral("e4"), HighlightColor::red },
-        { QStringLiteral("z9"), HighlightColor::blue } });
+    board.setHighlights({ { QStringLiteral("e4"), HighlightColor::green },
+        { QStringLiteral("e4"), HighlightColor::red }, { QStringLiteral("z9"), HighlightColor::blue } });
     QImage image = render(board);
     EXPECT_TRUE(boardNear(image.pixel(225, 225), over(0x66EE5555, lightSquare))) << hexRgb(image.pixel(225, 225));
 
@@ -153,7 +154,8 @@ TEST_F(ChessBoard, Arrows)
 {
     const QImage plain = render(board);
     board.setArrows({ { QStringLiteral("e2"), QStringLiteral("e2"), ArrowColor::red },
-        { QStringLiteral("e9"), QStringLiteral("e4"), ArrowColor::red }, { QStringLiteral("e2"), QString(), ArrowColor::red } });
+        { QStringLiteral("e9"), QStringLiteral("e4"), ArrowColor::red },
+        { QStringLiteral("e2"), QString(), ArrowColor::red } });
     EXPECT_EQ(render(board), plain);
 
     board.setArrows({ { QStringLiteral("e2"), QStringLiteral("e4"), ArrowColor::blue } });
@@ -178,9 +180,10 @@ TEST_F(ChessBoard, Arrows)
     board.setOrientation(true);
     board.setShowCoordinates(true);
     board.setFen(startFen);
-    board.setHighlights({ { "e2", HighlightColor::yellow }, { "d7", HighlightColor::red }, { "c3", HighlightColor::blue } });
-    board.setArrows({ { "e2", "e4", ArrowColor::green }, { "g1", "f3", ArrowColor::red }, { "d7", "d5", ArrowColor::blue },
-        { "b1", "h7", ArrowColor::yellow } });
+    board.setHighlights(
+        { { "e2", HighlightColor::yellow }, { "d7", HighlightColor::red }, { "c3", HighlightColor::blue } });
+    board.setArrows({ { "e2", "e4", ArrowColor::green }, { "g1", "f3", ArrowColor::red },
+        { "d7", "d5", ArrowColor::blue }, { "b1", "h7", ArrowColor::yellow } });
     render(board).save(zq::test::artifactDir() + QStringLiteral("/zq_board_annotated.png"));
 }
 

@@ -23,10 +23,10 @@ namespace {
 using zq::ui::ActionButton;
 using zq::ui::CategorySidebar;
 using zq::ui::CategorySidebarItem;
-using zq::ui::ThemeColors;
 using zq::ui::HeaderModeLabel;
 using zq::ui::MaterialIcons;
 using zq::ui::MiniIconButton;
+using zq::ui::ThemeColors;
 
 QImage grab(QWidget& w)
 {
@@ -99,7 +99,8 @@ TEST(ActionButton, SettersChangeAShownButtonInPlace)
 
 TEST(MiniIconButton, TooltipAndColourAreOptional)
 {
-    MiniIconButton bare(MaterialIcons::edit, [] {}, 24, 14);
+    MiniIconButton bare(
+        MaterialIcons::edit, [] {}, 24, 14);
     EXPECT_TRUE(bare.toolTip().isEmpty());
     EXPECT_EQ(bare.iconColor(), zq::ui::ZelqorinTheme::currentColors().accent);
     EXPECT_EQ(bare.size(), QSize(24, 24));
@@ -248,7 +249,8 @@ struct SidebarFixture {
 TEST(CategorySidebar, ClicksSelectAlsoTheSelectedRowAndTheFootButtonAdds)
 {
     SidebarFixture f;
-    CategorySidebar<qint64> sidebar({ { 7, QStringLiteral("Openings") }, { 9, QStringLiteral("Endgames") } }, 9, 0,
+    CategorySidebar<qint64> sidebar(
+        { { 7, QStringLiteral("Openings") }, { 9, QStringLiteral("Endgames") } }, 9, 0,
         [&](const qint64& id) { f.selected.append(id); }, [&] { ++f.adds; });
     sidebar.resize(112, 300);
     sidebar.show();
@@ -256,7 +258,8 @@ TEST(CategorySidebar, ClicksSelectAlsoTheSelectedRowAndTheFootButtonAdds)
     EXPECT_EQ(sidebar.selectedRow(), 1);
     QListView* list = sidebar.list();
     for (int row : { 0, 1, 1 })
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+        QTest::mouseClick(
+            list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
     EXPECT_EQ(f.selected, (QList<qint64> { 7, 9, 9 }));
     QTest::mouseClick(sidebar.addButton(), Qt::LeftButton);
     EXPECT_EQ(f.adds, 1);
@@ -276,8 +279,8 @@ TEST(CategorySidebar, SelectionFollowsIdEqualityAndNoneSelectsNothing)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        CategorySidebar<qint64> sidebar({ { 7, QStringLiteral("A") }, { 9, QStringLiteral("B") } }, row.selectedId, 3,
-            [](const qint64&) {}, [] {});
+        CategorySidebar<qint64> sidebar(
+            { { 7, QStringLiteral("A") }, { 9, QStringLiteral("B") } }, row.selectedId, 3, [](const qint64&) {}, [] {});
         EXPECT_EQ(sidebar.selectedRow(), row.row);
     }
 }
@@ -285,8 +288,8 @@ TEST(CategorySidebar, SelectionFollowsIdEqualityAndNoneSelectsNothing)
 TEST(CategorySidebar, ALongPressCallsItsCallbackAndNoSelect)
 {
     SidebarFixture f;
-    CategorySidebar<qint64> sidebar({ { 7, QStringLiteral("Openings") } }, std::nullopt, 0,
-        [&](const qint64& id) { f.selected.append(id); }, [] {},
+    CategorySidebar<qint64> sidebar(
+        { { 7, QStringLiteral("Openings") } }, std::nullopt, 0, [&](const qint64& id) { f.selected.append(id); }, [] {},
         [&](const CategorySidebarItem<qint64>& item) { f.longPressed.append(item); });
     sidebar.resize(112, 200);
     sidebar.show();
@@ -302,16 +305,17 @@ TEST(CategorySidebar, ALongPressCallsItsCallbackAndNoSelect)
 
 TEST(CategorySidebar, RendersTheSelectedRowHighlighted)
 {
-    CategorySidebar<qint64> sidebar({ { 1, QStringLiteral("Openings") }, { 2, QStringLiteral("Middlegame plans") },
-                                        { 3, QStringLiteral("A very long category name that elides") },
-                                        { 4, QStringLiteral("Endgames") } },
+    CategorySidebar<qint64> sidebar(
+        { { 1, QStringLiteral("Openings") }, { 2, QStringLiteral("Middlegame plans") },
+            { 3, QStringLiteral("A very long category name that elides") }, { 4, QStringLiteral("Endgames") } },
         2, 0, [](const qint64&) {}, [] {});
     sidebar.resize(112, 260);
     sidebar.show();
     const QImage image = grab(sidebar);
     EXPECT_TRUE(image.save(QDir(zq::test::artifactDir()).filePath(QStringLiteral("category_sidebar.png"))));
     const QRect selected = sidebar.list()->visualRect(sidebar.list()->model()->index(1, 0));
-    const QPoint inRow = sidebar.list()->viewport()->mapTo(&sidebar, selected.topLeft() + QPoint(10, selected.height() / 2));
+    const QPoint inRow
+        = sidebar.list()->viewport()->mapTo(&sidebar, selected.topLeft() + QPoint(10, selected.height() / 2));
     const QColor surface = zq::ui::ZelqorinTheme::currentColors().surface;
     QColor expected = surface;
     const QColor accent = zq::ui::ZelqorinTheme::accentBgStrong();

@@ -89,8 +89,8 @@ TEST_F(QuickSearchTest, TheTrimmedTextDecidesBetweenAClearAndADelayedSearch)
         { "one character clears at once", "a", { QString() }, { QString() }, false },
         { "one character in spaces clears at once", " a ", { QString(), QString(), QString() },
             { QString(), QString(), QString() }, false },
-        { "two characters in spaces search the two", " ab ",
-            { QString(), QString() }, { QString(), QString(), QStringLiteral("ab") }, true },
+        { "two characters in spaces search the two", " ab ", { QString(), QString() },
+            { QString(), QString(), QStringLiteral("ab") }, true },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

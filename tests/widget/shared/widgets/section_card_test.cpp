@@ -3,8 +3,8 @@
 #include "core/database/app_database.h"
 #include "core/providers/provider_registry.h"
 #include "core/providers/section_collapse_notifier.h"
-#include "shared/widgets/action_button.h"
 #include "shared/theme/zelqorin_theme.h"
+#include "shared/widgets/action_button.h"
 
 #include "test_support.h"
 
@@ -60,8 +60,8 @@ TEST_F(SectionCardStore, AHeaderClickStoresTheFoldAndANewSessionRestoresIt)
         auto& notifier = registry.get<zq::SectionCollapseNotifier>();
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
-        auto* card = new SectionCard(QStringLiteral("Message"), nullptr, {}, new QLabel(QStringLiteral("body")), false,
-            nullptr);
+        auto* card = new SectionCard(
+            QStringLiteral("Message"), nullptr, {}, new QLabel(QStringLiteral("body")), false, nullptr);
         layout->addWidget(card);
         zq::ui::bindSectionCollapse(*card, notifier, QStringLiteral("message"));
         window.show();

@@ -3,9 +3,9 @@
 #include "core/l10n/tr.h"
 #include "core/models/arrow_annotation.h"
 #include "core/models/square_highlight.h"
-#include "shared/widgets/chess_board_widget.h"
 #include "shared/theme/color_helpers.h"
 #include "shared/theme/zelqorin_theme.h"
+#include "shared/widgets/chess_board_widget.h"
 #include "shared/widgets/material_icons.h"
 
 #include <QApplication>
@@ -62,9 +62,10 @@ namespace {
         button->setFocusPolicy(Qt::TabFocus);
         button->setAutoRaise(true);
         const QColor color = destructive ? ZelqorinTheme::currentColors().error : QColor(Qt::white);
-        button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; background: transparent; padding: 2px; }"
-                                             "QToolButton:focus { border: 1px solid %1; border-radius: 4px; }")
-                                  .arg(rgba(color, 0.9)));
+        button->setStyleSheet(
+            QStringLiteral("QToolButton { color: %1; border: none; background: transparent; padding: 2px; }"
+                           "QToolButton:focus { border: 1px solid %1; border-radius: 4px; }")
+                .arg(rgba(color, 0.9)));
         return button;
     }
 
@@ -90,8 +91,9 @@ DiagramCardThumbnail::DiagramCardThumbnail(db::Diagram diagram, QString lang, Ac
     QFont small = m_title->font();
     small.setPixelSize(11);
     m_title->setFont(small);
-    m_title->setStyleSheet(QStringLiteral("color: %1; background: %2;")
-                               .arg(ZelqorinTheme::currentColors().secondaryText.name(), ZelqorinTheme::currentColors().surface.name()));
+    m_title->setStyleSheet(
+        QStringLiteral("color: %1; background: %2;")
+            .arg(ZelqorinTheme::currentColors().secondaryText.name(), ZelqorinTheme::currentColors().surface.name()));
 
     m_bar = new ShadeBar(this);
     m_bar->setObjectName(QStringLiteral("diagramCardActions"));
@@ -113,10 +115,22 @@ DiagramCardThumbnail::DiagramCardThumbnail(db::Diagram diagram, QString lang, Ac
     m_delete->setToolTip(zq::tr(QStringLiteral("delete"), m_lang));
     m_delete->setAccessibleName(m_delete->toolTip());
     // Copies: an action may rebuild the grid, and with it this card.
-    connect(m_pin, &QToolButton::clicked, this, [this] { if (auto run = m_actions.togglePin) run(); });
-    connect(m_overlay, &QToolButton::clicked, this, [this] { if (auto run = m_actions.toggleOverlay) run(); });
-    connect(m_edit, &QToolButton::clicked, this, [this] { if (auto run = m_actions.edit) run(); });
-    connect(m_delete, &QToolButton::clicked, this, [this] { if (auto run = m_actions.remove) run(); });
+    connect(m_pin, &QToolButton::clicked, this, [this] {
+        if (auto run = m_actions.togglePin)
+            run();
+    });
+    connect(m_overlay, &QToolButton::clicked, this, [this] {
+        if (auto run = m_actions.toggleOverlay)
+            run();
+    });
+    connect(m_edit, &QToolButton::clicked, this, [this] {
+        if (auto run = m_actions.edit)
+            run();
+    });
+    connect(m_delete, &QToolButton::clicked, this, [this] {
+        if (auto run = m_actions.remove)
+            run();
+    });
     m_bar->hide();
 
     m_borderAnimation = new QVariantAnimation(this);
@@ -221,7 +235,8 @@ void DiagramCardThumbnail::focusInEvent(QFocusEvent* event)
 bool DiagramCardThumbnail::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-        QMetaObject::invokeMethod(this, [this] { setHovered(m_hovered); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { setHovered(m_hovered); }, Qt::QueuedConnection);
     return QFrame::eventFilter(watched, event);
 }
 

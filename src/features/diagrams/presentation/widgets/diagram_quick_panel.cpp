@@ -17,8 +17,8 @@ struct DiagramQuickPanel::Parts {
     QuickSearchPanel<db::Diagram>* search = nullptr;
 };
 
-DiagramQuickPanel::DiagramQuickPanel(zq::ProviderRegistry& registry, QString lang, Pins pins,
-    std::shared_ptr<DelayScheduler> scheduler, QWidget* parent)
+DiagramQuickPanel::DiagramQuickPanel(
+    zq::ProviderRegistry& registry, QString lang, Pins pins, std::shared_ptr<DelayScheduler> scheduler, QWidget* parent)
     : DiagramQuickPanel(registry, std::move(lang), pins,
         Parts { QuickPanelActions::make(QStringLiteral("diagram"), static_cast<bool>(pins.toggle)),
             new QuickSearchPanel<db::Diagram>({}, std::move(scheduler)) })
@@ -66,10 +66,10 @@ void DiagramQuickPanel::refresh()
     m_overlay->setIcon(state.isOverlayVisible ? MaterialIcons::visibilityOff : MaterialIcons::visibility);
     m_overlay->setTooltip(
         zq::tr(state.isOverlayVisible ? QStringLiteral("hide_overlay") : QStringLiteral("show_overlay"), m_lang));
-    m_overlay->setOnTap(selected || state.isOverlayVisible
-            ? std::function<void()>(
-                [notifier] { zq::spawn(notifier->toggleOverlay(), kDiagramQuickPanelTag, QStringLiteral("toggleOverlay")); })
-            : nullptr);
+    m_overlay->setOnTap(selected || state.isOverlayVisible ? std::function<void()>([notifier] {
+        zq::spawn(notifier->toggleOverlay(), kDiagramQuickPanelTag, QStringLiteral("toggleOverlay"));
+    })
+                                                           : nullptr);
 
     QuickSearchPanel<db::Diagram>::Fields fields;
     fields.hintText = zq::tr(QStringLiteral("search_diagram_hint"), m_lang);

@@ -81,8 +81,8 @@ void FenImportDialog::onChanged()
         status += QStringLiteral(" · ") + QString::number(m_result.ignoredCount) + QLatin1Char(' ')
             + zq::tr(QStringLiteral("fen_import_ignored"), m_lang);
     m_status->setText(status);
-    const QColor ink
-        = m_result.ignoredCount > 0 ? ZelqorinTheme::fixedColors().warning : ZelqorinTheme::currentColors().secondaryText;
+    const QColor ink = m_result.ignoredCount > 0 ? ZelqorinTheme::fixedColors().warning
+                                                 : ZelqorinTheme::currentColors().secondaryText;
     m_status->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(ink.name()));
 
     QString label = zq::tr(QStringLiteral("import"), m_lang);

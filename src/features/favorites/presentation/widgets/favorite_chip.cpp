@@ -75,8 +75,8 @@ FavoriteChip::FavoriteChip(zq::FavoriteItem item, bool dark, QString closeToolti
     m_close->setAccessibleName(closeTooltip);
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setFocusPolicy(Qt::TabFocus);
-    m_close->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: none; }")
-                               .arg(c.muted.name()));
+    m_close->setStyleSheet(
+        QStringLiteral("QToolButton { color: %1; background: transparent; border: none; }").arg(c.muted.name()));
     m_close->hide();
     m_close->installEventFilter(this);
     m_grow = new QVariantAnimation(this);

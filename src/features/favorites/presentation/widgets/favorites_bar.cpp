@@ -3,10 +3,10 @@
 #include "core/l10n/tr.h"
 #include "core/providers/app_language_notifier.h"
 #include "core/providers/provider_registry.h"
-#include "shared/theme/zelqorin_theme.h"
 #include "core/utils/spawn.h"
 #include "features/favorites/presentation/favorites_notifier.h"
 #include "features/favorites/presentation/widgets/favorite_chip.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/material_icons.h"
 
 #include <QHBoxLayout>
@@ -142,7 +142,8 @@ void FavoritesBar::rebuild()
         // The chip itself too: the one that slides under the pointer would take the second press as a click.
         m_deleteGuard->guard(chip);
         m_deleteGuard->guard(chip->closeMark());
-        connect(chip, &FavoriteChip::focused, this, [this](FavoriteChip* c) { m_scroll->ensureWidgetVisible(c, 8, 0); });
+        connect(
+            chip, &FavoriteChip::focused, this, [this](FavoriteChip* c) { m_scroll->ensureWidgetVisible(c, 8, 0); });
         m_rowLayout->insertWidget(m_rowLayout->count() - 1, chip);
         chip->show();
         m_chips.append(chip);

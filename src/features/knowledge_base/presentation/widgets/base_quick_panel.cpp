@@ -23,7 +23,8 @@ struct BaseQuickPanel::Parts {
     QuickSearchPanel<KbSearchResult>* search = nullptr;
 };
 
-BaseQuickPanel::BaseQuickPanel(zq::ProviderRegistry& registry, std::shared_ptr<DelayScheduler> scheduler, QWidget* parent)
+BaseQuickPanel::BaseQuickPanel(
+    zq::ProviderRegistry& registry, std::shared_ptr<DelayScheduler> scheduler, QWidget* parent)
     : BaseQuickPanel(registry,
         Parts { QuickPanelActions::make(QStringLiteral("base"), true),
             new QuickSearchPanel<KbSearchResult>({}, std::move(scheduler)) })
@@ -89,9 +90,10 @@ void BaseQuickPanel::refresh()
     m_clear->setOnTap(selected ? std::function<void()>([kb] { kb->clearSelection(); }) : nullptr);
     m_overlay->setIcon(visible ? MaterialIcons::visibilityOff : MaterialIcons::visibility);
     m_overlay->setTooltip(zq::tr(visible ? QStringLiteral("hide_overlay") : QStringLiteral("show_overlay"), m_lang));
-    m_overlay->setOnTap(selected || visible
-            ? std::function<void()>([base] { zq::spawn(base->toggleOverlay(), kBaseQuickPanelTag, QStringLiteral("toggleOverlay")); })
-            : nullptr);
+    m_overlay->setOnTap(selected || visible ? std::function<void()>([base] {
+        zq::spawn(base->toggleOverlay(), kBaseQuickPanelTag, QStringLiteral("toggleOverlay"));
+    })
+                                            : nullptr);
 
     QuickSearchPanel<KbSearchResult>::Fields fields;
     fields.hintText = zq::tr(QStringLiteral("search_hint"), m_lang);
@@ -109,7 +111,8 @@ void BaseQuickPanel::refresh()
             return p->player.country;
         return QString::number(std::get<TournamentResult>(r).tournament.year);
     };
-    fields.onSearch = [kb](const QString& query) { zq::spawn(kb->search(query), kBaseQuickPanelTag, QStringLiteral("search")); };
+    fields.onSearch
+        = [kb](const QString& query) { zq::spawn(kb->search(query), kBaseQuickPanelTag, QStringLiteral("search")); };
     fields.onSelect = [kb](const KbSearchResult& r) {
         if (const auto* p = std::get_if<PlayerResult>(&r))
             zq::spawn(kb->selectPlayer(p->player.playerId), kBaseQuickPanelTag, QStringLiteral("selectPlayer"));

@@ -127,10 +127,13 @@ struct KbCardButtons {
             row->addWidget(edit);
         }
         copy = iconButton(MaterialIcons::contentCopy, std::move(onCopy), "kbCopyButton");
-        article = iconButton(MaterialIcons::openInNew, [this] {
-            if (url)
-                zq::openUrl(*url);
-        }, "kbArticleButton");
+        article = iconButton(
+            MaterialIcons::openInNew,
+            [this] {
+                if (url)
+                    zq::openUrl(*url);
+            },
+            "kbArticleButton");
         row->addWidget(copy);
         row->addWidget(article);
         row->addStretch();
@@ -149,7 +152,8 @@ struct KbCardButtons {
     void show(const QString& lang, bool overlayVisible, const std::optional<QString>& address)
     {
         overlay->setIcon(overlayVisible ? MaterialIcons::visibilityOff : MaterialIcons::visibility);
-        overlay->setTooltip(zq::tr(overlayVisible ? QStringLiteral("hide_overlay") : QStringLiteral("show_overlay"), lang));
+        overlay->setTooltip(
+            zq::tr(overlayVisible ? QStringLiteral("hide_overlay") : QStringLiteral("show_overlay"), lang));
         if (edit)
             edit->setTooltip(zq::tr(QStringLiteral("edit_player"), lang));
         copy->setTooltip(zq::tr(QStringLiteral("copy_card"), lang));
@@ -177,7 +181,10 @@ namespace {
 
     QString styleColor(const QColor& color, int pixelSize, int weight)
     {
-        return QStringLiteral("color: %1; font-size: %2px; font-weight: %3;").arg(color.name()).arg(pixelSize).arg(weight);
+        return QStringLiteral("color: %1; font-size: %2px; font-weight: %3;")
+            .arg(color.name())
+            .arg(pixelSize)
+            .arg(weight);
     }
 
 } // namespace
@@ -428,9 +435,11 @@ struct KbTournamentDetail::Impl {
         summary->setObjectName(QStringLiteral("kbSummarySection"));
         facts->setObjectName(QStringLiteral("kbFactsSection"));
 
-        buttons.build(body, column, registry, runSlot([this] { return actions.toggleOverlay; }), {}, [this] { copy(); });
+        buttons.build(
+            body, column, registry, runSlot([this] { return actions.toggleOverlay; }), {}, [this] { copy(); });
         column->addStretch();
-        chainFocus(QList<QWidget*> { back, previous->button(), next->button(), winner->linkValue(), runnerUp->linkValue() }
+        chainFocus(
+            QList<QWidget*> { back, previous->button(), next->button(), winner->linkValue(), runnerUp->linkValue() }
             + buttons.focusOrder());
         restyle();
     }
@@ -438,8 +447,9 @@ struct KbTournamentDetail::Impl {
     void restyle()
     {
         const ThemeColors c = ZelqorinTheme::currentColors();
-        card->setStyleSheet(QStringLiteral("QFrame#kbTournamentBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                                .arg(c.surface.name(), c.border.name()));
+        card->setStyleSheet(
+            QStringLiteral("QFrame#kbTournamentBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                .arg(c.surface.name(), c.border.name()));
         name->setStyleSheet(styleColor(c.onSurface, 16, 700));
         place->setStyleSheet(styleColor(c.secondaryText, 12, 400));
         winner->applyStyle();
@@ -463,7 +473,8 @@ struct KbTournamentDetail::Impl {
             button->setAccessibleName(label);
             button->button()->setAccessibleName(label);
         }
-        previous->setOnTap(data.canNavigatePrev ? runSlot([this] { return actions.previous; }) : std::function<void()> {});
+        previous->setOnTap(
+            data.canNavigatePrev ? runSlot([this] { return actions.previous; }) : std::function<void()> {});
         next->setOnTap(data.canNavigateNext ? runSlot([this] { return actions.next; }) : std::function<void()> {});
 
         trophy->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(kbTrophyColor(t.type)).name()));
@@ -472,7 +483,8 @@ struct KbTournamentDetail::Impl {
         place->setText(QString::number(t.year) + QStringLiteral(" · ") + t.location);
 
         winner->setRow(MaterialIcons::emojiEvents, c.accent, zq::tr(QStringLiteral("tournament_winner"), data.lang),
-            t.winnerName, actions.openWinner ? runSlot([this] { return actions.openWinner; }) : std::function<void()> {});
+            t.winnerName,
+            actions.openWinner ? runSlot([this] { return actions.openWinner; }) : std::function<void()> {});
         runnerUp->setVisible(!t.runnerUpName.isEmpty());
         runnerUp->setRow(MaterialIcons::militaryTech, ZelqorinTheme::fixedColors().neutralMark,
             zq::tr(match ? QStringLiteral("tournament_challenger") : QStringLiteral("tournament_runner_up"), data.lang),
@@ -493,7 +505,8 @@ struct KbTournamentDetail::Impl {
         const std::optional<QString> factsText = data.translation ? data.translation->notableFacts : std::nullopt;
         const bool showFacts = kbShowSection(factsText, data.lang);
         if (showFacts)
-            facts->setContent(zq::tr(QStringLiteral("tournament_notable_facts"), data.lang), kbFormatNotableFacts(*factsText));
+            facts->setContent(
+                zq::tr(QStringLiteral("tournament_notable_facts"), data.lang), kbFormatNotableFacts(*factsText));
         facts->setVisible(showFacts);
 
         buttons.pin->setItem(FavoriteKind::tournament, t.tournamentId, t.name, data.lang);

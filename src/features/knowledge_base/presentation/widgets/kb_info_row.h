@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shared/widgets/elided_label.h"
 #include "features/knowledge_base/presentation/widgets/kb_link_text.h"
+#include "shared/widgets/elided_label.h"
 #include "shared/widgets/material_icons.h"
 
 #include <QColor>

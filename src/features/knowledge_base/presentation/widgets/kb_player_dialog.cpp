@@ -1,11 +1,11 @@
 #include "features/knowledge_base/presentation/widgets/kb_player_dialog.h"
 
 #include "core/l10n/tr.h"
-#include "shared/theme/zelqorin_theme.h"
 #include "core/utils/spawn.h"
 #include "features/knowledge_base/presentation/kb_card_rules.h"
 #include "features/knowledge_base/presentation/knowledge_base_notifier.h"
 #include "features/knowledge_base/presentation/widgets/kb_show_snack.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/dialog_parts.h"
 
 #include <QComboBox>
@@ -28,132 +28,129 @@ namespace zq::ui {
 
 namespace {
 
-constexpr int kContentWidth = 360;
+    constexpr int kContentWidth = 360;
 
-using EditFilter = QString (*)(const QString& before, const QString& after);
+    using EditFilter = QString (*)(const QString& before, const QString& after);
 
-/// Refused characters never stay in the field: every user edit goes through the filter, measured against the
-/// text the field held before it.
-void attachFilter(QLineEdit* field, EditFilter filter)
-{
-    auto before = std::make_shared<QString>(field->text());
-    // The field's own text, not the signal's: when the filter replaced a refused edit, the edit's textChanged
-    // still arrives afterwards carrying the refused text.
-    QObject::connect(field, &QLineEdit::textChanged, field, [field, before] { *before = field->text(); });
-    QObject::connect(field, &QLineEdit::textEdited, field, [field, filter, before](const QString& text) {
-        const QString kept = filter(*before, text);
-        if (kept == text)
-            return;
-        const int cursor = field->cursorPosition() - int(text.size() - kept.size());
-        field->setText(kept);
-        field->setCursorPosition(std::clamp(cursor, 0, int(kept.size())));
-    });
-}
-
-/// A compact field with its label inside its frame, above the text: the frame is drawn here, around both, and
-/// the field inside draws none. The label is also the field's accessible name; a click on it focuses the field.
-class LabelledField final : public QFrame {
-public:
-    LabelledField(const QString& label, QWidget* field)
-        : m_field(field)
+    /// Refused characters never stay in the field: every user edit goes through the filter, measured against the
+    /// text the field held before it.
+    void attachFilter(QLineEdit* field, EditFilter filter)
     {
-        setObjectName(QStringLiteral("kbLabelledField"));
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(12, 6, 12, 6);
-        column->setSpacing(0);
-        QLabel* caption = makeDialogBodyLabel(label, QStringLiteral("bodySmall"));
-        caption->setObjectName(QStringLiteral("kbFieldLabel"));
-        caption->setBuddy(field);
-        QFont small = caption->font();
-        small.setPixelSize(11);
-        caption->setFont(small);
-        field->setAccessibleName(label);
-        if (auto* combo = qobject_cast<QComboBox*>(field)) {
-            // The drop-down draws its own outline in Mid, and in Highlight while focused: hidden in this frame.
-            QPalette palette = combo->palette();
-            palette.setColor(QPalette::Mid, Qt::transparent);
-            palette.setColor(QPalette::Highlight, Qt::transparent);
-            combo->setPalette(palette);
-            // As compact as the one-line fields beside it.
-            combo->setMaximumHeight(QFontMetrics(combo->font()).height() + 8);
+        auto before = std::make_shared<QString>(field->text());
+        // The field's own text, not the signal's: when the filter replaced a refused edit, the edit's textChanged
+        // still arrives afterwards carrying the refused text.
+        QObject::connect(field, &QLineEdit::textChanged, field, [field, before] { *before = field->text(); });
+        QObject::connect(field, &QLineEdit::textEdited, field, [field, filter, before](const QString& text) {
+            const QString kept = filter(*before, text);
+            if (kept == text)
+                return;
+            const int cursor = field->cursorPosition() - int(text.size() - kept.size());
+            field->setText(kept);
+            field->setCursorPosition(std::clamp(cursor, 0, int(kept.size())));
+        });
+    }
+
+    /// A compact field with its label inside its frame, above the text: the frame is drawn here, around both, and
+    /// the field inside draws none. The label is also the field's accessible name; a click on it focuses the field.
+    class LabelledField final : public QFrame {
+    public:
+        LabelledField(const QString& label, QWidget* field)
+            : m_field(field)
+        {
+            setObjectName(QStringLiteral("kbLabelledField"));
+            auto* column = new QVBoxLayout(this);
+            column->setContentsMargins(12, 6, 12, 6);
+            column->setSpacing(0);
+            QLabel* caption = makeDialogBodyLabel(label, QStringLiteral("bodySmall"));
+            caption->setObjectName(QStringLiteral("kbFieldLabel"));
+            caption->setBuddy(field);
+            QFont small = caption->font();
+            small.setPixelSize(11);
+            caption->setFont(small);
+            field->setAccessibleName(label);
+            if (auto* combo = qobject_cast<QComboBox*>(field)) {
+                // The drop-down draws its own outline in Mid, and in Highlight while focused: hidden in this frame.
+                QPalette palette = combo->palette();
+                palette.setColor(QPalette::Mid, Qt::transparent);
+                palette.setColor(QPalette::Highlight, Qt::transparent);
+                combo->setPalette(palette);
+                // As compact as the one-line fields beside it.
+                combo->setMaximumHeight(QFontMetrics(combo->font()).height() + 8);
+            } else {
+                field->setStyleSheet(QStringLiteral("background: transparent; border: none; padding: 0;"));
+            }
+            if (auto* text = qobject_cast<QPlainTextEdit*>(field)) {
+                // Two lines at least, three at most, scrolling beyond.
+                const int line = QFontMetrics(text->font()).lineSpacing();
+                const int margins = 2 * int(text->document()->documentMargin());
+                text->setMinimumHeight(2 * line + margins);
+                text->setMaximumHeight(3 * line + margins);
+            }
+            field->installEventFilter(this);
+            column->addWidget(caption);
+            column->addWidget(field);
+        }
+
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QColor outline = palette().color(QPalette::Mid);
+            if (m_field->hasFocus())
+                outline = ZelqorinTheme::borderFocus();
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(outline, 1));
+            painter.setBrush(palette().color(QPalette::Base));
+            painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        }
+        void mousePressEvent(QMouseEvent*) override { m_field->setFocus(Qt::MouseFocusReason); }
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (watched == m_field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+                update();
+            return QFrame::eventFilter(watched, event);
+        }
+
+    private:
+        QWidget* m_field;
+    };
+
+    QWidget* labelled(const QString& label, QWidget* field) { return new LabelledField(label, field); }
+
+    QLineEdit* lineField(const QString& objectName, const QString& text)
+    {
+        auto* field = new QLineEdit(text);
+        field->setObjectName(objectName);
+        return field;
+    }
+
+    QPlainTextEdit* textField(const QString& objectName, const std::optional<QString>& text)
+    {
+        auto* field = new QPlainTextEdit(text.value_or(QString()));
+        field->setObjectName(objectName);
+        field->setTabChangesFocus(true);
+        return field;
+    }
+
+    QString yearText(qint64 value) { return value > 0 ? QString::number(value) : QString(); }
+
+    QCoro::Task<> savePlayer(QPointer<zq::KnowledgeBaseNotifier> kb, std::optional<QString> playerId,
+        PlayerFields fields, QPointer<QWidget> from, QString language)
+    {
+        if (!kb)
+            co_return;
+        bool committed = false;
+        if (playerId) {
+            auto updating = kb->updatePlayer(*playerId, std::move(fields));
+            committed = co_await std::move(updating);
         } else {
-            field->setStyleSheet(QStringLiteral("background: transparent; border: none; padding: 0;"));
+            auto adding = kb->addPlayer(std::move(fields));
+            committed = co_await std::move(adding);
         }
-        if (auto* text = qobject_cast<QPlainTextEdit*>(field)) {
-            // Two lines at least, three at most, scrolling beyond.
-            const int line = QFontMetrics(text->font()).lineSpacing();
-            const int margins = 2 * int(text->document()->documentMargin());
-            text->setMinimumHeight(2 * line + margins);
-            text->setMaximumHeight(3 * line + margins);
-        }
-        field->installEventFilter(this);
-        column->addWidget(caption);
-        column->addWidget(field);
+        // The notifier logs its own failures; a refused write must not be announced as saved.
+        if (committed && from)
+            kbShowSnack(from, playerId ? QStringLiteral("player_updated") : QStringLiteral("player_added"), language);
     }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QColor outline = palette().color(QPalette::Mid);
-        if (m_field->hasFocus())
-            outline = ZelqorinTheme::borderFocus();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(outline, 1));
-        painter.setBrush(palette().color(QPalette::Base));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    }
-    void mousePressEvent(QMouseEvent*) override { m_field->setFocus(Qt::MouseFocusReason); }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-            update();
-        return QFrame::eventFilter(watched, event);
-    }
-
-private:
-    QWidget* m_field;
-};
-
-QWidget* labelled(const QString& label, QWidget* field) { return new LabelledField(label, field); }
-
-QLineEdit* lineField(const QString& objectName, const QString& text)
-{
-    auto* field = new QLineEdit(text);
-    field->setObjectName(objectName);
-    return field;
-}
-
-QPlainTextEdit* textField(const QString& objectName, const std::optional<QString>& text)
-{
-    auto* field = new QPlainTextEdit(text.value_or(QString()));
-    field->setObjectName(objectName);
-    field->setTabChangesFocus(true);
-    return field;
-}
-
-QString yearText(qint64 value)
-{
-    return value > 0 ? QString::number(value) : QString();
-}
-
-QCoro::Task<> savePlayer(QPointer<zq::KnowledgeBaseNotifier> kb, std::optional<QString> playerId, PlayerFields fields,
-    QPointer<QWidget> from, QString language)
-{
-    if (!kb)
-        co_return;
-    bool committed = false;
-    if (playerId) {
-        auto updating = kb->updatePlayer(*playerId, std::move(fields));
-        committed = co_await std::move(updating);
-    } else {
-        auto adding = kb->addPlayer(std::move(fields));
-        committed = co_await std::move(adding);
-    }
-    // The notifier logs its own failures; a refused write must not be announced as saved.
-    if (committed && from)
-        kbShowSnack(from, playerId ? QStringLiteral("player_updated") : QStringLiteral("player_added"), language);
-}
 
 } // namespace
 
@@ -174,7 +171,8 @@ KbPlayerDialog::KbPlayerDialog(
     const std::optional<db::PlayerTranslation>& text = m_options.editTranslation;
     const QString prefill = m_options.prefillName.value_or(QString());
 
-    m_firstName = lineField(QStringLiteral("kbFirstNameField"), player ? player->firstName : kbExtractFirstName(prefill));
+    m_firstName
+        = lineField(QStringLiteral("kbFirstNameField"), player ? player->firstName : kbExtractFirstName(prefill));
     m_lastName = lineField(QStringLiteral("kbLastNameField"), player ? player->lastName : kbExtractLastName(prefill));
     m_country = lineField(QStringLiteral("kbCountryField"), player ? player->country : QString());
     m_country->setInputMethodHints(Qt::ImhPreferUppercase);
@@ -230,8 +228,8 @@ KbPlayerDialog::KbPlayerDialog(
     scroll->setWidget(content);
     scroll->setFixedWidth(kContentWidth + scroll->verticalScrollBar()->sizeHint().width());
 
-    const DialogButtonRow buttons = makeDialogButtonRow(
-        *this, t("cancel"), title, QStringLiteral("kbPlayerSaveButton"), [this] { save(); });
+    const DialogButtonRow buttons
+        = makeDialogButtonRow(*this, t("cancel"), title, QStringLiteral("kbPlayerSaveButton"), [this] { save(); });
     m_saveButton = buttons.action;
     const auto followLastName = [this] { m_saveButton->setEnabled(!m_lastName->text().trimmed().isEmpty()); };
     connect(m_lastName, &QLineEdit::textChanged, this, followLastName);

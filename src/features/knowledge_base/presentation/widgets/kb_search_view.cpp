@@ -132,7 +132,8 @@ public:
         } else {
             const auto& t = std::get<TournamentResult>(r).tournament;
             const QRectF box(free.left(), card.center().y() - 12, 28.8, 24);
-            MaterialIcons::paint(*painter, box, MaterialIcons::emojiEvents, 22, QColor::fromRgba(kbTrophyColor(t.type)));
+            MaterialIcons::paint(
+                *painter, box, MaterialIcons::emojiEvents, 22, QColor::fromRgba(kbTrophyColor(t.type)));
             free.setLeft(box.right() + 12);
         }
 
@@ -146,7 +147,8 @@ public:
 
         const bool trophy = player && player->player.worldChampion;
         const qreal trophyWidth = trophy ? 20 : 0;
-        const QString name = nameMetrics.elidedText(nameOf(r), Qt::ElideRight, qMax<qreal>(0, free.width() - trophyWidth));
+        const QString name
+            = nameMetrics.elidedText(nameOf(r), Qt::ElideRight, qMax<qreal>(0, free.width() - trophyWidth));
         painter->setFont(nameFont);
         painter->setPen(c.onSurface);
         const QRectF nameBox(free.left(), y, free.width() - trophyWidth, nameMetrics.height());
@@ -208,8 +210,8 @@ void KbResultList::openRow(int row)
     if (row < 0 || row >= static_cast<int>(m_results.size()) || !m_open)
         return;
     // On the next turn: opening may replace the view that is still handling the click or key.
-    QMetaObject::invokeMethod(this, [this, picked = m_results[static_cast<std::size_t>(row)]] { m_open(picked); },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, picked = m_results[static_cast<std::size_t>(row)]] { m_open(picked); }, Qt::QueuedConnection);
 }
 
 KbResultList::~KbResultList() = default;
@@ -295,14 +297,16 @@ KbSearchView::KbSearchView(Actions actions, QWidget* parent)
     m_noneInFilter->setObjectName(QStringLiteral("kbNoneInFilter"));
     m_pages->addWidget(m_noneInFilter);
 
-    m_list = new KbResultList([this](const KbSearchResult& r) {
-        if (const auto* p = std::get_if<PlayerResult>(&r)) {
-            if (m_actions.selectPlayer)
-                m_actions.selectPlayer(p->player.playerId);
-        } else if (m_actions.selectTournament) {
-            m_actions.selectTournament(std::get<TournamentResult>(r).tournament.tournamentId);
-        }
-    }, m_pages);
+    m_list = new KbResultList(
+        [this](const KbSearchResult& r) {
+            if (const auto* p = std::get_if<PlayerResult>(&r)) {
+                if (m_actions.selectPlayer)
+                    m_actions.selectPlayer(p->player.playerId);
+            } else if (m_actions.selectTournament) {
+                m_actions.selectTournament(std::get<TournamentResult>(r).tournament.tournamentId);
+            }
+        },
+        m_pages);
     m_pages->addWidget(m_list);
 
     m_suggestion = new QPushButton;
@@ -383,8 +387,8 @@ void KbSearchView::refresh()
             shown.push_back(r);
     }
     const bool hasResults = !m_data.results.empty();
-    m_countLine->setText(kbCountLine(hasResults, static_cast<qint64>(shown.size()), m_data.totalPlayers,
-        m_data.totalTournaments, lang));
+    m_countLine->setText(
+        kbCountLine(hasResults, static_cast<qint64>(shown.size()), m_data.totalPlayers, m_data.totalTournaments, lang));
     const QString muted = QStringLiteral("QLabel { color: %1; }").arg(c.muted.name());
     m_countLine->setStyleSheet(muted);
 
@@ -401,7 +405,8 @@ void KbSearchView::refresh()
         m_pages->setCurrentWidget(m_list);
     } else if (m_data.query.size() >= kMinQuery) {
         m_content = Content::noResults;
-        m_noResultsIcon->setPixmap(MaterialIcons::pixmap(kSearchOff, 64, 64 * 0.9, QColor(text.red(), text.green(), text.blue(), 77), dpr));
+        m_noResultsIcon->setPixmap(
+            MaterialIcons::pixmap(kSearchOff, 64, 64 * 0.9, QColor(text.red(), text.green(), text.blue(), 77), dpr));
         m_noResults->setText(zq::tr(QStringLiteral("no_results"), lang));
         m_noResults->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(rgba(text, 0.5)));
         const QString label = zq::tr(QStringLiteral("add_player_suggest"), lang, m_data.query);
@@ -412,8 +417,8 @@ void KbSearchView::refresh()
         m_pages->setCurrentWidget(m_noResults->parentWidget());
     } else {
         m_content = Content::hint;
-        m_hintIcon->setPixmap(
-            MaterialIcons::pixmap(MaterialIcons::school, 64, 64 * 0.9, QColor(text.red(), text.green(), text.blue(), 77), dpr));
+        m_hintIcon->setPixmap(MaterialIcons::pixmap(
+            MaterialIcons::school, 64, 64 * 0.9, QColor(text.red(), text.green(), text.blue(), 77), dpr));
         const bool counted = m_data.totalPlayers > 0 || m_data.totalTournaments > 0;
         m_hint->setText(zq::tr(counted ? QStringLiteral("search_min") : QStringLiteral("loading"), lang));
         m_hint->setStyleSheet(muted);

@@ -30,7 +30,10 @@ namespace {
     constexpr MaterialIcon kAddPlayerGlyph = 0xE7FE;
 
     // The search field's icons, drawn as the quick search panels draw theirs.
-    QIcon fieldIcon(MaterialIcon icon, const QColor& color) { return QIcon(MaterialIcons::pixmap(icon, 40, 36, color)); }
+    QIcon fieldIcon(MaterialIcon icon, const QColor& color)
+    {
+        return QIcon(MaterialIcons::pixmap(icon, 40, 36, color));
+    }
 
     KnowledgeBaseTab::Body kindOf(const KbState& state)
     {
@@ -111,10 +114,10 @@ void KnowledgeBaseTab::applyStyle()
     m_searchIcon->setIcon(fieldIcon(MaterialIcons::search, c.muted));
     m_clear->setIcon(fieldIcon(MaterialIcons::close, c.muted));
     m_add->setIcon(fieldIcon(kAddPlayerGlyph, c.accent));
-    m_add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 10px;"
-                                        " padding: 10px; } QPushButton:hover, QPushButton:focus { border-color: %4; }")
-                             .arg(c.surface.name(QColor::HexArgb), c.onSurface.name(), c.border.name(QColor::HexArgb),
-                                 c.accent.name()));
+    m_add->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 10px;"
+                       " padding: 10px; } QPushButton:hover, QPushButton:focus { border-color: %4; }")
+            .arg(c.surface.name(QColor::HexArgb), c.onSurface.name(), c.border.name(QColor::HexArgb), c.accent.name()));
 }
 
 void KnowledgeBaseTab::changeEvent(QEvent* event)
@@ -193,7 +196,8 @@ void KnowledgeBaseTab::refresh(bool rebuild)
                 zq::spawn(kb->selectPlayer(std::move(id)), kKnowledgeBaseTabTag, QStringLiteral("selectPlayer"));
             };
             actions.selectTournament = [kb](QString id) {
-                zq::spawn(kb->selectTournament(std::move(id)), kKnowledgeBaseTabTag, QStringLiteral("selectTournament"));
+                zq::spawn(
+                    kb->selectTournament(std::move(id)), kKnowledgeBaseTabTag, QStringLiteral("selectTournament"));
             };
             actions.addPlayer = [this](QString prefill) { addPlayer(prefill); };
             next = new KbSearchView(std::move(actions));
@@ -210,7 +214,8 @@ void KnowledgeBaseTab::refresh(bool rebuild)
 
     KnowledgeBaseNotifier* kb = &m_kb;
     BaseOverlayNotifier* base = &m_base;
-    auto toggleOverlay = [base] { zq::spawn(base->toggleOverlay(), kKnowledgeBaseTabTag, QStringLiteral("toggleOverlay")); };
+    auto toggleOverlay
+        = [base] { zq::spawn(base->toggleOverlay(), kKnowledgeBaseTabTag, QStringLiteral("toggleOverlay")); };
     switch (m_kind) {
     case Body::spinner:
         break;
@@ -255,13 +260,17 @@ void KnowledgeBaseTab::refresh(bool rebuild)
         KbTournamentCardActions actions;
         actions.back = [kb] { kb->clearSelection(); };
         actions.previous = [kb] {
-            zq::spawn(kb->navigateToPreviousTournament(), kKnowledgeBaseTabTag, QStringLiteral("navigateToPreviousTournament"));
+            zq::spawn(kb->navigateToPreviousTournament(), kKnowledgeBaseTabTag,
+                QStringLiteral("navigateToPreviousTournament"));
         };
-        actions.next
-            = [kb] { zq::spawn(kb->navigateToNextTournament(), kKnowledgeBaseTabTag, QStringLiteral("navigateToNextTournament")); };
+        actions.next = [kb] {
+            zq::spawn(kb->navigateToNextTournament(), kKnowledgeBaseTabTag, QStringLiteral("navigateToNextTournament"));
+        };
         actions.toggleOverlay = toggleOverlay;
         const auto openFrom = [kb, from = tournament.tournamentId](const QString& playerId) {
-            return [kb, from, playerId] { zq::spawn(kb->selectPlayer(playerId, from), kKnowledgeBaseTabTag, QStringLiteral("selectPlayer")); };
+            return [kb, from, playerId] {
+                zq::spawn(kb->selectPlayer(playerId, from), kKnowledgeBaseTabTag, QStringLiteral("selectPlayer"));
+            };
         };
         if (tournament.winnerId)
             actions.openWinner = openFrom(*tournament.winnerId);

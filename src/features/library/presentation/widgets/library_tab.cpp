@@ -96,8 +96,8 @@ void LibraryTab::build()
     column->addLayout(header);
 
     m_views = new QStackedWidget;
-    m_phrases = new PhrasesContent(m_registry, m_lang,
-        m_withPins ? FavoritePins::of(m_registry, FavoriteKind::phrase, m_lang) : FavoritePins {});
+    m_phrases = new PhrasesContent(
+        m_registry, m_lang, m_withPins ? FavoritePins::of(m_registry, FavoriteKind::phrase, m_lang) : FavoritePins {});
     m_views->addWidget(m_phrases);
     m_diagrams = m_diagramView ? m_diagramView(m_lang, nullptr) : nullptr;
     if (!m_diagrams)

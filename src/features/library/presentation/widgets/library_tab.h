@@ -29,7 +29,8 @@ public:
     /// `diagramView` builds the diagrams mode's view in a language (none: an empty page).
     using ViewFactory = std::function<QWidget*(QString lang, QWidget* parent)>;
     /// `withPins`: the phrase rows pin to the favourites.
-    LibraryTab(zq::ProviderRegistry& registry, ViewFactory diagramView, bool withPins = false, QWidget* parent = nullptr);
+    LibraryTab(
+        zq::ProviderRegistry& registry, ViewFactory diagramView, bool withPins = false, QWidget* parent = nullptr);
 
     HeaderModeLabel* phrasesLabel() const { return m_phrasesLabel; }
     HeaderModeLabel* diagramsLabel() const { return m_diagramsLabel; }

@@ -49,8 +49,8 @@ namespace {
                 line.setLineWidth(width);
                 if (lines.size() == maxLines - 1) {
                     const QString rest = paragraphs.mid(p).join(QLatin1Char(' ')).mid(line.textStart());
-                    const bool more = line.textStart() + line.textLength() < paragraphs[p].size()
-                        || p + 1 < paragraphs.size();
+                    const bool more
+                        = line.textStart() + line.textLength() < paragraphs[p].size() || p + 1 < paragraphs.size();
                     lines.append(more ? metrics.elidedText(rest + QStringLiteral("\u2026"), Qt::ElideRight, width)
                                       : paragraphs[p].mid(line.textStart()));
                     break;
@@ -183,7 +183,8 @@ PhraseListView::PhraseListView(QString lang, Actions actions, QWidget* parent)
     auto* row = new QHBoxLayout(m_actionGroup);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kButtonGap);
-    auto makeButton = [&](MaterialIcon icon, const char* name, std::function<void(const db::Phrase&)> PhraseListView::Actions::*action) {
+    auto makeButton = [&](MaterialIcon icon, const char* name,
+                          std::function<void(const db::Phrase&)> PhraseListView::Actions::*action) {
         auto* button = new MiniIconButton(
             icon,
             [this, action] {
@@ -216,7 +217,8 @@ PhraseListView::PhraseListView(QString lang, Actions actions, QWidget* parent)
     m_actionGroup->setGraphicsEffect(effect);
     m_fade = new QVariantAnimation(this);
     m_fade->setDuration(150);
-    connect(m_fade, &QVariantAnimation::valueChanged, this, [effect](const QVariant& v) { effect->setOpacity(v.toReal()); });
+    connect(m_fade, &QVariantAnimation::valueChanged, this,
+        [effect](const QVariant& v) { effect->setOpacity(v.toReal()); });
     connect(m_fade, &QVariantAnimation::finished, this, [this, effect] {
         if (effect->opacity() <= 0)
             m_actionGroup->hide();
@@ -240,8 +242,9 @@ void PhraseListView::setPhrases(std::vector<db::Phrase> phrases)
         return;
     if (m_dragRow >= 0)
         endDrag(false, {});
-    const std::optional<qint64> current
-        = currentIndex().isValid() ? std::optional<qint64>(currentIndex().data(Qt::UserRole).toLongLong()) : std::nullopt;
+    const std::optional<qint64> current = currentIndex().isValid()
+        ? std::optional<qint64>(currentIndex().data(Qt::UserRole).toLongLong())
+        : std::nullopt;
     m_model->reset([&] { m_phrases = std::move(phrases); });
     if (current && rowOf(*current) >= 0)
         setCurrentIndex(m_model->index(rowOf(*current)));
@@ -414,8 +417,8 @@ void PhraseListView::mouseMoveEvent(QMouseEvent* event)
     }
     const QModelIndex index = indexAt(pos);
     setHovered(index.isValid() ? std::optional<qint64>(index.data(Qt::UserRole).toLongLong()) : std::nullopt);
-    viewport()->setCursor(index.isValid() && handleRect(visualRect(index)).contains(pos) ? Qt::OpenHandCursor
-                                                                                         : Qt::ArrowCursor);
+    viewport()->setCursor(
+        index.isValid() && handleRect(visualRect(index)).contains(pos) ? Qt::OpenHandCursor : Qt::ArrowCursor);
     QListView::mouseMoveEvent(event);
 }
 
@@ -538,7 +541,8 @@ bool PhraseListView::event(QEvent* event)
 bool PhraseListView::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut)
-        QMetaObject::invokeMethod(this, [this] { updateActive(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { updateActive(); }, Qt::QueuedConnection);
     if (event->type() == QEvent::Leave && !viewport()->underMouse())
         setHovered(std::nullopt);
     return QListView::eventFilter(watched, event);

@@ -28,9 +28,8 @@ CreateCategoryDialog::CreateCategoryDialog(
     m_name->selectAll();
 
     const DialogButtonRow buttons = makeDialogButtonRow(*this, zq::tr(QStringLiteral("cancel"), m_lang),
-        zq::tr(QStringLiteral("create_and_save"), m_lang), QStringLiteral("dialogCreateButton"), [this] {
-            zq::spawn(createAndSave(), QStringLiteral("[MessageNotifier]"), QStringLiteral("createCategory"));
-        });
+        zq::tr(QStringLiteral("create_and_save"), m_lang), QStringLiteral("dialogCreateButton"),
+        [this] { zq::spawn(createAndSave(), QStringLiteral("[MessageNotifier]"), QStringLiteral("createCategory")); });
 
     auto* column = makeDialogColumn(*this);
     column->addWidget(m_heading);

@@ -14,8 +14,8 @@ namespace zq::ui {
 class CreateCategoryDialog final : public PhraseSaveDialog {
     Q_OBJECT
 public:
-    CreateCategoryDialog(zq::LibraryNotifier& library, QString text, QString lang, QWidget* panel,
-        QWidget* parent = nullptr);
+    CreateCategoryDialog(
+        zq::LibraryNotifier& library, QString text, QString lang, QWidget* panel, QWidget* parent = nullptr);
 
 private:
     QCoro::Task<> createAndSave();

@@ -4,13 +4,13 @@
 #include "core/providers/app_language_notifier.h"
 #include "core/providers/provider_registry.h"
 #include "core/providers/section_collapse_notifier.h"
-#include "shared/theme/zelqorin_theme.h"
 #include "core/utils/spawn.h"
 #include "features/favorites/presentation/favorites_notifier.h"
 #include "features/library/presentation/library_notifier.h"
 #include "features/message/presentation/message_notifier.h"
 #include "features/message/presentation/widgets/create_category_dialog.h"
 #include "features/message/presentation/widgets/save_to_library_dialog.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/action_button.h"
 #include "shared/widgets/section_card.h"
 #include "shared/widgets/snack_messages.h"
@@ -70,8 +70,8 @@ MessagePanel::MessagePanel(zq::ProviderRegistry& registry, bool expanded, QWidge
     m_actionLayout->setContentsMargins(0, 0, 0, 0);
     m_actionLayout->setSpacing(6);
 
-    m_card = new SectionCard(zq::tr(QStringLiteral("message"), m_lang), nullptr, { m_actionRow }, body, false, {},
-        expanded);
+    m_card = new SectionCard(
+        zq::tr(QStringLiteral("message"), m_lang), nullptr, { m_actionRow }, body, false, {}, expanded);
     bindSectionCollapse(*m_card, registry.get<zq::SectionCollapseNotifier>(), QStringLiteral("message"));
 
     auto* layout = new QVBoxLayout(this);
@@ -148,7 +148,8 @@ std::vector<MessagePanel::HeaderAction> MessagePanel::headerActions() const
             &MessagePanel::tapSave },
         { QStringLiteral("messageClearButton"), MaterialIcons::restartAlt, QStringLiteral("clear"), hasText,
             &MessagePanel::tapClear },
-        { QStringLiteral("messageShowButton"), s.isOverlayVisible ? MaterialIcons::visibilityOff : MaterialIcons::visibility,
+        { QStringLiteral("messageShowButton"),
+            s.isOverlayVisible ? MaterialIcons::visibilityOff : MaterialIcons::visibility,
             s.isOverlayVisible ? QStringLiteral("hide_overlay") : QStringLiteral("show_overlay"),
             hasText || s.isOverlayVisible, &MessagePanel::tapToggleOverlay },
     };

@@ -27,10 +27,10 @@ class ActionButton;
 class SectionCard;
 
 /// The Display tab's message card: a text field bound to the MessageNotifier and the header actions
-/// pin as a favourite, save to the phrase library, clear, and show or hide the "message" overlay. Every change of the field
-/// (text, caret or selection) sends the whole text to the notifier; a text set by the notifier (a phrase
-/// loaded, a clear) replaces the field's content with the caret at the end and is not sent back.
-/// `expanded`: the field fills the height the card gets; otherwise it shows at most three lines.
+/// pin as a favourite, save to the phrase library, clear, and show or hide the "message" overlay. Every change of the
+/// field (text, caret or selection) sends the whole text to the notifier; a text set by the notifier (a phrase loaded,
+/// a clear) replaces the field's content with the caret at the end and is not sent back. `expanded`: the field fills
+/// the height the card gets; otherwise it shows at most three lines.
 class MessagePanel : public QWidget {
     Q_OBJECT
 public:

@@ -30,9 +30,9 @@ namespace {
                 { 75, "4" }, { 76, "5" }, { 77, "6" }, { 71, "7" }, { 72, "8" }, { 73, "9" } };
             for (const auto& [code, name] : keypad)
                 n.insert(code, QString::fromLatin1(name));
-            const std::pair<quint32, const char*> named[] = { { 57, "space" }, { 15, "tab" }, { 28, "enter" },
-                { 96, "enter" }, { 111, "delete" }, { 110, "insert" }, { 102, "home" }, { 107, "end" },
-                { 104, "pageup" }, { 109, "pagedown" } };
+            const std::pair<quint32, const char*> named[]
+                = { { 57, "space" }, { 15, "tab" }, { 28, "enter" }, { 96, "enter" }, { 111, "delete" },
+                      { 110, "insert" }, { 102, "home" }, { 107, "end" }, { 104, "pageup" }, { 109, "pagedown" } };
             for (const auto& [code, name] : named)
                 n.insert(code, QString::fromLatin1(name));
             return n;

@@ -117,10 +117,13 @@ HotkeyRecorderWidget::HotkeyRecorderWidget(
     connect(m_look, &QVariantAnimation::valueChanged, m_chip, [this] { m_chip->update(); });
     connect(m_chip, &QPushButton::clicked, this, [this] { startRecording(); });
 
-    m_clear = new MiniIconButton(MaterialIcons::close, [this] {
-        if (auto changed = m_onChanged)
-            changed(std::nullopt);
-    }, 22, 14, zq::tr(QStringLiteral("shortcut_clear"), m_lang), ZelqorinTheme::currentColors().secondaryText);
+    m_clear = new MiniIconButton(
+        MaterialIcons::close,
+        [this] {
+            if (auto changed = m_onChanged)
+                changed(std::nullopt);
+        },
+        22, 14, zq::tr(QStringLiteral("shortcut_clear"), m_lang), ZelqorinTheme::currentColors().secondaryText);
     m_clear->setObjectName(QStringLiteral("hotkeyRecorderClear"));
 
     auto* layout = new QHBoxLayout(this);

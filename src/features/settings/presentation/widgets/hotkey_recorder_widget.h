@@ -28,8 +28,8 @@ class HotkeyRecorderWidget final : public QWidget {
 public:
     using OnChanged = std::function<void(std::optional<zq::HotkeyBinding>)>;
 
-    HotkeyRecorderWidget(std::optional<zq::HotkeyBinding> binding, OnChanged onChanged, QString lang,
-        QWidget* parent = nullptr);
+    HotkeyRecorderWidget(
+        std::optional<zq::HotkeyBinding> binding, OnChanged onChanged, QString lang, QWidget* parent = nullptr);
     ~HotkeyRecorderWidget() override;
 
     /// The owner's redraw with the binding it holds now.

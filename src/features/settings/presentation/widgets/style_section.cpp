@@ -58,10 +58,13 @@ StyleSection::StyleSection(QString key, zq::SectionCollapseNotifier& collapse, C
     });
     bodyLayout->addWidget(m_palette);
 
-    m_reset = new MiniIconButton(MaterialIcons::restartAlt, [this] {
-        if (auto reset = m_callbacks.reset)
-            reset();
-    }, 26, 16, QString());
+    m_reset = new MiniIconButton(
+        MaterialIcons::restartAlt,
+        [this] {
+            if (auto reset = m_callbacks.reset)
+                reset();
+        },
+        26, 16, QString());
     m_reset->setObjectName(QStringLiteral("resetStyleButton"));
 
     m_card = new SectionCard(QString(), nullptr, { m_reset }, body, false, {});

@@ -59,7 +59,8 @@ PresetEditorDialog::PresetEditorDialog(ProviderRegistry& registry, PlayEndSound 
     , m_deleteGuard(new DeleteGuard([&clock = registry.get<TickClock>()] { return clock.now(); }, this))
 {
     if (!m_playEndSound)
-        m_playEndSound = [] { spawn(SoundService::instance().playTimerEnd(), dialogTag, QStringLiteral("playTimerEnd")); };
+        m_playEndSound
+            = [] { spawn(SoundService::instance().playTimerEnd(), dialogTag, QStringLiteral("playTimerEnd")); };
     setObjectName(QStringLiteral("presetEditorDialog"));
     setModal(true);
 

@@ -39,8 +39,7 @@ public:
     /// Plays the end sound without waiting; empty plays through SoundService::instance().
     using PlayEndSound = std::function<void()>;
 
-    explicit PresetEditorDialog(
-        ProviderRegistry& registry, PlayEndSound playEndSound = {}, QWidget* parent = nullptr);
+    explicit PresetEditorDialog(ProviderRegistry& registry, PlayEndSound playEndSound = {}, QWidget* parent = nullptr);
     ~PresetEditorDialog() override;
 
     /// A preset as listed: "duration_min_sec" with minutes and seconds, or "duration_minute_one" /

@@ -12,9 +12,9 @@
 #include "features/timer/presentation/timer_notifier.h"
 #include "features/timer/presentation/widgets/preset_editor_dialog.h"
 #include "features/timer/presentation/widgets/time_progress_bar.h"
-#include "shared/widgets/action_button.h"
 #include "shared/theme/color_helpers.h"
 #include "shared/theme/zelqorin_theme.h"
+#include "shared/widgets/action_button.h"
 #include "shared/widgets/header_mode_label.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/mini_icon_button.h"
@@ -35,7 +35,6 @@ namespace {
     const QString sectionKey = QStringLiteral("time");
 
 } // namespace
-
 
 TimePanel::TimePanel(ProviderRegistry& registry, QWidget* parent)
     : QWidget(parent)

@@ -15,10 +15,7 @@ ToggleSwitch::ToggleSwitch(QWidget* parent)
     setFixedSize(sizeHint());
 }
 
-QSize ToggleSwitch::sizeHint() const
-{
-    return { 40, 22 };
-}
+QSize ToggleSwitch::sizeHint() const { return { 40, 22 }; }
 
 void ToggleSwitch::paintEvent(QPaintEvent*)
 {

@@ -76,7 +76,10 @@ void PollingHotkeyService::armBindings(const std::map<std::string, HotkeyCombo>&
         m_poller.forgetHeld();
 }
 
-void PollingHotkeyService::setOnHideAll(std::function<void()> callback) { m_poller.setCallback(0, std::move(callback)); }
+void PollingHotkeyService::setOnHideAll(std::function<void()> callback)
+{
+    m_poller.setCallback(0, std::move(callback));
+}
 
 void PollingHotkeyService::setOnTimerToggle(std::function<void()> callback)
 {

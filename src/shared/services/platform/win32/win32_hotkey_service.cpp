@@ -14,11 +14,7 @@ namespace {
     using KillTimerFn = BOOL(WINAPI*)(HWND, UINT_PTR);
 
     // FARPROC to a typed pointer goes through void(*)() so -Wcast-function-type stays quiet.
-    template <typename Fn>
-    Fn procAs(FARPROC proc)
-    {
-        return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(proc));
-    }
+    template <typename Fn> Fn procAs(FARPROC proc) { return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(proc)); }
 
     // Thread timers carry no user data: map the timer id back to its service.
     std::map<UINT_PTR, Win32HotkeyService*>& timerOwners()

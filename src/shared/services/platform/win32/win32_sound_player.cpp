@@ -49,8 +49,8 @@ bool Win32SoundPlayer::prepare()
     }
     const FARPROC proc = GetProcAddress(static_cast<HMODULE>(m_winmm), "PlaySoundW");
     if (!proc) {
-        platformLog(
-            "[SoundService] FFI init failed: GetProcAddress(PlaySoundW) failed, error " + std::to_string(GetLastError()));
+        platformLog("[SoundService] FFI init failed: GetProcAddress(PlaySoundW) failed, error "
+            + std::to_string(GetLastError()));
         return false;
     }
     // Through void(*)() so -Wcast-function-type stays quiet.

@@ -205,8 +205,7 @@ TEST_P(X11HotkeySource, ABoundKeyMovedToAnotherKeycodeIsFollowed)
         QElapsedTimer held;
         held.start();
         hold(key, true);
-        const bool reached
-            = zq::test::waitUntil([&] { return held.elapsed() >= 100 && hideAll >= expected; }, 5s);
+        const bool reached = zq::test::waitUntil([&] { return held.elapsed() >= 100 && hideAll >= expected; }, 5s);
         hold(key, false);
         // Past the 200 ms guard before the next press.
         zq::test::waitUntil([&] { return held.elapsed() >= 400; }, 5s);

@@ -172,8 +172,8 @@ TEST(HotkeyPollerClock, DefaultClockIsMonotonic)
     const auto a = HotkeyPoller::monotonicNow();
     const auto b = HotkeyPoller::monotonicNow();
     EXPECT_LE(a, b);
-    const auto steady = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
+    const auto steady
+        = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
     EXPECT_LE(std::chrono::abs(steady - b), 1000ms);
 }
 
@@ -181,8 +181,8 @@ TEST(HotkeyPollerClock, DefaultClockIsMonotonic)
 class ScriptedHotkeyService : public zq::platform::PollingHotkeyService {
 public:
     explicit ScriptedHotkeyService(HotkeyPoller::Clock clock)
-        : PollingHotkeyService("[TestHotkeyService]", [this](const std::string& l) { lines.push_back(l); },
-              std::move(clock))
+        : PollingHotkeyService(
+            "[TestHotkeyService]", [this](const std::string& l) { lines.push_back(l); }, std::move(clock))
     {
     }
 
@@ -535,9 +535,20 @@ TEST(X11HotkeyKeys, KeyNamesMapToKeysyms)
         const char* name;
         int keysym;
     } rows[] = {
-        { "a", XK_a }, { "z", XK_z }, { "0", XK_0 }, { "9", XK_9 }, { "f1", XK_F1 }, { "f12", XK_F12 },
-        { "space", XK_space }, { "tab", XK_Tab }, { "enter", XK_Return }, { "delete", XK_Delete },
-        { "insert", XK_Insert }, { "home", XK_Home }, { "end", XK_End }, { "pageup", XK_Prior },
+        { "a", XK_a },
+        { "z", XK_z },
+        { "0", XK_0 },
+        { "9", XK_9 },
+        { "f1", XK_F1 },
+        { "f12", XK_F12 },
+        { "space", XK_space },
+        { "tab", XK_Tab },
+        { "enter", XK_Return },
+        { "delete", XK_Delete },
+        { "insert", XK_Insert },
+        { "home", XK_Home },
+        { "end", XK_End },
+        { "pageup", XK_Prior },
         { "pagedown", XK_Next },
     };
     for (const auto& r : rows)
