@@ -62,8 +62,10 @@ double SettingsTab::roundedOpacity(int thousandths)
 SettingsTab::SettingsTab(zq::ProviderRegistry& registry, QWidget* parent)
     : QWidget(parent)
     , m_registry(registry)
-    , m_deleteGuard(new DeleteGuard([&clock = registry.get<TickClock>()] { return clock.now(); }, this))
 {
+    // Made here, not among the member initialisers: a child added to this widget sends it an event, which
+    // event() handles with the members below.
+    m_deleteGuard = new DeleteGuard([&clock = registry.get<TickClock>()] { return clock.now(); }, this);
     setObjectName(QStringLiteral("settingsTab"));
     auto& language = registry.get<zq::AppLanguageNotifier>();
     m_lang = language.state();

@@ -26,8 +26,10 @@ FavoritesBar::FavoritesBar(zq::ProviderRegistry& registry, DeleteGuard::Clock cl
     : QWidget(parent)
     , m_registry(registry)
     , m_favorites(registry.get<zq::FavoritesNotifier>())
-    , m_deleteGuard(new DeleteGuard(std::move(clock), this))
 {
+    // Made here, not among the member initialisers: a child added to this widget sends it an event, which
+    // event() handles with the members below.
+    m_deleteGuard = new DeleteGuard(std::move(clock), this);
     setObjectName(QStringLiteral("favoritesBar"));
     setFixedHeight(barHeight);
     auto& language = registry.get<zq::AppLanguageNotifier>();

@@ -47,7 +47,7 @@ namespace {
         return label;
     }
 
-    const QString dialogTag = QStringLiteral("[PresetEditorDialog]");
+    const QString dialogTag = QStringLiteral("[TimerNotifier]");
 
 } // namespace
 
@@ -56,8 +56,10 @@ PresetEditorDialog::PresetEditorDialog(ProviderRegistry& registry, PlayEndSound 
     , m_timer(&registry.get<TimerNotifier>())
     , m_language(&registry.get<AppLanguageNotifier>())
     , m_playEndSound(std::move(playEndSound))
-    , m_deleteGuard(new DeleteGuard([&clock = registry.get<TickClock>()] { return clock.now(); }, this))
 {
+    // Made here, not among the member initialisers: a child added to this widget sends it an event, which
+    // event() handles with the members below.
+    m_deleteGuard = new DeleteGuard([&clock = registry.get<TickClock>()] { return clock.now(); }, this);
     if (!m_playEndSound)
         m_playEndSound
             = [] { spawn(SoundService::instance().playTimerEnd(), dialogTag, QStringLiteral("playTimerEnd")); };
