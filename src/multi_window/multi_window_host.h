@@ -1,5 +1,6 @@
 #pragma once
 
+#include "multi_window/child_lifetime.h"
 #include "multi_window/multi_window_transport.h"
 #include "multi_window/reply_waiter.h"
 
@@ -120,6 +121,7 @@ private:
     QPointer<QWidget> m_mainWindow;
     MultiWindowTransport::IncomingHandler m_mainHandler;
     std::map<int, Child> m_children;
+    ChildLifetime m_childLifetime;
     int m_nextId = 1;
     bool m_shuttingDown = false;
 };

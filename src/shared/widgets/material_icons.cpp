@@ -11,8 +11,7 @@ namespace zq::ui {
 QString MaterialIcons::family()
 {
     static const QString loaded = [] {
-        const QString path
-            = QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
+        const QString path = QStringLiteral(":/fonts/MaterialIcons-Regular.ttf");
         if (QFontDatabase::addApplicationFont(path) < 0)
             zq::logLine(QStringLiteral("[MaterialIcons] Font not loaded: %1").arg(path));
         return QStringLiteral("Material Icons");

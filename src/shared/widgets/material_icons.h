@@ -13,7 +13,8 @@ namespace zq::ui {
 /// A glyph of the Material Design icon font, by its code point.
 using MaterialIcon = char16_t;
 
-/// The Material Design icon font of the system package, registered with the application on first use.
+/// The Material Design icon font of the system package (compiled into the resources), registered with the
+/// application on first use.
 class MaterialIcons {
 public:
     static constexpr MaterialIcon add = 0xE145;
