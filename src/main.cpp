@@ -3,6 +3,7 @@
 #include "core/providers/provider_registry.h"
 #include "core/services/db_backup_service.h"
 #include "multi_window/sub_window_arguments.h"
+#include "shared/theme/shipped_fonts.h"
 
 #include <QApplication>
 
@@ -45,5 +46,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zelqorin"));
     zq::initPlatformServices();
+    zq::ui::registerShippedFonts();
     return runMainWindow();
 }

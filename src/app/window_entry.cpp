@@ -6,6 +6,7 @@
 #include "shared/services/platform/common/platform_log.h"
 #include "shared/services/platform/platform_hotkey_service.h"
 #include "shared/services/platform/platform_overlay_service.h"
+#include "shared/theme/shipped_fonts.h"
 #if defined(Q_OS_WIN)
 #include "shared/services/platform/win32/win32_hotkey_service.h"
 #include "shared/services/platform/win32/win32_overlay_service.h"
@@ -50,8 +51,10 @@ QString toolkitMessageLine(QtMsgType type, const QString& message)
 
 void preferQtEventDispatcher()
 {
+#ifndef Q_OS_WIN
     if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
         qputenv("QT_NO_GLIB", "1");
+#endif
 }
 
 // Qt has no run-time font downloading to switch off: fonts come from the system and the resource only.
@@ -73,6 +76,7 @@ int runSubWindow(int& argc, char** argv, const QStringList& arguments)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zelqorin"));
     initPlatformServices();
+    ui::registerShippedFonts();
     qInstallMessageHandler(logToolkitMessage);
     return mw::SubWindowRuntime::exec(arguments, startSubWindowProgram);
 }

@@ -9,7 +9,7 @@ namespace zq {
 /// Before the QApplication of either window role: Qt's own event dispatcher instead of GLib's, unless the
 /// environment already says QT_NO_GLIB. Nothing in the program uses a GLib source, and through Qt's own
 /// dispatcher each wake-up of an idle window (the 50 ms shortcut poll, a clock's tick) costs about a
-/// quarter less.
+/// quarter less. Nothing on Windows, where Qt has only its own.
 void preferQtEventDispatcher();
 
 /// The log line of one of Qt's own messages in a sub-window: its warnings under "[Qt]", its critical and

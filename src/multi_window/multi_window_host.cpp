@@ -115,6 +115,11 @@ MultiWindowHost::~MultiWindowHost()
 
 bool MultiWindowHost::start()
 {
+#ifdef Q_OS_WIN
+    // A named pipe lives in no folder: its name is one nobody can guess, and UserAccessOption gives it a
+    // DACL that lets in our user alone.
+    const QString name = QStringLiteral("zelqorin-mw-") + newToken();
+#else
     // Without XDG_RUNTIME_DIR the temporary folder serves: the folder made inside it is ours alone.
     QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (base.isEmpty() || !QDir(base).exists())
@@ -126,10 +131,12 @@ bool MultiWindowHost::start()
         return false;
     }
     QFile::setPermissions(m_folder->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString name = m_folder->filePath(QStringLiteral("host.sock"));
+#endif
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &MultiWindowHost::onNewConnection);
-    if (!m_server->listen(m_folder->filePath(QStringLiteral("host.sock")))) {
+    if (!m_server->listen(name)) {
         logLine(kMultiWindowTag + QStringLiteral(" Cannot listen: ") + m_server->errorString());
         return false;
     }
@@ -298,7 +305,11 @@ QCoro::Task<QCborValue> MultiWindowHost::createWindow(QCborValue argument)
     });
     auto waiter = child.readyWaiter;
     m_children.emplace(id, child);
+    m_childLifetime.prepare(*process);
     process->start();
+    const QString untied = m_childLifetime.adopt(*process);
+    if (!untied.isEmpty())
+        logLine(kMultiWindowTag + QStringLiteral(" Window %1 may outlive the main window: %2").arg(id).arg(untied));
 
     QPointer<MultiWindowHost> self(this);
     QString failure;
@@ -431,7 +442,7 @@ void MultiWindowHost::onNewConnection()
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         const auto credentials = PeerCredentials::of(socket->socketDescriptor());
         const qint64 pid = credentials ? credentials->pid : -1;
-        const bool sameUser = credentials && credentials->uid == PeerCredentials::currentUid();
+        const bool sameUser = credentials && credentials->sameUser;
         auto* peer = new FramedPeer(socket, this);
         QPointer<FramedPeer> guard(peer);
         peer->setCallHandler([this, guard, pid, sameUser](QString channel, QString method, QCborValue argument) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "multi_window/child_lifetime.h"
 #include "multi_window/multi_window_transport.h"
 #include "multi_window/reply_waiter.h"
 
@@ -28,8 +29,9 @@ class FramedPeer;
 
 /// The native side of the multi-window facility, living in the main process. It starts every sub-window
 /// as a child process of the same executable ("multi_window", id, start text; no shell), serves the
-/// control and message channels over a local socket in a private 0700 folder, and applies window
-/// commands inside the target's own process (window 0, the main window, in this process).
+/// control and message channels over a local socket in a private 0700 folder (on Windows a named pipe of an
+/// unguessable name that only our user may open), and applies window commands inside the target's own
+/// process (window 0, the main window, in this process).
 ///
 /// Every child connects back with a one-time token from its environment; the connection must come from
 /// our user and from a process this host started, and it is bound to that child's id: a child may
@@ -50,7 +52,7 @@ public:
     /// Asks the remaining children to close, waits at most 1.5 s, then kills what is left.
     ~MultiWindowHost() override;
 
-    /// Creates the private folder and listens; false (and one log line) when that fails.
+    /// Creates the private folder (not on Windows) and listens; false (and one log line) when that fails.
     bool start();
 
     /// The program a child runs; QCoreApplication::applicationFilePath() unless set (tests set the
@@ -120,6 +122,7 @@ private:
     QPointer<QWidget> m_mainWindow;
     MultiWindowTransport::IncomingHandler m_mainHandler;
     std::map<int, Child> m_children;
+    ChildLifetime m_childLifetime;
     int m_nextId = 1;
     bool m_shuttingDown = false;
 };

@@ -1,6 +1,11 @@
 #include "multi_window/peer_credentials.h"
 
-#ifdef Q_OS_LINUX
+#if defined(Q_OS_WIN)
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+#elif defined(Q_OS_LINUX)
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -8,27 +13,59 @@
 
 namespace zq::mw {
 
+#if defined(Q_OS_WIN)
+namespace {
+    struct HandleCloser {
+        void operator()(HANDLE handle) const { CloseHandle(handle); }
+    };
+    using UniqueHandle = std::unique_ptr<void, HandleCloser>;
+
+    // The TOKEN_USER of a process, whose SID points into the same buffer; empty when it cannot be read.
+    std::vector<char> tokenUserOf(HANDLE process)
+    {
+        HANDLE rawToken = nullptr;
+        if (!OpenProcessToken(process, TOKEN_QUERY, &rawToken))
+            return {};
+        const UniqueHandle token(rawToken);
+        DWORD size = 0;
+        GetTokenInformation(rawToken, TokenUser, nullptr, 0, &size);
+        if (size == 0)
+            return {};
+        std::vector<char> buffer(size);
+        if (!GetTokenInformation(rawToken, TokenUser, buffer.data(), size, &size))
+            return {};
+        return buffer;
+    }
+
+    PSID sidOf(std::vector<char>& tokenUser) { return reinterpret_cast<TOKEN_USER*>(tokenUser.data())->User.Sid; }
+}
+#endif
+
 std::optional<PeerCredentials> PeerCredentials::of(qintptr socketDescriptor)
 {
-#ifdef Q_OS_LINUX
+#if defined(Q_OS_WIN)
+    ULONG pid = 0;
+    const auto pipe = reinterpret_cast<HANDLE>(socketDescriptor);
+    if (socketDescriptor == -1 || !GetNamedPipeClientProcessId(pipe, &pid) || pid == 0)
+        return std::nullopt;
+    const UniqueHandle client(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    if (!client)
+        return std::nullopt;
+    std::vector<char> theirs = tokenUserOf(client.get());
+    std::vector<char> ours = tokenUserOf(GetCurrentProcess());
+    if (theirs.empty() || ours.empty())
+        return std::nullopt;
+    return PeerCredentials { qint64(pid), EqualSid(sidOf(theirs), sidOf(ours)) != FALSE };
+#elif defined(Q_OS_LINUX)
     ucred cred {};
     socklen_t length = sizeof(cred);
     if (socketDescriptor < 0 || getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0
         || length != sizeof(cred))
         return std::nullopt;
-    return PeerCredentials { qint64(cred.pid), quint32(cred.uid) };
+    return PeerCredentials { qint64(cred.pid), cred.uid == geteuid() };
 #else
     Q_UNUSED(socketDescriptor);
     return std::nullopt;
-#endif
-}
-
-quint32 PeerCredentials::currentUid()
-{
-#ifdef Q_OS_LINUX
-    return quint32(geteuid());
-#else
-    return 0;
 #endif
 }
 

@@ -6,15 +6,16 @@
 
 namespace zq::mw {
 
-/// Who is at the other end of a connected local socket, as the kernel reports it.
+/// Who is at the other end of a connected local socket, as the system reports it.
 struct PeerCredentials {
     qint64 pid = 0;
-    quint32 uid = 0;
+    /// Whether the peer runs as this process's user.
+    bool sameUser = false;
 
-    /// SO_PEERCRED on Linux; nothing where the platform cannot tell (then the connection is refused).
+    /// Linux: SO_PEERCRED of the socket. Windows: the client process of the named pipe whose handle the
+    /// descriptor is, and the user of that process's token. Nothing where the system cannot tell (then the
+    /// connection is refused).
     static std::optional<PeerCredentials> of(qintptr socketDescriptor);
-    /// This process's effective user.
-    static quint32 currentUid();
 };
 
 } // namespace zq::mw

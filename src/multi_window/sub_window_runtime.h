@@ -31,7 +31,8 @@ public:
     static constexpr std::chrono::milliseconds connectTimeout { 5000 };
 
     /// Linux: the kernel kills this process when its parent dies; exits at once when the parent named in
-    /// the environment is already gone. Call first thing in main(), before the toolkit starts.
+    /// the environment is already gone. Call first thing in main(), before the toolkit starts. Nothing on
+    /// Windows, where the host's job object ends its children (ChildLifetime).
     static void bindLifetimeToParent();
 
     /// The whole sub-window: parses the arguments (after the program name), starts, runs the event loop.

@@ -8,6 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <shlobj.h>
+#endif
+
 namespace zq::test {
 
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline)
@@ -96,12 +102,36 @@ std::string hexRgb(QRgb c) { return QString::number(c, 16).toStdString(); }
 
 bool processAlive(qint64 pid)
 {
+#ifdef Q_OS_WIN
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid));
+    if (!process)
+        return false;
+    const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return running;
+#else
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
         return false;
     const QByteArray text = stat.readAll();
     const qsizetype close = text.lastIndexOf(')');
     return close < 0 || text.mid(close + 2, 1) != "Z";
+#endif
+}
+
+QString documentsFolder(const QString& home)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(home);
+    PWSTR path = nullptr;
+    QString folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &path)))
+        folder = QDir::fromNativeSeparators(QString::fromWCharArray(path));
+    CoTaskMemFree(path);
+    return folder;
+#else
+    return QDir(home).filePath(QStringLiteral("Documents"));
+#endif
 }
 
 int pixelsNear(const QImage& image, const QColor& color, int tolerance)

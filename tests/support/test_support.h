@@ -94,8 +94,13 @@ private:
     zq::LogSink m_previous;
 };
 
-/// Whether a process exists and is not a zombie (Linux /proc).
+/// Whether a process exists and is not a zombie (Linux /proc); on Windows whether it has not ended.
 bool processAlive(qint64 pid);
+
+/// The documents folder the file dialogs open in while HOME names `home`, the test's own home folder with a
+/// "Documents" folder. Windows takes no home from the environment: there it is the user's own documents
+/// folder, as the shell names it.
+QString documentsFolder(const QString& home);
 
 /// Path of the built program, for system tests that start it.
 inline QString executablePath() { return QStringLiteral(ZQ_EXECUTABLE); }

@@ -24,7 +24,12 @@ bool installQtTranslations(const QString& lang)
     if (lang == QLatin1String("en"))
         return true;
     auto* translator = new QTranslator(app);
+#ifdef Q_OS_WIN
+    // No system Qt there: the program carries the catalogues in its resources.
+    const QString folder = QStringLiteral(":/i18n");
+#else
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#endif
     if (!translator->load(QLocale(lang), QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
         delete translator;
         logLine(QStringLiteral("[Zelqorin] No toolkit translations for \"%1\" in %2").arg(lang, folder));

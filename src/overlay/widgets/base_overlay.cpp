@@ -23,7 +23,11 @@ namespace {
 
     const QString trophy = QStringLiteral("\U0001F3C6");
     const QString secondPlace = QStringLiteral("\U0001F948");
+#ifdef Q_OS_WIN
+    const QString emojiFamily = QStringLiteral("Segoe UI Emoji"); // the system's own
+#else
     const QString emojiFamily = QStringLiteral("Noto Color Emoji");
+#endif
     constexpr double defaultFontSize = 44;
     constexpr double unbounded = 1e6;
 

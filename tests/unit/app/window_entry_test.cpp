@@ -11,6 +11,13 @@
 
 namespace {
 
+// Windows tells a program by its name's suffix, Linux by the file's permissions.
+#ifdef Q_OS_WIN
+const QString kProgramSuffix = QStringLiteral(".exe");
+#else
+const QString kProgramSuffix;
+#endif
+
 TEST(SubWindowExecutableBeside, OnlyAnExecutableFileBesideTheMainProgramIsTaken)
 {
     enum class Beside { Nothing, Executable, PlainFile, Folder };
@@ -27,19 +34,22 @@ TEST(SubWindowExecutableBeside, OnlyAnExecutableFileBesideTheMainProgramIsTaken)
     for (const auto& r : rows) {
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
-        const QString sibling = dir.filePath(QStringLiteral("zelqorin-window"));
+        const QString sibling = dir.filePath(QStringLiteral("zelqorin-window") + kProgramSuffix);
         if (r.beside == Beside::Folder) {
-            ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("zelqorin-window")));
+            ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("zelqorin-window") + kProgramSuffix));
         }
         if (r.beside == Beside::Executable || r.beside == Beside::PlainFile) {
-            QFile file(sibling);
+            // On Windows a file nobody may run is one without the suffix.
+            QFile file(r.beside == Beside::PlainFile && !kProgramSuffix.isEmpty()
+                    ? dir.filePath(QStringLiteral("zelqorin-window"))
+                    : sibling);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.close();
             const auto readWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
             ASSERT_TRUE(
                 file.setPermissions(r.beside == Beside::Executable ? readWrite | QFileDevice::ExeOwner : readWrite));
         }
-        const QString mainProgram = dir.filePath(QStringLiteral("zelqorin"));
+        const QString mainProgram = dir.filePath(QStringLiteral("zelqorin") + kProgramSuffix);
         const QString found = zq::subWindowExecutableBeside(mainProgram);
         EXPECT_EQ(found, r.taken ? QFileInfo(sibling).absoluteFilePath() : QString()) << r.name;
         EXPECT_EQ(zq::subWindowProgram(mainProgram), r.taken ? QFileInfo(sibling).absoluteFilePath() : mainProgram)
@@ -62,11 +72,18 @@ TEST(PreferQtEventDispatcher, ChoosesQtsOwnUnlessTheEnvironmentChose)
     const struct {
         const char* name;
         const char* before; // nullptr: unset
-        QByteArray after;
+        const char* after; // nullptr: unset
     } rows[] = {
+#ifdef Q_OS_WIN
+        // Qt's Windows dispatcher is the only one: nothing to choose, nothing passed on to the children.
+        // (An empty value unsets a variable there.)
+        { "unset", nullptr, nullptr },
+        { "chosen already", "0", "0" },
+#else
         { "unset", nullptr, "1" },
         { "chosen already", "0", "0" },
         { "set empty (GLib's, by hand)", "", "" },
+#endif
     };
     for (const auto& r : rows) {
         if (r.before)
@@ -74,8 +91,9 @@ TEST(PreferQtEventDispatcher, ChoosesQtsOwnUnlessTheEnvironmentChose)
         else
             qunsetenv("QT_NO_GLIB");
         zq::preferQtEventDispatcher();
-        EXPECT_TRUE(qEnvironmentVariableIsSet("QT_NO_GLIB")) << r.name;
-        EXPECT_EQ(qgetenv("QT_NO_GLIB"), r.after) << r.name;
+        EXPECT_EQ(qEnvironmentVariableIsSet("QT_NO_GLIB"), r.after != nullptr) << r.name;
+        if (r.after)
+            EXPECT_EQ(qgetenv("QT_NO_GLIB"), QByteArray(r.after)) << r.name;
     }
     if (wasSet)
         qputenv("QT_NO_GLIB", saved);

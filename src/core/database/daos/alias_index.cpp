@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace zq::db {
 
@@ -15,6 +16,18 @@ namespace {
 
     // The store's side of the match: the same normalised form the candidate queries compare.
     QByteArray likeFolded(const QString& text) { return FuzzySearchService::normalize(text).toUtf8(); }
+
+    // The first place of `needle` in the bytes, or null. mingw's C library has no memmem.
+    const char* findBytes(const char* bytes, size_t size, const QByteArray& needle)
+    {
+#ifdef Q_OS_WIN
+        const std::string_view haystack(bytes, size);
+        const size_t at = haystack.find(std::string_view(needle.constData(), size_t(needle.size())));
+        return at == std::string_view::npos ? nullptr : bytes + at;
+#else
+        return static_cast<const char*>(memmem(bytes, size, needle.constData(), size_t(needle.size())));
+#endif
+    }
 }
 
 AliasIndex::AliasIndex(const TableInfo& aliases, const Column& id, const Column& owner, const Column& alias)
@@ -112,10 +125,10 @@ std::vector<size_t> AliasIndex::matches(const QByteArray& needle, int limit) con
     const size_t total = size_t(m_buffer.size());
     size_t pos = 0;
     while (out.size() < size_t(std::max(limit, 0)) && pos < total) {
-        const void* hit = memmem(base + pos, total - pos, needle.constData(), size_t(needle.size()));
+        const char* hit = findBytes(base + pos, total - pos, needle);
         if (!hit)
             break;
-        const qsizetype offset = static_cast<const char*>(hit) - base;
+        const qsizetype offset = hit - base;
         const size_t k = size_t(std::upper_bound(m_starts.begin(), m_starts.end(), offset) - m_starts.begin()) - 1;
         // A hit running over the end of its entry (a needle holding a NUL) is no match; no later hit in
         // that entry can fit either.

@@ -51,6 +51,8 @@ protected:
 
     QString path(const QString& relative) const { return QDir(m_dir.path()).filePath(relative); }
     QString backupPath(const QString& name) const { return path(QStringLiteral("backups/") + name); }
+    /// As the log shows it: in the system's own form (backslashes on Windows).
+    QString loggedBackupPath(const QString& name) const { return QDir::toNativeSeparators(backupPath(name)); }
 
     void writeFile(const QString& relative, const QByteArray& bytes) const
     {
@@ -114,7 +116,8 @@ TEST_F(DbBackupTest, CopiesTheDatabaseAndTheWalWhenPresent)
         zq::test::LogCapture log;
         run();
 
-        EXPECT_EQ(log.lines(), QStringList { QStringLiteral("[DbBackup] Backed up to ") + backupPath(kTodayName) });
+        EXPECT_EQ(
+            log.lines(), QStringList { QStringLiteral("[DbBackup] Backed up to ") + loggedBackupPath(kTodayName) });
         EXPECT_EQ(readFile(QStringLiteral("backups/20250305/zelqorin.db")), healthyDatabase("main file"));
         const QStringList expectedFiles = r.withWal
             ? QStringList { QStringLiteral("zelqorin.db"), QStringLiteral("zelqorin.db-wal") }
@@ -158,9 +161,9 @@ TEST_F(DbBackupTest, RotationKeepsTheSevenGreatestDayFolders)
         QStringList all { kTodayName };
         for (auto it = dayFolders.crbegin(); it != dayFolders.crend(); ++it)
             all.append(*it);
-        QStringList expectedLog { QStringLiteral("[DbBackup] Backed up to ") + backupPath(kTodayName) };
+        QStringList expectedLog { QStringLiteral("[DbBackup] Backed up to ") + loggedBackupPath(kTodayName) };
         for (qsizetype i = 7; i < all.size(); ++i)
-            expectedLog.append(QStringLiteral("[DbBackup] Rotated out ") + backupPath(all[i]));
+            expectedLog.append(QStringLiteral("[DbBackup] Rotated out ") + loggedBackupPath(all[i]));
         EXPECT_EQ(log.lines(), expectedLog);
 
         QStringList expectedEntries = all.mid(0, 7) + foreignFolders;
@@ -183,7 +186,7 @@ TEST_F(DbBackupTest, SecondStartOfTheDayCopiesNothingButStillRotates)
     run();
 
     EXPECT_EQ(readFile(QStringLiteral("backups/20250305/zelqorin.db")), healthyDatabase("morning"));
-    EXPECT_EQ(log.lines(), QStringList { QStringLiteral("[DbBackup] Rotated out ") + backupPath("20250201") });
+    EXPECT_EQ(log.lines(), QStringList { QStringLiteral("[DbBackup] Rotated out ") + loggedBackupPath("20250201") });
     EXPECT_EQ(backupEntries().size(), 7);
 }
 
@@ -197,8 +200,8 @@ TEST_F(DbBackupTest, ClockSetBackDeletesTheNewFolderAtOnce)
     run(QDate(2020, 1, 1));
 
     EXPECT_EQ(log.lines(),
-        (QStringList { QStringLiteral("[DbBackup] Backed up to ") + backupPath("20200101"),
-            QStringLiteral("[DbBackup] Rotated out ") + backupPath("20200101") }));
+        (QStringList { QStringLiteral("[DbBackup] Backed up to ") + loggedBackupPath("20200101"),
+            QStringLiteral("[DbBackup] Rotated out ") + loggedBackupPath("20200101") }));
     EXPECT_FALSE(QFileInfo::exists(backupPath("20200101")));
     EXPECT_EQ(backupEntries().size(), 7);
 }
@@ -229,8 +232,8 @@ TEST_F(DbBackupTest, FailedCopyLeavesNoDayFolder)
     log.clear();
     run();
     EXPECT_EQ(log.lines(),
-        (QStringList { QStringLiteral("[DbBackup] Backed up to ") + backupPath(kTodayName),
-            QStringLiteral("[DbBackup] Rotated out ") + backupPath("20250201") }));
+        (QStringList { QStringLiteral("[DbBackup] Backed up to ") + loggedBackupPath(kTodayName),
+            QStringLiteral("[DbBackup] Rotated out ") + loggedBackupPath("20250201") }));
     EXPECT_EQ(readFile(QStringLiteral("backups/20250305/zelqorin.db")), healthyDatabase("main file"));
 }
 
@@ -265,7 +268,8 @@ TEST_F(DbBackupTest, ABrokenDatabaseIsNoBackupAndTheOlderOnesStay)
 
         ASSERT_EQ(log.lines().size(), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(log.lines().first().startsWith(QStringLiteral("[DbBackup] Backup failed (non-fatal): ")
-            + path(QStringLiteral("data/zelqorin.db")) + QStringLiteral(" is not a healthy SQLite database")))
+            + QDir::toNativeSeparators(path(QStringLiteral("data/zelqorin.db")))
+            + QStringLiteral(" is not a healthy SQLite database")))
             << log.lines().first().toStdString();
         EXPECT_EQ(backupEntries(), good) << "no day folder, no staging folder, nothing rotated out";
         for (const QString& day : good)
@@ -279,8 +283,8 @@ TEST_F(DbBackupTest, ABrokenDatabaseIsNoBackupAndTheOlderOnesStay)
     zq::test::LogCapture log;
     run();
     EXPECT_EQ(log.lines(),
-        (QStringList { QStringLiteral("[DbBackup] Backed up to ") + backupPath(kTodayName),
-            QStringLiteral("[DbBackup] Rotated out ") + backupPath("20250201") }));
+        (QStringList { QStringLiteral("[DbBackup] Backed up to ") + loggedBackupPath(kTodayName),
+            QStringLiteral("[DbBackup] Rotated out ") + loggedBackupPath("20250201") }));
     EXPECT_EQ(readFile(QStringLiteral("backups/20250305/zelqorin.db")), healthyDatabase("main file"));
 }
 

@@ -66,8 +66,13 @@ TEST(BaseOverlayCard, ThePayloadsTheNotifierBuildsAreDrawn)
         const auto payload = zq::BaseOverlayNotifier::buildPayload(*row.kb, row.lang, zq::BaseOverlayState());
         ASSERT_TRUE(payload);
         const QImage image = draw(*payload, QString::fromLatin1(row.name));
-        // Light text on the dark card, and the amber accent of the default style.
+        // Light text on the dark card, and the amber accent of the default style (on the tournament card
+        // its trophies' gold: no colour emoji under Wine).
         EXPECT_GT(zq::test::pixelsNear(image, QColor(0xE8, 0xE4, 0xDD), 60), 200);
+#ifdef Q_OS_WIN
+        if (row.kb == &tournament)
+            continue;
+#endif
         EXPECT_GT(zq::test::pixelsNear(image, QColor(0xF5, 0x9E, 0x0B), 40), 50);
     }
 }

@@ -45,7 +45,9 @@
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_LINUX
 #include <sys/mount.h>
+#endif
 
 using nlohmann::ordered_json;
 using zq::db::AppDatabase;
@@ -429,6 +431,8 @@ TEST_F(LibraryTabTest, ExportAndImportReportOverTheTab)
     EXPECT_FALSE(QFile::exists(target));
 }
 
+// A file system of its own needs Linux's mount(2).
+#ifdef Q_OS_LINUX
 /// A 256 KiB tmpfs of the test's own, unmounted with the object; not mounted without the right to mount.
 class SmallFileSystem {
 public:
@@ -490,6 +494,7 @@ TEST_F(LibraryTabTest, AnExportToAFullDiskKeepsTheEarlierFileAndSaysSo)
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
     EXPECT_EQ(earlier.readAll(), before);
 }
+#endif
 
 TEST_F(LibraryTabTest, RowsMoveOnlyByTheirHandle)
 {
@@ -652,7 +657,7 @@ public:
         else
             qputenv("XDG_CONFIG_HOME", m_config);
     }
-    QString documents() const { return QDir(m_dir.path()).filePath(QStringLiteral("Documents")); }
+    QString documents() const { return zq::test::documentsFolder(m_dir.path()); }
 
 private:
     QByteArray m_home;

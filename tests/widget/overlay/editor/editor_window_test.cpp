@@ -400,7 +400,12 @@ TEST_F(EditorWindowTest, ShortcutsPasteAndTextFields)
     EXPECT_FALSE(editor->notice()->isVisible());
 
     // A Cyrillic layout: the key of Z gives no Latin letter; its physical key counts.
-    QKeyEvent cyrillic(QEvent::KeyPress, 0x042F, Qt::ControlModifier, 52, 0x6d1, 0, QString::fromUtf8("я"));
+#ifdef Q_OS_WIN
+    const quint32 zKey = 0x2C; // its scan code
+#else
+    const quint32 zKey = 52; // its X keycode (evdev)
+#endif
+    QKeyEvent cyrillic(QEvent::KeyPress, 0x042F, Qt::ControlModifier, zKey, 0x6d1, 0, QString::fromUtf8("я"));
     QApplication::sendEvent(editor.get(), &cyrillic);
     EXPECT_EQ(editor->document().undoCount(), 0) << "Ctrl+Я on the Z key undoes";
 
@@ -568,7 +573,7 @@ TEST(EditorPgnFileDialog, OpensInTheDocumentsThenWhereTheLastFileWasChosen)
 
     QWidget parent;
     auto* pgn = new zq::ui::EditorPgnDialog(QStringLiteral("ru"), {}, &parent);
-    const QString expected[] = { QDir(home.path()).filePath(QStringLiteral("Documents")), games.path() };
+    const QString expected[] = { zq::test::documentsFolder(home.path()), games.path() };
     for (const QString& folder : expected) {
         SCOPED_TRACE(folder.toStdString());
         pgn->openFileButton()->click();

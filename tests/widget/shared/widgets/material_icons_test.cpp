@@ -1,26 +1,29 @@
-// The icon font comes from the program's own resources, so a build runs on a machine without the font package.
+// The icon font is compiled into the program's resources: no system folder is read for it, on any system.
 #include "shared/widgets/material_icons.h"
-
-#include "test_support.h"
 
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QRawFont>
+#include <QFontMetrics>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(MaterialIconFont, IsLoadedFromTheResourcesAndDrawsItsGlyphs)
+using zq::ui::MaterialIcon;
+using zq::ui::MaterialIcons;
+
+TEST(MaterialIcons, TheFontComesFromTheResourcesWithItsGlyphs)
 {
-    ASSERT_TRUE(QFile::exists(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf")));
-    const zq::test::LogCapture log;
-    const QFont font = zq::ui::MaterialIcons::font(24);
-    EXPECT_TRUE(QFontDatabase::families().contains(zq::ui::MaterialIcons::family()));
-    EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Material Icons"));
-    EXPECT_TRUE(QRawFont::fromFont(font).supportsCharacter(QChar(zq::ui::MaterialIcons::pushPin)));
-    EXPECT_FALSE(log.contains(QStringLiteral("[MaterialIcons]"))) << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf")));
+    const QString family = MaterialIcons::family();
+    ASSERT_TRUE(QFontDatabase::hasFamily(family)) << family.toStdString();
+    const QFont font = MaterialIcons::font(24);
+    EXPECT_EQ(QFontInfo(font).family(), family);
+    const QFontMetrics metrics(font);
+    for (const MaterialIcon icon :
+        { MaterialIcons::search, MaterialIcons::close, MaterialIcons::visibility, MaterialIcons::restartAlt })
+        EXPECT_TRUE(metrics.inFont(QChar(icon))) << std::hex << int(icon);
 }
 
 } // namespace

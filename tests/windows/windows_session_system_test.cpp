@@ -1,0 +1,404 @@
+// The program for Windows in a real session under Wine, as a Windows user runs it: zelqorin.exe from the
+// folder `cmake --install` makes (nothing else on the path), on a fresh Wine profile of its own, on this
+// test's X display. Its windows are found over X11 by title and driven with XTest, its database is read with
+// SQLite, and a program the host did not start tries to connect. The cases run in order on one session.
+#include "fake_input.h"
+#include "test_support.h"
+#include "ui_driving.h"
+#include "window_pixels.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+#include <optional>
+
+// After gtest and Qt: Xlib defines macros such as None and Bool.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using zq::test::waitUntil;
+
+const QString kMainTitle = QStringLiteral("Zelqorin");
+const QString kMessageTitle = QString::fromUtf8("Zelqorin \xE2\x80\x94 Message");
+const QString kMessageText = QStringLiteral("Wine 2024");
+
+QString setting(const char* name) { return qEnvironmentVariable(name); }
+
+/// The Wine session: a fresh prefix, its server, and the program's processes in it.
+class WineSession {
+public:
+    WineSession()
+    {
+        m_environment = QProcessEnvironment::systemEnvironment();
+        // What the test program itself runs with is no business of a Windows user's program.
+        for (const QString& name : m_environment.keys())
+            if (name.startsWith(QLatin1String("QT_")) || name == QLatin1String("WINEPATH"))
+                m_environment.remove(name);
+        m_environment.insert(QStringLiteral("WINEPREFIX"), prefix());
+        m_environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
+        m_environment.insert(QStringLiteral("WINESERVER"), setting("ZQ_WINESERVER"));
+        // No prompts to install Wine's .NET and browser stand-ins on a fresh profile.
+        m_environment.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml="));
+    }
+    ~WineSession()
+    {
+        if (m_program && m_program->state() != QProcess::NotRunning) {
+            m_program->kill();
+            m_program->waitForFinished(5000);
+        }
+        QProcess server;
+        server.setProcessEnvironment(m_environment);
+        server.start(setting("ZQ_WINESERVER"), { QStringLiteral("-k") });
+        server.waitForFinished(10000);
+    }
+    WineSession(const WineSession&) = delete;
+    WineSession& operator=(const WineSession&) = delete;
+
+    QString prefix() const { return m_root.filePath(QStringLiteral("prefix")); }
+
+    /// Makes the profile (Wine's first start); false with the reason in `error`.
+    bool boot(QString& error)
+    {
+        QProcess boot;
+        boot.setProcessEnvironment(m_environment);
+        boot.setProcessChannelMode(QProcess::MergedChannels);
+        boot.start(setting("ZQ_WINE64"), { QStringLiteral("wineboot"), QStringLiteral("--init") });
+        if (!boot.waitForFinished(240000) || boot.exitCode() != 0) {
+            error = QStringLiteral("wineboot failed: ") + QString::fromLocal8Bit(boot.readAll());
+            return false;
+        }
+        return true;
+    }
+
+    /// Starts zelqorin.exe from the folder; its output is collected for log().
+    void startProgram()
+    {
+        m_program = std::make_unique<QProcess>();
+        m_program->setProcessEnvironment(m_environment);
+        m_program->setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(m_program.get(), &QProcess::readyRead, [this] { m_log += m_program->readAll(); });
+        m_program->start(setting("ZQ_WINE64"), { QDir(setting("ZQ_WINDOWS_FOLDER")).filePath("zelqorin.exe") });
+    }
+    QProcess* program() const { return m_program.get(); }
+    QString log() const { return QString::fromUtf8(m_log); }
+
+    /// Runs another Windows program in the session to its end and answers its output.
+    QString run(const QString& exe, const QString& dllFolder, int* exitCode)
+    {
+        QProcess process;
+        QProcessEnvironment environment = m_environment;
+        environment.insert(QStringLiteral("WINEPATH"), QStringLiteral("Z:") + dllFolder);
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(setting("ZQ_WINE64"), { exe });
+        process.waitForFinished(120000);
+        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        return QString::fromLocal8Bit(process.readAll());
+    }
+
+    /// Unix processes of this prefix running one of the program's executables.
+    QList<qint64> programProcesses() const
+    {
+        QList<qint64> found;
+        const QByteArray ours = "WINEPREFIX=" + prefix().toLocal8Bit();
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool number = false;
+            const qint64 pid = entry.toLongLong(&number);
+            if (!number)
+                continue;
+            QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+            if (!cmdline.open(QIODevice::ReadOnly) || !environ.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray command = cmdline.readAll().toLower();
+            if (!command.contains("zelqorin.exe") && !command.contains("zelqorin-window.exe"))
+                continue;
+            if (environ.readAll().split('\0').contains(ours) && zq::test::processAlive(pid))
+                found.append(pid);
+        }
+        return found;
+    }
+
+    /// The database file under the profile's application data (AppData\Roaming\zelqorin), once it exists.
+    QString databaseFile() const
+    {
+        QDirIterator users(QDir(prefix()).filePath(QStringLiteral("drive_c/users")), QDir::Dirs | QDir::NoDotAndDotDot);
+        while (users.hasNext()) {
+            const QString file
+                = QDir(users.next()).filePath(QStringLiteral("AppData/Roaming/zelqorin/data/zelqorin.db"));
+            if (QFile::exists(file))
+                return file;
+        }
+        return {};
+    }
+
+private:
+    QTemporaryDir m_root;
+    QProcessEnvironment m_environment;
+    std::unique_ptr<QProcess> m_program;
+    QByteArray m_log;
+};
+
+std::optional<int> userVersion(const QString& file)
+{
+    try {
+        SQLite::Database db(file.toStdString(), SQLite::OPEN_READONLY);
+        return db.execAndGet("PRAGMA user_version").getInt();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+int brightPixels(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += qGray(image.pixel(x, y)) > 170 ? 1 : 0;
+    return n;
+}
+
+class WindowsSession : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        session = new WineSession;
+        QString error;
+        if (!session->boot(error)) {
+            bootError = new QString(error);
+            return;
+        }
+        session->startProgram();
+    }
+    static void TearDownTestSuite()
+    {
+        delete session;
+        session = nullptr;
+        delete bootError;
+        bootError = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!pixels.isOpen() || !input.isOpen())
+            GTEST_SKIP() << "needs an X display with XTest (it runs on one of its own: scripts/own-display)";
+        ASSERT_EQ(bootError, nullptr) << bootError->toStdString();
+    }
+    void TearDown() override
+    {
+        if (HasFailure()) {
+            const QImage screen = pixels.grab(DefaultRootWindow(pixels.display().display()));
+            zq::test::WindowPixels::save(screen,
+                QDir(zq::test::artifactDir())
+                    .filePath(
+                        QStringLiteral("windows_session_%1.png")
+                            .arg(QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name()))));
+            std::cerr << "The program's log so far:\n" << session->log().toStdString() << std::endl;
+        }
+    }
+
+    /// The viewable window with exactly this title. Wine makes a new X window when a window's style changes,
+    /// so an unmapped one of the same name may lie beside it for a while.
+    std::optional<zq::test::X11WindowInfo> viewable(const QString& title)
+    {
+        Display* display = pixels.display().display();
+        const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        std::optional<zq::test::X11WindowInfo> found;
+        findViewable(DefaultRootWindow(display), title.toUtf8(), found);
+        XSync(display, False);
+        XSetErrorHandler(previous);
+        return found;
+    }
+
+    QImage grabViewable(const QString& title)
+    {
+        const auto window = viewable(title);
+        return window ? pixels.grab(window->id) : QImage();
+    }
+
+    void findViewable(Window window, const QByteArray& title, std::optional<zq::test::X11WindowInfo>& found)
+    {
+        Display* display = pixels.display().display();
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* name = nullptr;
+        XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
+            XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &after, &name);
+        const bool named = name && QByteArray(reinterpret_cast<const char*>(name), int(count)) == title;
+        if (name)
+            XFree(name);
+        XWindowAttributes attributes {};
+        if (named && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) {
+            int x = 0;
+            int y = 0;
+            Window child = 0;
+            XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+            found = zq::test::X11WindowInfo { window, QRect(x, y, attributes.width, attributes.height), true };
+            return;
+        }
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int number = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &number))
+            return;
+        for (unsigned int i = 0; i < number && !found; ++i)
+            findViewable(children[i], title, found);
+        if (children)
+            XFree(children);
+    }
+
+    /// The pid property Wine puts on its X windows: the Unix process that draws it.
+    qint64 ownerOf(unsigned long window)
+    {
+        const std::vector<long> pid = pixels.display().property32(window, "_NET_WM_PID", XA_CARDINAL);
+        return pid.empty() ? 0 : pid.front();
+    }
+
+    static QByteArray commandLineOf(qint64 pid)
+    {
+        QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().replace('\0', ' ') : QByteArray();
+    }
+
+    unsigned long inputFocus()
+    {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(pixels.display().display(), &focus, &revert);
+        return focus;
+    }
+
+    /// Clicks a place of the main window, given in its own coordinates.
+    bool clickMainWindow(const QPoint& at)
+    {
+        const auto main = viewable(kMainTitle);
+        if (!main)
+            return false;
+        input.clickAt(main->rect.topLeft() + at);
+        return true;
+    }
+
+    static WineSession* session;
+    static QString* bootError;
+    zq::test::WindowPixels pixels;
+    zq::test::FakeInput input;
+};
+
+WineSession* WindowsSession::session = nullptr;
+QString* WindowsSession::bootError = nullptr;
+
+TEST_F(WindowsSession, TheMainWindowMapsAt440By720)
+{
+    ASSERT_TRUE(waitUntil([&] { return viewable(kMainTitle).has_value(); }, 120s))
+        << "no window titled Zelqorin; the program "
+        << (session->program()->state() == QProcess::NotRunning ? "ended" : "runs");
+    EXPECT_EQ(viewable(kMainTitle)->rect.size(), QSize(440, 720));
+}
+
+TEST_F(WindowsSession, TheDatabaseIsAtVersion11UnderTheProfilesApplicationData)
+{
+    EXPECT_TRUE(waitUntil([&] { return userVersion(session->databaseFile()) == 11; }, 60s))
+        << "database file: " << session->databaseFile().toStdString();
+}
+
+TEST_F(WindowsSession, TheMessageOverlayIsASecondProcessThatShowsItsText)
+{
+    const auto main = viewable(kMainTitle);
+    ASSERT_TRUE(main);
+    // The start-up page gives way to the main screen once the database is ready; typed into before that, the
+    // text would go nowhere, so it is typed again until the message field shows it.
+    ASSERT_FALSE(pixels.waitForStill(main->id, 1500ms, 60s).isNull());
+    const QRect fieldText(16, 176, 400, 40);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            clickMainWindow(QPoint(220, 240));
+            input.type(kMessageText);
+            return waitUntil([&] { return brightPixels(grabViewable(kMainTitle).copy(fieldText)) > 20; }, 3s);
+        },
+        60s))
+        << "the message field shows no text";
+    // The card's eye button, at the right of its header, shows the overlay.
+    ASSERT_TRUE(clickMainWindow(QPoint(413, 134)));
+    ASSERT_TRUE(waitUntil([&] { return viewable(kMessageTitle).has_value(); }, 60s));
+    // Wine names the drawing process on the window (_NET_WM_PID), not always by the time it maps it.
+    qint64 owner = 0;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            owner = ownerOf(viewable(kMessageTitle).value_or(zq::test::X11WindowInfo {}).id);
+            return commandLineOf(owner).toLower().contains("zelqorin-window.exe");
+        },
+        10s))
+        << "the overlay's process: " << commandLineOf(owner).toStdString();
+    EXPECT_NE(owner, ownerOf(main->id));
+    EXPECT_TRUE(waitUntil([&] { return brightPixels(grabViewable(kMessageTitle)) > 100; }, 30s)) << "no text drawn";
+}
+
+TEST_F(WindowsSession, TheHideAllShortcutPressedInTheMainWindowHidesTheOverlay)
+{
+    ASSERT_TRUE(viewable(kMessageTitle));
+    // Wine feeds GetAsyncKeyState from the keys its own windows receive: the main window has the focus.
+    const unsigned long main = viewable(kMainTitle).value_or(zq::test::X11WindowInfo {}).id;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            clickMainWindow(QPoint(220, 240));
+            return waitUntil([&] { return inputFocus() == main; }, 1s);
+        },
+        20s));
+    EXPECT_TRUE(
+        zq::test::pressUntil(input, { XK_Control_L, XK_Shift_L, XK_q }, [&] { return !viewable(kMessageTitle); }));
+}
+
+TEST_F(WindowsSession, AProcessThatIsNoChildIsRefusedAndLogged)
+{
+    ASSERT_FALSE(session->programProcesses().isEmpty());
+    int exitCode = -1;
+    const QString output = session->run(setting("ZQ_WINDOWS_STRANGER"), setting("ZQ_WINDOWS_DLLS"), &exitCode);
+    EXPECT_EQ(exitCode, 0) << output.toStdString();
+    const QString pid = output.section(QStringLiteral("stranger pid "), 1).section(QLatin1Char('\n'), 0, 0).trimmed();
+    ASSERT_FALSE(pid.isEmpty()) << output.toStdString();
+    const QString reason = QStringLiteral("unknown token from pid ") + pid;
+    EXPECT_TRUE(output.contains(QStringLiteral("refused: connection refused: ") + reason)) << output.toStdString();
+    EXPECT_TRUE(waitUntil(
+        [&] { return session->log().contains(QStringLiteral("[MultiWindowHost] Refused connection: ") + reason); },
+        10s));
+}
+
+TEST_F(WindowsSession, ClosingTheMainWindowEndsEveryProcessWithin5Seconds)
+{
+    const unsigned long main = viewable(kMainTitle).value_or(zq::test::X11WindowInfo {}).id;
+    ASSERT_NE(main, 0u);
+    ASSERT_GE(session->programProcesses().size(), 2) << "the main window and its overlay";
+    Display* display = pixels.display().display();
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = main;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, main, False, NoEventMask, &event);
+    XFlush(display);
+    EXPECT_TRUE(waitUntil(
+        [&] { return session->programProcesses().isEmpty() && session->program()->state() == QProcess::NotRunning; },
+        5s))
+        << session->programProcesses().size() << " of the program's processes still run";
+}
+
+} // namespace
