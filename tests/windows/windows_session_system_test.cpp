@@ -376,8 +376,7 @@ TEST_F(WindowsSession, AProcessThatIsNoChildIsRefusedAndLogged)
     const QString reason = QStringLiteral("unknown token from pid ") + pid;
     EXPECT_TRUE(output.contains(QStringLiteral("refused: connection refused: ") + reason)) << output.toStdString();
     EXPECT_TRUE(waitUntil(
-        [&] { return session->log().contains(QStringLiteral("[MultiWindowHost] Refused connection: ") + reason); },
-        10s));
+        [&] { return session->log().contains(QStringLiteral("[MultiWindow] Refused connection: ") + reason); }, 10s));
 }
 
 TEST_F(WindowsSession, ClosingTheMainWindowEndsEveryProcessWithin5Seconds)

@@ -4,8 +4,10 @@
 #include <QStringList>
 
 #ifdef Q_OS_WIN
-#include <shellapi.h>
+// First: shellapi.h needs the types windows.h declares.
 #include <windows.h>
+
+#include <shellapi.h>
 #endif
 
 namespace zq {

@@ -92,8 +92,9 @@ TEST(PreferQtEventDispatcher, ChoosesQtsOwnUnlessTheEnvironmentChose)
             qunsetenv("QT_NO_GLIB");
         zq::preferQtEventDispatcher();
         EXPECT_EQ(qEnvironmentVariableIsSet("QT_NO_GLIB"), r.after != nullptr) << r.name;
-        if (r.after)
+        if (r.after) {
             EXPECT_EQ(qgetenv("QT_NO_GLIB"), QByteArray(r.after)) << r.name;
+        }
     }
     if (wasSet)
         qputenv("QT_NO_GLIB", saved);

@@ -237,7 +237,7 @@ TEST_F(MultiWindowWindowsHostTest, AStrangerIsRefusedAndLoggedWithItsPid)
         hello.insert(QStringLiteral("windowId"), 1);
         const QString error = expectError(peer.call(QStringLiteral("control"), QLatin1String(row.method), hello));
         EXPECT_TRUE(error.contains(QStringLiteral("refused: ") + row.reason)) << error.toStdString();
-        EXPECT_TRUE(log.contains(QStringLiteral("[MultiWindowHost] Refused connection: ") + row.reason))
+        EXPECT_TRUE(log.contains(QStringLiteral("[MultiWindow] Refused connection: ") + row.reason))
             << log.lines().join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(zq::test::waitUntil([&] { return !peer.isConnected(); })) << "a refused peer is disconnected";
     }

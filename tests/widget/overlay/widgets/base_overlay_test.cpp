@@ -59,8 +59,10 @@ int countPixels(const QImage& image, QRect area, const std::function<bool(QRgb)>
 }
 
 bool isBrightText(QRgb c) { return qGray(c) > 170; }
+#ifndef Q_OS_WIN // the colour emoji it looks for are not drawn under Wine
 // A saturated gold, as the trophy emoji's cup is drawn (no text colour of the card is like it).
 bool isGold(QRgb c) { return qRed(c) > 170 && qGreen(c) > 100 && qBlue(c) < 90 && qRed(c) - qBlue(c) > 120; }
+#endif
 
 // The leftmost column in the band holding a pixel that matches, or -1.
 int leftmost(const QImage& image, QRect band, const std::function<bool(QRgb)>& match)

@@ -242,12 +242,12 @@ void PhraseListView::setPhrases(std::vector<db::Phrase> phrases)
         return;
     if (m_dragRow >= 0)
         endDrag(false, {});
-    const std::optional<qint64> current = currentIndex().isValid()
-        ? std::optional<qint64>(currentIndex().data(Qt::UserRole).toLongLong())
-        : std::nullopt;
+    // The current row's id, -1 for none (ids are positive): an optional here made mingw's GCC warn that its
+    // value may be read uninitialised after the reset below (GCC bug 80635).
+    const qint64 current = currentIndex().isValid() ? currentIndex().data(Qt::UserRole).toLongLong() : -1;
     m_model->reset([&] { m_phrases = std::move(phrases); });
-    if (current && rowOf(*current) >= 0)
-        setCurrentIndex(m_model->index(rowOf(*current)));
+    if (current >= 0 && rowOf(current) >= 0)
+        setCurrentIndex(m_model->index(rowOf(current)));
     if (m_hoveredId && rowOf(*m_hoveredId) < 0)
         m_hoveredId.reset();
     updateActive();

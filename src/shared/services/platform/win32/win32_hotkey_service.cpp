@@ -60,7 +60,7 @@ std::optional<int> Win32HotkeyService::virtualKeyFor(const std::string& keyName)
     static const std::map<std::string, int> table = [] {
         std::map<std::string, int> t;
         for (int i = 1; i <= 12; ++i)
-            t["f" + std::to_string(i)] = 0x70 + i - 1;
+            t[std::string("f").append(std::to_string(i))] = 0x70 + i - 1;
         for (int i = 0; i <= 9; ++i)
             t[std::string(1, static_cast<char>('0' + i))] = 0x30 + i;
         for (int i = 0; i < 26; ++i)
