@@ -1,7 +1,10 @@
 #include "test_support.h"
 
+#include "core/database/app_database.h"
+
 #include <QAbstractEventDispatcher>
 #include <QFile>
+#include <QSemaphore>
 #include <QTest>
 #include <QWidget>
 
@@ -117,6 +120,20 @@ bool processAlive(qint64 pid)
     const qsizetype close = text.lastIndexOf(')');
     return close < 0 || text.mid(close + 2, 1) != "Z";
 #endif
+}
+
+DatabaseHold::DatabaseHold(db::AppDatabase& database)
+    : m_gate(std::make_shared<QSemaphore>())
+{
+    (void)database.run([gate = m_gate] { gate->acquire(); });
+}
+
+DatabaseHold::~DatabaseHold() { release(); }
+
+void DatabaseHold::release()
+{
+    if (auto gate = std::exchange(m_gate, nullptr))
+        gate->release();
 }
 
 QString documentsFolder(const QString& home)

@@ -2,6 +2,11 @@
 
 #include "core/utils/log.h"
 
+namespace zq::db {
+class AppDatabase;
+}
+class QSemaphore;
+
 #include <QCborMap>
 #include <QColor>
 #include <QCoreApplication>
@@ -16,8 +21,11 @@ class QWidget;
 
 #include <qcoro/qcorotask.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -101,6 +109,33 @@ bool processAlive(qint64 pid);
 /// "Documents" folder. Windows takes no home from the environment: there it is the user's own documents
 /// folder, as the shell names it.
 QString documentsFolder(const QString& home);
+
+/// The message of the `Error` the task ends with; a test failure, and empty, when it ends otherwise.
+template <typename Error, typename T> QString errorOf(QCoro::Task<T> task)
+{
+    try {
+        await(std::move(task));
+    } catch (const Error& e) {
+        return QString::fromUtf8(e.what());
+    }
+    ADD_FAILURE() << "the task did not fail";
+    return {};
+}
+
+/// Keeps the database worker busy until release() (or the end of the object): what is queued meanwhile
+/// waits behind it, so a test sees the interface while a write it started is still running.
+class DatabaseHold {
+public:
+    explicit DatabaseHold(db::AppDatabase& database);
+    ~DatabaseHold();
+    DatabaseHold(const DatabaseHold&) = delete;
+    DatabaseHold& operator=(const DatabaseHold&) = delete;
+
+    void release();
+
+private:
+    std::shared_ptr<QSemaphore> m_gate;
+};
 
 /// Path of the built program, for system tests that start it.
 inline QString executablePath() { return QStringLiteral(ZQ_EXECUTABLE); }

@@ -4,6 +4,7 @@
 #include "multi_window/multi_window_error.h"
 #include "multi_window/multi_window_host.h"
 
+#include "received_messages.h"
 #include "test_support.h"
 #include "x11_test_display.h"
 
@@ -28,17 +29,7 @@ using zq::mw::MultiWindowClient;
 using zq::mw::MultiWindowError;
 using zq::mw::MultiWindowHost;
 
-struct Message {
-    QString method;
-    QCborValue arguments;
-    int from;
-};
-
-QCoro::Task<QCborValue> collect(QList<Message>* into, QString method, QCborValue arguments, int from)
-{
-    into->append({ method, arguments, from });
-    co_return QCborValue(nullptr);
-}
+using Message = zq::test::ReceivedMessage;
 
 class MultiWindowHostSystemTest : public ::testing::Test {
 protected:
@@ -54,7 +45,8 @@ protected:
         mainWindow.setWindowTitle(QStringLiteral("Main"));
         host->setMainWindow(&mainWindow);
         client.emplace(host->inProcessTransport());
-        client->setMethodHandler([this](QString m, QCborValue a, int from) { return collect(&received, m, a, from); });
+        client->setMethodHandler(
+            [this](QString m, QCborValue a, int from) { return zq::test::collectMessage(&received, m, a, from); });
     }
 
     void TearDown() override

@@ -60,12 +60,8 @@ TEST_F(MultiWindowClientTest, CreateWindowFailsUnlessTheAnswerIsAnInteger)
         EXPECT_THROW(zq::test::await(client.createWindow(QStringLiteral("{}"), frameOptions())), MultiWindowError);
     }
     fake->setError(QStringLiteral("createWindow"), QStringLiteral("host says no"));
-    try {
-        zq::test::await(client.createWindow(QStringLiteral("{}"), frameOptions()));
-        ADD_FAILURE() << "expected an error";
-    } catch (const MultiWindowError& e) {
-        EXPECT_STREQ(e.what(), "host says no");
-    }
+    EXPECT_EQ(zq::test::errorOf<MultiWindowError>(client.createWindow(QStringLiteral("{}"), frameOptions())),
+        QStringLiteral("host says no"));
 }
 
 TEST_F(MultiWindowClientTest, GetAllSubWindowIdsReadsIntegersAndNoAnswerIsEmpty)

@@ -8,6 +8,7 @@
 #include "multi_window/sub_window_runtime.h"
 #include "shared/services/window_service.h"
 
+#include "received_messages.h"
 #include "test_support.h"
 
 #include <QCborArray>
@@ -36,17 +37,7 @@ using Channel = zq::mw::MultiWindowTransport::Channel;
 const char* const kChildHelperEnv = "ZQ_MW_TEST_FALLBACK_CHILD";
 const char* const kClosedChildEnv = "ZQ_MW_TEST_CLOSED_CHILD_OUTCOME";
 
-struct Message {
-    QString method;
-    QCborValue arguments;
-    int from;
-};
-
-QCoro::Task<QCborValue> collect(QList<Message>* into, QString method, QCborValue arguments, int from)
-{
-    into->append({ method, arguments, from });
-    co_return QCborValue(nullptr);
-}
+using Message = zq::test::ReceivedMessage;
 
 QCoro::Task<> createInto(MultiWindowClient client, QCborMap options, std::optional<QString>* error, bool* done)
 {
@@ -69,7 +60,8 @@ protected:
         mainWindow.setGeometry(40, 50, 440, 720);
         host->setMainWindow(&mainWindow);
         client.emplace(host->inProcessTransport());
-        client->setMethodHandler([this](QString m, QCborValue a, int from) { return collect(&received, m, a, from); });
+        client->setMethodHandler(
+            [this](QString m, QCborValue a, int from) { return zq::test::collectMessage(&received, m, a, from); });
     }
 
     QString script(const QString& name, const QByteArray& body)
@@ -85,15 +77,9 @@ protected:
 
     static QCborMap options() { return zq::test::framelessOptions(200, 100, 600, 200); }
 
-    QString expectError(QCoro::Task<QCborValue> task)
+    static QString expectError(QCoro::Task<QCborValue> task)
     {
-        try {
-            zq::test::await(std::move(task));
-        } catch (const MultiWindowError& e) {
-            return QString::fromUtf8(e.what());
-        }
-        ADD_FAILURE() << "the call did not fail";
-        return {};
+        return zq::test::errorOf<MultiWindowError>(std::move(task));
     }
 
     QTemporaryDir scripts;
@@ -190,12 +176,8 @@ TEST_F(MultiWindowHostTest, CreateWindowFailsWhenTheChildNeverComesUpAndIdsAreNo
     host->setExecutable(
         script(QStringLiteral("silent.sh"), "echo $$ > \"$(dirname \"$0\")/silent.pid\"\nexec sleep 30"));
     host->setCreateTimeout(std::chrono::milliseconds(300));
-    try {
-        zq::test::await(client->createWindow(QStringLiteral("{}"), options()));
-        ADD_FAILURE() << "expected a time-out";
-    } catch (const MultiWindowError& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("window 3 did not start"))) << e.what();
-    }
+    const QString timedOut = zq::test::errorOf<MultiWindowError>(client->createWindow(QStringLiteral("{}"), options()));
+    EXPECT_TRUE(timedOut.startsWith(QStringLiteral("window 3 did not start"))) << timedOut.toStdString();
     QFile pidFile(scripts.filePath(QStringLiteral("silent.pid")));
     ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
     const qint64 pid = pidFile.readAll().trimmed().toLongLong();

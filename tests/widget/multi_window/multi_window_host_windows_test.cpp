@@ -112,15 +112,9 @@ protected:
 
     QString file(const char* name) const { return files.filePath(QLatin1String(name)); }
 
-    QString expectError(QCoro::Task<QCborValue> task)
+    static QString expectError(QCoro::Task<QCborValue> task)
     {
-        try {
-            zq::test::await(std::move(task));
-        } catch (const MultiWindowError& e) {
-            return QString::fromUtf8(e.what());
-        }
-        ADD_FAILURE() << "the call did not fail";
-        return {};
+        return zq::test::errorOf<MultiWindowError>(std::move(task));
     }
 
     QTemporaryDir files;

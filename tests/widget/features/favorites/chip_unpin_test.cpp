@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QSemaphore>
 #include <QSet>
 #include <QStyleHints>
 #include <QTest>
@@ -109,17 +108,8 @@ public:
     }
 
     /// Makes the database worker wait until releaseDatabase(): an unpin queued meanwhile keeps running.
-    void holdDatabase()
-    {
-        m_gate = std::make_shared<QSemaphore>();
-        auto gate = m_gate;
-        (void)database().run([gate] { gate->acquire(); });
-    }
-    void releaseDatabase()
-    {
-        if (auto gate = std::exchange(m_gate, nullptr))
-            gate->release();
-    }
+    void holdDatabase() { m_hold.emplace(database()); }
+    void releaseDatabase() { m_hold.reset(); }
 
     FavoritesBar* bar = nullptr;
     std::unique_ptr<zq::test::PointerDriver> pointer;
@@ -157,7 +147,7 @@ private:
         }
     }
 
-    std::shared_ptr<QSemaphore> m_gate;
+    std::optional<zq::test::DatabaseHold> m_hold;
     QSet<QObject*> m_counted;
     int m_closeClicks = 0;
 };

@@ -16,7 +16,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTest>
@@ -131,17 +130,8 @@ protected:
     }
 
     /// Makes the database worker wait until releaseDatabase(): a delete queued meanwhile keeps running.
-    void holdDatabase()
-    {
-        m_gate = std::make_shared<QSemaphore>();
-        auto gate = m_gate;
-        (void)database().run([gate] { gate->acquire(); });
-    }
-    void releaseDatabase()
-    {
-        if (auto gate = std::exchange(m_gate, nullptr))
-            gate->release();
-    }
+    void holdDatabase() { m_hold.emplace(database()); }
+    void releaseDatabase() { m_hold.reset(); }
     bool deleteEnded()
     {
         return waitUntil([&] { return !view->deleteGuard().isRunning(); });
@@ -151,7 +141,7 @@ protected:
     QPoint pointer;
 
 private:
-    std::shared_ptr<QSemaphore> m_gate;
+    std::optional<zq::test::DatabaseHold> m_hold;
 };
 
 /// One kind of control that deletes at once.

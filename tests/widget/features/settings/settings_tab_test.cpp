@@ -24,7 +24,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QSemaphore>
 #include <QSlider>
 #include <QStyleHints>
 #include <QTest>
@@ -294,25 +293,15 @@ class ShortcutClearTest : public SettingsTabTest, public ::testing::WithParamInt
 protected:
     void TearDown() override
     {
-        if (auto gate = std::exchange(m_gate, nullptr))
-            gate->release();
+        releaseDatabase();
         SettingsTabTest::TearDown();
     }
     /// Makes the database worker wait until the gate is released: a store queued meanwhile keeps running.
-    void holdDatabase()
-    {
-        m_gate = std::make_shared<QSemaphore>();
-        auto gate = m_gate;
-        (void)database().run([gate] { gate->acquire(); });
-    }
-    void releaseDatabase()
-    {
-        if (auto gate = std::exchange(m_gate, nullptr))
-            gate->release();
-    }
+    void holdDatabase() { m_hold.emplace(database()); }
+    void releaseDatabase() { m_hold.reset(); }
 
 private:
-    std::shared_ptr<QSemaphore> m_gate;
+    std::optional<zq::test::DatabaseHold> m_hold;
 };
 
 TEST_P(ShortcutClearTest, TheChipThatWidenedUnderAStillPointerStartsNoRecording)
