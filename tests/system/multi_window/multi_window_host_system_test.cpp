@@ -4,7 +4,7 @@
 #include "multi_window/multi_window_error.h"
 #include "multi_window/multi_window_host.h"
 
-#include "received_messages.h"
+#include "multi_window_calls.h"
 #include "test_support.h"
 #include "x11_test_display.h"
 

@@ -8,7 +8,7 @@
 #include "multi_window/sub_window_runtime.h"
 #include "shared/services/window_service.h"
 
-#include "received_messages.h"
+#include "multi_window_calls.h"
 #include "test_support.h"
 
 #include <QCborArray>
@@ -38,16 +38,6 @@ const char* const kChildHelperEnv = "ZQ_MW_TEST_FALLBACK_CHILD";
 const char* const kClosedChildEnv = "ZQ_MW_TEST_CLOSED_CHILD_OUTCOME";
 
 using Message = zq::test::ReceivedMessage;
-
-QCoro::Task<> createInto(MultiWindowClient client, QCborMap options, std::optional<QString>* error, bool* done)
-{
-    try {
-        co_await client.createWindow(QStringLiteral("{}"), options);
-    } catch (const std::exception& e) {
-        *error = QString::fromUtf8(e.what());
-    }
-    *done = true;
-}
 
 class MultiWindowHostTest : public ::testing::Test {
 protected:
@@ -211,7 +201,7 @@ TEST_F(MultiWindowHostTest, ConnectionsWithABadTokenOrAForeignPidAreRefused)
     host->setCreateTimeout(std::chrono::milliseconds(1500));
     std::optional<QString> createError;
     bool created = false;
-    zq::spawn(createInto(*client, options(), &createError, &created), QStringLiteral("[Test]"));
+    zq::spawn(zq::test::createWindowInto(*client, options(), &createError, &created), QStringLiteral("[Test]"));
     QFile tokenFile(scripts.filePath(QStringLiteral("token")));
     ASSERT_TRUE(zq::test::waitUntil([&] { return tokenFile.exists() && tokenFile.size() > 0; }));
     ASSERT_TRUE(tokenFile.open(QIODevice::ReadOnly));
@@ -280,7 +270,7 @@ TEST_F(MultiWindowHostTest, ShutdownKillsAChildThatDoesNotCloseWithinTheGrace)
         QStringLiteral("stubborn.sh"), "trap '' TERM\necho $$ > \"$(dirname \"$0\")/stubborn.pid\"\nexec sleep 30"));
     std::optional<QString> createError;
     bool created = false;
-    zq::spawn(createInto(*client, options(), &createError, &created), QStringLiteral("[Test]"));
+    zq::spawn(zq::test::createWindowInto(*client, options(), &createError, &created), QStringLiteral("[Test]"));
     QFile pidFile(scripts.filePath(QStringLiteral("stubborn.pid")));
     ASSERT_TRUE(zq::test::waitUntil([&] { return pidFile.exists() && pidFile.size() > 0; }));
     ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));

@@ -8,6 +8,7 @@
 #include "multi_window/multi_window_host.h"
 #include "multi_window/sub_window_runtime.h"
 
+#include "multi_window_calls.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -82,16 +83,6 @@ QCoro::Task<QCborValue> collectMessage(QList<QCborValue>* into, QCborValue argum
 {
     into->append(arguments);
     co_return QCborValue(nullptr);
-}
-
-QCoro::Task<> createWindowInto(MultiWindowClient client, std::optional<QString>* error, bool* done)
-{
-    try {
-        co_await client.createWindow(QStringLiteral("{}"), zq::test::framelessOptions(200, 100, 600, 200));
-    } catch (const std::exception& e) {
-        *error = QString::fromUtf8(e.what());
-    }
-    *done = true;
 }
 
 class MultiWindowWindowsHostTest : public ::testing::Test {
@@ -178,7 +169,9 @@ TEST(MultiWindowHostWindowsHelper, Host)
     HelperChildren children(host, "Sleeper", qEnvironmentVariable(kHostChildEnv));
     std::optional<QString> error;
     bool done = false;
-    zq::spawn(createWindowInto(MultiWindowClient(host.inProcessTransport()), &error, &done), QStringLiteral("[Test]"));
+    zq::spawn(zq::test::createWindowInto(MultiWindowClient(host.inProcessTransport()),
+                  zq::test::framelessOptions(200, 100, 600, 200), &error, &done),
+        QStringLiteral("[Test]"));
     zq::test::waitUntil([&] { return done; }, std::chrono::seconds(60));
 }
 
@@ -202,7 +195,9 @@ TEST_F(MultiWindowWindowsHostTest, AStrangerIsRefusedAndLoggedWithItsPid)
     host->setCreateTimeout(std::chrono::seconds(20));
     std::optional<QString> createError;
     bool created = false;
-    zq::spawn(createWindowInto(*client, &createError, &created), QStringLiteral("[Test]"));
+    zq::spawn(
+        zq::test::createWindowInto(*client, zq::test::framelessOptions(200, 100, 600, 200), &createError, &created),
+        QStringLiteral("[Test]"));
     const QString leaked = readWhenWritten(file("token"));
     ASSERT_FALSE(leaked.isEmpty());
     const QString ownPid = QString::number(QCoreApplication::applicationPid());

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "multi_window/multi_window_client.h"
+
+#include <QCborMap>
 #include <QCborValue>
 #include <QList>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <optional>
 
 namespace zq::test {
 
@@ -21,6 +27,19 @@ inline QCoro::Task<QCborValue> collectMessage(
 {
     into->append({ method, arguments, from });
     co_return QCborValue(nullptr);
+}
+
+/// Asks the host for a window with the start text "{}" and `options`; `error` takes a failure's text and
+/// `done` is set once the call has ended, for a test that looks at the host meanwhile.
+inline QCoro::Task<> createWindowInto(
+    mw::MultiWindowClient client, QCborMap options, std::optional<QString>* error, bool* done)
+{
+    try {
+        co_await client.createWindow(QStringLiteral("{}"), options);
+    } catch (const std::exception& e) {
+        *error = QString::fromUtf8(e.what());
+    }
+    *done = true;
 }
 
 } // namespace zq::test
