@@ -79,12 +79,6 @@ public:
     HelperChildren& operator=(const HelperChildren&) = delete;
 };
 
-QCoro::Task<QCborValue> collectMessage(QList<QCborValue>* into, QCborValue arguments)
-{
-    into->append(arguments);
-    co_return QCborValue(nullptr);
-}
-
 class MultiWindowWindowsHostTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -95,9 +89,8 @@ protected:
         mainWindow.setGeometry(40, 50, 440, 720);
         host->setMainWindow(&mainWindow);
         client.emplace(host->inProcessTransport());
-        client->setMethodHandler([this](QString, QCborValue arguments, int from) {
-            senders.append(from);
-            return collectMessage(&received, arguments);
+        client->setMethodHandler([this](QString method, QCborValue arguments, int from) {
+            return zq::test::collectMessage(&received, method, arguments, from);
         });
     }
 
@@ -112,8 +105,7 @@ protected:
     QWidget mainWindow;
     std::unique_ptr<MultiWindowHost> host;
     std::optional<MultiWindowClient> client;
-    QList<QCborValue> received;
-    QList<int> senders;
+    QList<zq::test::ReceivedMessage> received;
 };
 
 // Sends its own pid to the main window once the host has taken it.
@@ -183,8 +175,9 @@ TEST_F(MultiWindowWindowsHostTest, AChildItStartedIsTakenAndKnownByItsConnection
             std::chrono::seconds(30))
               .windowId();
     ASSERT_TRUE(zq::test::waitUntil([&] { return !received.isEmpty(); }, std::chrono::seconds(30)));
-    EXPECT_EQ(senders.value(0), id);
-    EXPECT_EQ(received[0].toInteger(), host->processId(id).value_or(-1)) << "the pid the pipe reports is the child's";
+    EXPECT_EQ(received[0].from, id);
+    EXPECT_EQ(received[0].arguments.toInteger(), host->processId(id).value_or(-1))
+        << "the pid the pipe reports is the child's";
     EXPECT_EQ(zq::test::await(client->getAllSubWindowIds()), QList<int> { id });
 }
 
