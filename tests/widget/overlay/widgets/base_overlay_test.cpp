@@ -208,7 +208,7 @@ TEST_F(BaseOverlayTest, LongNameWrapsInsideTheRowWithItsTrophy)
     EXPECT_EQ(countPixels(image, QRect(481, 0, 19, 400), isBrightText), 0);
     EXPECT_GT(countPixels(image, QRect(66, 48, 400, 20), isBrightText), 100);
 #ifndef Q_OS_WIN // no colour emoji under Wine
-    EXPECT_GT(countPixels(image, QRect(66, 15, 414, 60), isGold), 20);
+    EXPECT_GT(countPixels(image, QRect(66, 15, 414, 80), isGold), 20); // after the name, or below it
 #endif
 }
 

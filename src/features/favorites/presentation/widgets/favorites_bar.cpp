@@ -38,8 +38,9 @@ FavoritesBar::FavoritesBar(zq::ProviderRegistry& registry, DeleteGuard::Clock cl
 
     m_emptyView = new QWidget;
     auto* emptyLayout = new QHBoxLayout(m_emptyView);
-    // The title starts where the titles of the panels below it do: their 1 px border and 14 px inset.
-    emptyLayout->setContentsMargins(15, 0, 4, 0);
+    // The title starts where the titles of the panels below it do: their card's frame and margin, then the
+    // header's 14 px inset.
+    emptyLayout->setContentsMargins(16, 0, 4, 0);
     emptyLayout->setSpacing(6);
     m_title = new QLabel;
     m_title->setObjectName(QStringLiteral("favoritesTitle"));
