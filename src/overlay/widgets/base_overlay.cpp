@@ -89,9 +89,8 @@ namespace {
         return laid;
     }
 
-    TextStyle emoji(double size)
+    TextStyle emoji(QFont font, double size)
     {
-        QFont font(emojiFamily);
         font.setPixelSize(std::max(1, int(std::lround(size))));
         return { font, Qt::white };
     }
@@ -123,6 +122,7 @@ namespace {
         bool tournament = false;
         QColor accent;
         QString family;
+        QFont emojiFont { emojiFamily };
         double scale = 1;
         QString lang;
         PlayerCard player;
@@ -254,17 +254,24 @@ namespace {
             }
             const double columnWidth = std::max(1.0, m_left + m_innerWidth - x);
 
-            LaidText cup;
-            double cupWidth = 0;
+            // The name takes the whole column and the trophy follows its last line as one more word would:
+            // what the emoji font draws (a colour glyph, a fallback box, nothing) never narrows the name.
+            const LaidText name = layOut(pl.fullName, m_styles.playerName, columnWidth);
+            double nameTop = 0;
+            double rowHeight = name.height;
             if (pl.isWorldChampion) {
-                cup = layOut(trophy, emoji(16 * m_s), unbounded);
-                cupWidth = 6 * m_s + cup.width;
+                const LaidText cup = layOut(trophy, emoji(m_card.emojiFont, 16 * m_s), unbounded);
+                const QTextLine last = name.layout->lineAt(name.layout->lineCount() - 1);
+                const double gap = 6 * m_s;
+                QPointF at(x + last.naturalTextWidth() + gap, last.y() + (last.height() - cup.height) / 2);
+                if (at.x() + cup.width > x + columnWidth)
+                    at = QPointF(x, name.height);
+                // A cup taller than a one-line name pushes the name down to share its centre line.
+                nameTop = std::max(0.0, -at.y());
+                rowHeight = std::max(nameTop + name.height, nameTop + at.y() + cup.height);
+                text(cup, { at.x(), m_y + nameTop + at.y() });
             }
-            const LaidText name = layOut(pl.fullName, m_styles.playerName, std::max(1.0, columnWidth - cupWidth));
-            const double rowHeight = std::max(name.height, cup.height);
-            text(name, { x, m_y + (rowHeight - name.height) / 2 });
-            if (pl.isWorldChampion)
-                text(cup, { x + name.width + 6 * m_s, m_y + (rowHeight - cup.height) / 2 });
+            text(name, { x, m_y + nameTop });
             double columnHeight = rowHeight;
             if (const QString years = BaseOverlay::yearsText(pl.birthYear, pl.deathYear); !years.isEmpty()) {
                 const LaidText line = layOut(years, m_styles.years, columnWidth);
@@ -339,7 +346,7 @@ namespace {
         void buildTournament()
         {
             const TournamentCard& ev = m_card.event;
-            const LaidText cup = layOut(trophy, emoji(28 * m_s), unbounded);
+            const LaidText cup = layOut(trophy, emoji(m_card.emojiFont, 28 * m_s), unbounded);
             const double x = m_left + cup.width + 10 * m_s;
             const double columnWidth = std::max(1.0, m_left + m_innerWidth - x);
             const LaidText name = layOut(ev.name, m_styles.tournamentName, columnWidth);
@@ -355,16 +362,16 @@ namespace {
                 text(details, { x, columnTop + name.height });
             m_y += rowHeight + 10 * m_s;
 
-            const auto placeRow
-                = [&](const QString& medal, const QString& labelKey, const QString& who, double gapAfter) {
-                      if (who.isEmpty())
-                          return;
-                      const LaidText icon = layOut(medal + QLatin1Char(' '), emoji(12 * m_s), unbounded);
-                      const LaidText label = layOut(zq::tr(labelKey, m_card.lang) + QStringLiteral(" : "),
-                          m_styles.winnerLabel, std::max(1.0, m_innerWidth - icon.width));
-                      centredRow({ icon, label }, who, m_styles.names);
-                      m_y += gapAfter;
-                  };
+            const auto placeRow = [&](const QString& medal, const QString& labelKey, const QString& who,
+                                      double gapAfter) {
+                if (who.isEmpty())
+                    return;
+                const LaidText icon = layOut(medal + QLatin1Char(' '), emoji(m_card.emojiFont, 12 * m_s), unbounded);
+                const LaidText label = layOut(zq::tr(labelKey, m_card.lang) + QStringLiteral(" : "),
+                    m_styles.winnerLabel, std::max(1.0, m_innerWidth - icon.width));
+                centredRow({ icon, label }, who, m_styles.names);
+                m_y += gapAfter;
+            };
             placeRow(trophy, QStringLiteral("tournament_winner"), ev.winnerName, 4 * m_s);
             placeRow(secondPlace, QStringLiteral("tournament_challenger"), ev.runnerUpName, 10 * m_s);
             m_y += 6 * m_s;
@@ -394,10 +401,15 @@ namespace {
 
         void setCard(Card card)
         {
+            card.emojiFont = m_card.emojiFont;
             m_card = std::move(card);
-            m_laidWidth = -1;
-            updateGeometry();
-            update();
+            relayOut();
+        }
+
+        void setEmojiFont(const QFont& font)
+        {
+            m_card.emojiFont = font;
+            relayOut();
         }
 
         bool hasHeightForWidth() const override { return true; }
@@ -420,6 +432,13 @@ namespace {
         }
 
     private:
+        void relayOut()
+        {
+            m_laidWidth = -1;
+            updateGeometry();
+            update();
+        }
+
         double laidOut(int width) const
         {
             if (width != m_laidWidth) {
@@ -470,6 +489,8 @@ void BaseOverlay::setPayload(const nlohmann::ordered_json& payload)
 {
     static_cast<CardView*>(m_scroll->widget())->setCard(readCard(payload));
 }
+
+void BaseOverlay::setEmojiFont(const QFont& font) { static_cast<CardView*>(m_scroll->widget())->setEmojiFont(font); }
 
 void BaseOverlay::resizeEvent(QResizeEvent* event)
 {

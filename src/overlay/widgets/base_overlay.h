@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class QFont;
 class QScrollArea;
 
 namespace zq::ui {
@@ -21,6 +22,9 @@ public:
     ~BaseOverlay() override;
 
     void setPayload(const nlohmann::ordered_json& payload) override;
+    /// The font the card's emoji are drawn in (its size is the card's): the system's colour emoji font
+    /// unless set. The card is laid out again.
+    void setEmojiFont(const QFont& font);
 
     /// The player's title chips: "titles" split at ",", trimmed, empty parts dropped, then "Elo max N" when
     /// the peak rating is above 0.

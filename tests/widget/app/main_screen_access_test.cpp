@@ -2,6 +2,8 @@
 // Display tab from top to bottom, and every button has a name that a screen reader can speak.
 #include "app/feature_directory.h"
 #include "app/main_window_manager.h"
+#include "features/knowledge_base/presentation/knowledge_base_notifier.h"
+#include "features/knowledge_base/presentation/widgets/knowledge_base_tab.h"
 #include "features/library/presentation/library_notifier.h"
 #include "features/timer/presentation/widgets/time_panel.h"
 
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -214,25 +217,63 @@ TEST_F(MainScreenAccessTest, EveryTabIsWalkedWithSpokenRussianNames)
     ASSERT_TRUE(zq::test::await(library.addPhrase(QString::fromUtf8("Хорошей партии!"))));
     drainDatabase();
 
+    // A player and a tournament of the knowledge base, named as the shipped Russian texts name them.
+    zq::test::result(database().run([](zq::db::AppDatabase& d) {
+        d.playerDao.upsertPlayer(zq::db::PlayersCompanion { .playerId = QStringLiteral("steinitz_wilhelm"),
+            .lastName = QString::fromUtf8("Стейниц"),
+            .firstName = QString::fromUtf8("Вильгельм"),
+            .fullName = QString::fromUtf8("Вильгельм Стейниц"),
+            .country = QStringLiteral("AT"),
+            .worldChampion = true });
+        d.tournamentDao.upsertTournament(zq::db::TournamentsCompanion { .tournamentId = QStringLiteral("wcc_1886"),
+            .name = QString::fromUtf8("Матч за звание чемпиона мира 1886"),
+            .type = QStringLiteral("wcc"),
+            .year = 1886,
+            .location = QString::fromUtf8("Нью-Йорк"),
+            .winnerId = std::optional<QString>(QStringLiteral("steinitz_wilhelm")),
+            .winnerName = QString::fromUtf8("Вильгельм Стейниц"),
+            .runnerUpName = QString::fromUtf8("Иоганн Цукерторт") });
+    }));
+    auto& kb = registry.get<zq::KnowledgeBaseNotifier>();
+    const auto showing = [&](zq::ui::KnowledgeBaseTab::Body body) {
+        auto* tab = static_cast<zq::ui::KnowledgeBaseTab*>(named("knowledgeBaseTab"));
+        ASSERT_TRUE(zq::test::waitUntil([&] { return tab && tab->bodyKind() == body; })) << "the card never came";
+    };
+
     auto* tabs = qobject_cast<QTabBar*>(named("mainTabBar"));
     ASSERT_NE(tabs, nullptr);
     const struct {
         const char* name;
         int index;
         QStringList mustReach;
+        std::function<void()> prepare;
     } rows[] = {
-        { "Display", 0, {} },
+        { "Display", 0, {}, {} },
         { "Library", 1,
             { QStringLiteral("phraseCategoryList"), QStringLiteral("phrasePinButton"),
                 QStringLiteral("phraseMessageButton"), QStringLiteral("phraseEditButton"),
-                QStringLiteral("phraseDeleteButton") } },
-        { "Database", 2, {} },
-        { "Settings", 3, {} },
+                QStringLiteral("phraseDeleteButton") },
+            {} },
+        { "Database", 2, {}, {} },
+        { "Database, player card", 2, { QStringLiteral("kbSearchField"), QStringLiteral("kbBackButton") },
+            [&] {
+                zq::test::await(kb.selectPlayer(QStringLiteral("steinitz_wilhelm")));
+                showing(zq::ui::KnowledgeBaseTab::Body::player);
+            } },
+        { "Database, tournament card", 2,
+            { QStringLiteral("kbSearchField"), QStringLiteral("kbBackButton"), QStringLiteral("kbWinnerRow") },
+            [&] {
+                zq::test::await(kb.selectTournament(QStringLiteral("wcc_1886")));
+                showing(zq::ui::KnowledgeBaseTab::Body::tournament);
+            } },
+        { "Settings", 3, {}, {} },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         tabs->setCurrentIndex(row.index);
         drainDatabase();
+        if (row.prepare)
+            row.prepare();
         QCoreApplication::processEvents();
         const QList<QWidget*> walk = tabWalk();
         EXPECT_GT(walk.size(), 2) << "Tab reaches the tab's controls";
@@ -267,6 +308,22 @@ TEST_F(MainScreenAccessTest, EveryTabIsWalkedWithSpokenRussianNames)
         for (const QString& wanted : row.mustReach)
             EXPECT_TRUE(names.contains(wanted))
                 << wanted.toStdString() << " is not reached by Tab: " << names.join(QLatin1Char(' ')).toStdString();
+        if (row.index == 2) {
+            // Where a user starts on this tab: the first Tab from the search field.
+            QWidget* field = named("kbSearchField");
+            ASSERT_NE(field, nullptr);
+            field->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(field, Qt::Key_Tab);
+            QWidget* next = screen().focusWidget();
+            ASSERT_NE(next, nullptr);
+            ASSERT_NE(next, field) << "Tab stays in the search field";
+            const std::string seen
+                = std::string(row.name) + ", after the search field: " + describe(next).toStdString();
+            EXPECT_FALSE(unspeakable(spokenName(next))) << seen;
+            const QAccessible::Role role = QAccessible::queryAccessibleInterface(next)->role();
+            EXPECT_NE(role, QAccessible::Client) << seen;
+            EXPECT_NE(role, QAccessible::NoRole) << seen;
+        }
     }
 }
 

@@ -5,6 +5,9 @@
 #include "features/favorites/presentation/favorites_notifier.h"
 #include "features/favorites/presentation/widgets/favorite_chip.h"
 #include "features/message/presentation/message_notifier.h"
+#include "shared/theme/zelqorin_theme.h"
+#include "shared/widgets/material_icons.h"
+#include "shared/widgets/section_card.h"
 
 #include "../../../unit/features/feature_test_support.h"
 
@@ -29,6 +32,7 @@ using zq::test::await;
 using zq::test::waitUntil;
 using zq::ui::FavoriteChip;
 using zq::ui::FavoritesBar;
+using zq::ui::MaterialIcons;
 
 class FavoritesBarTest : public zq::test::FeatureFixture {
 protected:
@@ -91,6 +95,27 @@ TEST_F(FavoritesBarTest, EmptyShowsTheUpperCaseTitleAndTheElidedHint)
     EXPECT_LE(bar->hintLabel()->fontMetrics().horizontalAdvance(cut), bar->hintLabel()->width());
 }
 
+TEST_F(FavoritesBarTest, TheTitleStartsWhereThePanelTitlesBelowItStart)
+{
+    // The Display tab's column: no margins, the bar above a panel's card.
+    QWidget column;
+    column.resize(480, 200);
+    auto* layout = new QVBoxLayout(&column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* columnBar = new FavoritesBar(registry, {}, &column);
+    auto* panel = new zq::ui::SectionCard(zq::tr(QStringLiteral("message"), lang), nullptr, {}, new QWidget, false, {});
+    layout->addWidget(columnBar);
+    layout->addWidget(panel, 1);
+    column.show();
+    drainDatabase();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(columnBar->isShowingHint());
+    const int titleLeft = columnBar->titleLabel()->mapTo(&column, QPoint()).x();
+    EXPECT_EQ(titleLeft, panel->titleLabel()->mapTo(&column, QPoint()).x());
+    EXPECT_GE(titleLeft, 12);
+}
+
 TEST_F(FavoritesBarTest, ChipsFollowTheListWithLabelsCutAt130Pixels)
 {
     makeBar();
@@ -109,6 +134,45 @@ TEST_F(FavoritesBarTest, ChipsFollowTheListWithLabelsCutAt130Pixels)
     EXPECT_TRUE(longRussian.startsWith(cut.chopped(1)));
     EXPECT_LE(chips[1]->label()->fontMetrics().horizontalAdvance(cut), FavoriteChip::labelMaxWidth);
     EXPECT_EQ(FavoriteChip::iconOf(FavoriteKind::message), FavoriteChip::iconOf(FavoriteKind::phrase));
+}
+
+TEST_F(FavoritesBarTest, EachKindShowsItsIconAndATournamentTheOutlinedTrophy)
+{
+    makeBar();
+    const QColor accent = zq::ui::ZelqorinTheme::colors(zq::ui::ZelqorinTheme::currentIsDark()).accent;
+    const struct {
+        const char* name;
+        FavoriteKind kind;
+        const char* refKey;
+        zq::ui::MaterialIcon glyph; // drawn from the font, when not outlined
+        bool outlined;
+    } rows[] = {
+        { "message", FavoriteKind::message, "Bonjour", MaterialIcons::chatBubbleOutline, false },
+        { "player", FavoriteKind::player, "lasker_emanuel", MaterialIcons::personOutline, false },
+        { "tournament", FavoriteKind::tournament, "wcc_1894", MaterialIcons::emojiEvents, true },
+    };
+    for (const auto& row : rows)
+        ASSERT_TRUE(await(favorites().togglePin(row.kind, QString::fromLatin1(row.refKey), row.refKey))) << row.name;
+    QCoreApplication::processEvents();
+    save("favorites_bar_kinds.png");
+    const QList<FavoriteChip*> chips = bar->chips();
+    ASSERT_EQ(chips.size(), qsizetype(std::size(rows)));
+    for (int i = 0; i < chips.size(); ++i) {
+        const auto& row = rows[i];
+        SCOPED_TRACE(row.name);
+        const QLabel* icon = chips[i]->icon();
+        ASSERT_EQ(chips[i]->item().kind, row.kind);
+        if (!row.outlined) {
+            EXPECT_EQ(icon->text(), QString(QChar(row.glyph)));
+            continue;
+        }
+        // The font's trophy is filled: the outlined one is its painted outline, in the accent colour.
+        EXPECT_TRUE(icon->text().isEmpty()) << "the filled glyph";
+        const QImage shown = icon->pixmap().toImage();
+        const qreal dpr = icon->devicePixelRatioF();
+        EXPECT_EQ(shown, MaterialIcons::outlinedPixmap(MaterialIcons::emojiEvents, 14, accent, dpr).toImage());
+        EXPECT_NE(shown, MaterialIcons::pixmap(MaterialIcons::emojiEvents, 14, 14, accent, dpr).toImage());
+    }
 }
 
 TEST_F(FavoritesBarTest, TheWheelScrollsSidewaysAndStopsAtBothEnds)

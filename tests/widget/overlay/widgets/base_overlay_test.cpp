@@ -1,5 +1,6 @@
 #include "overlay/widgets/base_overlay.h"
 
+#include "overlay/widgets/overlay_common.h"
 #include "shared/widgets/country_flag.h"
 #include "test_support.h"
 
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -206,8 +208,71 @@ TEST_F(BaseOverlayTest, LongNameWrapsInsideTheRowWithItsTrophy)
     EXPECT_EQ(countPixels(image, QRect(481, 0, 19, 400), isBrightText), 0);
     EXPECT_GT(countPixels(image, QRect(66, 48, 400, 20), isBrightText), 100);
 #ifndef Q_OS_WIN // no colour emoji under Wine
-    EXPECT_GT(countPixels(image, QRect(66, 15, 414, 60), isGold), 20);
+    EXPECT_GT(countPixels(image, QRect(66, 15, 414, 80), isGold), 20); // after the name, or below it
 #endif
+}
+
+// Under Wine no font has the trophy, and whatever stands in for it must not squeeze the name: the name is laid
+// out as it is without a trophy, and the trophy follows it.
+TEST(BaseOverlayTrophy, TheNameKeepsItsLinesWhateverTheEmojiFontDraws)
+{
+    QFont glyphless(QStringLiteral("Roboto"));
+    glyphless.setStyleStrategy(QFont::NoFontMerging);
+    ASSERT_FALSE(QFontMetricsF(glyphless).inFontUcs4(0x1F3C6));
+    const struct {
+        const char* name;
+        std::optional<QFont> emojiFont; // the card's own when unset
+    } fonts[] = { { "the card's emoji font", std::nullopt }, { "a font without the trophy", glyphless } };
+
+    const QString tight = QStringLiteral("Wilhelm Steinitz");
+    const double tightWidth
+        = QFontMetricsF(zq::ui::resolveOverlayFont("Roboto", Qt::white, 20, 700).font).horizontalAdvance(tight);
+    const struct {
+        const char* name;
+        QString fullName;
+        int width;
+    } rows[] = {
+        { "a short name on one line", QStringLiteral("Emanuel Lasker"), 500 },
+        { "a name that just fits the row, the trophy below it", tight, int(std::ceil(40 + tightWidth + 3)) },
+        { "a long name wraps by words",
+            QStringLiteral("Александр Александрович Алехин-Длиннофамильный Третий Чемпион Мира"), 500 },
+    };
+    for (const auto& row : rows) {
+        const json payload { { "fullName", row.fullName.toStdString() }, { "fontFamily", "Roboto" },
+            { "fontSize", 44 } };
+        BaseOverlay plain;
+        plain.resize(row.width, 200);
+        plain.show();
+        plain.setPayload(payload);
+        // Only the name is drawn, in white: its pixels without a trophy.
+        const QImage alone = render(plain);
+        const int namePixels = countPixels(alone, alone.rect(), [](QRgb c) { return qGray(c) > 200; });
+        ASSERT_GT(namePixels, 100) << row.name;
+        for (const auto& font : fonts) {
+            SCOPED_TRACE(std::string(row.name) + ", " + font.name);
+            BaseOverlay champion;
+            champion.resize(row.width, 200);
+            champion.show();
+            if (font.emojiFont)
+                champion.setEmojiFont(*font.emojiFont);
+            json withTrophy = payload;
+            withTrophy["isWorldChampion"] = true;
+            champion.setPayload(withTrophy);
+            const QImage image
+                = render(champion, QStringLiteral("trophy_%1_%2").arg(row.width).arg(font.emojiFont ? 1 : 0));
+            // Every pixel of the name alone is still there, the name's lines as they were (the trophy may add
+            // pixels, and a trophy taller than the line may push the name down a little).
+            int fewestMissing = namePixels;
+            for (int dy = 0; dy <= 6; ++dy) {
+                int missing = 0;
+                for (int y = 0; y + dy < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        missing += qGray(alone.pixel(x, y)) > 200 && qGray(image.pixel(x, y + dy)) < 120 ? 1 : 0;
+                fewestMissing = std::min(fewestMissing, missing);
+            }
+            EXPECT_LE(fewestMissing, namePixels / 50) << "of " << namePixels << " pixels of the name";
+        }
+    }
 }
 
 TEST_F(BaseOverlayTest, LargerFontSizeScalesTheCard)

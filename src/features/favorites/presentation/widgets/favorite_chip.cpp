@@ -49,10 +49,17 @@ FavoriteChip::FavoriteChip(zq::FavoriteItem item, bool dark, QString closeToolti
     setAttribute(Qt::WA_Hover);
     setFixedHeight(24);
 
-    m_icon = new QLabel(QString(QChar(iconOf(m_item.kind))));
-    m_icon->setTextFormat(Qt::PlainText);
-    m_icon->setFont(MaterialIcons::font(14));
+    m_icon = new QLabel;
+    m_icon->setObjectName(QStringLiteral("favoriteChipIcon"));
     m_icon->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(c.accent.name()));
+    if (m_item.kind == zq::FavoriteKind::tournament) {
+        // The font ships the filled trophy only; its painted outline is the outlined form.
+        m_icon->setPixmap(MaterialIcons::outlinedPixmap(iconOf(m_item.kind), 14, c.accent, devicePixelRatioF()));
+    } else {
+        m_icon->setTextFormat(Qt::PlainText);
+        m_icon->setFont(MaterialIcons::font(14));
+        m_icon->setText(QString(QChar(iconOf(m_item.kind))));
+    }
 
     m_label = new QLabel;
     m_label->setObjectName(QStringLiteral("favoriteChipLabel"));

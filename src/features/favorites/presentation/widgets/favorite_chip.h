@@ -27,6 +27,8 @@ public:
     const zq::FavoriteItem& item() const { return m_item; }
     bool isHovered() const { return m_hovered; }
     QLabel* label() const { return m_label; }
+    /// The kind's icon: a glyph of the icon font, or the painted outline of one the font ships filled only.
+    QLabel* icon() const { return m_icon; }
     QToolButton* closeMark() const { return m_close; }
     /// The close mark's size from nothing (0) to full (1): it grows in and out over 120 ms.
     QVariantAnimation* closeMarkAnimation() const { return m_grow; }

@@ -38,7 +38,9 @@ FavoritesBar::FavoritesBar(zq::ProviderRegistry& registry, DeleteGuard::Clock cl
 
     m_emptyView = new QWidget;
     auto* emptyLayout = new QHBoxLayout(m_emptyView);
-    emptyLayout->setContentsMargins(4, 0, 4, 0);
+    // The title starts where the titles of the panels below it do: their card's frame and margin, then the
+    // header's 14 px inset.
+    emptyLayout->setContentsMargins(16, 0, 4, 0);
     emptyLayout->setSpacing(6);
     m_title = new QLabel;
     m_title->setObjectName(QStringLiteral("favoritesTitle"));

@@ -13,6 +13,8 @@ QLabel* kbIconLabel(MaterialIcon icon, qreal pixelSize, const QColor& color, QWi
     label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
     label->setFixedSize(qCeil(pixelSize), qCeil(pixelSize));
     label->setAlignment(Qt::AlignCenter);
+    // A drawing, not a text: a screen reader would read the glyph's private code point.
+    label->setAccessibleName(QStringLiteral(" "));
     return label;
 }
 

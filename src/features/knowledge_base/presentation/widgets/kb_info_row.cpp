@@ -17,6 +17,7 @@ KbInfoRow::KbInfoRow(QWidget* parent)
     m_icon->setFont(MaterialIcons::font(16));
     m_icon->setFixedSize(18, 18);
     m_icon->setAlignment(Qt::AlignCenter);
+    m_icon->setAccessibleName(QStringLiteral(" ")); // a drawing: its glyph is a private code point
     m_label = new QLabel(this);
     m_label->setTextFormat(Qt::PlainText);
     m_plain = new ElidedLabel(this);
