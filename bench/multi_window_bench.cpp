@@ -1,6 +1,8 @@
 // Create-to-ready of one sub-window process, the round trip of one 2 KB message to it, and the memory of
 // an idle sub-window. Run under an X server (scripts/bench does) so the child makes a real native window.
 #include "app/window_entry.h"
+#include "core/constants/window_messages.h"
+#include "multi_window/host_protocol.h"
 #include "multi_window/multi_window_client.h"
 #include "multi_window/multi_window_host.h"
 
@@ -51,11 +53,11 @@ QCoro::Task<bool> finished(QCoro::Task<> task)
 QCborMap frame()
 {
     QCborMap options;
-    options.insert(QStringLiteral("left"), 200.0);
-    options.insert(QStringLiteral("top"), 100.0);
-    options.insert(QStringLiteral("width"), 600.0);
-    options.insert(QStringLiteral("height"), 200.0);
-    options.insert(QStringLiteral("frameless"), true);
+    options.insert(zq::mw::HostKey::left, 200.0);
+    options.insert(zq::mw::HostKey::top, 100.0);
+    options.insert(zq::mw::HostKey::width, 600.0);
+    options.insert(zq::mw::HostKey::height, 200.0);
+    options.insert(zq::mw::HostKey::frameless, true);
     return options;
 }
 
@@ -137,7 +139,7 @@ void BM_MessageRoundTrip2KB(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        auto answer = run(client.invokeMethod(id, QStringLiteral("updateState"), payload));
+        auto answer = run(client.invokeMethod(id, zq::WindowMessage::updateState, payload));
         const double ms = clock.nsecsElapsed() / 1e6;
         state.SetIterationTime(ms / 1000.0);
         if (!answer) {

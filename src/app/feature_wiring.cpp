@@ -3,6 +3,7 @@
 
 #include "app/main_screen/main_screen.h"
 
+#include "core/constants/app_constants.h"
 #include "core/database/app_database.h"
 #include "core/providers/app_language_notifier.h"
 #include "core/providers/provider_registry.h"
@@ -93,13 +94,13 @@ void wireFeatures(ProviderRegistry& registry)
 void registerFeatures(ProviderRegistry& registry, FeatureDirectory& directory)
 {
     wireFeatures(registry);
-    directory.setOverlayFeature(QStringLiteral("message"), [&registry] { return &registry.get<MessageNotifier>(); });
-    directory.setOverlayFeature(QStringLiteral("timer"), [&registry] { return &registry.get<TimerNotifier>(); });
-    directory.setOverlayFeature(QStringLiteral("chrono"), [&registry] { return &registry.get<ChronoNotifier>(); });
-    directory.setOverlayFeature(QStringLiteral("diagram"), [&registry] { return &registry.get<DiagramNotifier>(); });
+    directory.setOverlayFeature(AppConstants::messageKind, [&registry] { return &registry.get<MessageNotifier>(); });
+    directory.setOverlayFeature(AppConstants::timerKind, [&registry] { return &registry.get<TimerNotifier>(); });
+    directory.setOverlayFeature(AppConstants::chronoKind, [&registry] { return &registry.get<ChronoNotifier>(); });
+    directory.setOverlayFeature(AppConstants::diagramKind, [&registry] { return &registry.get<DiagramNotifier>(); });
     directory.seedReferenceDiagrams
         = [&registry](QString lang) { return seedThenReloadDiagrams(registry, std::move(lang)); };
-    directory.setOverlayFeature(QStringLiteral("base"), [&registry] { return &registry.get<BaseOverlayNotifier>(); });
+    directory.setOverlayFeature(AppConstants::baseKind, [&registry] { return &registry.get<BaseOverlayNotifier>(); });
 
     // The shortcut acts on the countdown in either time mode, never on the stopwatch.
     directory.timerToggle = [&registry] {

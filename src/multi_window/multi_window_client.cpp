@@ -1,5 +1,6 @@
 #include "multi_window/multi_window_client.h"
 
+#include "multi_window/host_protocol.h"
 #include "multi_window/multi_window_error.h"
 
 #include <QCborArray>
@@ -21,8 +22,7 @@ namespace {
 
     QCoro::Task<WindowController> create(std::shared_ptr<MultiWindowTransport> transport, QCborMap argument)
     {
-        const QCborValue answer
-            = co_await transport->invoke(Channel::Control, QStringLiteral("createWindow"), argument);
+        const QCborValue answer = co_await transport->invoke(Channel::Control, HostCall::createWindow, argument);
         if (!fitsWindowId(answer))
             throw MultiWindowError(QStringLiteral("createWindow answered no window id"));
         co_return WindowController(transport, int(answer.toInteger()));
@@ -31,7 +31,7 @@ namespace {
     QCoro::Task<QList<int>> listIds(std::shared_ptr<MultiWindowTransport> transport)
     {
         const QCborValue answer
-            = co_await transport->invoke(Channel::Control, QStringLiteral("getAllSubWindowIds"), QCborValue(nullptr));
+            = co_await transport->invoke(Channel::Control, HostCall::getAllSubWindowIds, QCborValue(nullptr));
         QList<int> ids;
         if (isNothing(answer))
             co_return ids;
@@ -52,10 +52,10 @@ namespace {
 
     QCoro::Task<QCborValue> dispatch(MultiWindowClient::MethodHandler handler, QString method, QCborValue argument)
     {
-        const QCborValue from = argument.toMap().value(QStringLiteral("fromWindowId"));
+        const QCborValue from = argument.toMap().value(HostKey::fromWindowId);
         if (!fitsWindowId(from))
             throw MultiWindowError(QStringLiteral("message \"%1\" has no integer fromWindowId").arg(method));
-        co_return co_await handler(method, argument.toMap().value(QStringLiteral("arguments")), int(from.toInteger()));
+        co_return co_await handler(method, argument.toMap().value(HostKey::arguments), int(from.toInteger()));
     }
 }
 
@@ -67,7 +67,7 @@ MultiWindowClient::MultiWindowClient(std::shared_ptr<MultiWindowTransport> trans
 QCoro::Task<WindowController> MultiWindowClient::createWindow(QString startText, QCborMap options) const
 {
     QCborMap argument;
-    argument.insert(QStringLiteral("arguments"), startText);
+    argument.insert(HostKey::arguments, startText);
     for (auto it = options.cbegin(); it != options.cend(); ++it)
         argument.insert(it.key(), it.value());
     return create(m_transport, argument);
@@ -78,8 +78,8 @@ QCoro::Task<QList<int>> MultiWindowClient::getAllSubWindowIds() const { return l
 QCoro::Task<QCborValue> MultiWindowClient::invokeMethod(int targetWindowId, QString method, QCborValue argument) const
 {
     QCborMap map;
-    map.insert(QStringLiteral("targetWindowId"), targetWindowId);
-    map.insert(QStringLiteral("arguments"), isNothing(argument) ? QCborValue(nullptr) : argument);
+    map.insert(HostKey::targetWindowId, targetWindowId);
+    map.insert(HostKey::arguments, isNothing(argument) ? QCborValue(nullptr) : argument);
     return send(m_transport, method, map);
 }
 

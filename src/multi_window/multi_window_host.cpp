@@ -3,6 +3,7 @@
 #include "core/utils/log.h"
 #include "core/utils/spawn.h"
 #include "multi_window/framed_peer.h"
+#include "multi_window/host_protocol.h"
 #include "multi_window/in_process_multi_window_transport.h"
 #include "multi_window/multi_window_error.h"
 #include "multi_window/peer_credentials.h"
@@ -31,8 +32,8 @@ const char* const MultiWindowHost::parentPidEnvVar = "ZQ_MW_PARENT_PID";
 
 namespace {
     const QString kMultiWindowTag = QStringLiteral("[MultiWindow]");
-    const QString kControl = QStringLiteral("control");
-    const QString kMessage = QStringLiteral("message");
+    const QString kControl = HostChannel::control;
+    const QString kMessage = HostChannel::message;
     constexpr std::chrono::milliseconds kHelloTimeout { 5000 };
 
     bool isNumber(const QCborValue& v) { return (v.isInteger() || v.isDouble()) && std::isfinite(v.toDouble()); }
@@ -74,7 +75,7 @@ namespace {
         if (!peer)
             co_return;
         try {
-            co_await peer->call(kControl, QStringLiteral("close"), windowId, MultiWindowHost::closeGrace);
+            co_await peer->call(kControl, HostCall::close, windowId, MultiWindowHost::closeGrace);
         } catch (...) {
             // It is killed after the grace period whatever it answered.
         }
@@ -256,26 +257,25 @@ QCoro::Task<QCborValue> MultiWindowHost::handleCall(
 QCoro::Task<QCborValue> MultiWindowHost::createWindow(QCborValue argument)
 {
     const QCborMap map = argument.toMap();
-    const QCborValue startText = map.value(QStringLiteral("arguments"));
+    const QCborValue startText = map.value(HostKey::arguments);
     if (!argument.isMap() || !startText.isString())
         throw MultiWindowError(QStringLiteral("createWindow needs the start text under \"arguments\""));
     QCborMap geometry;
-    for (const QString& key :
-        { QStringLiteral("left"), QStringLiteral("top"), QStringLiteral("width"), QStringLiteral("height") }) {
+    for (const QLatin1StringView key : { HostKey::left, HostKey::top, HostKey::width, HostKey::height }) {
         const QCborValue v = map.value(key);
         if (!isNumber(v))
             throw MultiWindowError(QStringLiteral("createWindow needs a number under \"%1\"").arg(key));
         geometry.insert(key, v.toDouble());
     }
-    const QCborValue frameless = map.value(QStringLiteral("frameless"));
+    const QCborValue frameless = map.value(HostKey::frameless);
     if (!frameless.isUndefined() && !frameless.isBool())
         throw MultiWindowError(QStringLiteral("createWindow needs a boolean under \"frameless\""));
-    geometry.insert(QStringLiteral("frameless"), frameless.toBool(false));
+    geometry.insert(HostKey::frameless, frameless.toBool(false));
     if (m_shuttingDown || !m_server || !m_server->isListening())
         throw MultiWindowError(QStringLiteral("the multi-window host is not running"));
 
     const int id = m_nextId++;
-    geometry.insert(QStringLiteral("windowId"), id);
+    geometry.insert(HostKey::windowId, id);
     Child child;
     child.token = newToken();
     child.geometry = geometry;
@@ -333,12 +333,12 @@ QCoro::Task<QCborValue> MultiWindowHost::createWindow(QCborValue argument)
 
 QCoro::Task<QCborValue> MultiWindowHost::control(int callerId, QString method, QCborValue argument)
 {
-    if (method == QLatin1String("createWindow")) {
+    if (method == HostCall::createWindow) {
         if (callerId != 0)
             throw MultiWindowError(QStringLiteral("only the main window may create windows"));
         co_return co_await createWindow(argument);
     }
-    if (method == QLatin1String("getAllSubWindowIds")) {
+    if (method == HostCall::getAllSubWindowIds) {
         QCborArray ids;
         for (int id : subWindowIds())
             ids.append(id);
@@ -347,9 +347,9 @@ QCoro::Task<QCborValue> MultiWindowHost::control(int callerId, QString method, Q
 
     std::optional<int> target;
     const QCborMap map = argument.toMap();
-    if (method == QLatin1String("setTitle") || method == QLatin1String("setFrame")) {
-        target = windowIdOf(map.value(QStringLiteral("windowId")));
-    } else if (method == QLatin1String("show") || method == QLatin1String("hide") || method == QLatin1String("close")) {
+    if (method == HostCall::setTitle || method == HostCall::setFrame) {
+        target = windowIdOf(map.value(HostKey::windowId));
+    } else if (method == HostCall::show || method == HostCall::hide || method == HostCall::close) {
         target = windowIdOf(argument);
     } else {
         throw MultiWindowError(QStringLiteral("unknown control call \"%1\"").arg(method));
@@ -361,12 +361,12 @@ QCoro::Task<QCborValue> MultiWindowHost::control(int callerId, QString method, Q
             + QStringLiteral(" Refused \"%1\" from window %2 for window %3").arg(method).arg(callerId).arg(*target));
         throw MultiWindowError(QStringLiteral("window %1 may not control window %2").arg(callerId).arg(*target));
     }
-    if (method == QLatin1String("setTitle") && !map.value(QStringLiteral("title")).isString())
+    if (method == HostCall::setTitle && !map.value(HostKey::title).isString())
         throw MultiWindowError(QStringLiteral("setTitle needs a text under \"title\""));
-    if (method == QLatin1String("setFrame")) {
-        for (const char* key : { "left", "top", "width", "height" })
-            if (!isNumber(map.value(QLatin1String(key))))
-                throw MultiWindowError(QStringLiteral("setFrame needs a number under \"%1\"").arg(QLatin1String(key)));
+    if (method == HostCall::setFrame) {
+        for (const QLatin1StringView key : { HostKey::left, HostKey::top, HostKey::width, HostKey::height })
+            if (!isNumber(map.value(key)))
+                throw MultiWindowError(QStringLiteral("setFrame needs a number under \"%1\"").arg(key));
     }
 
     if (*target == 0)
@@ -375,7 +375,7 @@ QCoro::Task<QCborValue> MultiWindowHost::control(int callerId, QString method, Q
     auto it = m_children.find(*target);
     if (it == m_children.end() || !it->second.peer || it->second.closing)
         throw MultiWindowError(QStringLiteral("there is no window %1").arg(*target));
-    if (method == QLatin1String("close")) {
+    if (method == HostCall::close) {
         it->second.closing = true;
         killAfterGrace(*target);
     }
@@ -384,15 +384,15 @@ QCoro::Task<QCborValue> MultiWindowHost::control(int callerId, QString method, Q
 
 QCoro::Task<QCborValue> MultiWindowHost::relay(int fromWindowId, QString method, QCborValue argument)
 {
-    const std::optional<int> target = windowIdOf(argument.toMap().value(QStringLiteral("targetWindowId")));
+    const std::optional<int> target = windowIdOf(argument.toMap().value(HostKey::targetWindowId));
     if (!target)
         throw MultiWindowError(QStringLiteral("message \"%1\" has no integer targetWindowId").arg(method));
-    QCborValue arguments = argument.toMap().value(QStringLiteral("arguments"));
+    QCborValue arguments = argument.toMap().value(HostKey::arguments);
     if (arguments.isUndefined())
         arguments = QCborValue(nullptr);
     QCborMap delivered;
-    delivered.insert(QStringLiteral("fromWindowId"), fromWindowId);
-    delivered.insert(QStringLiteral("arguments"), arguments);
+    delivered.insert(HostKey::fromWindowId, fromWindowId);
+    delivered.insert(HostKey::arguments, arguments);
 
     if (*target == 0) {
         auto handler = m_mainHandler;
@@ -420,18 +420,18 @@ QCborValue MultiWindowHost::applyToMainWindow(const QString& method, const QCbor
     if (!m_mainWindow)
         throw MultiWindowError(QStringLiteral("the main window is not available"));
     const QCborMap map = argument.toMap();
-    if (method == QLatin1String("setTitle")) {
-        m_mainWindow->setWindowTitle(map.value(QStringLiteral("title")).toString());
-    } else if (method == QLatin1String("setFrame")) {
-        m_mainWindow->setGeometry(int(std::lround(map.value(QStringLiteral("left")).toDouble())),
-            int(std::lround(map.value(QStringLiteral("top")).toDouble())),
-            int(std::lround(map.value(QStringLiteral("width")).toDouble())),
-            int(std::lround(map.value(QStringLiteral("height")).toDouble())));
-    } else if (method == QLatin1String("show")) {
+    if (method == HostCall::setTitle) {
+        m_mainWindow->setWindowTitle(map.value(HostKey::title).toString());
+    } else if (method == HostCall::setFrame) {
+        m_mainWindow->setGeometry(int(std::lround(map.value(HostKey::left).toDouble())),
+            int(std::lround(map.value(HostKey::top).toDouble())),
+            int(std::lround(map.value(HostKey::width).toDouble())),
+            int(std::lround(map.value(HostKey::height).toDouble())));
+    } else if (method == HostCall::show) {
         m_mainWindow->show();
-    } else if (method == QLatin1String("hide")) {
+    } else if (method == HostCall::hide) {
         m_mainWindow->hide();
-    } else if (method == QLatin1String("close")) {
+    } else if (method == HostCall::close) {
         m_mainWindow->close();
     }
     return QCborValue(nullptr);
@@ -461,11 +461,11 @@ QCoro::Task<QCborValue> MultiWindowHost::onUnauthenticatedCall(
 {
     if (!peer)
         throw MultiWindowError(QStringLiteral("connection closed"));
-    if (channel != kControl || method != QLatin1String("hello"))
+    if (channel != kControl || method != HostCall::hello)
         throw refusal(peer, QStringLiteral("the first call must be \"hello\""));
     if (!sameUser)
         throw refusal(peer, QStringLiteral("the peer is not our user"));
-    const QString token = argument.toMap().value(QStringLiteral("token")).toString();
+    const QString token = argument.toMap().value(HostKey::token).toString();
     auto it = m_children.begin();
     for (; it != m_children.end(); ++it)
         if (!it->second.peer && !it->second.token.isEmpty() && sameToken(it->second.token, token))
@@ -488,7 +488,7 @@ QCoro::Task<QCborValue> MultiWindowHost::onUnauthenticatedCall(
 
 QCoro::Task<QCborValue> MultiWindowHost::onChildCall(int windowId, QString channel, QString method, QCborValue argument)
 {
-    if (channel == kControl && method == QLatin1String("ready")) {
+    if (channel == kControl && method == HostCall::ready) {
         auto it = m_children.find(windowId);
         if (it != m_children.end() && !it->second.ready && !it->second.closing) {
             it->second.ready = true;

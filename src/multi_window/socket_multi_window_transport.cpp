@@ -1,6 +1,7 @@
 #include "multi_window/socket_multi_window_transport.h"
 
 #include "multi_window/framed_peer.h"
+#include "multi_window/host_protocol.h"
 #include "multi_window/multi_window_error.h"
 
 #include <exception>
@@ -10,8 +11,8 @@ namespace zq::mw {
 namespace {
     bool isWindowCommand(const QString& method)
     {
-        return method == QLatin1String("setTitle") || method == QLatin1String("setFrame")
-            || method == QLatin1String("show") || method == QLatin1String("hide") || method == QLatin1String("close");
+        return method == HostCall::setTitle || method == HostCall::setFrame || method == HostCall::show
+            || method == HostCall::hide || method == HostCall::close;
     }
 
     // The waiter holds the flag, not the transport: the connection may end after the transport has gone.
@@ -25,7 +26,7 @@ namespace {
         QCborValue answer;
         std::exception_ptr error;
         try {
-            answer = co_await peer->call(QStringLiteral("control"), method, argument);
+            answer = co_await peer->call(HostChannel::control, method, argument);
         } catch (...) {
             error = std::current_exception();
         }
@@ -45,7 +46,7 @@ SocketMultiWindowTransport::SocketMultiWindowTransport(FramedPeer* peer)
         auto handlers = shared.lock();
         IncomingHandler handler;
         if (handlers)
-            handler = channel == QLatin1String("control") ? handlers->control : handlers->message;
+            handler = channel == HostChannel::control ? handlers->control : handlers->message;
         if (!handler)
             return failedCall(QStringLiteral("this window has no handler for \"%1\"").arg(method));
         return handler(method, argument);
@@ -58,8 +59,7 @@ QCoro::Task<QCborValue> SocketMultiWindowTransport::invoke(Channel channel, QStr
         return failedCall(QStringLiteral("not connected to the multi-window host"));
     if (channel == Channel::Control && isWindowCommand(method))
         return windowCommand(m_peer, method, argument, m_windowClosed);
-    return m_peer->call(
-        channel == Channel::Control ? QStringLiteral("control") : QStringLiteral("message"), method, argument);
+    return m_peer->call(channel == Channel::Control ? HostChannel::control : HostChannel::message, method, argument);
 }
 
 void SocketMultiWindowTransport::setIncomingHandler(IncomingHandler handler)

@@ -1,7 +1,10 @@
 #include "multi_window/sub_window_runtime.h"
 
+#include "core/constants/app_constants.h"
+#include "core/constants/window_messages.h"
 #include "core/utils/log.h"
 #include "multi_window/framed_peer.h"
+#include "multi_window/host_protocol.h"
 #include "multi_window/multi_window_error.h"
 #include "multi_window/multi_window_host.h"
 #include "multi_window/socket_multi_window_transport.h"
@@ -115,16 +118,16 @@ QCoro::Task<> SubWindowRuntime::start(SubWindowArguments arguments, SubWindowPro
     connect(m_peer, &FramedPeer::disconnected, this, &SubWindowRuntime::finished);
 
     QCborMap hello;
-    hello.insert(QStringLiteral("token"), token);
-    hello.insert(QStringLiteral("windowId"), arguments.windowId);
-    const QCborValue geometry = co_await m_peer->call(QStringLiteral("control"), QStringLiteral("hello"), hello);
+    hello.insert(HostKey::token, token);
+    hello.insert(HostKey::windowId, arguments.windowId);
+    const QCborValue geometry = co_await m_peer->call(HostChannel::control, HostCall::hello, hello);
     if (!self)
         co_return;
-    if (!geometry.isMap() || !geometry.toMap().value(QStringLiteral("windowId")).isInteger())
+    if (!geometry.isMap() || !geometry.toMap().value(HostKey::windowId).isInteger())
         throw MultiWindowError(QStringLiteral("the host answered hello without a window"));
-    m_hostWindowId = int(geometry.toMap().value(QStringLiteral("windowId")).toInteger());
-    const auto type = arguments.startObject.find("type");
-    const bool editor = type != arguments.startObject.end() && *type == "editor";
+    m_hostWindowId = int(geometry.toMap().value(HostKey::windowId).toInteger());
+    const auto type = arguments.startObject.find(MessageKey::type);
+    const bool editor = type != arguments.startObject.end() && *type == AppConstants::editorType.latin1();
     makeWindow(geometry.toMap(), editor);
 
     if (program) {
@@ -132,12 +135,12 @@ QCoro::Task<> SubWindowRuntime::start(SubWindowArguments arguments, SubWindowPro
             m_window.get() };
         program(context);
     }
-    co_await m_peer->call(QStringLiteral("control"), QStringLiteral("ready"), QCborValue(nullptr));
+    co_await m_peer->call(HostChannel::control, HostCall::ready, QCborValue(nullptr));
 }
 
 void SubWindowRuntime::makeWindow(const QCborMap& geometry, bool editor)
 {
-    const bool frameless = geometry.value(QStringLiteral("frameless")).toBool();
+    const bool frameless = geometry.value(HostKey::frameless).toBool();
     // A frameless sub-window is an overlay: Qt rewrites the window type and _NET_WM_STATE at every map, so
     // the tool type and "above" must be Qt's own flags to survive a hide and show. The board editor draws
     // its own frame but is an ordinary window: in the taskbar, minimisable, not above others.
@@ -150,9 +153,8 @@ void SubWindowRuntime::makeWindow(const QCborMap& geometry, bool editor)
     // is made, so this must come first. The editor paints an opaque page.
     if (frameless && !editor)
         m_window->setAttribute(Qt::WA_TranslucentBackground);
-    m_window->setGeometry(rounded(geometry.value(QStringLiteral("left"))),
-        rounded(geometry.value(QStringLiteral("top"))), rounded(geometry.value(QStringLiteral("width"))),
-        rounded(geometry.value(QStringLiteral("height"))));
+    m_window->setGeometry(rounded(geometry.value(HostKey::left)), rounded(geometry.value(HostKey::top)),
+        rounded(geometry.value(HostKey::width)), rounded(geometry.value(HostKey::height)));
     // Creates the native window now, unmapped, so it can be found and styled before it is shown.
     m_window->winId();
 }
@@ -162,16 +164,16 @@ QCoro::Task<QCborValue> SubWindowRuntime::onControl(QString method, QCborValue a
     if (!m_window)
         return failedCall(QStringLiteral("the window does not exist yet"));
     const QCborMap map = argument.toMap();
-    if (method == QLatin1String("setTitle")) {
-        m_window->setWindowTitle(map.value(QStringLiteral("title")).toString());
-    } else if (method == QLatin1String("setFrame")) {
-        m_window->setGeometry(rounded(map.value(QStringLiteral("left"))), rounded(map.value(QStringLiteral("top"))),
-            rounded(map.value(QStringLiteral("width"))), rounded(map.value(QStringLiteral("height"))));
-    } else if (method == QLatin1String("show")) {
+    if (method == HostCall::setTitle) {
+        m_window->setWindowTitle(map.value(HostKey::title).toString());
+    } else if (method == HostCall::setFrame) {
+        m_window->setGeometry(rounded(map.value(HostKey::left)), rounded(map.value(HostKey::top)),
+            rounded(map.value(HostKey::width)), rounded(map.value(HostKey::height)));
+    } else if (method == HostCall::show) {
         m_window->show();
-    } else if (method == QLatin1String("hide")) {
+    } else if (method == HostCall::hide) {
         m_window->hide();
-    } else if (method == QLatin1String("close")) {
+    } else if (method == HostCall::close) {
         m_transport->windowClosed();
         m_window->hide();
         // Disconnect once the reply is on its way; the process ends with the connection.

@@ -1,5 +1,6 @@
 #include "overlay/first_drawing_preparation.h"
 
+#include "core/constants/app_constants.h"
 #include "core/utils/log.h"
 #include "overlay/widgets/overlay_common.h"
 #include "shared/widgets/chess_board_widget.h"
@@ -15,7 +16,7 @@ void FirstDrawingPreparation::prepare(const QString& kind, const nlohmann::order
     m_done = true;
     const QString family = safeText(payload, "fontFamily", QStringLiteral("Roboto"));
     QFontMetrics(resolveOverlayFont(family, Qt::white, 40).font).height();
-    if (kind == QLatin1String("diagram")) {
+    if (kind == zq::AppConstants::diagramKind) {
         try {
             ChessBoardWidget::preloadPieces();
         } catch (...) {

@@ -137,7 +137,7 @@ OverlayApp* OverlayApp::start(const zq::mw::SubWindowContext& context, Options o
     return app;
 }
 
-bool OverlayApp::isEditor() const { return m_type == QLatin1String("editor"); }
+bool OverlayApp::isEditor() const { return m_type == zq::AppConstants::editorType; }
 
 } // namespace zq::ui
 

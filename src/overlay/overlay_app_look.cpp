@@ -1,5 +1,6 @@
 #include "overlay/overlay_app.h"
 
+#include "core/constants/app_constants.h"
 #include "overlay/overlay_close_button.h"
 #include "overlay/overlay_fade.h"
 #include "overlay/overlay_resize_grip.h"
@@ -45,7 +46,7 @@ void OverlayApp::buildOverlayLook()
     connect(m_closeButton, &OverlayCloseButton::clicked, this, [this] { hideOverlay(true); });
     connect(m_grip, &OverlayResizeGrip::dragged, this, [this](double dx, double dy) {
         if (m_visible && m_overlayService)
-            m_overlayService->resize(nativeTitle(), m_type == QLatin1String("diagram"), dx, dy);
+            m_overlayService->resize(nativeTitle(), m_type == zq::AppConstants::diagramKind, dx, dy);
     });
     connect(m_grip, &OverlayResizeGrip::dragEnded, this, [this] {
         if (m_overlayService)

@@ -1,5 +1,6 @@
 #include "overlay/overlay_app.h"
 
+#include "core/constants/window_messages.h"
 #include "core/utils/log.h"
 #include "overlay/overlay_message_argument.h"
 #include "overlay/widgets/overlay_common.h"
@@ -67,13 +68,13 @@ QCoro::Task<QCborValue> OverlayApp::onMethodCall(QString method, QCborValue argu
         logLine(logTag + QStringLiteral(" IPC error: \"%1\" from window %2 ignored").arg(method).arg(fromWindowId));
         return answerNothing();
     }
-    if (method == QLatin1String("updateState")) {
+    if (method == WindowMessage::updateState) {
         updateState(arguments);
-    } else if (method == QLatin1String("setFrame")) {
+    } else if (method == WindowMessage::setFrame) {
         return answerAfterOverlayStep(setFrameMessage(arguments));
-    } else if (method == QLatin1String("show")) {
+    } else if (method == WindowMessage::show) {
         showOverlay();
-    } else if (method == QLatin1String("hide")) {
+    } else if (method == WindowMessage::hide) {
         hideOverlay(false);
     }
     return answerNothing();

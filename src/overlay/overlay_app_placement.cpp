@@ -1,5 +1,6 @@
 #include "overlay/overlay_app.h"
 
+#include "core/constants/window_messages.h"
 #include "core/utils/log.h"
 #include "overlay/overlay_fade.h"
 #include "overlay/owned_delay.h"
@@ -12,7 +13,7 @@ namespace {
     {
         QString failure;
         try {
-            co_await client.invokeMethod(0, QStringLiteral("overlayReady"), kind);
+            co_await client.invokeMethod(0, WindowMessage::overlayReady, kind);
         } catch (...) {
             failure = currentExceptionText();
         }

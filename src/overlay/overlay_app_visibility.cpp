@@ -1,5 +1,6 @@
 #include "overlay/overlay_app.h"
 
+#include "core/constants/window_messages.h"
 #include "core/utils/log.h"
 #include "overlay/overlay_fade.h"
 #include "overlay/overlay_message_argument.h"
@@ -46,7 +47,7 @@ void OverlayApp::hideOverlay(bool notifyMain)
             m_fade->reset();
         if (notifyMain) {
             const QString argument = OverlayMessageArgument::hiddenReport(m_type, frame);
-            detach(dropHiddenReportAnswer(m_client.invokeMethod(0, QStringLiteral("overlayHidden"), argument)));
+            detach(dropHiddenReportAnswer(m_client.invokeMethod(0, WindowMessage::overlayHidden, argument)));
         }
     } catch (...) {
         logLine(logTag + QStringLiteral(" hide error: ") + currentExceptionText());

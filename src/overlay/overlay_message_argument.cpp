@@ -1,5 +1,6 @@
 #include "overlay/overlay_message_argument.h"
 
+#include "core/constants/window_messages.h"
 #include "overlay/widgets/overlay_common.h"
 
 #include <stdexcept>
@@ -21,7 +22,7 @@ zq::OverlayFrame OverlayMessageArgument::frame(const QString& text)
 {
     const ordered_json value = object(text);
     double edges[4] = {};
-    const char* keys[4] = { "left", "top", "width", "height" };
+    const char* keys[4] = { MessageKey::left, MessageKey::top, MessageKey::width, MessageKey::height };
     for (int i = 0; i < 4; ++i) {
         const ordered_json& v = member(value, keys[i]);
         if (!v.is_number())
@@ -33,14 +34,15 @@ zq::OverlayFrame OverlayMessageArgument::frame(const QString& text)
 
 QString OverlayMessageArgument::hiddenReport(const QString& kind, const std::optional<ordered_json>& frame)
 {
-    return frame ? QString::fromStdString(ordered_json { { "type", kind.toStdString() }, { "frame", *frame } }.dump())
+    return frame ? QString::fromStdString(
+               ordered_json { { MessageKey::type, kind.toStdString() }, { MessageKey::frame, *frame } }.dump())
                  : kind;
 }
 
 ordered_json OverlayMessageArgument::frameJson(const zq::platform::OverlayRect& rect)
 {
-    return ordered_json { { "left", rect.left }, { "top", rect.top }, { "width", rect.width() },
-        { "height", rect.height() } };
+    return ordered_json { { MessageKey::left, rect.left }, { MessageKey::top, rect.top },
+        { MessageKey::width, rect.width() }, { MessageKey::height, rect.height() } };
 }
 
 } // namespace zq::ui

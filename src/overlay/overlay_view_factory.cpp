@@ -1,5 +1,6 @@
 #include "overlay/overlay_view_factory.h"
 
+#include "core/constants/app_constants.h"
 #include "overlay/placeholder_overlay.h"
 #include "overlay/widgets/base_overlay.h"
 #include "overlay/widgets/chrono_overlay.h"
@@ -11,15 +12,15 @@ namespace zq::ui {
 
 std::unique_ptr<OverlayView> createOverlayView(const QString& kind)
 {
-    if (kind == QLatin1String("message"))
+    if (kind == zq::AppConstants::messageKind)
         return std::make_unique<MessageOverlay>();
-    if (kind == QLatin1String("timer"))
+    if (kind == zq::AppConstants::timerKind)
         return std::make_unique<TimerOverlay>();
-    if (kind == QLatin1String("chrono"))
+    if (kind == zq::AppConstants::chronoKind)
         return std::make_unique<ChronoOverlay>();
-    if (kind == QLatin1String("base"))
+    if (kind == zq::AppConstants::baseKind)
         return std::make_unique<BaseOverlay>();
-    if (kind == QLatin1String("diagram"))
+    if (kind == zq::AppConstants::diagramKind)
         return std::make_unique<DiagramOverlay>();
     return std::make_unique<PlaceholderOverlay>(kind);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/log.h"
+#include "multi_window/host_protocol.h"
 
 namespace zq::db {
 class AppDatabase;
@@ -146,11 +147,11 @@ inline QString subWindowExecutablePath() { return QStringLiteral(ZQ_SUB_WINDOW_E
 inline QCborMap framelessOptions(double left, double top, double width, double height)
 {
     QCborMap options;
-    options.insert(QStringLiteral("left"), left);
-    options.insert(QStringLiteral("top"), top);
-    options.insert(QStringLiteral("width"), width);
-    options.insert(QStringLiteral("height"), height);
-    options.insert(QStringLiteral("frameless"), true);
+    options.insert(zq::mw::HostKey::left, left);
+    options.insert(zq::mw::HostKey::top, top);
+    options.insert(zq::mw::HostKey::width, width);
+    options.insert(zq::mw::HostKey::height, height);
+    options.insert(zq::mw::HostKey::frameless, true);
     return options;
 }
 

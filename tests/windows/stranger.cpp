@@ -3,6 +3,7 @@
 // another's memory), connects, says hello with a token of its own and prints its pid and the host's answer.
 // Exits 0 when the host refused it, 1 when the host took it, 2 when it found nothing to try.
 #include "multi_window/framed_peer.h"
+#include "multi_window/host_protocol.h"
 #include "multi_window/multi_window_host.h"
 
 #include <QCborMap>
@@ -99,10 +100,10 @@ QCoro::Task<> tryTheHost(QString server)
     } else {
         zq::mw::FramedPeer peer(socket);
         QCborMap hello;
-        hello.insert(QStringLiteral("token"), QStringLiteral("00000000000000000000000000000000"));
-        hello.insert(QStringLiteral("windowId"), 1);
+        hello.insert(zq::mw::HostKey::token, QStringLiteral("00000000000000000000000000000000"));
+        hello.insert(zq::mw::HostKey::windowId, 1);
         try {
-            co_await peer.call(QStringLiteral("control"), QStringLiteral("hello"), hello);
+            co_await peer.call(zq::mw::HostChannel::control, zq::mw::HostCall::hello, hello);
             std::printf("taken\n");
             code = 1;
         } catch (const std::exception& e) {

@@ -7,12 +7,12 @@ namespace zq {
 QString AppConstants::overlayTitle(const QString& kind)
 {
     static const QHash<QString, QString> names {
-        { QStringLiteral("message"), QStringLiteral("Message") },
-        { QStringLiteral("timer"), QStringLiteral("Timer") },
-        { QStringLiteral("chrono"), QStringLiteral("Chrono") },
-        { QStringLiteral("base"), QStringLiteral("Base") },
-        { QStringLiteral("diagram"), QStringLiteral("Diagramme") },
-        { QStringLiteral("editor"),
+        { messageKind, QStringLiteral("Message") },
+        { timerKind, QStringLiteral("Timer") },
+        { chronoKind, QStringLiteral("Chrono") },
+        { baseKind, QStringLiteral("Base") },
+        { diagramKind, QStringLiteral("Diagramme") },
+        { editorType,
             QString::fromUtf8("\xC3\x89"
                               "diteur") },
     };
@@ -21,8 +21,7 @@ QString AppConstants::overlayTitle(const QString& kind)
 
 const QStringList& AppConstants::overlayKinds()
 {
-    static const QStringList kinds { QStringLiteral("message"), QStringLiteral("timer"), QStringLiteral("chrono"),
-        QStringLiteral("base"), QStringLiteral("diagram") };
+    static const QStringList kinds { messageKind, timerKind, chronoKind, baseKind, diagramKind };
     return kinds;
 }
 

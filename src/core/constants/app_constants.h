@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,13 @@ public:
 
     /// The five overlay kinds in their fixed order.
     static const QStringList& overlayKinds();
+    static constexpr QLatin1StringView messageKind { "message" };
+    static constexpr QLatin1StringView timerKind { "timer" };
+    static constexpr QLatin1StringView chronoKind { "chrono" };
+    static constexpr QLatin1StringView baseKind { "base" };
+    static constexpr QLatin1StringView diagramKind { "diagram" };
+    /// The type of the board editor's sub-window, which takes a kind's place in its start text and title.
+    static constexpr QLatin1StringView editorType { "editor" };
 
     /// The seven interface languages in the text table's order.
     static const QStringList& languageCodes();

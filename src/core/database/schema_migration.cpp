@@ -1,5 +1,6 @@
 #include "core/database/schema_migration.h"
 
+#include "core/constants/app_constants.h"
 #include "core/database/app_database.h"
 #include "core/database/connection.h"
 
@@ -51,9 +52,9 @@ namespace {
         {
             for (const TableInfo* table : m_db.allSchemaEntities())
                 create(*table);
-            insertStyleIfMissing(QStringLiteral("message"));
-            insertStyleIfMissing(QStringLiteral("timer"));
-            insertStyleIfMissing(QStringLiteral("chrono"));
+            insertStyleIfMissing(AppConstants::messageKind);
+            insertStyleIfMissing(AppConstants::timerKind);
+            insertStyleIfMissing(AppConstants::chronoKind);
             insertSettingIfMissing(QStringLiteral("isDarkMode"), QStringLiteral("true"));
             insertSettingIfMissing(QStringLiteral("kbLanguage"), QStringLiteral("fr"));
         }
@@ -64,7 +65,7 @@ namespace {
             if (from < 2)
                 addColumn(db.styleConfigs, db.styleConfigs.opacity);
             if (from < 3)
-                insertStyleIfMissing(QStringLiteral("chrono"));
+                insertStyleIfMissing(AppConstants::chronoKind);
             if (from < 4) {
                 create(db.players);
                 create(db.playerTranslations);

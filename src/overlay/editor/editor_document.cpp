@@ -1,5 +1,6 @@
 #include "overlay/editor/editor_document.h"
 
+#include "core/constants/window_messages.h"
 #include "core/l10n/tr.h"
 #include "core/utils/board_interaction.h"
 
@@ -82,16 +83,16 @@ EditorDocument EditorDocument::fromStartMap(const ordered_json& args)
         const ordered_json& v = member(args, key);
         return v.is_string() ? QString::fromStdString(v.get<std::string>()) : fallback;
     };
-    doc.m_lang = text("lang", QStringLiteral("fr"));
-    doc.m_fen = text("fen", startPlacement);
-    const ordered_json& orientation = member(args, "orientation");
+    doc.m_lang = text(zq::MessageKey::lang, QStringLiteral("fr"));
+    doc.m_fen = text(zq::EditorKey::fen, startPlacement);
+    const ordered_json& orientation = member(args, zq::EditorKey::orientation);
     doc.m_orientation = orientation.is_boolean() ? orientation.get<bool>() : true;
-    const ordered_json& id = member(args, "id");
+    const ordered_json& id = member(args, zq::EditorKey::id);
     if (id.is_number_integer())
         doc.m_diagramId = id.get<qint64>();
-    doc.m_highlights = readList<zq::SquareHighlight>(member(args, "highlights"));
-    doc.m_arrows = readList<zq::ArrowAnnotation>(member(args, "arrows"));
-    doc.m_title = text("title", QString());
+    doc.m_highlights = readList<zq::SquareHighlight>(member(args, zq::EditorKey::highlights));
+    doc.m_arrows = readList<zq::ArrowAnnotation>(member(args, zq::EditorKey::arrows));
+    doc.m_title = text(zq::EditorKey::title, QString());
     doc.m_board = zq::parseFen(doc.m_fen);
     doc.m_fenField = doc.m_fen;
     return doc;
@@ -395,13 +396,13 @@ nlohmann::ordered_json EditorDocument::resultObject(bool withId) const
     for (const auto& h : m_highlights)
         highlights.push_back(h.toJson());
     ordered_json result = ordered_json::object();
-    result["title"] = m_title.trimmed().toStdString();
-    result["fen"] = m_fen.toStdString();
-    result["highlights"] = jsonText(highlights).toStdString();
-    result["arrows"] = jsonText(arrows).toStdString();
-    result["orientation"] = m_orientation;
+    result[zq::EditorKey::title] = m_title.trimmed().toStdString();
+    result[zq::EditorKey::fen] = m_fen.toStdString();
+    result[zq::EditorKey::highlights] = jsonText(highlights).toStdString();
+    result[zq::EditorKey::arrows] = jsonText(arrows).toStdString();
+    result[zq::EditorKey::orientation] = m_orientation;
     if (withId && m_diagramId)
-        result["id"] = *m_diagramId;
+        result[zq::EditorKey::id] = *m_diagramId;
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "overlay/editor/editor_window.h"
 
 #include "core/constants/app_constants.h"
+#include "core/constants/window_messages.h"
 #include "core/l10n/tr.h"
 #include "core/utils/log.h"
 #include "core/utils/spawn.h"
@@ -77,13 +78,13 @@ EditorWindow::EditorWindow(zq::mw::MultiWindowClient client, int windowId, const
     setObjectName(QStringLiteral("editorShortcuts"));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setAccessibleName(zq::AppConstants::overlayTitle(QStringLiteral("editor")));
+    setAccessibleName(zq::AppConstants::overlayTitle(zq::AppConstants::editorType));
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     m_titleBar = new EditorTitleBar(
-        zq::AppConstants::overlayTitle(QStringLiteral("editor")), m_doc.lang(), [this] { cancel(); }, this);
+        zq::AppConstants::overlayTitle(zq::AppConstants::editorType), m_doc.lang(), [this] { cancel(); }, this);
     page->addWidget(m_titleBar);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -298,14 +299,14 @@ void EditorWindow::save()
     if (m_closing || !m_doc.canSave())
         return;
     zq::spawn(
-        sendAndClose(QStringLiteral("editorResult"), EditorDocument::jsonText(m_doc.resultObject(true))), kEditorTag);
+        sendAndClose(zq::WindowMessage::editorResult, EditorDocument::jsonText(m_doc.resultObject(true))), kEditorTag);
 }
 
 void EditorWindow::cancel()
 {
     if (m_closing)
         return;
-    zq::spawn(sendAndClose(QStringLiteral("editorCancelled"), QString()), kEditorTag);
+    zq::spawn(sendAndClose(zq::WindowMessage::editorCancelled, QString()), kEditorTag);
 }
 
 QCoro::Task<> EditorWindow::sendAndClose(QString method, QString argument)
@@ -343,7 +344,7 @@ QCoro::Task<> EditorWindow::savePgnPosition()
     const QString argument = EditorDocument::jsonText(m_doc.resultObject(false));
     QString failure;
     try {
-        co_await client.invokeMethod(0, QStringLiteral("editorSaveExtra"), argument);
+        co_await client.invokeMethod(0, zq::WindowMessage::editorSaveExtra, argument);
     } catch (...) {
         failure = currentExceptionText();
     }

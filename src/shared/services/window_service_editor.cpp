@@ -1,6 +1,7 @@
 #include "shared/services/window_service.h"
 
 #include "core/constants/app_constants.h"
+#include "core/constants/window_messages.h"
 #include "core/utils/log.h"
 #include "shared/services/sub_window_start.h"
 
@@ -55,8 +56,8 @@ QCoro::Task<> WindowService::openEditor(
 
     nlohmann::ordered_json state
         = initialState && initialState->is_object() ? *initialState : nlohmann::ordered_json::object();
-    state["lang"] = lang.toStdString();
-    const OverlayFrame frame = defaultFrame(QStringLiteral("editor"));
+    state[MessageKey::lang] = lang.toStdString();
+    const OverlayFrame frame = defaultFrame(AppConstants::editorType);
 
     std::optional<mw::WindowController> controller;
     std::exception_ptr createFailure;
@@ -76,7 +77,7 @@ QCoro::Task<> WindowService::openEditor(
         m_editorWindowId = id;
     std::exception_ptr failure;
     try {
-        co_await controller->setTitle(AppConstants::overlayTitle(QStringLiteral("editor")));
+        co_await controller->setTitle(AppConstants::overlayTitle(AppConstants::editorType));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -96,11 +97,11 @@ void WindowService::onEditorReport(const QString& method, const QCborValue& argu
             + QStringLiteral(" from window %1, which is not the open editor").arg(fromWindowId));
         return;
     }
-    if (method == QLatin1String("editorCancelled")) {
+    if (method == WindowMessage::editorCancelled) {
         m_editorWindowId.reset();
         return;
     }
-    const bool staysOpen = method == QLatin1String("editorSaveExtra");
+    const bool staysOpen = method == WindowMessage::editorSaveExtra;
     if (!staysOpen)
         m_editorWindowId.reset();
     if (!argument.isString())

@@ -56,15 +56,15 @@ void WindowService::hydrateFrames(const std::vector<std::pair<QString, OverlayFr
 
 OverlayFrame WindowService::defaultFrame(const QString& kind)
 {
-    if (kind == QLatin1String("timer"))
+    if (kind == AppConstants::timerKind)
         return OverlayFrame::fromLTWH(200, 580, 500, 220);
-    if (kind == QLatin1String("chrono"))
+    if (kind == AppConstants::chronoKind)
         return OverlayFrame::fromLTWH(200, 850, 500, 220);
-    if (kind == QLatin1String("base"))
+    if (kind == AppConstants::baseKind)
         return OverlayFrame::fromLTWH(200, 100, 500, 400);
-    if (kind == QLatin1String("diagram"))
+    if (kind == AppConstants::diagramKind)
         return OverlayFrame::fromLTWH(200, 100, 450, 450);
-    if (kind == QLatin1String("editor"))
+    if (kind == AppConstants::editorType)
         return OverlayFrame::fromLTWH(100, 100, 820, 620);
     return OverlayFrame::fromLTWH(200, 100, 600, 200);
 }

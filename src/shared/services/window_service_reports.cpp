@@ -1,5 +1,6 @@
 #include "shared/services/window_service.h"
 
+#include "core/constants/window_messages.h"
 #include "core/utils/log.h"
 #include "shared/services/overlay_hidden_report.h"
 #include "shared/services/pending_overlay_show.h"
@@ -34,16 +35,16 @@ QCoro::Task<QCborValue> WindowService::handleMessage(QString method, QCborValue 
 {
     QString failure;
     try {
-        if (method == QLatin1String("overlayReady")) {
+        if (method == WindowMessage::overlayReady) {
             if (!argument.isString())
                 throw std::runtime_error("overlayReady argument is not a text");
             co_await onOverlayReadyReport(argument.toString(), fromWindowId);
-        } else if (method == QLatin1String("overlayHidden")) {
+        } else if (method == WindowMessage::overlayHidden) {
             if (!argument.isString())
                 throw std::runtime_error("overlayHidden argument is not a text");
             onOverlayHiddenReport(argument.toString(), fromWindowId);
-        } else if (method == QLatin1String("editorResult") || method == QLatin1String("editorSaveExtra")
-            || method == QLatin1String("editorCancelled")) {
+        } else if (method == WindowMessage::editorResult || method == WindowMessage::editorSaveExtra
+            || method == WindowMessage::editorCancelled) {
             onEditorReport(method, argument, fromWindowId);
         }
     } catch (...) {
@@ -73,7 +74,7 @@ QCoro::Task<> WindowService::onOverlayReadyReport(QString kind, int fromWindowId
     } else {
         bool hidden = true;
         try {
-            co_await m_client.invokeMethod(fromWindowId, QStringLiteral("hide"));
+            co_await m_client.invokeMethod(fromWindowId, WindowMessage::hide);
         } catch (...) {
             hidden = false;
         }

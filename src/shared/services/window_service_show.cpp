@@ -1,6 +1,7 @@
 #include "shared/services/window_service.h"
 
 #include "core/constants/app_constants.h"
+#include "core/constants/window_messages.h"
 #include "core/utils/log.h"
 #include "shared/services/pending_overlay_show.h"
 #include "shared/services/sub_window_start.h"
@@ -118,7 +119,7 @@ QCoro::Task<bool> WindowService::doShow(QString kind)
         QString failure;
         try {
             co_await m_client.invokeMethod(
-                *id, QStringLiteral("setFrame"), QString::fromStdString(SubWindowStart::frameJson(*known).dump()));
+                *id, WindowMessage::setFrame, QString::fromStdString(SubWindowStart::frameJson(*known).dump()));
         } catch (...) {
             failure = currentExceptionText();
         }
@@ -130,7 +131,7 @@ QCoro::Task<bool> WindowService::doShow(QString kind)
     }
     QString failure;
     try {
-        co_await m_client.invokeMethod(*id, QStringLiteral("show"));
+        co_await m_client.invokeMethod(*id, WindowMessage::show);
     } catch (...) {
         failure = currentExceptionText();
     }
@@ -155,7 +156,7 @@ QCoro::Task<bool> WindowService::hide(QString kind)
     QPointer<WindowService> self(this);
     QString failure;
     try {
-        co_await m_client.invokeMethod(*id, QStringLiteral("hide"));
+        co_await m_client.invokeMethod(*id, WindowMessage::hide);
     } catch (...) {
         failure = currentExceptionText();
     }
@@ -176,7 +177,7 @@ QCoro::Task<> WindowService::sendState(QString kind, nlohmann::ordered_json payl
     QString failure;
     try {
         const std::string text = payload.dump();
-        co_await m_client.invokeMethod(*id, QStringLiteral("updateState"), QString::fromStdString(text));
+        co_await m_client.invokeMethod(*id, WindowMessage::updateState, QString::fromStdString(text));
     } catch (...) {
         failure = currentExceptionText();
     }

@@ -1,5 +1,6 @@
 #include "fake_multi_window_transport.h"
 
+#include "multi_window/host_protocol.h"
 #include "multi_window/multi_window_error.h"
 
 #include <QCborMap>
@@ -60,8 +61,8 @@ QList<FakeMultiWindowTransport::Call> FakeMultiWindowTransport::callsOf(const QS
 QCoro::Task<QCborValue> FakeMultiWindowTransport::deliver(QString method, QCborValue arguments, int fromWindowId)
 {
     QCborMap map;
-    map.insert(QStringLiteral("fromWindowId"), fromWindowId);
-    map.insert(QStringLiteral("arguments"), arguments);
+    map.insert(HostKey::fromWindowId, fromWindowId);
+    map.insert(HostKey::arguments, arguments);
     return deliverRaw(method, map);
 }
 

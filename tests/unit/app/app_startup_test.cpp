@@ -5,6 +5,7 @@
 #include "app/app_startup_widget.h"
 #include "app/feature_directory.h"
 #include "core/constants/app_constants.h"
+#include "core/constants/window_messages.h"
 #include "core/database/app_database.h"
 #include "core/database/connection.h"
 #include "core/providers/app_language_notifier.h"
@@ -15,6 +16,7 @@
 #include "fake_hotkey_service.h"
 #include "fake_multi_window_transport.h"
 #include "fake_overlay_service.h"
+#include "multi_window/host_protocol.h"
 #include "multi_window/multi_window_client.h"
 #include "shared/services/hotkey_bindings_notifier.h"
 #include "shared/services/window_service.h"
@@ -102,7 +104,7 @@ protected:
 
         transport->setResponder(
             [this](const zq::mw::FakeMultiWindowTransport::Call& call) -> std::optional<QCborValue> {
-                if (call.method == QLatin1String("createWindow"))
+                if (call.method == zq::mw::HostCall::createWindow)
                     return QCborValue(nextWindowId++);
                 return std::nullopt;
             });
@@ -174,7 +176,7 @@ protected:
     {
         const int id = nextWindowId;
         auto task = windowService->show(kind);
-        await(transport->deliver(QStringLiteral("overlayReady"), kind, id));
+        await(transport->deliver(zq::WindowMessage::overlayReady, kind, id));
         return await(std::move(task));
     }
 

@@ -3,9 +3,11 @@
 #include "overlay/overlay_app.h"
 
 #include "core/constants/app_constants.h"
+#include "core/constants/window_messages.h"
 #include "core/l10n/qt_translations.h"
 #include "fake_multi_window_transport.h"
 #include "fake_overlay_service.h"
+#include "multi_window/host_protocol.h"
 #include "overlay/empty_overlay.h"
 #include "overlay/overlay_close_button.h"
 #include "overlay/overlay_resize_grip.h"
@@ -95,7 +97,7 @@ private:
 
 QString messageArgument(const FakeMultiWindowTransport::Call& call)
 {
-    return call.argument.toMap().value(QStringLiteral("arguments")).toString();
+    return call.argument.toMap().value(zq::mw::HostKey::arguments).toString();
 }
 
 class OverlayAppTest : public ::testing::Test {
@@ -112,9 +114,10 @@ protected:
 
     static ordered_json start(const char* kind)
     {
-        return { { "type", kind }, { "state", ordered_json::object() },
-            { "frame", { { "left", 100 }, { "top", 50 }, { "width", 400 }, { "height", 200 } } },
-            { "bornConfigured", true } };
+        namespace key = zq::MessageKey;
+        return { { key::type, kind }, { key::state, ordered_json::object() },
+            { key::frame, { { key::left, 100 }, { key::top, 50 }, { key::width, 400 }, { key::height, 200 } } },
+            { key::bornConfigured, true } };
     }
 
     std::string titleOf(const char* kind) const

@@ -1,12 +1,13 @@
 #include "features/chrono/presentation/chrono_notifier.h"
 
+#include "core/constants/app_constants.h"
 #include "core/providers/provider_registry.h"
 
 namespace zq {
 
 ChronoNotifier::ChronoNotifier(ProviderRegistry& registry, QObject* parent)
     : QObject(parent)
-    , StyledOverlayFeature(registry, this, QStringLiteral("chrono"), tag(), m_state,
+    , StyledOverlayFeature(registry, this, AppConstants::chronoKind, tag(), m_state,
           std::function<void(const ChronoState&)>([this](const ChronoState& next) { setState(next); }))
     , m_ticker(registry.get<TickClock>())
 {

@@ -1,5 +1,6 @@
 #include "features/diagrams/presentation/diagram_editor_result.h"
 
+#include "core/constants/window_messages.h"
 #include "features/diagrams/presentation/diagram_notifier.h"
 
 namespace zq {
@@ -22,27 +23,27 @@ namespace {
 
 ordered_json editorStartState(const db::Diagram& diagram)
 {
-    return ordered_json { { "id", diagram.id }, { "title", diagram.title.toStdString() },
-        { "description", diagram.description.toStdString() }, { "fen", diagram.fen.toStdString() },
-        { "highlights", diagram.highlights.toStdString() }, { "arrows", diagram.arrows.toStdString() },
-        { "orientation", diagram.orientation } };
+    return ordered_json { { EditorKey::id, diagram.id }, { EditorKey::title, diagram.title.toStdString() },
+        { EditorKey::description, diagram.description.toStdString() }, { EditorKey::fen, diagram.fen.toStdString() },
+        { EditorKey::highlights, diagram.highlights.toStdString() },
+        { EditorKey::arrows, diagram.arrows.toStdString() }, { EditorKey::orientation, diagram.orientation } };
 }
 
 QCoro::Task<bool> applyEditorResult(DiagramNotifier& notifier, std::optional<db::Diagram> edited, ordered_json result)
 {
     if (!result.is_object())
         throw EditorResultError("the result is not an object");
-    const auto id = result.find("id");
+    const auto id = result.find(EditorKey::id);
     if (id != result.end() && !id->is_number_integer())
         throw EditorResultError("\"id\" is not an integer");
     // Every value is checked before anything is stored.
-    const auto title = textOf(result, "title");
-    const auto description = textOf(result, "description");
-    const auto fen = textOf(result, "fen");
-    const auto highlights = textOf(result, "highlights");
-    const auto arrows = textOf(result, "arrows");
+    const auto title = textOf(result, EditorKey::title);
+    const auto description = textOf(result, EditorKey::description);
+    const auto fen = textOf(result, EditorKey::fen);
+    const auto highlights = textOf(result, EditorKey::highlights);
+    const auto arrows = textOf(result, EditorKey::arrows);
     std::optional<bool> orientation;
-    if (const auto it = result.find("orientation"); it != result.end()) {
+    if (const auto it = result.find(EditorKey::orientation); it != result.end()) {
         if (!it->is_boolean())
             throw EditorResultError("\"orientation\" is not a bool");
         orientation = it->get<bool>();

@@ -1,5 +1,6 @@
 #include "features/diagrams/presentation/diagram_notifier.h"
 
+#include "core/constants/app_constants.h"
 #include "core/providers/provider_registry.h"
 #include "core/utils/log.h"
 #include "core/utils/spawn.h"
@@ -17,11 +18,11 @@ namespace zq {
 DiagramNotifier::DiagramNotifier(ProviderRegistry& registry, QObject* parent)
     : QObject(parent)
     , m_registry(registry)
-    , m_overlay(registry, this, QStringLiteral("diagram"), tag(),
+    , m_overlay(registry, this, AppConstants::diagramKind, tag(),
           { [this] { return m_state.isOverlayVisible; },
               [this](bool visible) { change({ .isOverlayVisible = visible }); },
               [this] { return m_state.toOverlayPayload(); }, [this] { return m_state.selectedDiagram.has_value(); } })
-    , m_style(registry, registry.get<TickClock>(), this, QStringLiteral("diagram"), DiagramState::defaultStyle(), tag(),
+    , m_style(registry, registry.get<TickClock>(), this, AppConstants::diagramKind, DiagramState::defaultStyle(), tag(),
           { [this] { return m_state.style(); },
               [this](const OverlayStyle& s) {
                   change(

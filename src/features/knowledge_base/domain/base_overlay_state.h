@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/constants/app_constants.h"
 #include "core/utils/apply_change.h"
 #include "features/common/overlay_style_fields.h"
 
@@ -37,7 +38,7 @@ struct BaseOverlayState : OverlayStyleFields {
     }
 
     /// "Roboto", 44.0, "#F59E0B", 0.75.
-    static OverlayStyle defaultStyle() { return *OverlayStyle::defaultFor(QStringLiteral("base")); }
+    static OverlayStyle defaultStyle() { return *OverlayStyle::defaultFor(AppConstants::baseKind); }
 
     friend bool operator==(const BaseOverlayState&, const BaseOverlayState&) = default;
 };

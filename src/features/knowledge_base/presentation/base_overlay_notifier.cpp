@@ -1,5 +1,6 @@
 #include "features/knowledge_base/presentation/base_overlay_notifier.h"
 
+#include "core/constants/app_constants.h"
 #include "core/providers/app_language_notifier.h"
 #include "core/providers/provider_registry.h"
 #include "features/common/tick_clock.h"
@@ -16,12 +17,12 @@ namespace {
 BaseOverlayNotifier::BaseOverlayNotifier(ProviderRegistry& registry, QObject* parent)
     : QObject(parent)
     , m_registry(registry)
-    , m_overlay(registry, this, QStringLiteral("base"), tag(),
+    , m_overlay(registry, this, AppConstants::baseKind, tag(),
           { [this] { return m_state.isVisible; },
               [this](bool visible) { setState(m_state.copyWith({ .isVisible = visible })); },
               [this] { return currentPayload().value_or(nlohmann::ordered_json::object()); },
               [this] { return currentPayload().has_value(); } })
-    , m_style(registry, registry.get<TickClock>(), this, QStringLiteral("base"), BaseOverlayState::defaultStyle(),
+    , m_style(registry, registry.get<TickClock>(), this, AppConstants::baseKind, BaseOverlayState::defaultStyle(),
           tag(),
           { [this] { return m_state.style(); },
               [this](const OverlayStyle& s) {

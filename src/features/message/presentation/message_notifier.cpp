@@ -1,12 +1,13 @@
 #include "features/message/presentation/message_notifier.h"
 
+#include "core/constants/app_constants.h"
 #include "core/providers/provider_registry.h"
 
 namespace zq {
 
 MessageNotifier::MessageNotifier(ProviderRegistry& registry, QObject* parent)
     : QObject(parent)
-    , StyledOverlayFeature(registry, this, QStringLiteral("message"), tag(), m_state,
+    , StyledOverlayFeature(registry, this, AppConstants::messageKind, tag(), m_state,
           std::function<void(const MessageState&)>([this](const MessageState& next) { setState(next); }))
 {
     m_style.startLoad();

@@ -1,5 +1,6 @@
 #include "features/timer/presentation/timer_notifier.h"
 
+#include "core/constants/app_constants.h"
 #include "core/database/app_database.h"
 #include "core/providers/provider_registry.h"
 #include "core/utils/spawn.h"
@@ -16,7 +17,7 @@ namespace zq {
 
 TimerNotifier::TimerNotifier(ProviderRegistry& registry, PlayEndSound playEndSound, QObject* parent)
     : QObject(parent)
-    , StyledOverlayFeature(registry, this, QStringLiteral("timer"), tag(), m_state,
+    , StyledOverlayFeature(registry, this, AppConstants::timerKind, tag(), m_state,
           std::function<void(const TimerState&)>([this](const TimerState& next) { setState(next); }))
     , m_registry(registry)
     , m_playEndSound(playEndSound ? std::move(playEndSound) : PlayEndSound([] {

@@ -3,10 +3,12 @@
 // A window service over the fake transport, the fake overlay service and a fake clock, with a gate that can
 // hold chosen channel calls open so tests can deliver reports while the service waits.
 #include "core/constants/app_constants.h"
+#include "core/constants/window_messages.h"
 #include "core/utils/frame_codec.h"
 #include "fake_multi_window_transport.h"
 #include "fake_overlay_service.h"
 #include "fake_window_service_clock.h"
+#include "multi_window/host_protocol.h"
 #include "multi_window/multi_window_client.h"
 #include "multi_window/multi_window_error.h"
 #include "shared/services/window_service.h"
@@ -84,7 +86,7 @@ protected:
     void SetUp() override
     {
         fake->setResponder([this](const zq::mw::FakeMultiWindowTransport::Call& call) -> std::optional<QCborValue> {
-            if (call.method == QLatin1String("createWindow") && !createFails)
+            if (call.method == zq::mw::HostCall::createWindow && !createFails)
                 return QCborValue(nextWindowId++);
             return std::nullopt;
         });
@@ -106,8 +108,8 @@ protected:
             if (call.channel != Channel::Message)
                 continue;
             const QCborMap map = call.argument.toMap();
-            result.append({ call.method, int(map.value(QStringLiteral("targetWindowId")).toInteger(-1)),
-                map.value(QStringLiteral("arguments")) });
+            result.append({ call.method, int(map.value(zq::mw::HostKey::targetWindowId).toInteger(-1)),
+                map.value(zq::mw::HostKey::arguments) });
         }
         return result;
     }
@@ -137,7 +139,7 @@ protected:
     {
         const int id = nextWindowId;
         auto task = service->show(kind);
-        deliver(QStringLiteral("overlayReady"), kind, id);
+        deliver(zq::WindowMessage::overlayReady, kind, id);
         return zq::test::await(std::move(task));
     }
 

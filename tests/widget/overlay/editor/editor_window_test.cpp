@@ -1,8 +1,10 @@
 // The editor page against the fake multi-window transport, with its delays driven by the test.
 #include "overlay/editor/editor_window.h"
 
+#include "core/constants/window_messages.h"
 #include "core/utils/log.h"
 #include "fake_multi_window_transport.h"
+#include "multi_window/host_protocol.h"
 #include "overlay/editor/editor_board_view.h"
 #include "overlay/editor/editor_button.h"
 #include "overlay/editor/editor_move_list.h"
@@ -48,7 +50,7 @@ class HoldingTransport final : public FakeMultiWindowTransport {
 public:
     QCoro::Task<QCborValue> invoke(Channel channel, QString method, QCborValue argument) override
     {
-        if (method != QLatin1String("editorSaveExtra"))
+        if (method != zq::WindowMessage::editorSaveExtra)
             co_return co_await FakeMultiWindowTransport::invoke(channel, method, argument);
         held.append(argument);
         auto promise = std::make_shared<QPromise<void>>();
@@ -102,10 +104,10 @@ protected:
         QList<std::pair<QString, QString>> out;
         for (const auto& call : transport->calls())
             if (call.channel == Channel::Message)
-                out.append({ call.method, call.argument.toMap().value(QStringLiteral("arguments")).toString() });
+                out.append({ call.method, call.argument.toMap().value(zq::mw::HostKey::arguments).toString() });
         return out;
     }
-    int closes() const { return int(transport->callsOf(QStringLiteral("close")).size()); }
+    int closes() const { return int(transport->callsOf(zq::mw::HostCall::close).size()); }
 
     void typeTitle(const QString& text)
     {

@@ -1,5 +1,6 @@
 #include "features/diagrams/presentation/widgets/diagram_tab.h"
 
+#include "core/constants/window_messages.h"
 #include "core/l10n/tr.h"
 #include "core/providers/provider_registry.h"
 #include "core/utils/log.h"
@@ -244,8 +245,7 @@ void DiagramTab::openEditor(std::optional<db::Diagram> diagram)
         start = editorStartState(*diagram);
     QPointer<DiagramNotifier> notifier(&m_notifier);
     auto onResult = [notifier, diagram](nlohmann::ordered_json result) {
-        zq::spawn(
-            storeEditorResult(notifier, diagram, std::move(result)), kDiagramTabTag, QStringLiteral("editorResult"));
+        zq::spawn(storeEditorResult(notifier, diagram, std::move(result)), kDiagramTabTag, WindowMessage::editorResult);
     };
     zq::spawn(m_registry.get<DiagramEditorLauncher>().openEditor(std::move(start), lang(), std::move(onResult)),
         kDiagramTabTag, QStringLiteral("openEditor"));
