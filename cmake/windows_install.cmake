@@ -17,5 +17,5 @@ foreach(plugin QWindowsIntegrationPlugin:platforms QWindowsVistaStylePlugin:styl
     get_target_property(file Qt6::${target} IMPORTED_LOCATION_RELEASE)
     install(FILES "${file}" DESTINATION ${folder})
 endforeach()
-file(WRITE "${CMAKE_BINARY_DIR}/qt.conf" "[Paths]\nPrefix = .\n")
-install(FILES "${CMAKE_BINARY_DIR}/qt.conf" DESTINATION .)
+file(WRITE "${PROJECT_BINARY_DIR}/qt.conf" "[Paths]\nPrefix = .\n")
+install(FILES "${PROJECT_BINARY_DIR}/qt.conf" DESTINATION .)

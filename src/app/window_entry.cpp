@@ -57,10 +57,15 @@ void preferQtEventDispatcher()
 #endif
 }
 
+void routePlatformLog()
+{
+    platform::setLogHook([](const std::string& line) { logLine(QString::fromStdString(line)); });
+}
+
 // Qt has no run-time font downloading to switch off: fonts come from the system and the resource only.
 void initPlatformServices()
 {
-    platform::setLogHook([](const std::string& line) { logLine(QString::fromStdString(line)); });
+    routePlatformLog();
 #if defined(Q_OS_WIN)
     platform::platformOverlayService = std::make_unique<platform::Win32OverlayService>();
     platform::setPlatformHotkeyService(std::make_unique<platform::Win32HotkeyService>());

@@ -16,6 +16,10 @@ void preferQtEventDispatcher();
 /// fatal errors under "[OverlayError]"; none for debug and info messages.
 QString toolkitMessageLine(QtMsgType type, const QString& message);
 
+/// Points the platform layer's log hook at logLine, so that its lines (X11 and Win32 alike) go where every
+/// other line goes.
+void routePlatformLog();
+
 /// Fills the process-wide platform slots (overlay service, shortcut service) before anything else runs.
 /// Both bind nothing until first used.
 void initPlatformServices();

@@ -2,6 +2,7 @@
 
 #include "core/utils/color_utils.h"
 #include "overlay/widgets/overlay_common.h"
+#include "shared/repositories/overlay_style.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,11 +11,13 @@ namespace zq::ui {
 
 TextOverlayStyle TextOverlayStyle::read(const nlohmann::ordered_json& payload)
 {
+    // The message, timer and stopwatch overlays share one default text style.
+    const OverlayStyle defaults = *OverlayStyle::defaultFor(QStringLiteral("message"));
     TextOverlayStyle style;
-    style.fontFamily = safeText(payload, "fontFamily", style.fontFamily);
+    style.fontFamily = safeText(payload, "fontFamily", defaults.fontFamily);
     const double size = safeDouble(member(payload, "fontSize"), 40);
     style.fontSize = std::isfinite(size) ? std::clamp(size, 1.0, 2000.0) : 40.0;
-    style.color = QColor::fromRgba(ColorUtils::fromHex(safeText(payload, "color", QStringLiteral("#E8E4DD"))));
+    style.color = QColor::fromRgba(ColorUtils::fromHex(safeText(payload, "color", defaults.color)));
     return style;
 }
 

@@ -9,13 +9,13 @@ namespace zq::ui {
 
 /// The three style keys that the message, timer and stopwatch payloads share.
 struct TextOverlayStyle {
-    QString fontFamily = QStringLiteral("Roboto");
+    QString fontFamily;
     /// Logical pixels; a finite value within 1..2000 (other numbers are brought into it, non-numbers give 40).
     double fontSize = 40;
-    QColor color = QColor(0xE8, 0xE4, 0xDD);
+    QColor color;
 
     /// "fontFamily" (text), "fontSize" (number) and "color" (colour text); a missing or wrongly typed key
-    /// keeps its default.
+    /// gives the family and colour of OverlayStyle::defaultFor("message") and the size 40.
     static TextOverlayStyle read(const nlohmann::ordered_json& payload);
 };
 

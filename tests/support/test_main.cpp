@@ -1,3 +1,4 @@
+#include "app/window_entry.h"
 #include "shared/theme/shipped_fonts.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zelqorin-tests"));
     // As the program does at its start.
+    zq::routePlatformLog();
     zq::ui::registerShippedFonts();
 #ifdef Q_OS_WIN
     // Under Wine the toolkit's default family is a bitmap font, which drew nothing into images once other

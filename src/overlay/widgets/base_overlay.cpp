@@ -3,6 +3,7 @@
 #include "core/l10n/tr.h"
 #include "core/utils/color_utils.h"
 #include "overlay/widgets/overlay_common.h"
+#include "shared/repositories/overlay_style.h"
 #include "shared/theme/color_helpers.h"
 #include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/country_flag.h"
@@ -28,7 +29,6 @@ namespace {
 #else
     const QString emojiFamily = QStringLiteral("Noto Color Emoji");
 #endif
-    constexpr double defaultFontSize = 44;
     constexpr double unbounded = 1e6;
 
     // Whether the box lies inside what the window shows; a part cut by the window's edge is left out.
@@ -131,15 +131,16 @@ namespace {
 
     Card readCard(const nlohmann::ordered_json& p)
     {
+        const OverlayStyle defaults = *OverlayStyle::defaultFor(QStringLiteral("base"));
         Card card;
         card.tournament = safeText(p, "entityType", QStringLiteral("player")) == QLatin1String("tournament");
-        card.accent = QColor::fromRgba(zq::ColorUtils::fromHex(safeText(p, "color", QStringLiteral("#F59E0B"))));
-        card.family = safeText(p, "fontFamily", QStringLiteral("Roboto"));
-        double fontSize = safeDouble(member(p, "fontSize"), defaultFontSize);
+        card.accent = QColor::fromRgba(zq::ColorUtils::fromHex(safeText(p, "color", defaults.color)));
+        card.family = safeText(p, "fontFamily", defaults.fontFamily);
+        double fontSize = safeDouble(member(p, "fontSize"), defaults.fontSize);
         // A size that cannot lay out a card (zero, negative, absurd) is read as the default or the fonts' cap.
         if (!std::isfinite(fontSize) || fontSize <= 0)
-            fontSize = defaultFontSize;
-        card.scale = std::min(fontSize, 2000.0) / defaultFontSize;
+            fontSize = defaults.fontSize;
+        card.scale = std::min(fontSize, 2000.0) / defaults.fontSize;
         card.lang = safeText(p, "lang", QStringLiteral("fr"));
 
         auto& pl = card.player;

@@ -32,7 +32,7 @@ namespace {
         return decoded;
     }
 
-    template <typename T> QList<T> readList(const nlohmann::ordered_json& value)
+    template <typename T> QList<T> readAnnotationList(const nlohmann::ordered_json& value)
     {
         const auto array = annotationArray(value);
         if (!array)
@@ -57,12 +57,12 @@ DiagramOverlay::DiagramOverlay(QWidget* parent)
 
 QList<zq::SquareHighlight> DiagramOverlay::parseHighlights(const nlohmann::ordered_json& value)
 {
-    return readList<zq::SquareHighlight>(value);
+    return readAnnotationList<zq::SquareHighlight>(value);
 }
 
 QList<zq::ArrowAnnotation> DiagramOverlay::parseArrows(const nlohmann::ordered_json& value)
 {
-    return readList<zq::ArrowAnnotation>(value);
+    return readAnnotationList<zq::ArrowAnnotation>(value);
 }
 
 void DiagramOverlay::setPayload(const nlohmann::ordered_json& payload)

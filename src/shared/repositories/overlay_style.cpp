@@ -6,10 +6,15 @@ namespace zq {
 
 std::optional<OverlayStyle> OverlayStyle::defaultFor(const QString& kind)
 {
+    const QString family = QStringLiteral("Roboto");
+    const QString text = QStringLiteral("#E8E4DD");
+    if (kind == AppConstants::timerKind || kind == AppConstants::chronoKind || kind == AppConstants::messageKind)
+        return OverlayStyle { family, 44.0, text, 0.75 };
     if (kind == AppConstants::baseKind)
-        return OverlayStyle { QStringLiteral("Roboto"), 44.0, QStringLiteral("#F59E0B"), 0.75 };
+        return OverlayStyle { family, 44.0, QStringLiteral("#F59E0B"), 0.75 };
+    // The board is drawn on an opaque background.
     if (kind == AppConstants::diagramKind)
-        return OverlayStyle { QStringLiteral("Roboto"), 44.0, QStringLiteral("#E8E4DD"), 1.0 };
+        return OverlayStyle { family, 44.0, text, 1.0 };
     return std::nullopt;
 }
 

@@ -16,7 +16,9 @@ struct OverlayStyle {
     /// The overlay's background opacity, 0 to 1.
     double opacity = 0;
 
-    /// The style a feature uses while its kind has no row: "base" and "diagram" only, nothing for the rest.
+    /// The style a feature uses while its kind has no row: "Roboto", 44, "#E8E4DD", 0.75 for "timer", "chrono"
+    /// and "message"; "#F59E0B" instead for "base"; opacity 1.0 instead for "diagram"; nothing for any other
+    /// kind.
     static std::optional<OverlayStyle> defaultFor(const QString& kind);
 
     friend bool operator==(const OverlayStyle&, const OverlayStyle&) = default;

@@ -21,7 +21,7 @@ namespace {
 
     constexpr int searchDelayMs = 200;
     constexpr int blurDelayMs = 200;
-    constexpr int rowHeight = 36;
+    constexpr int resultRowHeight = 36;
     constexpr int subtitleRole = Qt::UserRole + 1;
 
     /// One result row: the label, elided, then the subtitle in a smaller muted style when present.
@@ -29,7 +29,10 @@ namespace {
     public:
         using QStyledItemDelegate::QStyledItemDelegate;
 
-        QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return { 100, rowHeight }; }
+        QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+        {
+            return { 100, resultRowHeight };
+        }
 
         void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
         {
@@ -300,7 +303,7 @@ void QuickSearchPanelView::refreshResultsOverlay()
     std::optional<QRect> fieldRect;
     if (m_field->isVisible())
         fieldRect = QRect(m_field->mapTo(host, QPoint(0, 0)), m_field->size());
-    m_popup->setGeometry(listGeometry(fieldRect, host->height(), width, m_model->rowCount() * rowHeight + 2));
+    m_popup->setGeometry(listGeometry(fieldRect, host->height(), width, m_model->rowCount() * resultRowHeight + 2));
     m_popup->raise();
     m_popup->show();
 }

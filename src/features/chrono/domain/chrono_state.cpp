@@ -29,6 +29,6 @@ nlohmann::ordered_json ChronoState::toOverlayPayload() const
     return payload;
 }
 
-OverlayStyle ChronoState::defaultStyle() { return { QStringLiteral("Roboto"), 44.0, QStringLiteral("#E8E4DD"), 0.75 }; }
+OverlayStyle ChronoState::defaultStyle() { return *OverlayStyle::defaultFor(QStringLiteral("chrono")); }
 
 } // namespace zq

@@ -48,7 +48,7 @@ struct ChronoState : OverlayStyleFields {
     /// "opacity" (real), in this order.
     nlohmann::ordered_json toOverlayPayload() const;
 
-    /// "Roboto", 44.0, "#E8E4DD", 0.75.
+    /// OverlayStyle::defaultFor("chrono").
     static OverlayStyle defaultStyle();
 
     friend bool operator==(const ChronoState&, const ChronoState&) = default;

@@ -45,6 +45,6 @@ nlohmann::ordered_json DiagramState::toOverlayPayload() const
     return payload;
 }
 
-OverlayStyle DiagramState::defaultStyle() { return { QStringLiteral("Roboto"), 44.0, QStringLiteral("#E8E4DD"), 1.0 }; }
+OverlayStyle DiagramState::defaultStyle() { return *OverlayStyle::defaultFor(QStringLiteral("diagram")); }
 
 } // namespace zq

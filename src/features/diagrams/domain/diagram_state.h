@@ -28,11 +28,11 @@ struct DiagramState {
     std::vector<db::Diagram> searchResults {};
     /// Whether the main window counts the "diagram" overlay as shown.
     bool isOverlayVisible = false;
-    QString fontFamily = QStringLiteral("Roboto");
-    double fontSize = 44.0;
-    QString color = QStringLiteral("#E8E4DD");
+    QString fontFamily = defaultStyle().fontFamily;
+    double fontSize = defaultStyle().fontSize;
+    QString color = defaultStyle().color;
     /// Loaded with the style; never sent.
-    double opacity = 1.0;
+    double opacity = defaultStyle().opacity;
     /// True until the first category load has ended, with or without success.
     bool isLoading = true;
 
@@ -62,7 +62,7 @@ struct DiagramState {
     nlohmann::ordered_json toOverlayPayload() const;
 
     OverlayStyle style() const { return { fontFamily, fontSize, color, opacity }; }
-    /// "Roboto", 44.0, "#E8E4DD", 1.0.
+    /// OverlayStyle::defaultFor("diagram").
     static OverlayStyle defaultStyle();
 
     friend bool operator==(const DiagramState&, const DiagramState&) = default;

@@ -4,6 +4,7 @@
 #include "core/providers/provider_registry.h"
 #include "core/utils/log.h"
 #include "core/utils/spawn.h"
+#include "features/common/guarded_call.h"
 #include "features/favorites/presentation/favorite_activations.h"
 
 #include <QPointer>
@@ -17,11 +18,6 @@ namespace zq {
 
 namespace {
     const QString kFavoritesNotifierTag = QStringLiteral("[Favorites]");
-
-    void logError(const QString& operation, const QString& error)
-    {
-        logLine(kFavoritesNotifierTag + QLatin1Char(' ') + operation + QStringLiteral(" error: ") + error);
-    }
 
     /// A row id kept as decimal text; -1 (no row) when it is none.
     qint64 rowId(const QString& refKey)
@@ -151,7 +147,7 @@ QCoro::Task<> FavoritesNotifier::load()
         failure = currentExceptionText();
     }
     if (!failure.isNull()) {
-        logError(QStringLiteral("load"), failure);
+        logOperationError(kFavoritesNotifierTag, QStringLiteral("load"), failure);
         co_return;
     }
     if (self)
@@ -203,7 +199,7 @@ QCoro::Task<bool> FavoritesNotifier::togglePin(FavoriteKind kind, QString labelS
         if (!self)
             co_return !refused;
     } else {
-        logError(QStringLiteral("togglePin"), failure);
+        logOperationError(kFavoritesNotifierTag, QStringLiteral("togglePin"), failure);
     }
     m_inFlight.remove(key);
     co_return !refused;
@@ -221,7 +217,7 @@ QCoro::Task<> FavoritesNotifier::unpin(FavoriteItem item)
         failure = currentExceptionText();
     }
     if (!failure.isNull()) {
-        logError(QStringLiteral("unpin"), failure);
+        logOperationError(kFavoritesNotifierTag, QStringLiteral("unpin"), failure);
         co_return;
     }
     if (!self)
@@ -242,7 +238,7 @@ QCoro::Task<> FavoritesNotifier::pruneDanglingAfterImport()
         failure = currentExceptionText();
     }
     if (!failure.isNull()) {
-        logError(QStringLiteral("pruneDanglingAfterImport"), failure);
+        logOperationError(kFavoritesNotifierTag, QStringLiteral("pruneDanglingAfterImport"), failure);
         co_return;
     }
     if (pruned == 0)
@@ -265,7 +261,7 @@ QCoro::Task<> FavoritesNotifier::activate(FavoriteItem item)
         failure = currentExceptionText();
     }
     if (!failure.isNull())
-        logError(QStringLiteral("activate"), failure);
+        logOperationError(kFavoritesNotifierTag, QStringLiteral("activate"), failure);
 }
 
 QCoro::Task<> FavoritesNotifier::activateItem(FavoriteItem item)

@@ -27,8 +27,6 @@ namespace {
         using std::runtime_error::runtime_error;
     };
 
-    QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
     /// The shipped file at `path`, decoded; its top level must be an array of objects with a text "id".
     Json readEntries(const QString& path)
     {
@@ -51,7 +49,7 @@ namespace {
         return entries;
     }
 
-    QString entryId(const Json& entry) { return fromUtf8(entry.at("id").get<std::string>()); }
+    QString entryId(const Json& entry) { return QString::fromStdString(entry.at("id").get<std::string>()); }
 
     [[noreturn]] void wrongType(const Json& entry, const char* key, const char* expected)
     {
@@ -68,7 +66,7 @@ namespace {
             return std::nullopt;
         if (!it->is_string())
             wrongType(entry, key, "a text");
-        return fromUtf8(it->get<std::string>());
+        return QString::fromStdString(it->get<std::string>());
     }
 
     QString text(const Json& entry, const char* key) { return optionalText(entry, key).value_or(QString()); }
@@ -89,13 +87,13 @@ namespace {
         const auto it = entry.find(key);
         if (it == entry.end() || !it->is_object())
             return std::nullopt;
-        return fromUtf8(it->dump());
+        return QString::fromStdString(it->dump());
     }
 
     /// A string itself, a number its digits, null "null".
     QString itemText(const Json& item)
     {
-        return item.is_string() ? fromUtf8(item.get<std::string>()) : fromUtf8(item.dump());
+        return item.is_string() ? QString::fromStdString(item.get<std::string>()) : QString::fromStdString(item.dump());
     }
 
     /// The name (not trimmed), then each alias trimmed; empty and exactly repeated texts left out.

@@ -4,6 +4,7 @@
 #include "core/providers/provider_registry.h"
 #include "core/utils/log.h"
 #include "core/utils/spawn.h"
+#include "features/common/guarded_call.h"
 #include "features/knowledge_base/domain/knowledge_base_repository.h"
 #include "features/knowledge_base/presentation/base_overlay_notifier.h"
 
@@ -20,13 +21,6 @@ namespace zq {
 namespace {
     const QString kKnowledgeBaseNotifierTag = QStringLiteral("[KnowledgeBaseNotifier]");
 
-    void logError(const QString& operation, const QString& error)
-    {
-        logLine(kKnowledgeBaseNotifierTag + QLatin1Char(' ') + operation + QStringLiteral(" error: ") + error);
-    }
-
-    QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
     /// The title under `key`: "" when absent or null; a value that is not a text is an error.
     QString titleAt(const nlohmann::ordered_json& titles, const std::string& key)
     {
@@ -35,7 +29,7 @@ namespace {
             return {};
         if (!it->is_string())
             throw std::runtime_error("the title for \"" + key + "\" is not a text");
-        return fromUtf8(it->get<std::string>());
+        return QString::fromStdString(it->get<std::string>());
     }
 }
 
@@ -93,7 +87,7 @@ QCoro::Task<> KnowledgeBaseNotifier::loadInitial()
     if (!self)
         co_return;
     if (!failure.isNull()) {
-        logError(QStringLiteral("_loadInitial"), failure);
+        logOperationError(kKnowledgeBaseNotifierTag, QStringLiteral("_loadInitial"), failure);
         setState(m_state.copyWith({ .isLoading = false }));
         co_return;
     }
@@ -127,7 +121,7 @@ QCoro::Task<> KnowledgeBaseNotifier::search(QString text)
     if (!self)
         co_return;
     if (!failure.isNull()) {
-        logError(QStringLiteral("search"), failure);
+        logOperationError(kKnowledgeBaseNotifierTag, QStringLiteral("search"), failure);
         co_return;
     }
     // A later search owns the results now.
@@ -163,7 +157,7 @@ QCoro::Task<> KnowledgeBaseNotifier::selectPlayer(QString playerId, std::optiona
     if (!self)
         co_return;
     if (!failure.isNull()) {
-        logError(QStringLiteral("selectPlayer"), failure);
+        logOperationError(kKnowledgeBaseNotifierTag, QStringLiteral("selectPlayer"), failure);
         co_return;
     }
     if (!player)
@@ -210,7 +204,7 @@ QCoro::Task<> KnowledgeBaseNotifier::selectTournament(QString tournamentId)
     if (!self)
         co_return;
     if (!failure.isNull()) {
-        logError(QStringLiteral("selectTournament"), failure);
+        logOperationError(kKnowledgeBaseNotifierTag, QStringLiteral("selectTournament"), failure);
         co_return;
     }
     if (!tournament)
@@ -252,7 +246,8 @@ QCoro::Task<> KnowledgeBaseNotifier::navigate(bool later)
     if (!self)
         co_return;
     if (!failure.isNull()) {
-        logError(later ? QStringLiteral("navigateToNext") : QStringLiteral("navigateToPrevious"), failure);
+        logOperationError(kKnowledgeBaseNotifierTag,
+            later ? QStringLiteral("navigateToNext") : QStringLiteral("navigateToPrevious"), failure);
         co_return;
     }
     if (!neighbour)
@@ -283,7 +278,7 @@ QCoro::Task<bool> KnowledgeBaseNotifier::addPlayer(PlayerFields fields)
         failure = currentExceptionText();
     }
     if (!failure.isNull()) {
-        logError(QStringLiteral("addPlayer"), failure);
+        logOperationError(kKnowledgeBaseNotifierTag, QStringLiteral("addPlayer"), failure);
         co_return false;
     }
     if (!self)
@@ -298,7 +293,7 @@ QCoro::Task<bool> KnowledgeBaseNotifier::addPlayer(PlayerFields fields)
     if (!self)
         co_return true;
     if (!failure.isNull())
-        logError(QStringLiteral("addPlayer"), failure);
+        logOperationError(kKnowledgeBaseNotifierTag, QStringLiteral("addPlayer"), failure);
     if (total)
         setState(m_state.copyWith({ .totalPlayers = *total }));
     auto selecting = selectPlayer(id);
@@ -317,7 +312,7 @@ QCoro::Task<bool> KnowledgeBaseNotifier::updatePlayer(QString playerId, PlayerFi
         failure = currentExceptionText();
     }
     if (!failure.isNull()) {
-        logError(QStringLiteral("updatePlayer"), failure);
+        logOperationError(kKnowledgeBaseNotifierTag, QStringLiteral("updatePlayer"), failure);
         co_return false;
     }
     if (!self)
@@ -352,7 +347,7 @@ QCoro::Task<> KnowledgeBaseNotifier::onLanguageChanged(QString lang)
     if (!self)
         co_return;
     if (!failure.isNull()) {
-        logError(QStringLiteral("_onLanguageChanged"), failure);
+        logOperationError(kKnowledgeBaseNotifierTag, QStringLiteral("_onLanguageChanged"), failure);
         setState(m_state.copyWith({ .isLoading = false }));
         co_return;
     }
@@ -408,7 +403,7 @@ std::optional<QString> KnowledgeBaseNotifier::decodeWikipediaUrl(
             for (auto it = object.begin(); it != object.end(); ++it) {
                 const QString candidate = titleAt(object, it.key());
                 if (!candidate.isEmpty()) {
-                    linkLang = fromUtf8(it.key());
+                    linkLang = QString::fromStdString(it.key());
                     title = candidate;
                     break;
                 }

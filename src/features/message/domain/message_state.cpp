@@ -21,9 +21,6 @@ nlohmann::ordered_json MessageState::toOverlayPayload() const
     return payload;
 }
 
-OverlayStyle MessageState::defaultStyle()
-{
-    return { QStringLiteral("Roboto"), 44.0, QStringLiteral("#E8E4DD"), 0.75 };
-}
+OverlayStyle MessageState::defaultStyle() { return *OverlayStyle::defaultFor(QStringLiteral("message")); }
 
 } // namespace zq

@@ -37,7 +37,7 @@ struct MessageState : OverlayStyleFields {
     /// The "message" payload: "text", "fontFamily", "fontSize" (real), "color", "opacity" (real), in this order.
     nlohmann::ordered_json toOverlayPayload() const;
 
-    /// "Roboto", 44.0, "#E8E4DD", 0.75.
+    /// OverlayStyle::defaultFor("message").
     static OverlayStyle defaultStyle();
 
     friend bool operator==(const MessageState&, const MessageState&) = default;

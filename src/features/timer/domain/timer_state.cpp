@@ -31,7 +31,7 @@ nlohmann::ordered_json TimerState::toOverlayPayload() const
     return payload;
 }
 
-OverlayStyle TimerState::defaultStyle() { return { QStringLiteral("Roboto"), 44.0, QStringLiteral("#E8E4DD"), 0.75 }; }
+OverlayStyle TimerState::defaultStyle() { return *OverlayStyle::defaultFor(QStringLiteral("timer")); }
 
 QString TimerState::formatPresetLabel(qint64 seconds)
 {

@@ -59,7 +59,7 @@ struct TimerState : OverlayStyleFields {
     /// "color", "opacity" (real), in this order.
     nlohmann::ordered_json toOverlayPayload() const;
 
-    /// "Roboto", 44.0, "#E8E4DD", 0.75.
+    /// OverlayStyle::defaultFor("timer").
     static OverlayStyle defaultStyle();
 
     /// The short label of a number of seconds: "45s" under a minute, "5 min" for whole minutes, else

@@ -26,17 +26,22 @@ std::string describe(const std::optional<OverlayStyle>& style)
         .toStdString();
 }
 
-TEST(OverlayStyle, DefaultsBelongToBaseAndDiagramOnly)
+TEST(OverlayStyle, DefaultsBelongToTheFiveKindsOnly)
 {
     struct Row {
         const char* kind;
         std::optional<OverlayStyle> expected;
     };
+    const OverlayStyle text { QStringLiteral("Roboto"), 44.0, QStringLiteral("#E8E4DD"), 0.75 };
     const Row rows[] = {
         { "base", OverlayStyle { QStringLiteral("Roboto"), 44.0, QStringLiteral("#F59E0B"), 0.75 } },
         { "diagram", OverlayStyle { QStringLiteral("Roboto"), 44.0, QStringLiteral("#E8E4DD"), 1.0 } },
-        { "message", std::nullopt },
+        { "message", text },
+        { "timer", text },
+        { "chrono", text },
         { "Base", std::nullopt },
+        { "editor", std::nullopt },
+        { "", std::nullopt },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.kind);

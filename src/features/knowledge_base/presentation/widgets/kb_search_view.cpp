@@ -26,7 +26,7 @@ namespace {
     constexpr MaterialIcon kChevronRight = 0xE5CC;
     constexpr MaterialIcon kPersonAdd = 0xE7FE;
     constexpr MaterialIcon kSearchOff = 0xEA76;
-    constexpr int kGap = 6; // between cards
+    constexpr int kCardGap = 6; // between cards
     constexpr int kPad = 12;
     constexpr double kBadgeBase = 24;
     constexpr int kMinQuery = 2;
@@ -45,7 +45,7 @@ namespace {
         return kbTournamentSubtitle(std::get<TournamentResult>(r).tournament);
     }
 
-    QLabel* iconLabel(QWidget* parent)
+    QLabel* pictureLabel(QWidget* parent)
     {
         auto* label = new QLabel(parent);
         label->setAlignment(Qt::AlignCenter);
@@ -69,7 +69,7 @@ namespace {
         auto* page = new QWidget;
         auto* column = new QVBoxLayout(page);
         column->addStretch(1);
-        icon = iconLabel(page);
+        icon = pictureLabel(page);
         text = centredText(page);
         text->setObjectName(QLatin1String(textName));
         column->addWidget(icon);
@@ -107,7 +107,7 @@ public:
 
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        const QRectF card = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -kGap - 0.5);
+        const QRectF card = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -kCardGap - 0.5);
         QPainterPath shape;
         shape.addRoundedRect(card, 8, 8);
         painter->fillPath(shape, c.surface);

@@ -5,7 +5,8 @@
 
 namespace zq::platform {
 
-/// Where the platform layer's log lines go. The Qt side points it at zq::logLine; empty means stderr.
+/// Where the platform layer's log lines go (X11 and Win32 alike). The program points it at zq::logLine at its
+/// start; empty means stderr.
 using LogHook = std::function<void(const std::string&)>;
 
 /// Replaces the process-wide hook and answers the previous one.

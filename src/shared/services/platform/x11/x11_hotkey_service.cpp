@@ -1,9 +1,8 @@
 #include "shared/services/platform/x11/x11_hotkey_service.h"
 
-#include "core/utils/log.h"
+#include "shared/services/platform/common/platform_log.h"
 
 #include <QSocketNotifier>
-#include <QString>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
@@ -15,8 +14,6 @@
 namespace zq::platform {
 
 namespace {
-    void logToApp(const std::string& line) { zq::logLine(QString::fromStdString(line)); }
-
     bool forcePollRequested()
     {
         const char* value = std::getenv(X11HotkeyService::forcePollVariable);
@@ -25,7 +22,7 @@ namespace {
 }
 
 X11HotkeyService::X11HotkeyService(HotkeyPoller::Clock clock)
-    : PollingHotkeyService("[X11HotkeyService]", &logToApp, std::move(clock))
+    : PollingHotkeyService("[X11HotkeyService]", &platformLog, std::move(clock))
     , m_forcePoll(forcePollRequested())
 {
     m_timer.setTimerType(Qt::PreciseTimer);

@@ -1,8 +1,5 @@
 #include "shared/services/platform/x11/x11_overlay_service.h"
 
-// Qt headers must come before Xlib, whose macros (None, Bool, Status...) break them.
-#include "core/utils/log.h"
-
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -162,11 +159,6 @@ namespace {
     constexpr long motifHintsDecorations = 1L << 1;
     constexpr int maxTreeDepth = 4;
 
-    LogHook qtLog()
-    {
-        return [](const std::string& line) { zq::logLine(QString::fromStdString(line)); };
-    }
-
 } // namespace
 
 struct X11OverlayService::Connection {
@@ -255,7 +247,7 @@ struct X11OverlayService::Connection {
 };
 
 X11OverlayService::X11OverlayService(std::string displayName, MonotonicClock clock, LogHook log)
-    : OverlayServiceCore("[X11OverlayService]", std::move(clock), log ? std::move(log) : qtLog())
+    : OverlayServiceCore("[X11OverlayService]", std::move(clock), std::move(log))
     , m_displayName(std::move(displayName))
 {
 }

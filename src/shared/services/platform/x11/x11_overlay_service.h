@@ -19,7 +19,7 @@ namespace zq::platform {
 /// screen. Where the server has no RandR 1.5 (or lists no monitor) the root window stands in for the monitors.
 class X11OverlayService final : public OverlayServiceCore {
 public:
-    /// displayName empty: $DISPLAY. An empty log writes through zq::logLine.
+    /// displayName empty: $DISPLAY. An empty log writes through the process-wide platformLog hook.
     explicit X11OverlayService(std::string displayName = {}, MonotonicClock clock = {}, LogHook log = {});
     ~X11OverlayService() override;
 

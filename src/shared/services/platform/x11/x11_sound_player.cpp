@@ -1,6 +1,6 @@
 #include "shared/services/platform/x11/x11_sound_player.h"
 
-#include "core/utils/log.h"
+#include "shared/services/platform/common/platform_log.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
@@ -17,7 +17,7 @@ bool X11SoundPlayer::prepare()
 {
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull()) {
-        zq::logLine(QStringLiteral("[SoundService] FFI init failed: no audio output device"));
+        platformLog("[SoundService] FFI init failed: no audio output device");
         return false;
     }
     if (!m_effect || m_effect->audioDevice() != device) {
