@@ -145,7 +145,7 @@ QWidget* AppStartupWidget::buildMainPage()
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* bar = new ui::ZelqorinTitleBar(m_registry.get<ui::MainWindowManager>(),
+    auto* bar = new ui::ZelqorinTitleBar(m_registry.get<MainWindowManager>(),
         m_registry.get<IsDarkModeNotifier>().state(), m_registry.get<AppLanguageNotifier>().state(), page);
     connect(
         &m_registry.get<IsDarkModeNotifier>(), &IsDarkModeNotifier::stateChanged, bar, &ui::ZelqorinTitleBar::setDark);

@@ -9,9 +9,12 @@
 
 class QVBoxLayout;
 
+namespace zq {
+class MainWindowManager;
+}
+
 namespace zq::ui {
 
-class MainWindowManager;
 class WindowEdgeGrip;
 
 /// The main window: a frameless top-level window with a transparent background whose pages draw their own

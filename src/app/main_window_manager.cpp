@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace zq::ui {
+namespace zq {
 
 std::unique_ptr<MainWindowManager> MainWindowManager::create(ProviderRegistry&)
 {
@@ -65,4 +65,4 @@ QRect MainWindowManager::resizedGeometry(
     return QRect(left, top, right - left, bottom - top);
 }
 
-} // namespace zq::ui
+} // namespace zq

@@ -12,7 +12,7 @@ namespace zq {
 class ProviderRegistry;
 }
 
-namespace zq::ui {
+namespace zq {
 
 /// The window operations the frameless main window asks of the platform: moving and resizing with the
 /// pointer, minimising, maximising, restoring and closing. Title bars and the frame's edge band go through
@@ -43,4 +43,4 @@ public:
         const QRect& start, Qt::Edges edges, const QPoint& delta, const QSize& minimum, const QSize& maximum);
 };
 
-} // namespace zq::ui
+} // namespace zq

@@ -26,7 +26,7 @@ MainWindowProgram::~MainWindowProgram()
 
 void MainWindowProgram::start(const QString& subWindowExecutable)
 {
-    m_window->setWindowManager(&m_registry.get<ui::MainWindowManager>());
+    m_window->setWindowManager(&m_registry.get<MainWindowManager>());
     try {
         m_window->prepare();
         m_window->showAndFocus();

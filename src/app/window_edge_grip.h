@@ -4,9 +4,11 @@
 #include <QRect>
 #include <QWidget>
 
-namespace zq::ui {
-
+namespace zq {
 class MainWindowManager;
+}
+
+namespace zq::ui {
 
 /// An invisible strip along one edge or corner of a frameless window that shows the resize cursor and
 /// resizes the window when dragged: the platform is asked first, and where it cannot, the window follows

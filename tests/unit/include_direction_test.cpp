@@ -2,6 +2,8 @@
 // reaches up into it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
@@ -100,6 +102,37 @@ TEST(IncludeDirection, FeatureFoldersStandInLayers)
                           << " and " << edges.value(to.key()).value(from.key()).toStdString();
         }
     }
+}
+
+TEST(IncludeDirection, WidgetsReachTheDatabaseOnlyThroughTheirNotifiers)
+{
+    // The folders of views: what they show comes from a notifier or a repository, never from a DAO call. Row
+    // records (core/database/tables/) are plain values and may be shown.
+    const QStringList viewFolders
+        = { QStringLiteral("overlay"), QStringLiteral("shared/widgets"), QStringLiteral("shared/theme") };
+    static const QRegularExpression database(QStringLiteral("\\bAppDatabase\\b|\\w+Dao\\b"));
+    int views = 0;
+    for (const QString& top : { QStringLiteral("overlay"), QStringLiteral("shared"), QStringLiteral("features") }) {
+        const QMap<QString, QStringList> files = projectIncludes(top);
+        for (auto file = files.cbegin(); file != files.cend(); ++file) {
+            const QString& path = file.key();
+            const bool view = path.contains(QLatin1String("/presentation/widgets/"))
+                || std::any_of(viewFolders.cbegin(), viewFolders.cend(),
+                    [&](const QString& folder) { return path.startsWith(folder + QLatin1Char('/')); });
+            if (!view)
+                continue;
+            ++views;
+            for (const QString& name : file.value())
+                EXPECT_FALSE(name == QLatin1String("core/database/app_database.h")
+                    || name.startsWith(QLatin1String("core/database/daos/")))
+                    << path.toStdString() << " includes " << name.toStdString();
+            QFile text(QStringLiteral(ZQ_SOURCE_DIR "/src/") + path);
+            ASSERT_TRUE(text.open(QIODevice::ReadOnly)) << path.toStdString();
+            EXPECT_FALSE(database.match(QString::fromUtf8(text.readAll())).hasMatch())
+                << path.toStdString() << " uses the database directly";
+        }
+    }
+    EXPECT_GT(views, 50) << "too few view sources found";
 }
 
 } // namespace

@@ -5,9 +5,12 @@
 
 class QLabel;
 
+namespace zq {
+class MainWindowManager;
+}
+
 namespace zq::ui {
 
-class MainWindowManager;
 class WindowTitleBarArea;
 
 /// The main window's own title bar: the small logo and the name "Zelqorin" in the accent colour on the

@@ -26,7 +26,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class IdleWindowManager final : public zq::ui::MainWindowManager {
+class IdleWindowManager final : public zq::MainWindowManager {
 public:
     bool startSystemMove(QWidget*) override { return true; }
     bool startSystemResize(QWidget*, Qt::Edges) override { return true; }
@@ -75,7 +75,7 @@ protected:
     void SetUp() override
     {
         TimerWidgetFixture::SetUp();
-        registry.override<zq::ui::MainWindowManager>(
+        registry.override<zq::MainWindowManager>(
             [](zq::ProviderRegistry&) { return std::make_unique<IdleWindowManager>(); });
     }
     void TearDown() override

@@ -39,7 +39,7 @@ using zq::ui::MainScreen;
 using zq::ui::WindowButton;
 
 /// Records what the screen asks of the platform.
-class FakeWindowManager final : public zq::ui::MainWindowManager {
+class FakeWindowManager final : public zq::MainWindowManager {
 public:
     QStringList calls;
     bool systemMoves = true;
@@ -92,12 +92,12 @@ protected:
         const QString path = folder.path();
         registry.override<zq::db::AppDatabase>(
             [path](zq::ProviderRegistry&) { return std::make_unique<zq::db::AppDatabase>(path); });
-        registry.override<zq::ui::MainWindowManager>(
+        registry.override<zq::MainWindowManager>(
             [](zq::ProviderRegistry&) { return std::make_unique<FakeWindowManager>(); });
         // A build without a fixed language, so the tests can switch it.
         registry.override<zq::AppLanguageNotifier>(
             [](zq::ProviderRegistry&) { return std::make_unique<zq::AppLanguageNotifier>(QString()); });
-        manager = &static_cast<FakeWindowManager&>(registry.get<zq::ui::MainWindowManager>());
+        manager = &static_cast<FakeWindowManager&>(registry.get<zq::MainWindowManager>());
     }
 
     MainScreen& screen(zq::ui::DisplayPanels panels = {})

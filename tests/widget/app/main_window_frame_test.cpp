@@ -12,7 +12,7 @@
 
 namespace {
 
-using zq::ui::MainWindowManager;
+using zq::MainWindowManager;
 
 class FakeResizer final : public MainWindowManager {
 public:

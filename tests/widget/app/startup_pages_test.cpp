@@ -95,7 +95,7 @@ TEST(StartupPages, TheErrorPageShowsIconMessageAndAGoldRetryThatRunsTheAction)
 TEST(StartupPages, TheTitleBarAreaKeepsTheWindowButtonsWithNames)
 {
     QWidget window;
-    zq::ui::MainWindowManager manager;
+    zq::MainWindowManager manager;
     auto* bar = new zq::ui::WindowTitleBarArea(manager, true, QStringLiteral("en"), &window);
     window.resize(440, 720);
     bar->setGeometry(0, 0, 440, zq::ui::WindowTitleBarArea::barHeight);

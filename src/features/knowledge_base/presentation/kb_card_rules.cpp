@@ -3,7 +3,7 @@
 #include "core/l10n/tr.h"
 #include "kb_text_rules.h"
 
-namespace zq::ui {
+namespace zq {
 
 namespace {
 
@@ -260,4 +260,4 @@ QString kbFilterNumberEdit(const QString& before, const QString& after)
     return filterEdit(before, after, 4, [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
-} // namespace zq::ui
+} // namespace zq

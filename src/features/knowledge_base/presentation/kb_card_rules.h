@@ -12,7 +12,7 @@
 
 #include <optional>
 
-namespace zq::ui {
+namespace zq {
 
 /// Life years under a player's name: "" before year 1; "1921 –" while alive (a death year below 1 counts as
 /// none); else "1921 – 2008".
@@ -85,4 +85,4 @@ PlayerFields kbReadPlayerDialog(const KbPlayerDialogTexts& texts);
 QString kbFilterCountryEdit(const QString& before, const QString& after);
 QString kbFilterNumberEdit(const QString& before, const QString& after);
 
-} // namespace zq::ui
+} // namespace zq

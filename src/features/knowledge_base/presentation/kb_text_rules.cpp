@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace zq::ui {
+namespace zq {
 
 namespace {
 
@@ -69,4 +69,4 @@ bool kbShowSection(const std::optional<QString>& text, const QString& language)
     return text.has_value() && !text->isEmpty() && !kbSeemsUntranslated(*text, language);
 }
 
-} // namespace zq::ui
+} // namespace zq

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace zq::ui;
+using namespace zq;
 using zq::db::Player;
 using zq::db::PlayerTranslation;
 using zq::db::Tournament;
