@@ -358,20 +358,24 @@ struct ScriptedKeyEvent {
     bool down;
 };
 
+void setKeyDown(FakeKeys& keys, int key, bool down)
+{
+    if (key == eventCtrl)
+        keys.ctrl = down;
+    else if (key == eventShift)
+        keys.shift = down;
+    else if (key == eventAlt)
+        keys.alt = down;
+    else if (down)
+        keys.down.insert(key);
+    else
+        keys.down.erase(key);
+}
+
 void sendKeyEvent(ScriptedHotkeyService& service, std::chrono::milliseconds& now, const ScriptedKeyEvent& e)
 {
     now = e.at;
-    auto& keys = service.keys;
-    if (e.key == eventCtrl)
-        keys.ctrl = e.down;
-    else if (e.key == eventShift)
-        keys.shift = e.down;
-    else if (e.key == eventAlt)
-        keys.alt = e.down;
-    else if (e.down)
-        keys.down.insert(e.key);
-    else
-        keys.down.erase(e.key);
+    setKeyDown(service.keys, e.key, e.down);
     service.keyEvent();
 }
 
@@ -458,6 +462,8 @@ TEST(HotkeyKeyEvents, NothingBeforeRegisterNorWhileRecording)
 // program starts, or through the end of a recording) or when its bindings change waits for its release,
 // whether the service polls or is told of each key event. Each row leaves the combination held and the
 // service running; neither polls nor another key may fire it then, a release and a new press must, once.
+// A row with a completing change holds only a near miss (a modifier short or one too many): that change, the
+// first thing the service sees, completes the combination and fires it at once.
 TEST(HotkeyServiceHeldAtStart, FiresOnlyAfterAReleaseAndANewPress)
 {
     constexpr int keyK = 75;
@@ -468,6 +474,7 @@ TEST(HotkeyServiceHeldAtStart, FiresOnlyAfterAReleaseAndANewPress)
         const char* name;
         int key; // the held combination's key, with Ctrl and Shift
         Start start;
+        std::optional<ScriptedKeyEvent> completing = std::nullopt; // its time is not read
     } rows[] = {
         { "held at register", keyQ,
             [](ScriptedHotkeyService& s, const std::function<void()>& holdIt) {
@@ -488,6 +495,20 @@ TEST(HotkeyServiceHeldAtStart, FiresOnlyAfterAReleaseAndANewPress)
                 holdIt();
                 s.updateBindings(recordedK);
             } },
+        { "Ctrl and the key held at register, then Shift", keyQ,
+            [](ScriptedHotkeyService& s, const std::function<void()>& holdIt) {
+                holdIt();
+                s.keys.shift = false;
+                ASSERT_TRUE(s.registerHotkeys());
+            },
+            ScriptedKeyEvent { 0ms, eventShift, true } },
+        { "Alt too held at register, then Alt let go", keyQ,
+            [](ScriptedHotkeyService& s, const std::function<void()>& holdIt) {
+                holdIt();
+                s.keys.alt = true;
+                ASSERT_TRUE(s.registerHotkeys());
+            },
+            ScriptedKeyEvent { 0ms, eventAlt, false } },
     };
     for (const bool keyEvents : { false, true }) {
         for (const auto& r : rows) {
@@ -501,10 +522,7 @@ TEST(HotkeyServiceHeldAtStart, FiresOnlyAfterAReleaseAndANewPress)
                 now += 50ms;
                 if (keyEvents)
                     return sendKeyEvent(service, now, { now, key, down });
-                if (down)
-                    service.keys.down.insert(key);
-                else
-                    service.keys.down.erase(key);
+                setKeyDown(service.keys, key, down);
                 service.tick();
             };
             // Down before the service looks: no event reaches it, no poll runs.
@@ -512,6 +530,14 @@ TEST(HotkeyServiceHeldAtStart, FiresOnlyAfterAReleaseAndANewPress)
 
             r.start(service, holdIt);
             ASSERT_EQ(hideAll, 0);
+            if (r.completing) {
+                // Straight after the start: a poll or event in between would hide a near miss taken as held.
+                change(r.completing->key, r.completing->down);
+                EXPECT_EQ(hideAll, 1) << "the change that completes the combination";
+                change(unrelatedKey, true);
+                EXPECT_EQ(hideAll, 1) << "fired again while held";
+                continue;
+            }
             if (!keyEvents)
                 for (int i = 0; i < 4; ++i)
                     change(unrelatedKey, false);

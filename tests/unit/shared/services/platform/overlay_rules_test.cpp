@@ -150,6 +150,8 @@ TEST(OverlayRules, IntersectsAnyMonitor)
         { "below the second, beside the first", { 2000, 1030, 2600, 1200 }, false },
         { "touching an edge only", { 3200, 0, 3500, 100 }, false },
         { "entirely left", { -700, 10, -1, 210 }, false },
+        { "right edge on the first's left edge", { -700, 10, 0, 210 }, false },
+        { "bottom edge on the first's top edge", { 10, -210, 630, 0 }, false },
         { "huge left", { 4294967396, 10, 4294967996, 210 }, false },
         { "wrapping-size values", { 4294967296, 4294967296, 4294967896, 4294967496 }, false },
         { "edges in reverse order", { 630, 210, 10, 10 }, true },

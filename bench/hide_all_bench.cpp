@@ -1,0 +1,568 @@
+// Hide-all seen from outside: the built program runs as a new user on this X display, its message and countdown
+// overlays are shown from its Display tab, and each press of Ctrl+Shift+Q sent through XTest is timed from the
+// Q key going down to both overlay windows unmapped (their UnmapNotify events on a connection of our own).
+// Between two timed presses an untimed one brings the overlays back. Presses go at most every 500 ms, as a
+// user taps; a press that hides nothing within 5 s counts as dropped. The Wine variant runs the Windows
+// build's folder (build/windows/package/zelqorin, or ZQ_WINDOWS_FOLDER) on a fresh Wine profile; it is
+// skipped when that folder is missing. ZQ_HIDE_ALL_PRESSES sets the timed presses (20).
+// Run under an X server with a window manager (scripts/bench does).
+#include "core/constants/app_constants.h"
+
+#include "bench_figures.h"
+#include "fake_input.h"
+#include "new_user_environment.h"
+#include "window_pixels.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <sys/select.h>
+
+// After Qt: Xlib defines macros such as None and Bool.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kDefaultPresses = 20;
+constexpr auto kPressSpacing = 500ms;
+constexpr auto kHideDeadline = 5s;
+
+const QString kMainTitle = QStringLiteral("Zelqorin");
+const QString kMessageText = QStringLiteral("Hide all");
+// Places in the 440 x 720 main window: the message field and the message card's eye button. The time card's
+// eye sits at the right of its own header, in the same column, lower down; it is found by its pixels.
+const QPoint kMessageField(220, 240);
+const QPoint kMessageEye(413, 134);
+const QRect kMessageFieldText(16, 176, 400, 40);
+constexpr int kIconHalf = 10;
+
+double msBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+/// Mean grey difference of two images of one size.
+double meanDifference(const QImage& a, const QImage& b)
+{
+    long long sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+    return double(sum) / std::max(1, a.width() * a.height());
+}
+
+/// The first place below `eye` in its column that shows the same icon as `eye`, none when there is none.
+std::optional<QPoint> sameIconBelow(const QImage& window, const QPoint& eye)
+{
+    const QSize size(2 * kIconHalf + 1, 2 * kIconHalf + 1);
+    const QImage icon = window.copy(QRect(eye - QPoint(kIconHalf, kIconHalf), size));
+    for (int y = eye.y() + 2 * kIconHalf + 4; y + kIconHalf < window.height(); ++y) {
+        const QPoint at(eye.x(), y);
+        if (meanDifference(icon, window.copy(QRect(at - QPoint(kIconHalf, kIconHalf), size))) < 4)
+            return at;
+    }
+    return std::nullopt;
+}
+
+int brightPixels(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += qGray(image.pixel(x, y)) > 170 ? 1 : 0;
+    return n;
+}
+
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds deadline)
+{
+    const auto end = Clock::now() + deadline;
+    while (!done()) {
+        if (Clock::now() >= end)
+            return done();
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+/// The program measured, started in its own session and ended with it.
+class Session {
+public:
+    virtual ~Session() = default;
+    /// False with the reason in `error`.
+    virtual bool start(QString& error) = 0;
+    /// Wine takes the keys its own windows receive into its key state: the keyboard focus must be on one.
+    virtual bool needsFocus() const = 0;
+    virtual QString log() const { return {}; }
+};
+
+class LinuxSession final : public Session {
+public:
+    ~LinuxSession() override
+    {
+        m_program.terminate();
+        if (!m_program.waitForFinished(10000)) {
+            m_program.kill();
+            m_program.waitForFinished(5000);
+        }
+    }
+    bool start(QString& error) override
+    {
+        if (!m_root.isValid()) {
+            error = QStringLiteral("no temporary folder");
+            return false;
+        }
+        m_program.setProcessEnvironment(zq::test::newUserEnvironment(m_root.path()));
+        m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_program.start(QStringLiteral(ZQ_EXECUTABLE), {});
+        return true;
+    }
+    bool needsFocus() const override { return false; }
+
+private:
+    QTemporaryDir m_root;
+    QProcess m_program;
+};
+
+QString wineProgram(const char* variable, const QStringList& names)
+{
+    const QString chosen = qEnvironmentVariable(variable);
+    if (!chosen.isEmpty())
+        return chosen;
+    for (const QString& name : names) {
+        QString found = QStandardPaths::findExecutable(name, { QStringLiteral("/usr/lib/wine") });
+        if (found.isEmpty())
+            found = QStandardPaths::findExecutable(name);
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
+}
+
+class WineSession final : public Session {
+public:
+    explicit WineSession(QString folder)
+        : m_folder(std::move(folder))
+        , m_wine(wineProgram("ZQ_WINE64", { QStringLiteral("wine64") }))
+        , m_server(wineProgram("ZQ_WINESERVER", { QStringLiteral("wineserver64"), QStringLiteral("wineserver") }))
+    {
+        m_environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : m_environment.keys())
+            if (name.startsWith(QLatin1String("QT_")) || name == QLatin1String("WINEPATH"))
+                m_environment.remove(name);
+        m_environment.insert(QStringLiteral("WINEPREFIX"), m_root.filePath(QStringLiteral("prefix")));
+        m_environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
+        m_environment.insert(QStringLiteral("WINESERVER"), m_server);
+        m_environment.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml="));
+    }
+    ~WineSession() override
+    {
+        if (m_program.state() != QProcess::NotRunning) {
+            m_program.kill();
+            m_program.waitForFinished(5000);
+        }
+        QProcess server;
+        server.setProcessEnvironment(m_environment);
+        server.start(m_server, { QStringLiteral("-k") });
+        server.waitForFinished(10000);
+    }
+    bool start(QString& error) override
+    {
+        if (m_wine.isEmpty() || m_server.isEmpty()) {
+            error = QStringLiteral("no wine64 or wineserver");
+            return false;
+        }
+        QProcess boot;
+        boot.setProcessEnvironment(m_environment);
+        boot.setProcessChannelMode(QProcess::MergedChannels);
+        boot.start(m_wine, { QStringLiteral("wineboot"), QStringLiteral("--init") });
+        if (!boot.waitForFinished(240000) || boot.exitCode() != 0) {
+            error = QStringLiteral("wineboot failed: ") + QString::fromLocal8Bit(boot.readAll());
+            return false;
+        }
+        m_program.setProcessEnvironment(m_environment);
+        m_program.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&m_program, &QProcess::readyRead, [this] { m_log += m_program.readAll(); });
+        m_program.start(m_wine, { QDir(m_folder).filePath(QStringLiteral("zelqorin.exe")) });
+        return true;
+    }
+    bool needsFocus() const override { return true; }
+    QString log() const override { return QString::fromUtf8(m_log); }
+
+private:
+    QTemporaryDir m_root;
+    QString m_folder;
+    QString m_wine;
+    QString m_server;
+    QProcessEnvironment m_environment;
+    QProcess m_program;
+    QByteArray m_log;
+};
+
+/// Watches the program's windows on a connection of its own: finds them by title, follows their map state.
+class WindowWatch {
+public:
+    WindowWatch()
+        : m_display(XOpenDisplay(nullptr))
+    {
+    }
+    ~WindowWatch()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    WindowWatch(const WindowWatch&) = delete;
+    WindowWatch& operator=(const WindowWatch&) = delete;
+
+    bool isOpen() const { return m_display != nullptr; }
+
+    /// The viewable window with exactly this title, 0 when none. Wine makes a new X window when a window's
+    /// style changes, so an unmapped one of the same name may lie beside it for a while.
+    unsigned long viewable(const QString& title)
+    {
+        const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        const unsigned long found = search(DefaultRootWindow(m_display), title.toUtf8());
+        XSync(m_display, False);
+        XSetErrorHandler(previous);
+        return found;
+    }
+
+    QPoint origin(unsigned long window)
+    {
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
+        return { x, y };
+    }
+
+    /// Starts following the windows' structure events; events from before are dropped.
+    void follow(const std::vector<unsigned long>& windows)
+    {
+        for (const unsigned long window : windows)
+            XSelectInput(m_display, window, StructureNotifyMask);
+        XSync(m_display, False);
+        while (XPending(m_display) > 0) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+        }
+    }
+
+    /// Reads events until every window was unmapped (or destroyed); the moment each went, none at the deadline.
+    std::optional<std::vector<Clock::time_point>> waitUnmapped(
+        const std::vector<unsigned long>& windows, std::chrono::milliseconds deadline)
+    {
+        std::set<unsigned long> left(windows.begin(), windows.end());
+        std::vector<Clock::time_point> gone;
+        const auto end = Clock::now() + deadline;
+        while (!left.empty()) {
+            while (XPending(m_display) > 0 && !left.empty()) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                const auto now = Clock::now();
+                unsigned long window = 0;
+                if (event.type == UnmapNotify)
+                    window = event.xunmap.window;
+                else if (event.type == DestroyNotify)
+                    window = event.xdestroywindow.window;
+                if (window && left.erase(window))
+                    gone.push_back(now);
+            }
+            if (left.empty())
+                break;
+            const auto now = Clock::now();
+            if (now >= end)
+                return std::nullopt;
+            const auto rest = std::chrono::duration_cast<std::chrono::microseconds>(end - now);
+            fd_set readable;
+            FD_ZERO(&readable);
+            FD_SET(ConnectionNumber(m_display), &readable);
+            timeval timeout { static_cast<time_t>(rest.count() / 1000000),
+                static_cast<suseconds_t>(rest.count() % 1000000) };
+            select(ConnectionNumber(m_display) + 1, &readable, nullptr, nullptr, &timeout);
+        }
+        return gone;
+    }
+
+    unsigned long inputFocus()
+    {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_display, &focus, &revert);
+        return focus;
+    }
+
+private:
+    unsigned long search(Window window, const QByteArray& title)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* name = nullptr;
+        XGetWindowProperty(m_display, window, XInternAtom(m_display, "_NET_WM_NAME", False), 0, 1024, False,
+            XInternAtom(m_display, "UTF8_STRING", False), &type, &format, &count, &after, &name);
+        const bool named = name && QByteArray(reinterpret_cast<const char*>(name), int(count)) == title;
+        if (name)
+            XFree(name);
+        XWindowAttributes attributes {};
+        if (named && XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable)
+            return window;
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int number = 0;
+        if (!XQueryTree(m_display, window, &root, &parent, &children, &number))
+            return 0;
+        unsigned long found = 0;
+        for (unsigned int i = 0; i < number && !found; ++i)
+            found = search(children[i], title);
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    Display* m_display;
+};
+
+struct Overlays {
+    QString message = zq::AppConstants::overlayTitle(QStringLiteral("message"));
+    QString timer = zq::AppConstants::overlayTitle(QStringLiteral("timer"));
+};
+
+class HideAllRun {
+public:
+    explicit HideAllRun(Session& session)
+        : m_session(session)
+    {
+    }
+
+    /// Starts the program and shows both overlays; false with the reason in `error`.
+    bool prepare(QString& error)
+    {
+        if (!m_watch.isOpen() || !m_input.isOpen() || !m_pixels.isOpen()) {
+            error = QStringLiteral("needs an X display with XTest (run under xvfb-run with scripts/with-wm)");
+            return false;
+        }
+        if (!m_session.start(error))
+            return false;
+        if (!waitFor([&] { return m_watch.viewable(kMainTitle) != 0; }, 120s)) {
+            error = QStringLiteral("the main window never mapped");
+            return false;
+        }
+        const unsigned long main = m_watch.viewable(kMainTitle);
+        // The start-up page gives way to the main screen once the database is ready; typed into before that,
+        // the text would go nowhere, so it is typed again until the field shows it.
+        if (m_pixels.waitForStill(main, 1500ms, 60s).isNull()) {
+            error = QStringLiteral("the main window never settled");
+            return false;
+        }
+        const bool typed = waitFor(
+            [&] {
+                clickMain(kMessageField);
+                m_input.type(kMessageText);
+                return waitFor([&] { return brightPixels(m_pixels.grab(main).copy(kMessageFieldText)) > 20; }, 3s);
+            },
+            60s);
+        if (!typed) {
+            error = QStringLiteral("the message field shows no text");
+            return false;
+        }
+        // Looked for before the message card's eye changes with its overlay shown.
+        const std::optional<QPoint> timerEye = sameIconBelow(m_pixels.grab(main), kMessageEye);
+        if (!timerEye) {
+            error = QStringLiteral("the time card's eye button was not found");
+            return false;
+        }
+        if (!showOverlay(kMessageEye, m_titles.message) || !showOverlay(*timerEye, m_titles.timer)) {
+            error = QStringLiteral("an overlay did not show");
+            return false;
+        }
+        return true;
+    }
+
+    /// One timed press (after bringing the overlays back when a press left them hidden): the milliseconds
+    /// to both overlays unmapped, none when the press hid nothing.
+    std::optional<double> timedPress()
+    {
+        if (!restore())
+            return std::nullopt;
+        const std::vector<unsigned long> windows { m_watch.viewable(m_titles.message),
+            m_watch.viewable(m_titles.timer) };
+        m_watch.follow(windows);
+        ensureFocus();
+        paceAfterLastPress();
+        m_input.press({ XK_Control_L, XK_Shift_L });
+        m_lastPress = Clock::now();
+        m_input.press({ XK_q });
+        const auto gone = m_watch.waitUnmapped(windows, kHideDeadline);
+        m_input.releaseAll();
+        if (!gone)
+            return std::nullopt;
+        return msBetween(*m_lastPress, gone->back());
+    }
+
+private:
+    bool bothShown() { return m_watch.viewable(m_titles.message) && m_watch.viewable(m_titles.timer); }
+
+    /// Presses until both overlays are back, each press at least the spacing after the one before.
+    bool restore()
+    {
+        for (int attempt = 0; attempt < 5 && !bothShown(); ++attempt) {
+            ensureFocus();
+            paceAfterLastPress();
+            m_lastPress = Clock::now();
+            m_input.tap(XK_q, { XK_Control_L, XK_Shift_L });
+            waitFor([&] { return bothShown(); }, 3s);
+        }
+        return bothShown();
+    }
+
+    void paceAfterLastPress()
+    {
+        if (m_lastPress)
+            waitFor([&] { return Clock::now() - *m_lastPress >= kPressSpacing; }, kPressSpacing);
+    }
+
+    void ensureFocus()
+    {
+        if (!m_session.needsFocus())
+            return;
+        const unsigned long main = m_watch.viewable(kMainTitle);
+        waitFor(
+            [&] {
+                if (m_watch.inputFocus() == main)
+                    return true;
+                clickMain(kMessageField);
+                return waitFor([&] { return m_watch.inputFocus() == main; }, 1s);
+            },
+            20s);
+    }
+
+    bool clickMain(const QPoint& at)
+    {
+        const unsigned long main = m_watch.viewable(kMainTitle);
+        if (!main)
+            return false;
+        m_input.clickAt(m_watch.origin(main) + at);
+        return true;
+    }
+
+    /// Clicks the eye button once; again only when the overlay has not come after a long wait, since a
+    /// second click would hide it.
+    bool showOverlay(const QPoint& eye, const QString& title)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            clickMain(eye);
+            if (waitFor([&] { return m_watch.viewable(title) != 0; }, 30s))
+                return true;
+        }
+        return false;
+    }
+
+    Session& m_session;
+    WindowWatch m_watch;
+    zq::test::FakeInput m_input;
+    zq::test::WindowPixels m_pixels;
+    Overlays m_titles;
+    std::optional<Clock::time_point> m_lastPress;
+};
+
+int pressCount()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("ZQ_HIDE_ALL_PRESSES", &ok);
+    return ok && n > 0 ? n : kDefaultPresses;
+}
+
+void measure(benchmark::State& state, Session& session, const char* name)
+{
+    HideAllRun run(session);
+    QString error;
+    if (!run.prepare(error)) {
+        std::fprintf(stderr, "%s\n", session.log().toStdString().c_str());
+        state.SkipWithError(error.toStdString().c_str());
+        return;
+    }
+    std::vector<double> samples;
+    int dropped = 0;
+    for (auto _ : state) {
+        const std::optional<double> ms = run.timedPress();
+        if (!ms) {
+            ++dropped;
+            state.SetIterationTime(0);
+            continue;
+        }
+        state.SetIterationTime(*ms / 1000.0);
+        samples.push_back(*ms);
+    }
+    const zq::bench::Figures f = zq::bench::summarize(samples);
+    state.counters["p50_ms"] = f.median;
+    state.counters["max_ms"] = f.max;
+    state.counters["dropped"] = dropped;
+    std::printf("%s: Ctrl+Shift+Q's Q down to the message and countdown overlays both unmapped: p50 %.1f ms, "
+                "max %.1f ms over %zu presses, %d of %zu presses hid nothing within %lld s\n",
+        name, f.median, f.max, samples.size(), dropped, samples.size() + dropped,
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kHideDeadline).count()));
+}
+
+void BM_HideAllLinux(benchmark::State& state)
+{
+    LinuxSession session;
+    measure(state, session, "Linux");
+}
+
+void BM_HideAllWine(benchmark::State& state)
+{
+    QString folder = qEnvironmentVariable("ZQ_WINDOWS_FOLDER");
+    if (folder.isEmpty())
+        folder = QStringLiteral(ZQ_WINDOWS_FOLDER);
+    if (!QFile::exists(QDir(folder).filePath(QStringLiteral("zelqorin.exe")))) {
+        state.SkipWithError("no Windows folder (scripts/package-windows makes it)");
+        return;
+    }
+    WineSession session(folder);
+    measure(state, session, "Wine");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    const int presses = pressCount();
+    benchmark::RegisterBenchmark("BM_HideAllLinux", BM_HideAllLinux)
+        ->Iterations(presses)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_HideAllWine", BM_HideAllWine)
+        ->Iterations(presses)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
