@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace zq::mw {
 
 namespace {
@@ -44,6 +46,11 @@ void HeldCalls::sendAll(FramedPeer* peer)
     for (const Call& call : calls)
         zq::spawn(sendHeld(QPointer<FramedPeer>(peer), call.channel, call.method, call.argument, call.answer),
             QStringLiteral("[MultiWindow]"));
+}
+
+bool HeldCalls::holds(const QString& method) const
+{
+    return std::any_of(m_calls.begin(), m_calls.end(), [&](const Call& call) { return call.method == method; });
 }
 
 void HeldCalls::failAll(const QString& error)

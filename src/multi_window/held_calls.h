@@ -31,6 +31,8 @@ public:
     void failAll(const QString& error);
 
     bool isEmpty() const { return m_calls.empty(); }
+    /// Whether one of the kept calls is `method`.
+    bool holds(const QString& method) const;
 
 private:
     struct Call {

@@ -541,7 +541,8 @@ void MultiWindowHost::endGap(int windowId, quint64 gap)
         return;
     Child& child = it->second;
     child.gap = 0;
-    if (child.lastState)
+    // A state held in the gap is newer than the last one, and goes out below anyway.
+    if (child.lastState && !child.held.holds(QStringLiteral("updateState")))
         zq::spawn(sendStateAgain(child.peer, *child.lastState), kMultiWindowTag);
     child.held.sendAll(child.peer);
 }

@@ -43,7 +43,8 @@ class FramedPeer;
 /// When the connection of a ready window ends while its process runs, the window is kept for 5 s
 /// (reconnectGrace) for the process to connect again with its own token; its calls meanwhile are held and
 /// sent in order once it is back, after the last "updateState" relayed to it, sent again in case the break
-/// lost it. The window is gone when its process ends or the grace period passes first.
+/// lost it (unless a newer one is among the held calls). The window is gone when its process ends or the grace period
+/// passes first.
 class MultiWindowHost : public QObject {
     Q_OBJECT
 public:

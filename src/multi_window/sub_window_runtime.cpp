@@ -180,7 +180,9 @@ QCoro::Task<> SubWindowRuntime::reconnect()
     const auto remaining = std::max(m_reconnectDeadline - m_clock->now(), std::chrono::milliseconds(1));
     auto* socket = new QLocalSocket;
     socket->connectToServer(m_server);
-    const bool connected = co_await qCoro(socket).waitForConnected(std::min(connectTimeout, remaining));
+    // A server that is not there fails the connection at once; waiting for it would only take the time-out.
+    const bool connected = socket->state() != QLocalSocket::UnconnectedState
+        && co_await qCoro(socket).waitForConnected(std::min(connectTimeout, remaining));
     if (!self) {
         delete socket;
         co_return;

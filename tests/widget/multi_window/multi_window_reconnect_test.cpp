@@ -129,7 +129,7 @@ QCoro::Task<QCborValue> answerAsOverlay(OverlayHelperState* state, QString metho
     if (method == QLatin1String("updateState")) {
         state->states.append(arguments);
     } else if (method == QLatin1String("seen")) {
-        co_return state->states;
+        co_return QCborArray(state->states); // a copy: QCoro moves from an lvalue given to co_return
     } else if (method == QLatin1String("log")) {
         co_return QCborArray::fromStringList(state->log->lines());
     } else if (method == QLatin1String("clearLog")) {
@@ -141,9 +141,16 @@ QCoro::Task<QCborValue> answerAsOverlay(OverlayHelperState* state, QString metho
     co_return QCborValue(nullptr);
 }
 
-QCoro::Task<> reportOverlayReadyAsMessage(zq::mw::MultiWindowClient client)
+// Reports ready once the host has the window, as an overlay does once it is shown.
+QCoro::Task<> startAsOverlay(zq::mw::SubWindowRuntime* runtime, OverlayHelperState* state)
 {
-    co_await client.invokeMethod(0, QStringLiteral("overlayReady"), QStringLiteral("message"));
+    co_await runtime->start(zq::mw::SubWindowArguments::parse(subWindowArgumentsOfThisProcess()),
+        [state](const zq::mw::SubWindowContext& context) {
+            context.client.setMethodHandler([state](QString method, QCborValue arguments, int) {
+                return answerAsOverlay(state, method, arguments);
+            });
+        });
+    co_await runtime->client().invokeMethod(0, QStringLiteral("overlayReady"), QStringLiteral("message"));
 }
 
 TEST(MultiWindowReconnectHelper, Overlay)
@@ -155,14 +162,7 @@ TEST(MultiWindowReconnectHelper, Overlay)
     OverlayHelperState state { &runtime, &log, {} };
     bool finished = false;
     QObject::connect(&runtime, &zq::mw::SubWindowRuntime::finished, [&] { finished = true; });
-    zq::spawn(runtime.start(zq::mw::SubWindowArguments::parse(subWindowArgumentsOfThisProcess()),
-                  [&state](const zq::mw::SubWindowContext& context) {
-                      context.client.setMethodHandler([&state](QString method, QCborValue arguments, int) {
-                          return answerAsOverlay(&state, method, arguments);
-                      });
-                      zq::spawn(reportOverlayReadyAsMessage(context.client), QStringLiteral("[Test]"));
-                  }),
-        QStringLiteral("[Test]"));
+    zq::spawn(startAsOverlay(&runtime, &state), QStringLiteral("[Test]"));
     zq::test::waitUntil([&] { return finished; }, 120s);
 }
 
@@ -178,7 +178,7 @@ QCoro::Task<QCborValue> answerAsWaiter(WaiterConnection* connection, QString met
 {
     const QCborValue arguments = argument.toMap().value(QStringLiteral("arguments"));
     if (method == QLatin1String("received"))
-        co_return connection->received;
+        co_return QCborArray(connection->received); // a copy, as above
     if (method == QLatin1String("updateState"))
         connection->received.append(arguments);
     co_return arguments;
@@ -375,8 +375,8 @@ TEST_P(MultiWindowGraceTest, AWindowWaitingToConnectAgainRefusesStrangersAndIsGo
         ASSERT_TRUE(zq::test::waitUntil([&] { return heldDone; }, 30s));
         EXPECT_EQ(heldAnswer, QCborValue(QStringLiteral("held"))) << heldError.value_or(QString()).toStdString();
         EXPECT_EQ(zq::test::await(client->invokeMethod(id, QStringLiteral("received"))).toArray(),
-            (QCborArray { QStringLiteral("shown"), QStringLiteral("held") }))
-            << "the state it had first, then the call held in the gap";
+            QCborArray { QStringLiteral("held") })
+            << "the state held in the gap, once: it is newer than the one sent before the break";
         clock->advance(1h);
         EXPECT_EQ(zq::test::await(client->getAllSubWindowIds()), QList<int> { id });
         EXPECT_EQ(gone.count(), 0);
