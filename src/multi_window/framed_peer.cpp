@@ -5,6 +5,12 @@
 
 #include <QPointer>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <sys/socket.h>
+#endif
+
 namespace zq::mw {
 
 namespace {
@@ -27,6 +33,9 @@ FramedPeer::FramedPeer(QLocalSocket* socket, QObject* parent)
     connect(m_socket, &QLocalSocket::readyRead, this, &FramedPeer::onReadyRead);
     connect(m_socket, &QLocalSocket::disconnected, this, &FramedPeer::onDisconnected);
     connect(m_socket, &QLocalSocket::errorOccurred, this, [this](QLocalSocket::LocalSocketError error) {
+        // Kept as it happens: closing the socket afterwards may replace the text.
+        if (!m_gone)
+            m_socketError = m_socket->errorString();
         if (error != QLocalSocket::PeerClosedError && m_socket->state() != QLocalSocket::ConnectedState)
             onDisconnected();
     });
@@ -106,6 +115,7 @@ void FramedPeer::onReadyRead()
     }
     if (m_reader.hasFailed()) {
         logLine(QStringLiteral("[MultiWindow] Dropping connection: ") + m_reader.error());
+        m_socketError = m_reader.error();
         m_socket->abort();
         onDisconnected();
     }
@@ -116,8 +126,23 @@ void FramedPeer::onDisconnected()
     if (m_gone)
         return;
     m_gone = true;
+    m_endReason = !m_socketError.isEmpty()                      ? m_socketError
+        : m_socket->error() != QLocalSocket::UnknownSocketError ? m_socket->errorString()
+                                                                : QStringLiteral("closed without an error");
     failPending(QStringLiteral("connection closed"));
     Q_EMIT disconnected();
+}
+
+void FramedPeer::breakConnection()
+{
+    const qintptr descriptor = m_socket->socketDescriptor();
+    if (descriptor == -1)
+        return;
+#ifdef Q_OS_WIN
+    CancelIoEx(reinterpret_cast<HANDLE>(descriptor), nullptr);
+#else
+    ::shutdown(int(descriptor), SHUT_RDWR);
+#endif
 }
 
 void FramedPeer::failPending(const QString& error)

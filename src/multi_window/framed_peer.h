@@ -52,6 +52,14 @@ public:
     bool isConnected() const;
     QLocalSocket* socket() const { return m_socket; }
 
+    /// Why the connection ended, in the socket's words (or the frame reader's); empty while it lasts.
+    QString endReason() const { return m_endReason; }
+
+    /// Cuts the connection under the socket, the way the system does when it aborts the socket's I/O (on
+    /// Windows the pending read then ends with "operation aborted"), and leaves the socket to find out by
+    /// itself. A test seam.
+    void breakConnection();
+
 Q_SIGNALS:
     /// The connection ended (closed by either side or broken by a protocol error).
     void disconnected();
@@ -74,6 +82,8 @@ private:
     bool m_closeAfterReply = false;
     bool m_writesAtOnce = false;
     bool m_gone = false;
+    QString m_socketError;
+    QString m_endReason;
 };
 
 } // namespace zq::mw

@@ -1,5 +1,6 @@
 #include "multi_window/multi_window_host.h"
 
+#include "core/constants/window_messages.h"
 #include "core/utils/log.h"
 #include "core/utils/spawn.h"
 #include "multi_window/framed_peer.h"
@@ -68,6 +69,18 @@ namespace {
         if (peer)
             peer->closeAfterReply();
         return MultiWindowError(QStringLiteral("connection refused: ") + why);
+    }
+
+    // Its answer is nobody's: the state is sent again only in case the break lost it.
+    QCoro::Task<> sendStateAgain(QPointer<FramedPeer> peer, QCborMap state)
+    {
+        if (!peer)
+            co_return;
+        try {
+            co_await peer->call(kMessage, WindowMessage::updateState, state);
+        } catch (const std::exception& e) {
+            logLine(kMultiWindowTag + QStringLiteral(" Sending the state again failed: ") + errorText(e));
+        }
     }
 
     QCoro::Task<> askToClose(QPointer<FramedPeer> peer, int windowId)
@@ -207,6 +220,13 @@ void MultiWindowHost::shutdown()
     }
 }
 
+void MultiWindowHost::breakConnection(int windowId)
+{
+    auto it = m_children.find(windowId);
+    if (it != m_children.end() && it->second.peer)
+        it->second.peer->breakConnection();
+}
+
 void MultiWindowHost::killAfterGrace(int windowId)
 {
     auto it = m_children.find(windowId);
@@ -228,6 +248,7 @@ void MultiWindowHost::dropChild(int windowId, const QString& reason)
     m_children.erase(it);
     if (child.readyWaiter)
         child.readyWaiter->fail(reason);
+    child.held.failAll(QStringLiteral("window %1 is gone: %2").arg(windowId).arg(reason));
     if (child.peer) {
         QObject::disconnect(child.peer, nullptr, this, nullptr);
         child.peer->close();
@@ -373,7 +394,7 @@ QCoro::Task<QCborValue> MultiWindowHost::control(int callerId, QString method, Q
         co_return applyToMainWindow(method, argument);
 
     auto it = m_children.find(*target);
-    if (it == m_children.end() || !it->second.peer || it->second.closing)
+    if (it == m_children.end() || (!it->second.peer && !it->second.gap) || it->second.closing)
         throw MultiWindowError(QStringLiteral("there is no window %1").arg(*target));
     if (method == HostCall::close) {
         it->second.closing = true;
@@ -401,16 +422,21 @@ QCoro::Task<QCborValue> MultiWindowHost::relay(int fromWindowId, QString method,
         co_return co_await handler(method, delivered);
     }
     auto it = m_children.find(*target);
-    if (it == m_children.end() || !it->second.peer || it->second.closing)
+    if (it == m_children.end() || (!it->second.peer && !it->second.gap) || it->second.closing)
         throw MultiWindowError(QStringLiteral("there is no window %1").arg(*target));
+    if (method == WindowMessage::updateState)
+        it->second.lastState = delivered;
     co_return co_await forward(*target, kMessage, method, delivered);
 }
 
 QCoro::Task<QCborValue> MultiWindowHost::forward(int windowId, QString channel, QString method, QCborValue argument)
 {
     auto it = m_children.find(windowId);
-    if (it == m_children.end() || !it->second.peer)
+    if (it == m_children.end() || (!it->second.peer && !it->second.gap))
         throw MultiWindowError(QStringLiteral("there is no window %1").arg(windowId));
+    if (it->second.gap)
+        co_return co_await it->second.held.hold(
+            channel, method, argument, reconnectGrace + FramedPeer::defaultCallTimeout);
     QPointer<FramedPeer> peer = it->second.peer;
     co_return co_await peer->call(channel, method, argument);
 }
@@ -466,9 +492,10 @@ QCoro::Task<QCborValue> MultiWindowHost::onUnauthenticatedCall(
     if (!sameUser)
         throw refusal(peer, QStringLiteral("the peer is not our user"));
     const QString token = argument.toMap().value(HostKey::token).toString();
+    // A child that is connected may come again: it knows its connection has ended before this side does.
     auto it = m_children.begin();
     for (; it != m_children.end(); ++it)
-        if (!it->second.peer && !it->second.token.isEmpty() && sameToken(it->second.token, token))
+        if (sameToken(it->second.token, token))
             break;
     if (it == m_children.end())
         throw refusal(peer, QStringLiteral("unknown token from pid %1").arg(peerPid));
@@ -477,13 +504,79 @@ QCoro::Task<QCborValue> MultiWindowHost::onUnauthenticatedCall(
     if (!child.process || child.process->processId() != peerPid)
         throw refusal(peer, QStringLiteral("pid %1 is not the process started for window %2").arg(peerPid).arg(id));
 
-    child.token.clear();
+    bind(id, peer);
+    co_return QCborMap(child.geometry); // a copy: QCoro moves from an lvalue given to co_return
+}
+
+void MultiWindowHost::bind(int windowId, FramedPeer* peer)
+{
+    Child& child = m_children.at(windowId);
+    const bool again = child.peer || child.gap;
+    if (child.peer) {
+        FramedPeer* old = child.peer;
+        QObject::disconnect(old, nullptr, this, nullptr);
+        old->close();
+        old->deleteLater();
+    }
     child.peer = peer;
     peer->setProperty("zqBound", true);
-    peer->setCallHandler([this, id](QString ch, QString m, QCborValue a) { return onChildCall(id, ch, m, a); });
-    connect(
-        peer, &FramedPeer::disconnected, this, [this, id] { dropChild(id, QStringLiteral("its connection closed")); });
-    co_return QCborMap(child.geometry); // a copy: QCoro moves from an lvalue given to co_return
+    peer->setCallHandler(
+        [this, windowId](QString ch, QString m, QCborValue a) { return onChildCall(windowId, ch, m, a); });
+    QPointer<FramedPeer> guard(peer);
+    connect(peer, &FramedPeer::disconnected, this, [this, windowId, guard] { onConnectionEnded(windowId, guard); });
+    if (!again)
+        return;
+    logLine(kMultiWindowTag + QStringLiteral(" Window %1 connected again").arg(windowId));
+    // Calls stay held until the answer to hello has gone out, so they follow it.
+    if (!child.gap)
+        child.gap = m_nextGap++;
+    const quint64 gap = child.gap;
+    QMetaObject::invokeMethod(
+        this, [this, windowId, gap] { endGap(windowId, gap); }, Qt::QueuedConnection);
+}
+
+void MultiWindowHost::endGap(int windowId, quint64 gap)
+{
+    auto it = m_children.find(windowId);
+    if (it == m_children.end() || it->second.gap != gap || !it->second.peer)
+        return;
+    Child& child = it->second;
+    child.gap = 0;
+    // A state held in the gap is newer than the last one, and goes out below anyway.
+    if (child.lastState && !child.held.holds(WindowMessage::updateState))
+        zq::spawn(sendStateAgain(child.peer, *child.lastState), kMultiWindowTag);
+    child.held.sendAll(child.peer);
+}
+
+void MultiWindowHost::onConnectionEnded(int windowId, QPointer<FramedPeer> peer)
+{
+    auto it = m_children.find(windowId);
+    if (it == m_children.end() || !peer || it->second.peer.data() != peer.data())
+        return;
+    Child& child = it->second;
+    const QString reason = QStringLiteral("its connection closed (%1)").arg(peer->endReason());
+    const bool running = child.process && child.process->state() != QProcess::NotRunning;
+    if (!child.ready || child.closing || m_shuttingDown || !running) {
+        dropChild(windowId, reason);
+        return;
+    }
+    child.peer = nullptr;
+    child.lostReason = reason;
+    child.gap = m_nextGap++;
+    const quint64 gap = child.gap;
+    logLine(kMultiWindowTag
+        + QStringLiteral(" Window %1 may connect again within %2 ms: %3")
+              .arg(windowId)
+              .arg(reconnectGrace.count())
+              .arg(reason));
+    m_clock->callAfter(reconnectGrace, this, [this, windowId, gap] {
+        auto it = m_children.find(windowId);
+        if (it == m_children.end() || it->second.gap != gap || it->second.peer)
+            return;
+        dropChild(windowId,
+            it->second.lostReason
+                + QStringLiteral(", and it did not connect again within %1 ms").arg(reconnectGrace.count()));
+    });
 }
 
 QCoro::Task<QCborValue> MultiWindowHost::onChildCall(int windowId, QString channel, QString method, QCborValue argument)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "multi_window/child_lifetime.h"
+#include "multi_window/held_calls.h"
+#include "multi_window/multi_window_clock.h"
 #include "multi_window/multi_window_transport.h"
 #include "multi_window/reply_waiter.h"
 
@@ -37,11 +39,18 @@ class FramedPeer;
 /// our user and from a process this host started, and it is bound to that child's id: a child may
 /// control only its own window, and the sender id of its messages is taken from the connection.
 /// A refused call gets an error answer, never silence.
+///
+/// When the connection of a ready window ends while its process runs, the window is kept for 5 s
+/// (reconnectGrace) for the process to connect again with its own token; its calls meanwhile are held and
+/// sent in order once it is back, after the last "updateState" relayed to it, sent again in case the break
+/// lost it (unless a newer one is among the held calls). The window is gone when its process ends or the grace period
+/// passes first.
 class MultiWindowHost : public QObject {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds defaultCreateTimeout { 10000 };
     static constexpr std::chrono::milliseconds closeGrace { 1500 };
+    static constexpr std::chrono::milliseconds reconnectGrace { 5000 };
 
     /// Environment variables a child reads: socket path, token, and the host's pid.
     static const char* const serverEnvVar;
@@ -59,6 +68,8 @@ public:
     /// built executable).
     void setExecutable(const QString& path) { m_executable = path; }
     void setCreateTimeout(std::chrono::milliseconds timeout) { m_createTimeout = timeout; }
+    /// The clock of the grace periods; the system clock unless set.
+    void setClock(std::shared_ptr<MultiWindowClock> clock) { m_clock = std::move(clock); }
 
     /// Window 0: its title, frame, show, hide and close are applied here; when it closes, every child
     /// is asked to close and killed after 1.5 s.
@@ -77,6 +88,9 @@ public:
 
     /// Asks every child to close and kills the ones still running 1.5 s later. Idempotent.
     void shutdown();
+
+    /// Cuts a sub-window's connection at this end as the system does when it aborts its I/O. A test seam.
+    void breakConnection(int windowId);
 
     /// One call as it arrives from window `callerId` (0 = main window, in-process).
     QCoro::Task<QCborValue> handleCall(
@@ -101,9 +115,18 @@ private:
         std::shared_ptr<ReplyWaiter> readyWaiter;
         bool ready = false;
         bool closing = false;
+        /// Non-zero while the window waits for its process to connect again (one number per wait).
+        quint64 gap = 0;
+        QString lostReason;
+        HeldCalls held;
+        /// The last "updateState" relayed to the window, as delivered.
+        std::optional<QCborMap> lastState;
     };
 
     void onNewConnection();
+    void onConnectionEnded(int windowId, QPointer<FramedPeer> peer);
+    void bind(int windowId, FramedPeer* peer);
+    void endGap(int windowId, quint64 gap);
     void dropChild(int windowId, const QString& reason);
     void killAfterGrace(int windowId);
     QCoro::Task<QCborValue> createWindow(QCborValue argument);
@@ -117,6 +140,8 @@ private:
 
     QString m_executable;
     std::chrono::milliseconds m_createTimeout = defaultCreateTimeout;
+    std::shared_ptr<MultiWindowClock> m_clock = MultiWindowClock::system();
+    quint64 m_nextGap = 1;
     std::unique_ptr<QTemporaryDir> m_folder;
     QLocalServer* m_server = nullptr;
     QPointer<QWidget> m_mainWindow;

@@ -15,18 +15,15 @@ namespace {
             || method == HostCall::hide || method == HostCall::close;
     }
 
+    QCoro::Task<QCborValue> noAnswer() { co_return QCborValue(nullptr); }
+
     // The waiter holds the flag, not the transport: the connection may end after the transport has gone.
-    QCoro::Task<QCborValue> windowCommand(
-        QPointer<FramedPeer> peer, QString method, QCborValue argument, std::shared_ptr<const bool> windowClosed)
+    QCoro::Task<QCborValue> windowCommand(QCoro::Task<QCborValue> call, std::shared_ptr<const bool> windowClosed)
     {
-        if (*windowClosed)
-            co_return QCborValue(nullptr);
-        if (!peer)
-            throw MultiWindowError(QStringLiteral("not connected to the multi-window host"));
         QCborValue answer;
         std::exception_ptr error;
         try {
-            answer = co_await peer->call(HostChannel::control, method, argument);
+            answer = co_await std::move(call);
         } catch (...) {
             error = std::current_exception();
         }
@@ -37,12 +34,17 @@ namespace {
 }
 
 SocketMultiWindowTransport::SocketMultiWindowTransport(FramedPeer* peer)
-    : m_peer(peer)
-    , m_handlers(std::make_shared<Handlers>())
+    : m_handlers(std::make_shared<Handlers>())
 {
+    setPeer(peer);
+}
+
+void SocketMultiWindowTransport::setPeer(FramedPeer* peer)
+{
+    m_link->peer = peer;
     // The peer may outlive this transport: the handler holds the shared slots, not `this`.
     std::weak_ptr<Handlers> shared = m_handlers;
-    m_peer->setCallHandler([shared](QString channel, QString method, QCborValue argument) {
+    peer->setCallHandler([shared](QString channel, QString method, QCborValue argument) {
         auto handlers = shared.lock();
         IncomingHandler handler;
         if (handlers)
@@ -53,13 +55,41 @@ SocketMultiWindowTransport::SocketMultiWindowTransport(FramedPeer* peer)
     });
 }
 
+void SocketMultiWindowTransport::resume()
+{
+    m_link->suspended = false;
+    m_link->held.sendAll(m_link->peer);
+}
+
+void SocketMultiWindowTransport::fail(const QString& error)
+{
+    m_link->suspended = false;
+    m_link->failure = error;
+    m_link->peer = nullptr;
+    m_link->held.failAll(error);
+}
+
 QCoro::Task<QCborValue> SocketMultiWindowTransport::invoke(Channel channel, QString method, QCborValue argument)
 {
-    if (!m_peer)
+    const bool command = channel == Channel::Control && isWindowCommand(method);
+    if (command && *m_windowClosed)
+        return noAnswer();
+    const QString name = channel == Channel::Control ? HostChannel::control : HostChannel::message;
+    QCoro::Task<QCborValue> call = send(name, method, argument);
+    if (!command)
+        return call;
+    return windowCommand(std::move(call), m_windowClosed);
+}
+
+QCoro::Task<QCborValue> SocketMultiWindowTransport::send(QString channel, QString method, QCborValue argument)
+{
+    if (m_link->suspended)
+        return m_link->held.hold(channel, method, argument, heldCallTimeout);
+    if (!m_link->failure.isNull())
+        return failedCall(m_link->failure);
+    if (!m_link->peer)
         return failedCall(QStringLiteral("not connected to the multi-window host"));
-    if (channel == Channel::Control && isWindowCommand(method))
-        return windowCommand(m_peer, method, argument, m_windowClosed);
-    return m_peer->call(channel == Channel::Control ? HostChannel::control : HostChannel::message, method, argument);
+    return m_link->peer->call(channel, method, argument);
 }
 
 void SocketMultiWindowTransport::setIncomingHandler(IncomingHandler handler)

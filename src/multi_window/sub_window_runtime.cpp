@@ -3,6 +3,7 @@
 #include "core/constants/app_constants.h"
 #include "core/constants/window_messages.h"
 #include "core/utils/log.h"
+#include "core/utils/spawn.h"
 #include "multi_window/framed_peer.h"
 #include "multi_window/host_protocol.h"
 #include "multi_window/multi_window_error.h"
@@ -28,6 +29,8 @@
 namespace zq::mw {
 
 namespace {
+    const QString kRuntimeTag = QStringLiteral("[MultiWindow]");
+
     QCoro::Task<QCborValue> answered(QCborValue value) { co_return value; }
     int rounded(const QCborValue& v) { return int(std::lround(v.toDouble())); }
 
@@ -84,21 +87,26 @@ SubWindowRuntime::SubWindowRuntime(QObject* parent)
 {
 }
 
-SubWindowRuntime::~SubWindowRuntime() = default;
+SubWindowRuntime::~SubWindowRuntime()
+{
+    if (m_transport)
+        m_transport->fail(QStringLiteral("the sub-window is ending"));
+}
 
 MultiWindowClient SubWindowRuntime::client() const { return MultiWindowClient(m_transport); }
 
 QCoro::Task<> SubWindowRuntime::start(SubWindowArguments arguments, SubWindowProgram program)
 {
-    const QString server = qEnvironmentVariable(MultiWindowHost::serverEnvVar);
-    const QString token = qEnvironmentVariable(MultiWindowHost::tokenEnvVar);
-    // Nothing this process starts should inherit the token.
+    m_server = qEnvironmentVariable(MultiWindowHost::serverEnvVar);
+    m_token = qEnvironmentVariable(MultiWindowHost::tokenEnvVar);
+    m_commandLineId = arguments.windowId;
+    // Nothing this process starts should inherit the token; the runtime keeps it to connect again.
     qunsetenv(MultiWindowHost::tokenEnvVar);
-    if (server.isEmpty() || token.isEmpty())
+    if (m_server.isEmpty() || m_token.isEmpty())
         throw MultiWindowError(QStringLiteral("no multi-window host in the environment"));
 
     auto* socket = new QLocalSocket;
-    socket->connectToServer(server);
+    socket->connectToServer(m_server);
     QPointer<SubWindowRuntime> self(this);
     const bool connected = co_await qCoro(socket).waitForConnected(connectTimeout);
     if (!self) {
@@ -115,12 +123,9 @@ QCoro::Task<> SubWindowRuntime::start(SubWindowArguments arguments, SubWindowPro
     m_peer->setWritesAtOnce(true);
     m_transport = std::make_shared<SocketMultiWindowTransport>(m_peer);
     m_transport->setControlHandler([this](QString method, QCborValue argument) { return onControl(method, argument); });
-    connect(m_peer, &FramedPeer::disconnected, this, &SubWindowRuntime::finished);
+    connect(m_peer, &FramedPeer::disconnected, this, &SubWindowRuntime::onConnectionEnded);
 
-    QCborMap hello;
-    hello.insert(HostKey::token, token);
-    hello.insert(HostKey::windowId, arguments.windowId);
-    const QCborValue geometry = co_await m_peer->call(HostChannel::control, HostCall::hello, hello);
+    const QCborValue geometry = co_await m_peer->call(HostChannel::control, HostCall::hello, hello());
     if (!self)
         co_return;
     if (!geometry.isMap() || !geometry.toMap().value(HostKey::windowId).isInteger())
@@ -136,6 +141,104 @@ QCoro::Task<> SubWindowRuntime::start(SubWindowArguments arguments, SubWindowPro
         program(context);
     }
     co_await m_peer->call(HostChannel::control, HostCall::ready, QCborValue(nullptr));
+    if (self)
+        m_started = true;
+}
+
+QCborMap SubWindowRuntime::hello() const
+{
+    QCborMap hello;
+    hello.insert(HostKey::token, m_token);
+    hello.insert(HostKey::windowId, m_commandLineId);
+    return hello;
+}
+
+void SubWindowRuntime::breakConnection()
+{
+    if (m_peer)
+        m_peer->breakConnection();
+}
+
+void SubWindowRuntime::onConnectionEnded()
+{
+    if (sender() != m_peer.data())
+        return;
+    // Before the window is ready the host gives it no second chance; after its "close" it has no window.
+    if (!m_started || m_closedByHost) {
+        Q_EMIT finished();
+        return;
+    }
+    logLine(kRuntimeTag + QStringLiteral(" The connection to the host closed: ") + m_peer->endReason()
+        + QStringLiteral("; connecting again"));
+    m_peer->deleteLater();
+    m_peer = nullptr;
+    m_transport->suspend();
+    m_reconnectDeadline = m_clock->now() + MultiWindowHost::reconnectGrace;
+    zq::spawn(reconnect(), kRuntimeTag, QStringLiteral("Reconnection"));
+}
+
+QCoro::Task<> SubWindowRuntime::reconnect()
+{
+    QPointer<SubWindowRuntime> self(this);
+    const auto remaining = std::max(m_reconnectDeadline - m_clock->now(), std::chrono::milliseconds(1));
+    auto* socket = new QLocalSocket;
+    socket->connectToServer(m_server);
+    // A server that is not there fails the connection at once; waiting for it would only take the time-out.
+    const bool connected = socket->state() != QLocalSocket::UnconnectedState
+        && co_await qCoro(socket).waitForConnected(std::min(connectTimeout, remaining));
+    if (!self) {
+        delete socket;
+        co_return;
+    }
+    QString failure;
+    bool refused = false;
+    if (!connected) {
+        failure = socket->errorString();
+        delete socket;
+    } else {
+        QPointer<FramedPeer> peer = new FramedPeer(socket, this);
+        peer->setWritesAtOnce(true);
+        // The host may send the window's state before its answer to hello arrives.
+        m_transport->setPeer(peer);
+        QCborValue answer;
+        try {
+            answer = co_await peer->call(HostChannel::control, HostCall::hello, hello());
+        } catch (const std::exception& e) {
+            failure = errorText(e);
+        }
+        if (!self)
+            co_return;
+        refused = failure.startsWith(QLatin1String("connection refused"));
+        if (failure.isNull() && answer.toMap().value(HostKey::windowId) != QCborValue(m_hostWindowId.value_or(-1))) {
+            failure = QStringLiteral("the host answered hello with another window");
+            refused = true;
+        }
+        if (failure.isNull() && (!peer || !peer->isConnected()))
+            failure = peer ? peer->endReason() : QStringLiteral("connection closed");
+        if (failure.isNull()) {
+            m_peer = peer;
+            connect(m_peer, &FramedPeer::disconnected, this, &SubWindowRuntime::onConnectionEnded);
+            logLine(kRuntimeTag + QStringLiteral(" Connected again to the host"));
+            m_transport->resume();
+            Q_EMIT reconnected();
+            co_return;
+        }
+        if (peer)
+            peer->deleteLater();
+    }
+    if (!refused && m_clock->now() + reconnectInterval <= m_reconnectDeadline) {
+        m_clock->callAfter(
+            reconnectInterval, this, [this] { zq::spawn(reconnect(), kRuntimeTag, QStringLiteral("Reconnection")); });
+        co_return;
+    }
+    giveUp(failure);
+}
+
+void SubWindowRuntime::giveUp(const QString& why)
+{
+    logLine(kRuntimeTag + QStringLiteral(" Cannot connect again to the host: ") + why);
+    m_transport->fail(QStringLiteral("not connected to the multi-window host: ") + why);
+    Q_EMIT finished();
 }
 
 void SubWindowRuntime::makeWindow(const QCborMap& geometry, bool editor)
@@ -173,7 +276,8 @@ QCoro::Task<QCborValue> SubWindowRuntime::onControl(QString method, QCborValue a
         m_window->show();
     } else if (method == HostCall::hide) {
         m_window->hide();
-    } else if (method == HostCall::close) {
+    } else if (method == QLatin1String("close")) {
+        m_closedByHost = true;
         m_transport->windowClosed();
         m_window->hide();
         // Disconnect once the reply is on its way; the process ends with the connection.

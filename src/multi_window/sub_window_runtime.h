@@ -1,6 +1,7 @@
 #pragma once
 
 #include "multi_window/multi_window_client.h"
+#include "multi_window/multi_window_clock.h"
 #include "multi_window/sub_window_arguments.h"
 #include "multi_window/sub_window_context.h"
 
@@ -23,12 +24,16 @@ class SocketMultiWindowTransport;
 
 /// The sub-window side of the multi-window facility: connects to the host named in the environment
 /// with the one-time token, makes the hidden native window at the frame the host gives, applies the
-/// host's window commands to it, runs the program, then reports ready. The process ends when the
-/// connection drops or the host closes the window.
+/// host's window commands to it, runs the program, then reports ready. The process ends when the host
+/// closes the window, or when the connection drops before the window is ready. A connection that drops
+/// later is made again with the same token, tried every 200 ms for as long as the host keeps the window
+/// (MultiWindowHost::reconnectGrace); the window, its frame and its program carry on meanwhile, and calls
+/// made in the gap wait for the new connection. The process ends when that fails or the host refuses.
 class SubWindowRuntime : public QObject {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds connectTimeout { 5000 };
+    static constexpr std::chrono::milliseconds reconnectInterval { 200 };
 
     /// Linux: the kernel kills this process when its parent dies; exits at once when the parent named in
     /// the environment is already gone. Call first thing in main(), before the toolkit starts. Nothing on
@@ -42,6 +47,9 @@ public:
     explicit SubWindowRuntime(QObject* parent = nullptr);
     ~SubWindowRuntime() override;
 
+    /// The clock of the reconnection's attempts and deadline; the system clock unless set.
+    void setClock(std::shared_ptr<MultiWindowClock> clock) { m_clock = std::move(clock); }
+
     /// Throws MultiWindowError when the host cannot be reached or refuses this process.
     QCoro::Task<> start(SubWindowArguments arguments, SubWindowProgram program);
 
@@ -50,18 +58,34 @@ public:
     /// The id the host knows this process by (from its token), once connected.
     std::optional<int> hostWindowId() const { return m_hostWindowId; }
 
+    /// Cuts the connection to the host as the system does when it aborts its I/O. A test seam.
+    void breakConnection();
+
 Q_SIGNALS:
-    /// The connection to the host ended, or the host closed this window.
+    /// The host closed this window, or the connection ended and could not be made again.
     void finished();
+    /// A connection that had ended was made again.
+    void reconnected();
 
 private:
     QCoro::Task<QCborValue> onControl(QString method, QCborValue argument);
     void makeWindow(const QCborMap& geometry, bool editor);
+    QCborMap hello() const;
+    void onConnectionEnded();
+    QCoro::Task<> reconnect();
+    void giveUp(const QString& why);
 
+    std::shared_ptr<MultiWindowClock> m_clock = MultiWindowClock::system();
+    QString m_server;
+    QString m_token;
+    int m_commandLineId = 0;
     QPointer<FramedPeer> m_peer;
     std::shared_ptr<SocketMultiWindowTransport> m_transport;
     std::unique_ptr<QWidget> m_window;
     std::optional<int> m_hostWindowId;
+    bool m_started = false;
+    bool m_closedByHost = false;
+    std::chrono::milliseconds m_reconnectDeadline { 0 };
 };
 
 } // namespace zq::mw

@@ -384,6 +384,10 @@ TEST_F(WindowsSession, ClosingTheMainWindowEndsEveryProcessWithin5Seconds)
     const unsigned long main = viewable(kMainTitle).value_or(zq::test::X11WindowInfo {}).id;
     ASSERT_NE(main, 0u);
     ASSERT_GE(session->programProcesses().size(), 2) << "the main window and its overlay";
+    // Wine cancels the pending I/O of a pool thread it ends after 5 s of idleness, which may break the overlay's
+    // connection: the overlay must have connected again each time instead of ending.
+    EXPECT_FALSE(session->log().contains(QStringLiteral("is gone: its connection closed")))
+        << session->log().toStdString();
     Display* display = pixels.display().display();
     XEvent event {};
     event.xclient.type = ClientMessage;

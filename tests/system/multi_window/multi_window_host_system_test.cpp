@@ -25,6 +25,7 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using zq::mw::MultiWindowClient;
 using zq::mw::MultiWindowError;
 using zq::mw::MultiWindowHost;
@@ -142,6 +143,34 @@ TEST_F(MultiWindowHostSystemTest, MessagesGoBothWaysWithAPayload)
     const QString payload(2048, QLatin1Char('x'));
     EXPECT_TRUE(zq::test::await(client->invokeMethod(second, QStringLiteral("updateState"), payload)).isNull());
     EXPECT_THROW(zq::test::await(client->invokeMethod(99, QStringLiteral("updateState"), payload)), MultiWindowError);
+}
+
+// The real overlay program, its connection cut at the host's end: it connects again, keeps its window, and
+// obeys what it is sent next.
+TEST_F(MultiWindowHostSystemTest, AnOverlayWhoseConnectionBreaksKeepsItsWindowAndObeysTheNextMessages)
+{
+    zq::test::X11TestDisplay x11;
+    ASSERT_TRUE(x11.isOpen());
+    const int id = create(QStringLiteral("message"));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return receivedFrom(QStringLiteral("overlayReady"), id); }));
+    const QString title = uniqueTitle("R");
+    zq::test::await(client->controller(id).setTitle(title));
+    std::optional<zq::test::X11WindowInfo> native;
+    ASSERT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && native->viewable; }));
+    const qint64 pid = host->processId(id).value_or(0);
+    QSignalSpy gone(host.get(), &MultiWindowHost::subWindowGone);
+
+    const zq::test::LogCapture log;
+    host->breakConnection(id);
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] { return log.contains(QStringLiteral("[MultiWindow] Window %1 connected again").arg(id)); }, 20s));
+    EXPECT_EQ(host->processId(id), pid);
+    EXPECT_EQ(zq::test::await(client->getAllSubWindowIds()), QList<int> { id });
+    zq::test::await(client->invokeMethod(id, QStringLiteral("hide")));
+    EXPECT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && !native->viewable; }));
+    zq::test::await(client->invokeMethod(id, QStringLiteral("show")));
+    EXPECT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && native->viewable; }));
+    EXPECT_EQ(gone.count(), 0);
 }
 
 TEST_F(MultiWindowHostSystemTest, CrashedChildIsDropped)

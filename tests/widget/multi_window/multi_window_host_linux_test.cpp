@@ -8,6 +8,7 @@
 #include "multi_window/sub_window_runtime.h"
 #include "shared/services/window_service.h"
 
+#include "handed_file.h"
 #include "multi_window_calls.h"
 #include "test_support.h"
 
@@ -38,6 +39,13 @@ const char* const kChildHelperEnv = "ZQ_MW_TEST_FALLBACK_CHILD";
 const char* const kClosedChildEnv = "ZQ_MW_TEST_CLOSED_CHILD_OUTCOME";
 
 using Message = zq::test::ReceivedMessage;
+
+// A script's lines that hand `value` (shell words) to the test in the file `name` beside the script.
+QByteArray handing(const char* name, const char* value)
+{
+    return QByteArray("d=$(dirname \"$0\")\nprintf '%s\\n' ") + value + " > \"$d/" + name + ".part\" && mv \"$d/" + name
+        + ".part\" \"$d/" + name + "\"\n";
+}
 
 class MultiWindowHostTest : public ::testing::Test {
 protected:
@@ -163,14 +171,12 @@ TEST_F(MultiWindowHostTest, CreateWindowFailsWhenTheChildNeverComesUpAndIdsAreNo
     host->setExecutable(script(QStringLiteral("exits.sh"), "exit 3"));
     EXPECT_THROW(zq::test::await(client->createWindow(QStringLiteral("{}"), options())), MultiWindowError);
 
-    host->setExecutable(
-        script(QStringLiteral("silent.sh"), "echo $$ > \"$(dirname \"$0\")/silent.pid\"\nexec sleep 30"));
+    host->setExecutable(script(QStringLiteral("silent.sh"), handing("silent.pid", "$$") + "exec sleep 30"));
     host->setCreateTimeout(std::chrono::milliseconds(300));
     const QString timedOut = zq::test::errorOf<MultiWindowError>(client->createWindow(QStringLiteral("{}"), options()));
     EXPECT_TRUE(timedOut.startsWith(QStringLiteral("window 3 did not start"))) << timedOut.toStdString();
-    QFile pidFile(scripts.filePath(QStringLiteral("silent.pid")));
-    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
-    const qint64 pid = pidFile.readAll().trimmed().toLongLong();
+    const qint64 pid = zq::test::takeHandedFile(scripts.filePath(QStringLiteral("silent.pid"))).toLongLong();
+    ASSERT_GT(pid, 0);
     EXPECT_TRUE(zq::test::waitUntil([&] { return !zq::test::processAlive(pid); }))
         << "a child that timed out is killed";
     EXPECT_TRUE(zq::test::await(client->getAllSubWindowIds()).isEmpty());
@@ -196,16 +202,12 @@ TEST_F(MultiWindowHostTest, AnEditorWhoseStartTheSystemRefusesIsReported)
 TEST_F(MultiWindowHostTest, ConnectionsWithABadTokenOrAForeignPidAreRefused)
 {
     // A child that only leaks its token to a file, so this process can try it from the wrong pid.
-    host->setExecutable(
-        script(QStringLiteral("leak.sh"), "printf %s \"$ZQ_MW_TOKEN\" > \"$(dirname \"$0\")/token\"\nexec sleep 30"));
+    host->setExecutable(script(QStringLiteral("leak.sh"), handing("token", "\"$ZQ_MW_TOKEN\"") + "exec sleep 30"));
     host->setCreateTimeout(std::chrono::milliseconds(1500));
     std::optional<QString> createError;
     bool created = false;
     zq::spawn(zq::test::createWindowInto(*client, options(), &createError, &created), QStringLiteral("[Test]"));
-    QFile tokenFile(scripts.filePath(QStringLiteral("token")));
-    ASSERT_TRUE(zq::test::waitUntil([&] { return tokenFile.exists() && tokenFile.size() > 0; }));
-    ASSERT_TRUE(tokenFile.open(QIODevice::ReadOnly));
-    const QString leaked = QString::fromLatin1(tokenFile.readAll());
+    const QString leaked = QString::fromLatin1(zq::test::takeHandedFile(scripts.filePath(QStringLiteral("token"))));
     ASSERT_FALSE(leaked.isEmpty());
     QString firstWrong = leaked;
     firstWrong[0] = leaked.at(0) == u'0' ? u'1' : u'0';
@@ -266,15 +268,13 @@ TEST_F(MultiWindowHostTest, APeerThatWritesAtOnceLeavesNothingBufferedAfterASend
 
 TEST_F(MultiWindowHostTest, ShutdownKillsAChildThatDoesNotCloseWithinTheGrace)
 {
-    host->setExecutable(script(
-        QStringLiteral("stubborn.sh"), "trap '' TERM\necho $$ > \"$(dirname \"$0\")/stubborn.pid\"\nexec sleep 30"));
+    host->setExecutable(
+        script(QStringLiteral("stubborn.sh"), "trap '' TERM\n" + handing("stubborn.pid", "$$") + "exec sleep 30"));
     std::optional<QString> createError;
     bool created = false;
     zq::spawn(zq::test::createWindowInto(*client, options(), &createError, &created), QStringLiteral("[Test]"));
-    QFile pidFile(scripts.filePath(QStringLiteral("stubborn.pid")));
-    ASSERT_TRUE(zq::test::waitUntil([&] { return pidFile.exists() && pidFile.size() > 0; }));
-    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
-    const qint64 pid = pidFile.readAll().trimmed().toLongLong();
+    const qint64 pid = zq::test::takeHandedFile(scripts.filePath(QStringLiteral("stubborn.pid"))).toLongLong();
+    ASSERT_GT(pid, 0);
 
     mainWindow.show();
     QElapsedTimer clock;
@@ -368,9 +368,7 @@ QCoro::Task<> titleAndRecord(MultiWindowClient client, int windowId, QString out
     } catch (const std::exception& e) {
         outcome = QString::fromUtf8(e.what());
     }
-    QFile file(outcomeFile);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(outcome.toUtf8());
+    zq::test::handFile(outcomeFile, outcome.toUtf8());
     *recorded = true;
 }
 
@@ -438,11 +436,8 @@ TEST_F(MultiWindowHostTest, AWindowCommandSentAsTheHostClosesTheWindowEndsWithou
     const auto window = zq::test::await(client->createWindow(QStringLiteral("{}"), options()));
     zq::test::await(window.close());
     qunsetenv(kClosedChildEnv);
-    ASSERT_TRUE(zq::test::waitUntil([&] { return QFileInfo(outcomeFile).size() > 0; }, std::chrono::seconds(30)))
+    EXPECT_EQ(QString::fromUtf8(zq::test::takeHandedFile(outcomeFile)), QStringLiteral("done"))
         << "the child never recorded how its command ended";
-    QFile file(outcomeFile);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(file.readAll()), QStringLiteral("done"));
 }
 
 } // namespace

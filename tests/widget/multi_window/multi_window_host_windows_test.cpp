@@ -8,6 +8,7 @@
 #include "multi_window/multi_window_host.h"
 #include "multi_window/sub_window_runtime.h"
 
+#include "handed_file.h"
 #include "multi_window_calls.h"
 #include "test_support.h"
 
@@ -41,25 +42,9 @@ QString helperFilter(const char* helper)
 
 bool runsAsHelper() { return !qEnvironmentVariableIsEmpty(kHelperFileEnv); }
 
-void writeHelperFile(const QByteArray& text)
-{
-    // Written beside and renamed: the test never reads half a file.
-    const QString path = qEnvironmentVariable(kHelperFileEnv);
-    QFile file(path + QStringLiteral(".part"));
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(text);
-        file.close();
-        QFile::rename(file.fileName(), path);
-    }
-}
+void writeHelperFile(const QByteArray& text) { zq::test::handFile(qEnvironmentVariable(kHelperFileEnv), text); }
 
-QString readWhenWritten(const QString& path)
-{
-    if (!zq::test::waitUntil([&] { return QFile::exists(path); }, std::chrono::seconds(30)))
-        return {};
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
+QString readWhenWritten(const QString& path) { return QString::fromUtf8(zq::test::takeHandedFile(path)); }
 
 /// While alive, the children the host starts are this program running only `helper`, writing to `file`.
 class HelperChildren {

@@ -1,0 +1,537 @@
+// A sub-window whose connection breaks while both processes run connects again and keeps its window. This test
+// program is the host, and copies of it started by the host are the sub-windows (GoogleTest reads its filter
+// from the environment, which the host passes on to its children).
+#include "core/utils/spawn.h"
+#include "multi_window/framed_peer.h"
+#include "multi_window/multi_window_client.h"
+#include "multi_window/multi_window_clock.h"
+#include "multi_window/multi_window_error.h"
+#include "multi_window/multi_window_host.h"
+#include "multi_window/reply_waiter.h"
+#include "multi_window/sub_window_runtime.h"
+#include "shared/services/window_service.h"
+
+#include "fake_window_service_clock.h"
+#include "handed_file.h"
+#include "test_support.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Which helper a child runs, and the folder where the helpers and the test hand each other files.
+const char* const kReconnectRoleEnv = "ZQ_MW_RECONNECT_TEST_ROLE";
+const char* const kReconnectFolderEnv = "ZQ_MW_RECONNECT_TEST_FOLDER";
+
+/// Time that moves only when the test moves it.
+class SteppedClock final : public zq::mw::MultiWindowClock {
+public:
+    std::chrono::milliseconds now() const override { return m_now; }
+    void callAfter(std::chrono::milliseconds delay, QObject* context, std::function<void()> callback) override
+    {
+        m_due.push_back({ m_now + delay, context, std::move(callback) });
+    }
+
+    /// Moves the time on, calling what falls due in the order of its due times.
+    void advance(std::chrono::milliseconds step)
+    {
+        m_now += step;
+        for (;;) {
+            auto next = m_due.end();
+            for (auto it = m_due.begin(); it != m_due.end(); ++it)
+                if (it->at <= m_now && (next == m_due.end() || it->at < next->at))
+                    next = it;
+            if (next == m_due.end())
+                return;
+            const Due due = *next;
+            m_due.erase(next);
+            if (due.context)
+                due.callback();
+        }
+    }
+    int pending() const
+    {
+        int n = 0;
+        for (const Due& due : m_due)
+            n += due.context ? 1 : 0;
+        return n;
+    }
+
+private:
+    struct Due {
+        std::chrono::milliseconds at;
+        QPointer<QObject> context;
+        std::function<void()> callback;
+    };
+    std::chrono::milliseconds m_now { 0 };
+    std::vector<Due> m_due;
+};
+
+QString reconnectRole() { return qEnvironmentVariable(kReconnectRoleEnv); }
+QString reconnectFile(const char* name)
+{
+    return qEnvironmentVariable(kReconnectFolderEnv) + QLatin1Char('/') + QLatin1String(name);
+}
+
+QStringList subWindowArgumentsOfThisProcess()
+{
+    const QStringList arguments = QCoreApplication::arguments();
+    return arguments.mid(arguments.indexOf(QStringLiteral("multi_window")));
+}
+
+/// While alive, the host's children are this program running the helper `role`.
+class ReconnectHelpers {
+public:
+    ReconnectHelpers(zq::mw::MultiWindowHost& host, const char* role, const QString& folder)
+    {
+        host.setExecutable(QCoreApplication::applicationFilePath());
+        qputenv("GTEST_FILTER", QByteArray("MultiWindowReconnectHelper.") + role);
+        qputenv(kReconnectRoleEnv, role);
+        qputenv(kReconnectFolderEnv, folder.toLocal8Bit());
+    }
+    ~ReconnectHelpers()
+    {
+        qunsetenv("GTEST_FILTER");
+        qunsetenv(kReconnectRoleEnv);
+        qunsetenv(kReconnectFolderEnv);
+    }
+    ReconnectHelpers(const ReconnectHelpers&) = delete;
+    ReconnectHelpers& operator=(const ReconnectHelpers&) = delete;
+};
+
+// The overlay helper's answers: it keeps every state it is sent, answers "seen" with them and "log" with its log
+// lines ("clearLog" empties them), and on "breakConnection" cuts its connection once the answer is out.
+struct OverlayHelperState {
+    zq::mw::SubWindowRuntime* runtime = nullptr;
+    zq::test::LogCapture* log = nullptr;
+    QCborArray states;
+};
+
+QCoro::Task<QCborValue> answerAsOverlay(OverlayHelperState* state, QString method, QCborValue arguments)
+{
+    if (method == QLatin1String("updateState")) {
+        state->states.append(arguments);
+    } else if (method == QLatin1String("seen")) {
+        co_return QCborArray(state->states); // a copy: QCoro moves from an lvalue given to co_return
+    } else if (method == QLatin1String("log")) {
+        co_return QCborArray::fromStringList(state->log->lines());
+    } else if (method == QLatin1String("clearLog")) {
+        state->log->clear();
+    } else if (method == QLatin1String("breakConnection")) {
+        zq::mw::SubWindowRuntime* runtime = state->runtime;
+        QTimer::singleShot(0, runtime, [runtime] { runtime->breakConnection(); });
+    }
+    co_return QCborValue(nullptr);
+}
+
+// Reports ready once the host has the window, as an overlay does once it is shown.
+QCoro::Task<> startAsOverlay(zq::mw::SubWindowRuntime* runtime, OverlayHelperState* state)
+{
+    co_await runtime->start(zq::mw::SubWindowArguments::parse(subWindowArgumentsOfThisProcess()),
+        [state](const zq::mw::SubWindowContext& context) {
+            context.client.setMethodHandler([state](QString method, QCborValue arguments, int) {
+                return answerAsOverlay(state, method, arguments);
+            });
+        });
+    co_await runtime->client().invokeMethod(0, QStringLiteral("overlayReady"), QStringLiteral("message"));
+}
+
+TEST(MultiWindowReconnectHelper, Overlay)
+{
+    if (reconnectRole() != QLatin1String("Overlay"))
+        GTEST_SKIP() << "runs only as a child of the tests below";
+    zq::test::LogCapture log;
+    zq::mw::SubWindowRuntime runtime;
+    OverlayHelperState state { &runtime, &log, {} };
+    bool finished = false;
+    QObject::connect(&runtime, &zq::mw::SubWindowRuntime::finished, [&] { finished = true; });
+    zq::spawn(startAsOverlay(&runtime, &state), QStringLiteral("[Test]"));
+    zq::test::waitUntil([&] { return finished; }, 120s);
+}
+
+// A child of few words: it says hello and ready by itself, hands its token to the test, and after its
+// connection breaks connects again only once the test hands it "again", then hands how that went. It answers
+// every call with the call's "arguments", and "received" with the states it got on its second connection.
+struct WaiterConnection {
+    std::unique_ptr<zq::mw::FramedPeer> peer;
+    QCborArray received;
+};
+
+QCoro::Task<QCborValue> answerAsWaiter(WaiterConnection* connection, QString method, QCborValue argument)
+{
+    const QCborValue arguments = argument.toMap().value(QStringLiteral("arguments"));
+    if (method == QLatin1String("received"))
+        co_return QCborArray(connection->received); // a copy, as above
+    if (method == QLatin1String("updateState"))
+        connection->received.append(arguments);
+    co_return arguments;
+}
+
+QCoro::Task<> connectAsWaiter(WaiterConnection* connection, QString token, bool* done, QString* outcome)
+{
+    auto* socket = new QLocalSocket;
+    socket->connectToServer(qEnvironmentVariable(zq::mw::MultiWindowHost::serverEnvVar));
+    socket->waitForConnected(10000);
+    connection->peer = std::make_unique<zq::mw::FramedPeer>(socket);
+    connection->peer->setCallHandler([connection](QString, QString method, QCborValue argument) {
+        return answerAsWaiter(connection, method, argument);
+    });
+    QCborMap hello;
+    hello.insert(QStringLiteral("token"), token);
+    try {
+        co_await connection->peer->call(QStringLiteral("control"), QStringLiteral("hello"), hello);
+        *outcome = QStringLiteral("taken");
+    } catch (const std::exception& e) {
+        *outcome = QString::fromUtf8(e.what());
+    }
+    *done = true;
+}
+
+QCoro::Task<> announceReady(zq::mw::FramedPeer* peer)
+{
+    co_await peer->call(QStringLiteral("control"), QStringLiteral("ready"), QCborValue(nullptr));
+}
+
+TEST(MultiWindowReconnectHelper, Waiter)
+{
+    if (reconnectRole() != QLatin1String("Waiter"))
+        GTEST_SKIP() << "runs only as a child of the tests below";
+    const QString token = qEnvironmentVariable(zq::mw::MultiWindowHost::tokenEnvVar);
+    WaiterConnection first;
+    bool done = false;
+    QString outcome;
+    zq::spawn(connectAsWaiter(&first, token, &done, &outcome), QStringLiteral("[Test]"));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return done; }, 30s));
+    ASSERT_EQ(outcome, QStringLiteral("taken"));
+    zq::spawn(announceReady(first.peer.get()), QStringLiteral("[Test]"));
+    zq::test::handFile(reconnectFile("token"), token.toLatin1());
+    ASSERT_TRUE(zq::test::waitUntil([&] { return !first.peer->isConnected(); }, 60s));
+    if (zq::test::takeHandedFile(reconnectFile("again"), 60s).isEmpty())
+        return;
+    WaiterConnection second;
+    done = false;
+    zq::spawn(connectAsWaiter(&second, token, &done, &outcome), QStringLiteral("[Test]"));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return done; }, 30s));
+    zq::test::handFile(reconnectFile("outcome"), outcome.toUtf8());
+    zq::test::waitUntil([&] { return !second.peer->isConnected(); }, 60s);
+}
+
+class MultiWindowReconnectTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        host = std::make_unique<zq::mw::MultiWindowHost>();
+        host->setCreateTimeout(60s);
+        ASSERT_TRUE(host->start());
+        host->setMainWindow(&mainWindow);
+        client.emplace(host->inProcessTransport());
+    }
+
+    QString ownPid() const { return QString::number(QCoreApplication::applicationPid()); }
+
+    QTemporaryDir folder;
+    QWidget mainWindow;
+    std::unique_ptr<zq::mw::MultiWindowHost> host;
+    std::optional<zq::mw::MultiWindowClient> client;
+};
+
+TEST_F(MultiWindowReconnectTest, AShownOverlayWhoseConnectionBreaksConnectsAgainAndStaysShown)
+{
+    const struct {
+        const char* name;
+        bool childEnd;
+    } rows[] = {
+        { "broken at the host's end", false },
+        { "broken at the overlay's end", true },
+    };
+    ReconnectHelpers helpers(*host, "Overlay", folder.path());
+    zq::WindowService service(*client, nullptr, std::make_shared<zq::FakeWindowServiceClock>());
+    service.watchHost(host.get());
+    int reportedHidden = 0;
+    service.setupMethodHandler([&](const QString&) { ++reportedHidden; }, [](const QString&) {});
+    ASSERT_TRUE(zq::test::await(service.show(QStringLiteral("message")), 60s));
+    const int id = service.windowId(QStringLiteral("message")).value_or(-1);
+    const qint64 pid = host->processId(id).value_or(0);
+    QSignalSpy gone(host.get(), &zq::mw::MultiWindowHost::subWindowGone);
+    QCborArray expected;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string before = std::string(row.name) + ", before";
+        zq::test::await(service.sendState(QStringLiteral("message"), { { "text", before } }));
+        const zq::test::LogCapture log;
+        if (row.childEnd)
+            zq::test::await(client->invokeMethod(id, QStringLiteral("breakConnection")));
+        else
+            host->breakConnection(id);
+        ASSERT_TRUE(zq::test::waitUntil(
+            [&] { return log.contains(QStringLiteral("[MultiWindow] Window %1 connected again").arg(id)); }, 30s))
+            << log.lines().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(log.contains(
+            QStringLiteral("[MultiWindow] Window %1 may connect again within 5000 ms: its connection closed (")
+                .arg(id)))
+            << log.lines().join(QLatin1Char('\n')).toStdString();
+
+        const std::string after = std::string(row.name) + ", after";
+        zq::test::await(service.sendState(QStringLiteral("message"), { { "text", after } }));
+        // The state it had is sent again once it is back, in case the break lost it; the next one follows.
+        for (const std::string& text : { before, before, after })
+            expected.append(QString::fromStdString(nlohmann::ordered_json { { "text", text } }.dump()));
+        EXPECT_EQ(zq::test::await(client->invokeMethod(id, QStringLiteral("seen"))).toArray(), expected);
+        EXPECT_EQ(host->processId(id), pid) << "the same process";
+        EXPECT_TRUE(service.isShown(QStringLiteral("message")));
+        EXPECT_EQ(reportedHidden, 0);
+        EXPECT_EQ(gone.count(), 0);
+        EXPECT_EQ(zq::test::await(client->getAllSubWindowIds()), QList<int> { id });
+
+        const QStringList childLog
+            = zq::test::await(client->invokeMethod(id, QStringLiteral("log"))).toVariant().toStringList();
+        EXPECT_EQ(childLog.filter(QStringLiteral("[MultiWindow] The connection to the host closed: ")).size(), 1)
+            << childLog.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(childLog.filter(QStringLiteral("[MultiWindow] Connected again to the host")).size(), 1);
+        zq::test::await(client->invokeMethod(id, QStringLiteral("clearLog")));
+    }
+}
+
+struct GraceRow {
+    const char* name;
+    bool comesBack;
+};
+
+class MultiWindowGraceTest : public MultiWindowReconnectTest, public ::testing::WithParamInterface<GraceRow> { };
+
+TEST_P(MultiWindowGraceTest, AWindowWaitingToConnectAgainRefusesStrangersAndIsGoneAfterTheGrace)
+{
+    const GraceRow& row = GetParam();
+    auto clock = std::make_shared<SteppedClock>();
+    host->setClock(clock);
+    ReconnectHelpers helpers(*host, "Waiter", folder.path());
+    const int id
+        = zq::test::await(client->createWindow(QStringLiteral("{}"), zq::test::framelessOptions(0, 0, 200, 100)), 60s)
+              .windowId();
+    const qint64 pid = host->processId(id).value_or(0);
+    const QString leaked = QString::fromLatin1(zq::test::takeHandedFile(folder.filePath(QStringLiteral("token"))));
+    ASSERT_FALSE(leaked.isEmpty());
+    EXPECT_EQ(zq::test::await(client->invokeMethod(id, QStringLiteral("updateState"), QStringLiteral("shown"))),
+        QCborValue(QStringLiteral("shown")));
+
+    QSignalSpy gone(host.get(), &zq::mw::MultiWindowHost::subWindowGone);
+    const zq::test::LogCapture log;
+    host->breakConnection(id);
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] { return log.contains(QStringLiteral("Window %1 may connect again within 5000 ms").arg(id)); }, 30s));
+    std::optional<QCborValue> heldAnswer;
+    std::optional<QString> heldError;
+    bool heldDone = false;
+    zq::spawn(
+        [](zq::mw::MultiWindowClient c, int target, std::optional<QCborValue>* answer, std::optional<QString>* error,
+            bool* done) -> QCoro::Task<> {
+            try {
+                answer->emplace(co_await c.invokeMethod(target, QStringLiteral("updateState"), QStringLiteral("held")));
+            } catch (const std::exception& e) {
+                error->emplace(QString::fromUtf8(e.what()));
+            }
+            *done = true;
+        }(*client, id, &heldAnswer, &heldError, &heldDone),
+        QStringLiteral("[Test]"));
+
+    auto* socket = new QLocalSocket;
+    socket->connectToServer(host->serverName());
+    ASSERT_TRUE(socket->waitForConnected(10000));
+    zq::mw::FramedPeer stranger(socket);
+    QCborMap hello;
+    hello.insert(QStringLiteral("token"), leaked);
+    const QString reason = QStringLiteral("pid %1 is not the process started for window %2").arg(ownPid()).arg(id);
+    const QString error = zq::test::errorOf<zq::mw::MultiWindowError>(
+        stranger.call(QStringLiteral("control"), QStringLiteral("hello"), hello));
+    EXPECT_TRUE(error.contains(reason)) << error.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("[MultiWindow] Refused connection: ") + reason));
+
+    clock->advance(zq::mw::MultiWindowHost::reconnectGrace - 1ms);
+    EXPECT_FALSE(heldDone) << "a call in the gap waits";
+    EXPECT_EQ(zq::test::await(client->getAllSubWindowIds()), QList<int> { id });
+    EXPECT_EQ(gone.count(), 0);
+
+    if (row.comesBack) {
+        zq::test::handFile(folder.filePath(QStringLiteral("again")), "go");
+        EXPECT_EQ(zq::test::takeHandedFile(folder.filePath(QStringLiteral("outcome"))), QByteArray("taken"));
+        ASSERT_TRUE(zq::test::waitUntil([&] { return heldDone; }, 30s));
+        EXPECT_EQ(heldAnswer, QCborValue(QStringLiteral("held"))) << heldError.value_or(QString()).toStdString();
+        EXPECT_EQ(zq::test::await(client->invokeMethod(id, QStringLiteral("received"))).toArray(),
+            QCborArray { QStringLiteral("held") })
+            << "the state held in the gap, once: it is newer than the one sent before the break";
+        clock->advance(1h);
+        EXPECT_EQ(zq::test::await(client->getAllSubWindowIds()), QList<int> { id });
+        EXPECT_EQ(gone.count(), 0);
+    } else {
+        clock->advance(1ms);
+        ASSERT_EQ(gone.count(), 1);
+        EXPECT_TRUE(log.contains(QStringLiteral("[MultiWindow] Window %1 is gone: its connection closed (").arg(id)));
+        EXPECT_TRUE(log.contains(QStringLiteral(", and it did not connect again within 5000 ms")));
+        ASSERT_TRUE(zq::test::waitUntil([&] { return heldDone; }));
+        EXPECT_TRUE(heldError.value_or(QString()).contains(QStringLiteral("window %1 is gone").arg(id)));
+        EXPECT_TRUE(zq::test::await(client->getAllSubWindowIds()).isEmpty());
+        EXPECT_TRUE(zq::test::waitUntil([&] { return !zq::test::processAlive(pid); }, 30s))
+            << "the process that did not come back is ended";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MultiWindowGraceTest,
+    ::testing::Values(GraceRow { "ComesBackAfterAStrangerWasRefused", true }, GraceRow { "NeverComesBack", false }),
+    [](const ::testing::TestParamInfo<GraceRow>& info) { return std::string(info.param.name); });
+
+// A host of this process's own making for a sub-window runtime in this process: it answers hello with window 7
+// and "ready", keeps the calls it gets, and answers every hello after the first only when the test opens `gate`
+// (or refuses it when the test fails the gate).
+class StandInHost : public QObject {
+public:
+    StandInHost()
+    {
+        const QString name = QStringLiteral("zq-reconnect-test-%1").arg(QCoreApplication::applicationPid());
+        QLocalServer::removeServer(name);
+        m_server.listen(name);
+        connect(&m_server, &QLocalServer::newConnection, this, [this] {
+            while (QLocalSocket* socket = m_server.nextPendingConnection()) {
+                auto* peer = new zq::mw::FramedPeer(socket, this);
+                peer->setCallHandler([this](QString, QString method, QCborValue argument) {
+                    return answerAsStandIn(this, method, argument);
+                });
+            }
+        });
+    }
+    QString serverName() const { return m_server.fullServerName(); }
+    void stop() { m_server.close(); }
+
+    QStringList calls;
+    QStringList tokens;
+    std::shared_ptr<zq::mw::ReplyWaiter> gate = std::make_shared<zq::mw::ReplyWaiter>();
+
+private:
+    static QCoro::Task<QCborValue> answerAsStandIn(StandInHost* host, QString method, QCborValue argument)
+    {
+        host->calls.append(method);
+        if (method != QLatin1String("hello"))
+            co_return QCborValue(nullptr);
+        host->tokens.append(argument.toMap().value(QStringLiteral("token")).toString());
+        if (host->tokens.size() > 1)
+            co_await zq::mw::ReplyWaiter::wait(host->gate, 30s, QStringLiteral("the test"));
+        co_return QCborMap { { QStringLiteral("windowId"), 7 }, { QStringLiteral("left"), 0 },
+            { QStringLiteral("top"), 0 }, { QStringLiteral("width"), 100 }, { QStringLiteral("height"), 50 } };
+    }
+
+    QLocalServer m_server;
+};
+
+QCoro::Task<> tellHidden(zq::mw::MultiWindowClient client, std::optional<QString>* error, bool* done)
+{
+    try {
+        co_await client.invokeMethod(0, QStringLiteral("overlayHidden"), QStringLiteral("message"));
+    } catch (const std::exception& e) {
+        error->emplace(QString::fromUtf8(e.what()));
+    }
+    *done = true;
+}
+
+enum class HostAfterBreak { TakesItAgain, RefusesIt, IsGone };
+
+struct RuntimeRow {
+    const char* name;
+    HostAfterBreak host;
+};
+
+class SubWindowReconnectTest : public ::testing::TestWithParam<RuntimeRow> { };
+
+TEST_P(SubWindowReconnectTest, ASubWindowConnectsAgainWithItsTokenOrEndsWhenItCannot)
+{
+    StandInHost standIn;
+    qputenv(zq::mw::MultiWindowHost::serverEnvVar, standIn.serverName().toLocal8Bit());
+    qputenv(zq::mw::MultiWindowHost::tokenEnvVar, "token-7");
+    auto clock = std::make_shared<SteppedClock>();
+    zq::mw::SubWindowRuntime runtime;
+    runtime.setClock(clock);
+    bool finished = false;
+    bool reconnected = false;
+    QObject::connect(&runtime, &zq::mw::SubWindowRuntime::finished, [&] { finished = true; });
+    QObject::connect(&runtime, &zq::mw::SubWindowRuntime::reconnected, [&] { reconnected = true; });
+    zq::test::await(runtime.start(zq::mw::SubWindowArguments::parse(
+                                      { QStringLiteral("multi_window"), QStringLiteral("7"), QStringLiteral("{}") }),
+        {}));
+    qunsetenv(zq::mw::MultiWindowHost::serverEnvVar);
+    ASSERT_EQ(standIn.calls, (QStringList { QStringLiteral("hello"), QStringLiteral("ready") }));
+
+    if (GetParam().host == HostAfterBreak::IsGone)
+        standIn.stop();
+    const zq::test::LogCapture log;
+    runtime.breakConnection();
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] { return log.contains(QStringLiteral("[MultiWindow] The connection to the host closed: ")); }));
+    std::optional<QString> heldError;
+    bool heldDone = false;
+    zq::spawn(tellHidden(runtime.client(), &heldError, &heldDone), QStringLiteral("[Test]"));
+
+    switch (GetParam().host) {
+    case HostAfterBreak::TakesItAgain:
+        ASSERT_TRUE(zq::test::waitUntil([&] { return standIn.tokens.size() == 2; }));
+        EXPECT_FALSE(heldDone) << "a call made in the gap waits for the new connection";
+        standIn.gate->settle(QCborValue(nullptr));
+        ASSERT_TRUE(zq::test::waitUntil([&] { return heldDone; }));
+        EXPECT_FALSE(heldError.has_value()) << heldError->toStdString();
+        EXPECT_TRUE(reconnected);
+        EXPECT_EQ(standIn.calls,
+            (QStringList { QStringLiteral("hello"), QStringLiteral("ready"), QStringLiteral("hello"),
+                QStringLiteral("overlayHidden") }));
+        EXPECT_EQ(standIn.tokens, (QStringList { QStringLiteral("token-7"), QStringLiteral("token-7") }));
+        EXPECT_TRUE(log.contains(QStringLiteral("[MultiWindow] Connected again to the host")));
+        EXPECT_FALSE(finished);
+        break;
+    case HostAfterBreak::RefusesIt:
+        ASSERT_TRUE(zq::test::waitUntil([&] { return standIn.tokens.size() == 2; }));
+        standIn.gate->fail(QStringLiteral("connection refused: unknown token from pid 1"));
+        ASSERT_TRUE(zq::test::waitUntil([&] { return finished; }));
+        EXPECT_EQ(clock->pending(), 0) << "a refusal is final: no other try";
+        EXPECT_TRUE(log.contains(
+            QStringLiteral("[MultiWindow] Cannot connect again to the host: connection refused: unknown token")));
+        break;
+    case HostAfterBreak::IsGone:
+        // One try at once, then one every 200 ms until the host would have given the window up.
+        while (!finished) {
+            ASSERT_TRUE(zq::test::waitUntil([&] { return finished || clock->pending() == 1; }));
+            if (finished)
+                break;
+            ASSERT_LT(clock->now(), zq::mw::MultiWindowHost::reconnectGrace);
+            clock->advance(zq::mw::SubWindowRuntime::reconnectInterval);
+        }
+        EXPECT_EQ(clock->now(), zq::mw::MultiWindowHost::reconnectGrace);
+        EXPECT_TRUE(log.contains(QStringLiteral("[MultiWindow] Cannot connect again to the host: ")));
+        break;
+    }
+    if (GetParam().host != HostAfterBreak::TakesItAgain) {
+        ASSERT_TRUE(zq::test::waitUntil([&] { return heldDone; }));
+        EXPECT_TRUE(heldError.value_or(QString()).startsWith(QStringLiteral("not connected to the multi-window host")))
+            << heldError.value_or(QString()).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SubWindowReconnectTest,
+    ::testing::Values(RuntimeRow { "HostTakesItAgain", HostAfterBreak::TakesItAgain },
+        RuntimeRow { "HostRefusesIt", HostAfterBreak::RefusesIt }, RuntimeRow { "HostIsGone", HostAfterBreak::IsGone }),
+    [](const ::testing::TestParamInfo<RuntimeRow>& info) { return std::string(info.param.name); });
+
+} // namespace
