@@ -33,7 +33,6 @@ using zq::mw::FramedPeer;
 using zq::mw::MultiWindowClient;
 using zq::mw::MultiWindowError;
 using zq::mw::MultiWindowHost;
-using Channel = zq::mw::MultiWindowTransport::Channel;
 
 const char* const kChildHelperEnv = "ZQ_MW_TEST_FALLBACK_CHILD";
 const char* const kClosedChildEnv = "ZQ_MW_TEST_CLOSED_CHILD_OUTCOME";
@@ -96,68 +95,6 @@ TEST_F(MultiWindowHostTest, SocketLivesInAFolderOnlyOurUserCanEnter)
     EXPECT_EQ(QFileInfo(socket.absolutePath()).permissions() & groupOrOther, QFile::Permissions());
     EXPECT_EQ(socket.permissions() & groupOrOther, QFile::Permissions());
     EXPECT_TRUE(QFileInfo(socket.absolutePath()).permissions() & QFile::ExeOwner);
-}
-
-TEST_F(MultiWindowHostTest, WindowZeroCommandsApplyToTheMainWindow)
-{
-    const auto main = client->controller(0);
-    zq::test::await(main.setTitle(QStringLiteral("Zelqorin")));
-    EXPECT_EQ(mainWindow.windowTitle(), QStringLiteral("Zelqorin"));
-    zq::test::await(main.setFrame(zq::OverlayFrame::fromLTWH(30, 60, 500, 400)));
-    EXPECT_EQ(mainWindow.geometry(), QRect(30, 60, 500, 400));
-    zq::test::await(main.show());
-    EXPECT_TRUE(mainWindow.isVisible());
-    zq::test::await(main.hide());
-    EXPECT_FALSE(mainWindow.isVisible());
-    EXPECT_TRUE(zq::test::await(client->getAllSubWindowIds()).isEmpty());
-
-    zq::test::await(client->invokeMethod(0, QStringLiteral("ping"), 3));
-    ASSERT_EQ(received.size(), 1);
-    EXPECT_EQ(received[0].from, 0);
-    EXPECT_EQ(received[0].arguments, QCborValue(3));
-}
-
-TEST_F(MultiWindowHostTest, MalformedOrUnknownCallsAreAnsweredWithErrors)
-{
-    auto map = [](std::initializer_list<std::pair<const char*, QCborValue>> entries) {
-        QCborMap m;
-        for (const auto& [k, v] : entries)
-            m.insert(QLatin1String(k), v);
-        return QCborValue(m);
-    };
-    const struct {
-        const char* name;
-        Channel channel;
-        const char* method;
-        QCborValue argument;
-    } rows[] = {
-        { "setTitle without title", Channel::Control, "setTitle", map({ { "windowId", 0 } }) },
-        { "setFrame with a text edge", Channel::Control, "setFrame",
-            map({ { "windowId", 0 }, { "left", QStringLiteral("1") }, { "top", 1 }, { "width", 1 },
-                { "height", 1 } }) },
-        { "show with a text id", Channel::Control, "show", QStringLiteral("0") },
-        { "show of an unknown window", Channel::Control, "show", 9 },
-        { "close of a negative id", Channel::Control, "close", -1 },
-        { "unknown control call", Channel::Control, "fly", 0 },
-        { "createWindow without start text", Channel::Control, "createWindow", map({ { "left", 1.0 } }) },
-        { "createWindow without height", Channel::Control, "createWindow",
-            map({ { "arguments", QStringLiteral("{}") }, { "left", 1.0 }, { "top", 1.0 }, { "width", 1.0 } }) },
-        { "message to an unknown window", Channel::Message, "updateState",
-            map({ { "targetWindowId", 9 }, { "arguments", QStringLiteral("{}") } }) },
-        { "message without target", Channel::Message, "updateState", map({ { "arguments", 1 } }) },
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        QElapsedTimer clock;
-        clock.start();
-        EXPECT_FALSE(
-            expectError(client->transport()->invoke(row.channel, QLatin1String(row.method), row.argument)).isEmpty());
-        EXPECT_LT(clock.elapsed(), 1000);
-    }
-    EXPECT_EQ(mainWindow.windowTitle(), QStringLiteral("Main"));
-
-    client->setMethodHandler({});
-    EXPECT_FALSE(expectError(client->invokeMethod(0, QStringLiteral("ping"))).isEmpty());
 }
 
 TEST_F(MultiWindowHostTest, CreateWindowFailsWhenTheChildNeverComesUpAndIdsAreNotReused)

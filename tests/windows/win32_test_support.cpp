@@ -1,9 +1,39 @@
 #include "win32_test_support.h"
 
 #include "shared/services/platform/common/platform_log.h"
-#include "win32_test_runner.h"
 
 namespace zq::win32test {
+
+namespace {
+    std::size_t timerMessages = 0;
+}
+
+bool pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline)
+{
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    for (;;) {
+        if (condition())
+            return true;
+        MSG msg;
+        bool dispatched = false;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+            if (msg.message == WM_TIMER)
+                ++timerMessages;
+            dispatched = true;
+            if (condition())
+                return true;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end)
+            return condition();
+        if (!dispatched)
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+}
+
+std::size_t dispatchedTimerMessages() { return timerMessages; }
 
 LogCapture::LogCapture()
 {

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Makes the Wine prefix the win32 tests run in (once per build folder) and starts its Wine server and
+# Makes the Wine prefix the Windows tests run in (once per build folder) and starts its Wine server and
 # session processes for the whole test run, detached from this script's output: CTest reads a test's
 # output until every process holding it has exited, and Wine's helpers would otherwise hold it.
 # Usage: make_wine_prefix.sh WINE64 WINESERVER PREFIX

@@ -3,9 +3,9 @@
 // monitor the system reports. The service's stopwatches run on a clock the cases advance by hand.
 
 #include "shared/services/platform/win32/win32_overlay_service.h"
-#include "win32_test_runner.h"
 #include "win32_test_support.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cmath>
@@ -87,18 +87,17 @@ bool setCursor(int x, int y)
 
 void checkNoLog(const LogCapture& log)
 {
-    for (const std::string& line : log.lines())
-        recordFailure(__FILE__, __LINE__, "unexpected log line: " + line);
+    EXPECT_EQ(log.lines(), std::vector<std::string> {}) << "unexpected log lines";
 }
 
 } // namespace
 
-ZQ_W32_CASE(overlay_finds_the_window_by_its_exact_title)
+TEST(Win32OverlayService, overlay_finds_the_window_by_its_exact_title)
 {
     LogCapture log;
     Win32OverlayService service;
     TestWindow window(timerTitleWide, overlappedStyle, 0, { 120, 110, 520, 410 }, true);
-    ZQ_REQUIRE(window.hwnd() != nullptr);
+    ASSERT_NE(window.hwnd(), nullptr);
 
     struct Row {
         const char* name;
@@ -113,47 +112,49 @@ ZQ_W32_CASE(overlay_finds_the_window_by_its_exact_title)
         { "another overlay's title", "Zelqorin \xE2\x80\x94 Chrono", false },
     };
     for (const Row& row : rows) {
-        RowScope scope(row.name);
+        SCOPED_TRACE(row.name);
         const auto frame = service.getFrame(row.title);
-        ZQ_CHECK_EQ(frame.has_value(), row.found);
-        if (frame && row.found)
-            ZQ_CHECK_EQ(*frame, toOverlayRect(window.rect()));
-        if (!row.found)
-            ZQ_CHECK(!service.preConfigureOverlay(row.title));
+        EXPECT_EQ(frame.has_value(), row.found);
+        if (frame && row.found) {
+            EXPECT_EQ(*frame, toOverlayRect(window.rect()));
+        }
+        if (!row.found) {
+            EXPECT_FALSE(service.preConfigureOverlay(row.title));
+        }
     }
     checkNoLog(log);
 
     {
-        RowScope scope("a title that is not UTF-8 is an error with its log line");
-        ZQ_CHECK(!service.getFrame("Zelqorin \xFF Timer").has_value());
-        ZQ_REQUIRE(log.lines().size() == 1);
-        ZQ_CHECK_EQ(log.lines()[0].rfind("[Win32OverlayService] getFrame error: ", 0), std::size_t(0));
+        SCOPED_TRACE("a title that is not UTF-8 is an error with its log line");
+        EXPECT_FALSE(service.getFrame("Zelqorin \xFF Timer").has_value());
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].rfind("[Win32OverlayService] getFrame error: ", 0), std::size_t(0));
     }
     log.clear();
     {
-        RowScope scope("a new window under the same title replaces the cached one");
+        SCOPED_TRACE("a new window under the same title replaces the cached one");
         window.destroy();
-        ZQ_CHECK(!service.getFrame(timerTitle).has_value());
+        EXPECT_FALSE(service.getFrame(timerTitle).has_value());
         TestWindow again(timerTitleWide, overlappedStyle, 0, { 300, 260, 650, 500 }, true);
         const auto frame = service.getFrame(timerTitle);
-        ZQ_REQUIRE(frame.has_value());
-        ZQ_CHECK_EQ(*frame, toOverlayRect(again.rect()));
-        ZQ_CHECK_EQ(frame->left, 300.0);
+        ASSERT_TRUE(frame.has_value());
+        EXPECT_EQ(*frame, toOverlayRect(again.rect()));
+        EXPECT_EQ(frame->left, 300.0);
     }
     checkNoLog(log);
 }
 
-ZQ_W32_CASE(overlay_style_is_frameless_topmost_tool_window)
+TEST(Win32OverlayService, overlay_style_is_frameless_topmost_tool_window)
 {
     LogCapture log;
     Win32OverlayService service;
     const DWORD exStyle = WS_EX_APPWINDOW | WS_EX_LAYERED | WS_EX_ACCEPTFILES;
     TestWindow window(timerTitleWide, overlappedStyle, exStyle, { 140, 120, 540, 420 }, true);
-    ZQ_REQUIRE(window.hwnd() != nullptr);
+    ASSERT_NE(window.hwnd(), nullptr);
     const auto before = static_cast<std::uint64_t>(GetWindowLongPtrW(window.hwnd(), GWL_STYLE));
-    ZQ_REQUIRE((before & WS_CAPTION) == WS_CAPTION);
+    ASSERT_EQ(before & WS_CAPTION, std::uint64_t(WS_CAPTION));
 
-    ZQ_REQUIRE(service.preConfigureOverlay(timerTitle));
+    ASSERT_TRUE(service.preConfigureOverlay(timerTitle));
     const auto style = static_cast<std::uint64_t>(GetWindowLongPtrW(window.hwnd(), GWL_STYLE));
     const auto ex = static_cast<std::uint64_t>(GetWindowLongPtrW(window.hwnd(), GWL_EXSTYLE));
 
@@ -178,108 +179,108 @@ ZQ_W32_CASE(overlay_style_is_frameless_topmost_tool_window)
         { "other extended bits kept", ex, WS_EX_ACCEPTFILES, true },
     };
     for (const Row& row : rows) {
-        RowScope scope(row.name);
-        ZQ_CHECK_EQ(row.value & row.bits, row.set ? row.bits : std::uint64_t(0));
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.value & row.bits, row.set ? row.bits : std::uint64_t(0));
     }
     {
-        RowScope scope("styling again is idempotent");
-        ZQ_CHECK(service.preConfigureOverlay(timerTitle));
-        ZQ_CHECK_EQ(static_cast<std::uint64_t>(GetWindowLongPtrW(window.hwnd(), GWL_STYLE)), style);
-        ZQ_CHECK_EQ(static_cast<std::uint64_t>(GetWindowLongPtrW(window.hwnd(), GWL_EXSTYLE)), ex);
+        SCOPED_TRACE("styling again is idempotent");
+        EXPECT_TRUE(service.preConfigureOverlay(timerTitle));
+        EXPECT_EQ(static_cast<std::uint64_t>(GetWindowLongPtrW(window.hwnd(), GWL_STYLE)), style);
+        EXPECT_EQ(static_cast<std::uint64_t>(GetWindowLongPtrW(window.hwnd(), GWL_EXSTYLE)), ex);
     }
     checkNoLog(log);
 }
 
-ZQ_W32_CASE(overlay_frame_reads_back_what_the_window_has)
+TEST(Win32OverlayService, overlay_frame_reads_back_what_the_window_has)
 {
     LogCapture log;
     Win32OverlayService service;
     StyledOverlay overlay(service);
-    ZQ_REQUIRE(overlay.ok);
+    ASSERT_TRUE(overlay.ok);
     overlay.place(123, 145, 410, 290);
     const auto frame = service.getFrame(timerTitle);
-    ZQ_REQUIRE(frame.has_value());
-    ZQ_CHECK_EQ(*frame, ltwh(123, 145, 410, 290));
-    ZQ_CHECK(!service.getFrame("Zelqorin \xE2\x80\x94 Message").has_value());
+    ASSERT_TRUE(frame.has_value());
+    EXPECT_EQ(*frame, ltwh(123, 145, 410, 290));
+    EXPECT_FALSE(service.getFrame("Zelqorin \xE2\x80\x94 Message").has_value());
     checkNoLog(log);
 }
 
-ZQ_W32_CASE(overlay_drag_follows_the_cursor_with_the_throttle)
+TEST(Win32OverlayService, overlay_drag_follows_the_cursor_with_the_throttle)
 {
     LogCapture log;
     ManualClock clock;
     Win32OverlayService service(clock.function());
     StyledOverlay overlay(service);
-    ZQ_REQUIRE(overlay.ok);
+    ASSERT_TRUE(overlay.ok);
     overlay.place(200, 150, 400, 300);
 
-    ZQ_REQUIRE(setCursor(250, 170));
+    ASSERT_TRUE(setCursor(250, 170));
     service.beginDrag(timerTitle);
-    ZQ_REQUIRE(service.draggedWindow() != 0);
+    ASSERT_NE(service.draggedWindow(), NativeHandle(0));
     {
-        RowScope scope("the first update moves at once, keeping the grab offset and the size");
-        ZQ_REQUIRE(setCursor(400, 300));
+        SCOPED_TRACE("the first update moves at once, keeping the grab offset and the size");
+        ASSERT_TRUE(setCursor(400, 300));
         service.updateDrag();
-        ZQ_CHECK_EQ(overlay.frame(), ltwh(350, 280, 400, 300));
+        EXPECT_EQ(overlay.frame(), ltwh(350, 280, 400, 300));
     }
     {
-        RowScope scope("updates within 15 ms of it are dropped");
-        ZQ_REQUIRE(setCursor(450, 320));
+        SCOPED_TRACE("updates within 15 ms of it are dropped");
+        ASSERT_TRUE(setCursor(450, 320));
         service.updateDrag();
         clock.advance(15);
         service.updateDrag();
-        ZQ_CHECK_EQ(overlay.frame(), ltwh(350, 280, 400, 300));
+        EXPECT_EQ(overlay.frame(), ltwh(350, 280, 400, 300));
     }
     {
-        RowScope scope("the update at 16 ms catches up with the cursor");
+        SCOPED_TRACE("the update at 16 ms catches up with the cursor");
         clock.advance(1);
         service.updateDrag();
-        ZQ_CHECK_EQ(overlay.frame(), ltwh(400, 300, 400, 300));
-        ZQ_CHECK_EQ(service.getFrame(timerTitle).value_or(OverlayRect {}), ltwh(400, 300, 400, 300));
+        EXPECT_EQ(overlay.frame(), ltwh(400, 300, 400, 300));
+        EXPECT_EQ(service.getFrame(timerTitle).value_or(OverlayRect {}), ltwh(400, 300, 400, 300));
     }
     {
-        RowScope scope("after endDrag an update does nothing");
+        SCOPED_TRACE("after endDrag an update does nothing");
         service.endDrag();
-        ZQ_CHECK_EQ(service.draggedWindow(), NativeHandle(0));
-        ZQ_REQUIRE(setCursor(500, 400));
+        EXPECT_EQ(service.draggedWindow(), NativeHandle(0));
+        ASSERT_TRUE(setCursor(500, 400));
         clock.advance(100);
         service.updateDrag();
-        ZQ_CHECK_EQ(overlay.frame(), ltwh(400, 300, 400, 300));
+        EXPECT_EQ(overlay.frame(), ltwh(400, 300, 400, 300));
     }
     {
-        RowScope scope("the next drag's first update moves at once");
+        SCOPED_TRACE("the next drag's first update moves at once");
         service.beginDrag(timerTitle); // grab offset (100, 100)
-        ZQ_REQUIRE(setCursor(520, 430));
+        ASSERT_TRUE(setCursor(520, 430));
         service.updateDrag();
-        ZQ_CHECK_EQ(overlay.frame(), ltwh(420, 330, 400, 300));
+        EXPECT_EQ(overlay.frame(), ltwh(420, 330, 400, 300));
     }
     {
-        RowScope scope("a destroyed window ends the drag at the next applied update, without a log line");
+        SCOPED_TRACE("a destroyed window ends the drag at the next applied update, without a log line");
         overlay.window().destroy();
         service.updateDrag(); // throttled: the drag still runs
-        ZQ_CHECK(service.draggedWindow() != 0);
+        EXPECT_NE(service.draggedWindow(), NativeHandle(0));
         clock.advance(16);
         service.updateDrag();
-        ZQ_CHECK_EQ(service.draggedWindow(), NativeHandle(0));
+        EXPECT_EQ(service.draggedWindow(), NativeHandle(0));
         clock.advance(16);
         service.updateDrag();
     }
     {
-        RowScope scope("beginDrag on a title without a window starts nothing");
+        SCOPED_TRACE("beginDrag on a title without a window starts nothing");
         service.beginDrag(timerTitle);
-        ZQ_CHECK_EQ(service.draggedWindow(), NativeHandle(0));
+        EXPECT_EQ(service.draggedWindow(), NativeHandle(0));
     }
     checkNoLog(log);
 }
 
 // Each row starts from a freshly placed window and an ended resize, so its one step applies at once.
-ZQ_W32_CASE(overlay_resize_clamps_and_keeps_square)
+TEST(Win32OverlayService, overlay_resize_clamps_and_keeps_square)
 {
     LogCapture log;
     ManualClock clock;
     Win32OverlayService service(clock.function());
     StyledOverlay overlay(service);
-    ZQ_REQUIRE(overlay.ok);
+    ASSERT_TRUE(overlay.ok);
 
     struct Row {
         const char* name;
@@ -303,61 +304,61 @@ ZQ_W32_CASE(overlay_resize_clamps_and_keeps_square)
         { "square: the side stays at 2000 though the width is 3000", 1500, 1500, true, 2000, 100, 2000, 2000 },
     };
     for (const Row& row : rows) {
-        RowScope scope(row.name);
+        SCOPED_TRACE(row.name);
         overlay.place(210, 160, row.width, row.height);
         service.endResize();
         service.resize(timerTitle, row.keepSquare, row.dx, row.dy);
         const OverlayRect expected = ltwh(210, 160, row.expectedWidth, row.expectedHeight);
-        ZQ_CHECK_EQ(overlay.frame(), expected);
-        ZQ_CHECK_EQ(service.getFrame(timerTitle).value_or(OverlayRect {}), expected);
+        EXPECT_EQ(overlay.frame(), expected);
+        EXPECT_EQ(service.getFrame(timerTitle).value_or(OverlayRect {}), expected);
         clock.advance(100);
     }
     checkNoLog(log);
 }
 
-ZQ_W32_CASE(overlay_resize_throttle_accumulates_movement)
+TEST(Win32OverlayService, overlay_resize_throttle_accumulates_movement)
 {
     LogCapture log;
     ManualClock clock;
     Win32OverlayService service(clock.function());
     StyledOverlay overlay(service);
-    ZQ_REQUIRE(overlay.ok);
+    ASSERT_TRUE(overlay.ok);
     overlay.place(220, 170, 400, 300);
     service.endResize();
 
     service.resize(timerTitle, false, 10, 10);
-    ZQ_CHECK_EQ(overlay.frame(), ltwh(220, 170, 410, 310));
+    EXPECT_EQ(overlay.frame(), ltwh(220, 170, 410, 310));
     {
-        RowScope scope("steps within 15 ms change nothing on screen");
+        SCOPED_TRACE("steps within 15 ms change nothing on screen");
         service.resize(timerTitle, false, 5, 5);
         clock.advance(15);
         service.resize(timerTitle, false, 1, 1);
-        ZQ_CHECK_EQ(overlay.frame(), ltwh(220, 170, 410, 310));
+        EXPECT_EQ(overlay.frame(), ltwh(220, 170, 410, 310));
     }
     {
-        RowScope scope("the step at 16 ms applies the accumulated movement");
+        SCOPED_TRACE("the step at 16 ms applies the accumulated movement");
         clock.advance(1);
         service.resize(timerTitle, false, 2, 2);
-        ZQ_CHECK_EQ(overlay.frame(), ltwh(220, 170, 418, 318));
+        EXPECT_EQ(overlay.frame(), ltwh(220, 170, 418, 318));
     }
     {
-        RowScope scope("endResize drops pending movement and lets the next step through at once");
+        SCOPED_TRACE("endResize drops pending movement and lets the next step through at once");
         service.resize(timerTitle, false, 7, 7); // throttled, pending
         service.endResize();
         service.resize(timerTitle, false, 3, 0);
-        ZQ_CHECK_EQ(overlay.frame(), ltwh(220, 170, 421, 318));
+        EXPECT_EQ(overlay.frame(), ltwh(220, 170, 421, 318));
     }
     {
-        RowScope scope("a resize of a title without a window does nothing");
+        SCOPED_TRACE("a resize of a title without a window does nothing");
         clock.advance(16);
         service.resize("Zelqorin \xE2\x80\x94 Nothing", false, 50, 50);
-        ZQ_CHECK_EQ(overlay.frame(), ltwh(220, 170, 421, 318));
+        EXPECT_EQ(overlay.frame(), ltwh(220, 170, 421, 318));
     }
     checkNoLog(log);
 }
 
 // The rows are placed around the monitors the system reports (Wine's follows the X screen).
-ZQ_W32_CASE(overlay_on_screen_test_against_the_monitor)
+TEST(Win32OverlayService, overlay_on_screen_test_against_the_monitor)
 {
     LogCapture log;
     Win32OverlayService service;
@@ -365,7 +366,7 @@ ZQ_W32_CASE(overlay_on_screen_test_against_the_monitor)
     const double vt = GetSystemMetrics(SM_YVIRTUALSCREEN);
     const double vr = vl + GetSystemMetrics(SM_CXVIRTUALSCREEN);
     const double vb = vt + GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    ZQ_REQUIRE(vr - vl > 400 && vb - vt > 300);
+    ASSERT_TRUE(vr - vl > 400 && vb - vt > 300);
     std::printf("  virtual screen %g %g %g %g\n", vl, vt, vr, vb);
 
     const double inf = std::numeric_limits<double>::infinity();
@@ -394,12 +395,13 @@ ZQ_W32_CASE(overlay_on_screen_test_against_the_monitor)
         { "a coordinate that is not a number", { nan, vt + 100, vl + 500, vt + 400 }, true, true },
     };
     for (const Row& row : rows) {
-        RowScope scope(row.name);
+        SCOPED_TRACE(row.name);
         log.clear();
-        ZQ_CHECK_EQ(service.isRectOnScreen(row.rect), row.onScreen);
-        ZQ_REQUIRE(log.lines().size() == (row.logged ? 1u : 0u));
-        if (row.logged)
-            ZQ_CHECK_EQ(log.lines()[0],
+        EXPECT_EQ(service.isRectOnScreen(row.rect), row.onScreen);
+        ASSERT_EQ(log.lines().size(), row.logged ? 1u : 0u);
+        if (row.logged) {
+            EXPECT_EQ(log.lines()[0],
                 std::string("[Win32OverlayService] isRectOnScreen error: coordinate is not a finite number"));
+        }
     }
 }

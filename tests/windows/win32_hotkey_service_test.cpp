@@ -2,9 +2,9 @@
 // back through GetAsyncKeyState by the service's own 50 ms thread timer, which the message pump drives.
 
 #include "shared/services/platform/win32/win32_hotkey_service.h"
-#include "win32_test_runner.h"
 #include "win32_test_support.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <map>
@@ -43,13 +43,12 @@ struct KeysReleased {
     }
 };
 
-void press(std::initializer_list<WORD> keys) { ZQ_REQUIRE(sendKeys(keys, false)); }
+[[nodiscard]] bool press(std::initializer_list<WORD> keys) { return sendKeys(keys, false); }
 
-void release(std::initializer_list<WORD> keys)
+[[nodiscard]] bool release(std::initializer_list<WORD> keys)
 {
-    ZQ_REQUIRE(sendKeys(keys, true));
     // The poll after the release must see the key up before the next press.
-    ZQ_REQUIRE(pumpPolls(2));
+    return sendKeys(keys, true) && pumpPolls(2);
 }
 
 const std::vector<WORD> allKeys { VK_CONTROL, VK_SHIFT, VK_MENU, VK_RCONTROL, VK_RSHIFT, 'Q', 'X', '5', VK_NUMPAD5,
@@ -58,7 +57,7 @@ const std::vector<WORD> allKeys { VK_CONTROL, VK_SHIFT, VK_MENU, VK_RCONTROL, VK
 } // namespace
 
 // Each row arms the service, presses the keys in order, holds them for several polls and releases them.
-ZQ_W32_CASE(hotkey_combinations_fire_their_slot_once)
+TEST(Win32HotkeyService, hotkey_combinations_fire_their_slot_once)
 {
     struct Row {
         const char* name;
@@ -88,157 +87,157 @@ ZQ_W32_CASE(hotkey_combinations_fire_their_slot_once)
     };
 
     for (const Row& row : rows) {
-        RowScope scope(row.name);
+        SCOPED_TRACE(row.name);
         KeysReleased cleanup { allKeys };
         Win32HotkeyService service;
         Fires fires;
         connect(service, fires);
         if (!row.bindings.empty())
             service.updateBindings(row.bindings);
-        ZQ_REQUIRE(service.registerHotkeys());
-        ZQ_REQUIRE(pumpPolls(1));
+        ASSERT_TRUE(service.registerHotkeys());
+        ASSERT_TRUE(pumpPolls(1));
 
-        ZQ_REQUIRE(sendKeys(row.keys, false));
+        ASSERT_TRUE(sendKeys(row.keys, false));
         const int expected = row.hideAll + row.timerToggle;
         if (expected > 0)
             pumpUntil([&] { return fires.hideAll + fires.timerToggle >= expected; }, std::chrono::milliseconds(5000));
         // Held for several more polls: still one firing at most.
-        ZQ_REQUIRE(pumpPolls(4));
-        ZQ_CHECK_EQ(fires.hideAll, row.hideAll);
-        ZQ_CHECK_EQ(fires.timerToggle, row.timerToggle);
+        ASSERT_TRUE(pumpPolls(4));
+        EXPECT_EQ(fires.hideAll, row.hideAll);
+        EXPECT_EQ(fires.timerToggle, row.timerToggle);
 
-        ZQ_REQUIRE(sendKeys(row.keys, true));
-        ZQ_REQUIRE(pumpPolls(2));
-        ZQ_CHECK_EQ(fires.hideAll, row.hideAll);
-        ZQ_CHECK_EQ(fires.timerToggle, row.timerToggle);
+        ASSERT_TRUE(sendKeys(row.keys, true));
+        ASSERT_TRUE(pumpPolls(2));
+        EXPECT_EQ(fires.hideAll, row.hideAll);
+        EXPECT_EQ(fires.timerToggle, row.timerToggle);
         service.unregister();
     }
 }
 
 // The 200 ms guard, with the service's clock in the test's hand so that the load of the machine cannot move
 // a press across the boundary.
-ZQ_W32_CASE(hotkey_repeat_guard_holds_200_ms)
+TEST(Win32HotkeyService, hotkey_repeat_guard_holds_200_ms)
 {
     KeysReleased cleanup { allKeys };
     std::chrono::milliseconds now { 1'000'000 };
     Win32HotkeyService service([&now] { return now; });
     Fires fires;
     connect(service, fires);
-    ZQ_REQUIRE(service.registerHotkeys());
+    ASSERT_TRUE(service.registerHotkeys());
 
-    press({ VK_CONTROL, VK_SHIFT, 'Q' });
-    ZQ_REQUIRE(pumpUntil([&] { return fires.hideAll == 1; }, std::chrono::milliseconds(5000)));
+    ASSERT_TRUE(press({ VK_CONTROL, VK_SHIFT, 'Q' }));
+    ASSERT_TRUE(pumpUntil([&] { return fires.hideAll == 1; }, std::chrono::milliseconds(5000)));
     const auto firstFire = now;
 
     {
-        RowScope scope("a new press 100 ms after the firing does not fire, however long it is held");
-        release({ 'Q' });
+        SCOPED_TRACE("a new press 100 ms after the firing does not fire, however long it is held");
+        ASSERT_TRUE(release({ 'Q' }));
         now = firstFire + std::chrono::milliseconds(100);
-        press({ 'Q' });
-        ZQ_REQUIRE(pumpPolls(3));
-        ZQ_CHECK_EQ(fires.hideAll, 1);
+        ASSERT_TRUE(press({ 'Q' }));
+        ASSERT_TRUE(pumpPolls(3));
+        EXPECT_EQ(fires.hideAll, 1);
         now = firstFire + std::chrono::milliseconds(5000);
-        ZQ_REQUIRE(pumpPolls(3));
-        ZQ_CHECK_EQ(fires.hideAll, 1);
+        ASSERT_TRUE(pumpPolls(3));
+        EXPECT_EQ(fires.hideAll, 1);
     }
     {
-        RowScope scope("the next press after the guard fires");
-        release({ 'Q' });
-        press({ 'Q' });
-        ZQ_REQUIRE(pumpUntil([&] { return fires.hideAll == 2; }, std::chrono::milliseconds(5000)));
-        ZQ_CHECK_EQ(fires.hideAll, 2);
+        SCOPED_TRACE("the next press after the guard fires");
+        ASSERT_TRUE(release({ 'Q' }));
+        ASSERT_TRUE(press({ 'Q' }));
+        ASSERT_TRUE(pumpUntil([&] { return fires.hideAll == 2; }, std::chrono::milliseconds(5000)));
+        EXPECT_EQ(fires.hideAll, 2);
     }
     const auto secondFire = now;
     {
-        RowScope scope("199 ms after the firing is still too soon");
-        release({ 'Q' });
+        SCOPED_TRACE("199 ms after the firing is still too soon");
+        ASSERT_TRUE(release({ 'Q' }));
         now = secondFire + std::chrono::milliseconds(199);
-        press({ 'Q' });
-        ZQ_REQUIRE(pumpPolls(3));
-        ZQ_CHECK_EQ(fires.hideAll, 2);
+        ASSERT_TRUE(press({ 'Q' }));
+        ASSERT_TRUE(pumpPolls(3));
+        EXPECT_EQ(fires.hideAll, 2);
     }
     {
-        RowScope scope("200 ms after the firing fires");
-        release({ 'Q' });
+        SCOPED_TRACE("200 ms after the firing fires");
+        ASSERT_TRUE(release({ 'Q' }));
         now = secondFire + std::chrono::milliseconds(200);
-        press({ 'Q' });
-        ZQ_REQUIRE(pumpUntil([&] { return fires.hideAll == 3; }, std::chrono::milliseconds(5000)));
-        ZQ_CHECK_EQ(fires.hideAll, 3);
+        ASSERT_TRUE(press({ 'Q' }));
+        ASSERT_TRUE(pumpUntil([&] { return fires.hideAll == 3; }, std::chrono::milliseconds(5000)));
+        EXPECT_EQ(fires.hideAll, 3);
     }
     {
-        RowScope scope("the guard is per slot: timerToggle fires at once");
-        release({ 'Q' });
-        press({ 'X' });
-        ZQ_REQUIRE(pumpUntil([&] { return fires.timerToggle == 1; }, std::chrono::milliseconds(5000)));
-        ZQ_CHECK_EQ(fires.hideAll, 3);
+        SCOPED_TRACE("the guard is per slot: timerToggle fires at once");
+        ASSERT_TRUE(release({ 'Q' }));
+        ASSERT_TRUE(press({ 'X' }));
+        ASSERT_TRUE(pumpUntil([&] { return fires.timerToggle == 1; }, std::chrono::milliseconds(5000)));
+        EXPECT_EQ(fires.hideAll, 3);
     }
-    ZQ_CHECK_EQ(fires.timerToggle, 1);
+    EXPECT_EQ(fires.timerToggle, 1);
 }
 
 // With the service's own clock: tapping Q every other poll while Ctrl+Shift stay held fires repeatedly, but
 // never twice within 200 ms. A clock in the wrong unit fails either way.
-ZQ_W32_CASE(hotkey_real_clock_never_fires_twice_within_200_ms)
+TEST(Win32HotkeyService, hotkey_real_clock_never_fires_twice_within_200_ms)
 {
     KeysReleased cleanup { allKeys };
     Win32HotkeyService service;
     std::vector<std::chrono::steady_clock::time_point> fireTimes;
     service.setOnHideAll([&] { fireTimes.push_back(std::chrono::steady_clock::now()); });
-    ZQ_REQUIRE(service.registerHotkeys());
+    ASSERT_TRUE(service.registerHotkeys());
 
-    press({ VK_CONTROL, VK_SHIFT });
+    ASSERT_TRUE(press({ VK_CONTROL, VK_SHIFT }));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (fireTimes.size() < 3 && std::chrono::steady_clock::now() < deadline) {
-        press({ 'Q' });
-        ZQ_REQUIRE(pumpPolls(1));
-        ZQ_REQUIRE(sendKeys({ 'Q' }, true));
-        ZQ_REQUIRE(pumpPolls(1));
+        ASSERT_TRUE(press({ 'Q' }));
+        ASSERT_TRUE(pumpPolls(1));
+        ASSERT_TRUE(sendKeys({ 'Q' }, true));
+        ASSERT_TRUE(pumpPolls(1));
     }
-    ZQ_REQUIRE(fireTimes.size() >= 3);
+    ASSERT_GE(fireTimes.size(), 3u);
     for (std::size_t i = 1; i < fireTimes.size(); ++i) {
         const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(fireTimes[i] - fireTimes[i - 1]);
         // The callback runs right after the guard's own clock reading; a few ms of slack cover that distance.
-        ZQ_CHECK(gap.count() >= 195);
+        EXPECT_GE(gap.count(), 195);
     }
 }
 
-ZQ_W32_CASE(hotkey_unregister_stops_polling_and_forgets_fire_times)
+TEST(Win32HotkeyService, hotkey_unregister_stops_polling_and_forgets_fire_times)
 {
     KeysReleased cleanup { allKeys };
     const std::chrono::milliseconds now { 500'000 };
     Win32HotkeyService service([&now] { return now; });
     Fires fires;
     connect(service, fires);
-    ZQ_REQUIRE(service.registerHotkeys());
-    press({ VK_CONTROL, VK_SHIFT, 'Q' });
-    ZQ_REQUIRE(pumpUntil([&] { return fires.hideAll == 1; }, std::chrono::milliseconds(5000)));
+    ASSERT_TRUE(service.registerHotkeys());
+    ASSERT_TRUE(press({ VK_CONTROL, VK_SHIFT, 'Q' }));
+    ASSERT_TRUE(pumpUntil([&] { return fires.hideAll == 1; }, std::chrono::milliseconds(5000)));
 
     service.unregister();
     const std::size_t timersBefore = dispatchedTimerMessages();
     // Four poll periods give a timer that was not stopped the chance to show itself.
     pumpUntil([] { return false; }, 4 * PollingHotkeyService::pollPeriod);
     {
-        RowScope scope("no poll runs after unregister");
-        ZQ_CHECK_EQ(dispatchedTimerMessages(), timersBefore);
-        ZQ_CHECK_EQ(fires.hideAll, 1);
+        SCOPED_TRACE("no poll runs after unregister");
+        EXPECT_EQ(dispatchedTimerMessages(), timersBefore);
+        EXPECT_EQ(fires.hideAll, 1);
     }
     {
-        RowScope scope("registering again with the keys still held does not fire: they went down before");
-        ZQ_REQUIRE(service.registerHotkeys());
-        ZQ_REQUIRE(pumpPolls(4));
-        ZQ_CHECK_EQ(fires.hideAll, 1);
+        SCOPED_TRACE("registering again with the keys still held does not fire: they went down before");
+        ASSERT_TRUE(service.registerHotkeys());
+        ASSERT_TRUE(pumpPolls(4));
+        EXPECT_EQ(fires.hideAll, 1);
     }
     {
-        RowScope scope("a new press fires at once, at the same clock time: the guard was forgotten");
-        release({ 'Q' });
-        press({ 'Q' });
-        ZQ_REQUIRE(pumpUntil([&] { return fires.hideAll == 2; }, std::chrono::milliseconds(5000)));
-        ZQ_CHECK_EQ(fires.hideAll, 2);
+        SCOPED_TRACE("a new press fires at once, at the same clock time: the guard was forgotten");
+        ASSERT_TRUE(release({ 'Q' }));
+        ASSERT_TRUE(press({ 'Q' }));
+        ASSERT_TRUE(pumpUntil([&] { return fires.hideAll == 2; }, std::chrono::milliseconds(5000)));
+        EXPECT_EQ(fires.hideAll, 2);
     }
 }
 
 // Keys down while the program starts, or through the end of a recording, were pressed before the service
 // looked: a combination held at register or when its binding is armed waits for its release.
-ZQ_W32_CASE(hotkey_combination_held_at_the_start_waits_for_a_new_press)
+TEST(Win32HotkeyService, hotkey_combination_held_at_the_start_waits_for_a_new_press)
 {
     struct Row {
         const char* name;
@@ -250,40 +249,40 @@ ZQ_W32_CASE(hotkey_combination_held_at_the_start_waits_for_a_new_press)
     };
     const std::map<std::string, HotkeyCombo> ctrlShiftK { { "hideAll", HotkeyCombo { true, true, false, "k" } } };
     for (const Row& row : rows) {
-        RowScope scope(row.name);
+        SCOPED_TRACE(row.name);
         KeysReleased cleanup { { VK_CONTROL, VK_SHIFT, 'K' } };
         Win32HotkeyService service;
         Fires fires;
         connect(service, fires);
-        press({ VK_CONTROL, VK_SHIFT, 'K' });
-        ZQ_REQUIRE(pumpUntil([] { return isKeyDown('K'); }, std::chrono::milliseconds(2000)));
+        ASSERT_TRUE(press({ VK_CONTROL, VK_SHIFT, 'K' }));
+        ASSERT_TRUE(pumpUntil([] { return isKeyDown('K'); }, std::chrono::milliseconds(2000)));
         if (!row.armWhileRunning)
             service.updateBindings(ctrlShiftK);
-        ZQ_REQUIRE(service.registerHotkeys());
+        ASSERT_TRUE(service.registerHotkeys());
         if (row.armWhileRunning) {
-            ZQ_REQUIRE(pumpPolls(1));
+            ASSERT_TRUE(pumpPolls(1));
             service.updateBindings(ctrlShiftK);
         }
-        ZQ_REQUIRE(pumpPolls(4));
-        ZQ_CHECK_EQ(fires.hideAll, 0);
+        ASSERT_TRUE(pumpPolls(4));
+        EXPECT_EQ(fires.hideAll, 0);
 
-        release({ 'K' });
-        press({ 'K' });
-        ZQ_REQUIRE(pumpUntil([&] { return fires.hideAll == 1; }, std::chrono::milliseconds(5000)));
-        ZQ_REQUIRE(pumpPolls(2));
-        ZQ_CHECK_EQ(fires.hideAll, 1);
+        ASSERT_TRUE(release({ 'K' }));
+        ASSERT_TRUE(press({ 'K' }));
+        ASSERT_TRUE(pumpUntil([&] { return fires.hideAll == 1; }, std::chrono::milliseconds(5000)));
+        ASSERT_TRUE(pumpPolls(2));
+        EXPECT_EQ(fires.hideAll, 1);
         service.unregister();
     }
 }
 
-ZQ_W32_CASE(hotkey_unknown_key_empties_the_slot_with_a_log_line)
+TEST(Win32HotkeyService, hotkey_unknown_key_empties_the_slot_with_a_log_line)
 {
     LogCapture log;
     Win32HotkeyService service;
     service.updateBindings({ { "hideAll", HotkeyCombo { true, true, false, "escape" } },
         { "timerToggle", HotkeyCombo { true, true, false, "x" } } });
-    ZQ_CHECK(!service.poller().slot(0).has_value());
-    ZQ_CHECK(service.poller().slot(1).has_value());
-    ZQ_REQUIRE(log.lines().size() == 1);
-    ZQ_CHECK_EQ(log.lines()[0], std::string("[Win32HotkeyService] Unknown key: escape"));
+    EXPECT_FALSE(service.poller().slot(0).has_value());
+    EXPECT_TRUE(service.poller().slot(1).has_value());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0], std::string("[Win32HotkeyService] Unknown key: escape"));
 }

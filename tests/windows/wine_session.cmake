@@ -2,14 +2,7 @@
 # Wine prefix made once per build folder, started by fixtures before the first test that needs them and
 # stopped after the last. The programs find their DLLs in the toolchain prefix (WINEPATH) and Qt's plugins
 # there too, and draw real windows on Wine's display through Qt's windows platform.
-find_program(ZQ_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
-find_program(ZQ_WINE64 NAMES wine64)
-find_program(ZQ_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine NO_DEFAULT_PATH)
-find_program(ZQ_WINESERVER NAMES wineserver64 wineserver)
-if(NOT ZQ_WINE64 OR NOT ZQ_WINESERVER)
-    message(FATAL_ERROR "The Windows build's tests run under Wine: install wine64 (scripts/packages.txt), or "
-        "configure with -DZQ_BUILD_TESTS=OFF")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/wine.cmake)
 
 get_target_property(ZQ_QT_CORE_DLL Qt6::Core IMPORTED_LOCATION_RELEASE)
 get_filename_component(ZQ_MINGW_PREFIX_BIN "${ZQ_QT_CORE_DLL}" DIRECTORY)
@@ -24,8 +17,9 @@ function(zq_wine_session name)
     if(ARG_RESOURCE_LOCK)
         set(lock RESOURCE_LOCK ${name})
     endif()
+    set(scripts ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
     set(display_state "${CMAKE_CURRENT_BINARY_DIR}/${name}_display")
-    set(on_display ${PROJECT_SOURCE_DIR}/tests/win32/on_display.sh ${display_state})
+    set(on_display ${scripts}/on_display.sh ${display_state})
     add_test(NAME ${name}_display COMMAND ${PROJECT_SOURCE_DIR}/scripts/own-display start ${display_state})
     set_tests_properties(${name}_display PROPERTIES LABELS "windows;${name}" TIMEOUT 60
         FIXTURES_SETUP ${name}_display ${lock})
@@ -38,7 +32,7 @@ function(zq_wine_session name)
         "WINEDLLOVERRIDES=mscoree,mshtml=")
     add_test(NAME ${name}_wine_prefix
         COMMAND ${CMAKE_COMMAND} -E env ${wine_env}
-            ${on_display} sh ${PROJECT_SOURCE_DIR}/tests/win32/make_wine_prefix.sh ${ZQ_WINE64} ${ZQ_WINESERVER} ${prefix})
+            ${on_display} sh ${scripts}/make_wine_prefix.sh ${ZQ_WINE64} ${ZQ_WINESERVER} ${prefix})
     set_tests_properties(${name}_wine_prefix PROPERTIES LABELS "windows;${name}" TIMEOUT 300
         FIXTURES_SETUP ${name}_prefix FIXTURES_REQUIRED ${name}_display ${lock})
     # Stops the server and the session processes; a server that has already gone away answers 1, which is fine.
@@ -52,6 +46,3 @@ function(zq_wine_session name)
         "QT_PLUGIN_PATH=Z:${ZQ_MINGW_PREFIX}/plugins" QT_QPA_PLATFORM=windows ${on_display} ${ZQ_WINE64}
         PARENT_SCOPE)
 endfunction()
-
-# The unit and widget tests' session.
-zq_wine_session(windows)

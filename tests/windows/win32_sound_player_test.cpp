@@ -1,10 +1,11 @@
 // The Win32 sound player: PlaySoundW of winmm, bound on first use, asynchronous, silent on a file it cannot
-// play. The last case runs in a process where winmm.dll is disabled (WINEDLLOVERRIDES=winmm=d).
+// play. The last case needs a process where winmm.dll is disabled (WINEDLLOVERRIDES=winmm=d): it is left out of
+// a plain run and runs only when named, as its ctest group does.
 
 #include "shared/services/platform/win32/win32_sound_player.h"
-#include "win32_test_runner.h"
 #include "win32_test_support.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdint>
@@ -63,69 +64,67 @@ bool winmmLoaded() { return GetModuleHandleW(L"winmm.dll") != nullptr; }
 
 } // namespace
 
-ZQ_W32_CASE(sound_binds_play_sound_on_first_prepare)
+TEST(Win32SoundPlayer, sound_binds_play_sound_on_first_prepare)
 {
     LogCapture log;
     // Nothing else in this process loads winmm, so its presence shows the player's own binding.
-    ZQ_REQUIRE(!winmmLoaded());
+    ASSERT_FALSE(winmmLoaded());
     auto player = std::make_unique<Win32SoundPlayer>();
     {
-        RowScope scope("creating the player and playing before prepare bind nothing");
+        SCOPED_TRACE("creating the player and playing before prepare bind nothing");
         player->play(toUtf8(writeSilentWav(L"zq_w32_unbound.wav", 1)));
-        ZQ_CHECK(!winmmLoaded());
+        EXPECT_FALSE(winmmLoaded());
     }
     {
-        RowScope scope("prepare binds winmm");
-        ZQ_CHECK(player->prepare());
-        ZQ_CHECK(winmmLoaded());
-        ZQ_CHECK(player->prepare());
+        SCOPED_TRACE("prepare binds winmm");
+        EXPECT_TRUE(player->prepare());
+        EXPECT_TRUE(winmmLoaded());
+        EXPECT_TRUE(player->prepare());
     }
     player.reset();
-    ZQ_CHECK_EQ(log.lines().size(), std::size_t(0));
+    EXPECT_EQ(log.lines().size(), std::size_t(0));
 }
 
-ZQ_W32_CASE(sound_plays_asynchronously_and_a_missing_file_is_silent)
+TEST(Win32SoundPlayer, sound_plays_asynchronously_and_a_missing_file_is_silent)
 {
     LogCapture log;
     Win32SoundPlayer player;
-    ZQ_REQUIRE(player.prepare());
+    ASSERT_TRUE(player.prepare());
     const std::string wav = toUtf8(writeSilentWav(L"zq_w32_silence.wav", 3));
     {
-        RowScope scope("an existing file returns before the sound could have ended, twice (restart)");
+        SCOPED_TRACE("an existing file returns before the sound could have ended, twice (restart)");
         for (int i = 0; i < 2; ++i) {
             const auto started = std::chrono::steady_clock::now();
             player.play(wav);
             const auto took = std::chrono::steady_clock::now() - started;
-            ZQ_CHECK(took < std::chrono::milliseconds(1500));
+            EXPECT_TRUE(took < std::chrono::milliseconds(1500));
         }
     }
     {
-        RowScope scope("a missing file, an empty path and a non-ASCII missing path play nothing and log nothing");
+        SCOPED_TRACE("a missing file, an empty path and a non-ASCII missing path play nothing and log nothing");
         player.play(toUtf8(tempFolder() + L"zq_w32_missing.wav"));
         player.play("");
         player.play(toUtf8(tempFolder() + L"\u0437\u0432\u0443\u043a_zq_missing.wav"));
         player.play("Z:\\no\\such\\folder\\timer_end.wav");
     }
-    for (const std::string& line : log.lines())
-        recordFailure(__FILE__, __LINE__, "unexpected log line: " + line);
+    EXPECT_EQ(log.lines(), std::vector<std::string> {}) << "unexpected log lines";
 }
 
-// Needs winmm.dll disabled for this process.
-ZQ_W32_EXPLICIT_CASE(sound_without_winmm_logs_every_try)
+TEST(Win32SoundPlayer, DISABLED_sound_without_winmm_logs_every_try)
 {
     LogCapture log;
     Win32SoundPlayer player;
     const std::string expected = "[SoundService] FFI init failed: LoadLibraryW(winmm.dll) failed, error ";
     for (int attempt = 1; attempt <= 2; ++attempt) {
-        RowScope scope("prepare attempt " + std::to_string(attempt));
-        ZQ_CHECK(!player.prepare());
-        ZQ_REQUIRE(log.lines().size() == static_cast<std::size_t>(attempt));
-        ZQ_CHECK_EQ(log.lines().back().rfind(expected, 0), std::size_t(0));
+        SCOPED_TRACE("prepare attempt " + std::to_string(attempt));
+        EXPECT_FALSE(player.prepare());
+        ASSERT_EQ(log.lines().size(), static_cast<std::size_t>(attempt));
+        EXPECT_EQ(log.lines().back().rfind(expected, 0), std::size_t(0));
     }
     {
-        RowScope scope("play after a failed prepare does nothing");
+        SCOPED_TRACE("play after a failed prepare does nothing");
         player.play(toUtf8(writeSilentWav(L"zq_w32_nowinmm.wav", 1)));
-        ZQ_CHECK_EQ(log.lines().size(), std::size_t(2));
+        EXPECT_EQ(log.lines().size(), std::size_t(2));
     }
     if (!log.lines().empty())
         std::printf("  logged: %s\n", log.lines().front().c_str());

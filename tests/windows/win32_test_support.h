@@ -1,16 +1,24 @@
 #pragma once
 
-// Helpers shared by the Win32 layer's cases: captured log lines, injected keys, hand-driven clocks and a
-// native top-level window.
+// Helpers shared by the Win32 layer's cases: a message pump with a deadline, captured log lines, injected keys
+// and a native top-level window.
 
 #include <windows.h>
 
 #include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace zq::win32test {
+
+/// Pumps this thread's messages (timers, window messages) until `condition` holds or the deadline passes;
+/// answers whether it held. Checks the condition after every dispatched message and at least every 5 ms.
+bool pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline);
+
+/// How many WM_TIMER messages pumpUntil has dispatched so far; a thread timer's callback has run once each.
+std::size_t dispatchedTimerMessages();
 
 /// Collects the platform layer's log lines (the process-wide hook) while alive.
 class LogCapture {
