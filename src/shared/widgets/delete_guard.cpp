@@ -20,7 +20,7 @@ namespace {
     /// no moves, but the application's filters do.
     class PointerMoves final : public QObject {
     public:
-        PointerMoves(std::function<void(QPointF)> onMove, QObject* parent)
+        PointerMoves(std::function<void(QPointF, quint64)> onMove, QObject* parent)
             : QObject(parent)
             , m_onMove(std::move(onMove))
         {
@@ -29,13 +29,15 @@ namespace {
     protected:
         bool eventFilter(QObject* watched, QEvent* event) override
         {
-            if (event->type() == QEvent::MouseMove)
-                m_onMove(static_cast<QMouseEvent*>(event)->globalPosition());
+            if (event->type() == QEvent::MouseMove) {
+                const auto* move = static_cast<QMouseEvent*>(event);
+                m_onMove(move->globalPosition(), move->timestamp());
+            }
             return QObject::eventFilter(watched, event);
         }
 
     private:
-        std::function<void(QPointF)> m_onMove;
+        std::function<void(QPointF, quint64)> m_onMove;
     };
 
 } // namespace
@@ -46,7 +48,7 @@ DeleteGuard::DeleteGuard(Clock clock, QObject* parent)
         return std::chrono::duration_cast<std::chrono::nanoseconds>(
             std::chrono::steady_clock::now().time_since_epoch());
     }))
-    , m_moves(new PointerMoves([this](QPointF at) { pointerMoved(at); }, this))
+    , m_moves(new PointerMoves([this](QPointF at, quint64 timestamp) { pointerMoved(at, timestamp); }, this))
 {
 }
 
@@ -62,7 +64,7 @@ bool DeleteGuard::start(std::function<QCoro::Task<>()> remove, QString tag, QStr
         return false;
     m_running = true;
     m_endedAt.reset();
-    const std::optional<QPointF> pressedAt = std::exchange(m_pendingPress, std::nullopt);
+    const std::optional<Press> pressedAt = std::exchange(m_pendingPress, std::nullopt);
     if (pressedAt) {
         watchMovesFrom(*pressedAt);
     } else {
@@ -98,17 +100,29 @@ void DeleteGuard::finish(bool pressed)
         m_endedAt = m_clock();
 }
 
-bool DeleteGuard::takesPressAt(QPointF global) const
+bool DeleteGuard::takesPressAt(QPointF global, quint64 timestamp) const
 {
     if (m_running)
         return false;
-    return !m_stillAt || !m_endedAt || !isNear(global, *m_stillAt) || stillTimeIsOver();
+    return !m_stillAt || !m_endedAt || !isNear(global, m_stillAt->at) || stillTimeIsOver(timestamp);
 }
 
-bool DeleteGuard::stillTimeIsOver() const
+bool DeleteGuard::stillTimeIsOver(quint64 timestamp) const
 {
-    const auto interval = std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval());
-    return m_endedAt && m_clock() - *m_endedAt >= interval;
+    using namespace std::chrono;
+    if (!m_endedAt || !m_stillAt)
+        return false;
+    const auto interval = milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    if (m_clock() - *m_endedAt < interval)
+        return false;
+    // The clock tells when the interface thread got here, which after a reload that built a new page can be
+    // long after the user pressed. The platform dates each event: the end lies as far after the starting
+    // press as the clock saw, so an event made within the interval of it is inside the window however late
+    // it is handled. An event dated before the starting press shares no time base with it.
+    if (timestamp < m_stillAt->timestamp)
+        return true;
+    const auto sincePress = milliseconds(timestamp - m_stillAt->timestamp);
+    return sincePress - (*m_endedAt - m_stillAt->handledAt) >= interval;
 }
 
 bool DeleteGuard::isNear(QPointF a, QPointF b)
@@ -118,9 +132,9 @@ bool DeleteGuard::isNear(QPointF a, QPointF b)
     return qAbs(a.x() - b.x()) <= distance && qAbs(a.y() - b.y()) <= distance;
 }
 
-void DeleteGuard::watchMovesFrom(QPointF at)
+void DeleteGuard::watchMovesFrom(const Press& press)
 {
-    m_stillAt = at;
+    m_stillAt = press;
     if (m_watchingMoves)
         return;
     QCoreApplication::instance()->installEventFilter(m_moves);
@@ -135,9 +149,9 @@ void DeleteGuard::stopWatchingMoves()
     m_watchingMoves = false;
 }
 
-void DeleteGuard::pointerMoved(QPointF at)
+void DeleteGuard::pointerMoved(QPointF at, quint64 timestamp)
 {
-    if (m_stillAt && isNear(at, *m_stillAt) && !stillTimeIsOver())
+    if (m_stillAt && isNear(at, m_stillAt->at) && !stillTimeIsOver(timestamp))
         return;
     m_stillAt.reset();
     m_endedAt.reset();
@@ -149,10 +163,10 @@ bool DeleteGuard::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
-        const QPointF at = static_cast<QMouseEvent*>(event)->globalPosition();
-        if (!takesPressAt(at))
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (!takesPressAt(press->globalPosition(), press->timestamp()))
             return true;
-        m_pendingPress = at;
+        m_pendingPress = Press { press->globalPosition(), press->timestamp(), m_clock() };
         break;
     }
     case QEvent::MouseButtonRelease:

@@ -19,8 +19,10 @@ namespace zq::ui {
 /// takes no press while a delete started through start() runs (its reload included). When a press on a
 /// guarded control started that delete, the controls then take no press at that place either until the
 /// pointer has moved further than the double-click distance from it, or the double-click interval
-/// (both from QStyleHints) has passed since the delete ended. Keyboard and assistive activations meet
-/// only the first rule, through start().
+/// (both from QStyleHints, read at each press) has passed since the delete ended. That time is judged by
+/// when the platform says the press was made, not when the busy interface thread gets to it: the clock
+/// dates the delete's end from the starting press, the events' timestamps date the later press from it.
+/// Keyboard and assistive activations meet only the first rule, through start().
 class DeleteGuard final : public QObject {
 public:
     /// Monotonic time since an arbitrary start.
@@ -42,25 +44,33 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// A press on a guarded control: where, its event's timestamp (ms) and the clock when it was handled.
+    struct Press {
+        QPointF at;
+        quint64 timestamp = 0;
+        std::chrono::nanoseconds handledAt {};
+    };
+
     /// Awaits the delete; `pressed`: a press on a guarded control started it.
     QCoro::Task<> track(QCoro::Task<> remove, bool pressed);
     void finish(bool pressed);
-    /// Whether a guarded control takes a press at that global position now.
-    bool takesPressAt(QPointF global) const;
-    /// Whether the double-click interval has passed since the delete started from m_stillAt ended.
-    bool stillTimeIsOver() const;
-    /// Watches the pointer's moves from `at` on, application-wide.
-    void watchMovesFrom(QPointF at);
+    /// Whether a guarded control takes a press made at that global position at `timestamp`.
+    bool takesPressAt(QPointF global, quint64 timestamp) const;
+    /// Whether the double-click interval has passed since the delete started from m_stillAt ended, both on
+    /// the clock and for an input event made at `timestamp`.
+    bool stillTimeIsOver(quint64 timestamp) const;
+    /// Watches the pointer's moves from the press on, application-wide.
+    void watchMovesFrom(const Press& press);
     void stopWatchingMoves();
-    void pointerMoved(QPointF at);
+    void pointerMoved(QPointF at, quint64 timestamp);
     static bool isNear(QPointF a, QPointF b);
 
     Clock m_clock;
     bool m_running = false;
     /// The press that the next start() answers, until its release has been handled.
-    std::optional<QPointF> m_pendingPress;
-    /// Where the pointer pressed for the delete that ran last, while it has not moved away.
-    std::optional<QPointF> m_stillAt;
+    std::optional<Press> m_pendingPress;
+    /// The press of the delete that ran last, while the pointer has not moved away from it.
+    std::optional<Press> m_stillAt;
     QObject* m_moves = nullptr;
     bool m_watchingMoves = false;
     /// When the delete started from m_stillAt ended.

@@ -14,8 +14,10 @@ namespace zq {
 
 namespace {
 
-    /// Applies the extension before the dialog's own accept step, so that the overwrite question asks
-    /// about the file that will really be written.
+    /// The system's dialog adds the default suffix to a name typed without an extension and asks about
+    /// that file. A name with another extension gets the exchange file's one here, before the dialog's own
+    /// accept step: where the toolkit's own dialog stands in for a missing system one, its overwrite
+    /// question then asks about the file that will really be written.
     class LibrarySaveDialog final : public QFileDialog {
     public:
         using QFileDialog::QFileDialog;
@@ -31,6 +33,15 @@ namespace {
             QFileDialog::accept();
         }
     };
+
+    /// "Zelqorin (*.zelqorin)"
+    QString nameFilter(const QString& label, const QStringList& extensions)
+    {
+        QStringList patterns;
+        for (const QString& extension : extensions)
+            patterns.append(QStringLiteral("*.") + extension);
+        return label + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
 
     /// The answer is taken when the dialog finishes and the dialog is deleted only then: with
     /// WA_DeleteOnClose it would be gone before the awaiting code resumes. A dialog destroyed unfinished
@@ -63,21 +74,19 @@ namespace {
 
     class QtLibraryFileDialogs final : public LibraryFileDialogs {
     public:
-        QCoro::Task<std::optional<QString>> chooseSavePath(QWidget* parent, QString suggestedName) override
+        QCoro::Task<std::optional<QString>> chooseSavePath(
+            QWidget* parent, QString suggestedName, QString filterLabel, QStringList extensions) override
         {
             auto* dialog = new LibrarySaveDialog(parent);
             dialog->setObjectName(QStringLiteral("librarySaveDialog"));
             dialog->setAcceptMode(QFileDialog::AcceptSave);
             dialog->setFileMode(QFileDialog::AnyFile);
-            // The toolkit's own dialog: a native one would skip the accept step above.
-            dialog->setOption(QFileDialog::DontUseNativeDialog);
+            dialog->setNameFilter(nameFilter(filterLabel, extensions));
+            if (!extensions.isEmpty())
+                dialog->setDefaultSuffix(extensions.first());
             dialog->setDirectory(fileDialogStartFolder(*m_lastFolder));
             dialog->selectFile(suggestedName);
-            auto chosen = co_await runDialog(dialog, m_lastFolder);
-            // Kept after the dialog too, for a dialog that bypassed the accept step.
-            if (chosen)
-                chosen = LibraryTransferService::withExtension(*chosen);
-            co_return chosen;
+            co_return co_await runDialog(dialog, m_lastFolder);
         }
 
         QCoro::Task<std::optional<QString>> chooseOpenPath(
@@ -88,11 +97,7 @@ namespace {
             dialog->setAcceptMode(QFileDialog::AcceptOpen);
             dialog->setFileMode(QFileDialog::ExistingFile);
             dialog->setDirectory(fileDialogStartFolder(*m_lastFolder));
-            QStringList patterns;
-            for (const QString& extension : extensions)
-                patterns.append(QStringLiteral("*.") + extension);
-            dialog->setNameFilter(
-                filterLabel + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+            dialog->setNameFilter(nameFilter(filterLabel, extensions));
             co_return co_await runDialog(dialog, m_lastFolder);
         }
 

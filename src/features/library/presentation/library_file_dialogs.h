@@ -22,10 +22,13 @@ public:
     /// Provider factory: the toolkit's dialogs.
     static std::unique_ptr<LibraryFileDialogs> create(ProviderRegistry& registry);
 
-    /// A save dialog over `parent` suggesting `suggestedName`; answers the chosen path with ".zelqorin"
-    /// already applied (its overwrite question names that file), or none.
-    virtual QCoro::Task<std::optional<QString>> chooseSavePath(QWidget* parent, QString suggestedName) = 0;
-    /// An open dialog with one type filter; answers the chosen file or none.
+    /// The system's save dialog over `parent` suggesting `suggestedName`, with one type filter whose first
+    /// extension is added to a name chosen without one (so its overwrite question names that file);
+    /// answers the chosen path, or none.
+    virtual QCoro::Task<std::optional<QString>> chooseSavePath(
+        QWidget* parent, QString suggestedName, QString filterLabel, QStringList extensions)
+        = 0;
+    /// The system's open dialog with one type filter; answers the chosen file or none.
     virtual QCoro::Task<std::optional<QString>> chooseOpenPath(
         QWidget* parent, QString filterLabel, QStringList extensions)
         = 0;

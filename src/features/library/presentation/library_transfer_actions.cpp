@@ -70,7 +70,7 @@ QCoro::Task<> LibraryTransferActions::exportLibrary(QWidget* tab, ProviderRegist
         if (!view)
             co_return;
         auto chosen = co_await registry.get<LibraryFileDialogs>().chooseSavePath(
-            view, LibraryTransferService::suggestedFileName(QDate::currentDate()));
+            view, LibraryTransferService::suggestedFileName(QDate::currentDate()), kFilterLabel, kFilterExtensions);
         if (!chosen)
             co_return;
         const QString path = LibraryTransferService::withExtension(*chosen);

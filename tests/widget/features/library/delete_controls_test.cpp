@@ -310,6 +310,97 @@ TEST_P(DeleteControlsTest, TheNextRowUnderAStillPointerTakesAPressOnceThePointer
 INSTANTIATE_TEST_SUITE_P(EachKind, DeleteControlsTest, ::testing::ValuesIn(kDeleteControlKinds),
     [](const ::testing::TestParamInfo<DeleteControlKind>& info) { return std::string(info.param.name); });
 
+/// How far apart two presses on the diagram grid header's delete are made, and whether the pointer leaves
+/// in between. The first delete takes a while, and the second press is handled long after it was made, as
+/// when the interface thread builds the next category's page: the platform's dates of the presses count.
+struct PressGapCase {
+    const char* name;
+    int interval; ///< the double-click interval set for the row; 0: the platform's
+    enum Gap { theInterval, halfTheInterval, theIntervalAfterTheDeletesEnd } gap;
+    bool movedBetween;
+    int left;
+};
+
+void PrintTo(const PressGapCase& row, std::ostream* os) { *os << row.name; }
+
+const PressGapCase kPressGapCases[] = {
+    { "PlatformIntervalApart", 0, PressGapCase::theInterval, false, 4 },
+    { "HalfThePlatformIntervalApart", 0, PressGapCase::halfTheInterval, false, 4 },
+    { "FiveHundredApart", 500, PressGapCase::theInterval, false, 4 },
+    { "FiveHundredApartMovedBetween", 500, PressGapCase::theInterval, true, 3 },
+    { "PlatformIntervalApartMovedBetween", 0, PressGapCase::theInterval, true, 3 },
+    { "FiveHundredAfterTheDeletesEnd", 500, PressGapCase::theIntervalAfterTheDeletesEnd, false, 3 },
+};
+
+class DeletePressGapTest : public DeleteControlsFixture, public ::testing::WithParamInterface<PressGapCase> {
+protected:
+    void TearDown() override
+    {
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(-1);
+        DeleteControlsFixture::TearDown();
+    }
+    /// A move to `global` that the platform dates `timestamp` (ms).
+    void moveMadeAt(QPoint global, int timestamp)
+    {
+        pointer = global;
+        QWindow* window = host->windowHandle();
+        qt_handleMouseEvent(window, window->mapFromGlobal(QPointF(global)), QPointF(global), Qt::NoButton, Qt::NoButton,
+            QEvent::MouseMove, {}, timestamp);
+        QCoreApplication::processEvents();
+    }
+    /// A press and release where the pointer is, dated `timestamp`.
+    void clickMadeAt(int timestamp)
+    {
+        QWindow* window = host->windowHandle();
+        const QPointF local = window->mapFromGlobal(QPointF(pointer));
+        qt_handleMouseEvent(
+            window, local, QPointF(pointer), Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, timestamp);
+        qt_handleMouseEvent(
+            window, local, QPointF(pointer), Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {}, timestamp);
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_P(DeletePressGapTest, TwoPressesAtTheSamePlaceTakeOneCategoryUnlessThePointerLeft)
+{
+    const PressGapCase& row = GetParam();
+    if (row.interval != 0)
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(row.interval);
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    constexpr int deleteTakes = 120;
+    const int gap = row.gap == PressGapCase::theInterval ? interval
+        : row.gap == PressGapCase::halfTheInterval       ? interval / 2
+                                                         : deleteTakes + interval;
+    storeDiagramCategories(5, 2);
+    zq::ui::DiagramTab* tab = showDiagramTab();
+    ASSERT_TRUE(waitUntil([&] { return tab->page() == zq::ui::DiagramTab::Page::grid && tab->cards().size() == 2; }));
+    moveOnto(tab->deleteButton()->button());
+    const QPoint at = pointer;
+
+    const int first = QTest::lastMouseTimestamp + 1000;
+    holdDatabase();
+    clickMadeAt(first);
+    ASSERT_TRUE(view->deleteGuard().isRunning());
+    clock->advance(std::chrono::milliseconds(deleteTakes));
+    releaseDatabase();
+    ASSERT_TRUE(deleteEnded());
+    ASSERT_TRUE(waitUntil([&] { return diagrams().state().categories.size() == 4; }));
+    // The second press reaches the guard long after it was made.
+    clock->advance(std::chrono::milliseconds(2 * interval));
+    if (row.movedBetween) {
+        moveMadeAt(at - QPoint(QGuiApplication::styleHints()->mouseDoubleClickDistance() + 12, 0), first + gap / 2);
+        moveMadeAt(at, first + gap / 2 + 1);
+    }
+    clickMadeAt(first + gap);
+    QTest::lastMouseTimestamp = first + gap + 1;
+    ASSERT_TRUE(deleteEnded());
+    drainDatabase();
+    EXPECT_EQ(int(diagrams().state().categories.size()), row.left) << "interval " << interval << " ms, gap " << gap;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachGap, DeletePressGapTest, ::testing::ValuesIn(kPressGapCases),
+    [](const ::testing::TestParamInfo<PressGapCase>& info) { return std::string(info.param.name); });
+
 /// The diagram grid's header on the steady clock and the platform's double-click interval: nothing injected.
 class DeleteDoubleClickTest : public DeleteControlsFixture {
 protected:

@@ -64,7 +64,7 @@ struct FakeDialogs final : zq::LibraryFileDialogs {
     int saves = 0;
     int opens = 0;
     std::optional<QString> answer;
-    QCoro::Task<std::optional<QString>> chooseSavePath(QWidget*, QString) override
+    QCoro::Task<std::optional<QString>> chooseSavePath(QWidget*, QString, QString, QStringList) override
     {
         ++saves;
         co_return answer;
@@ -751,6 +751,75 @@ TEST_F(LibraryRealDialogsTest, ExportToAFileAndImportItBack)
     EXPECT_EQ(library.state().phrases[1].content, QStringLiteral("Ruy López"));
     EXPECT_TRUE(waitUntil([&] { return !host->findChild<QFileDialog*>(); })) << "the dialogs are deleted after use";
 }
+
+TEST_F(LibraryRealDialogsTest, BothDialogsAreTheSystemsWithTheExchangeFileType)
+{
+    result(database().transaction([](AppDatabase& d) {
+        const qint64 id = d.phraseDao.insertCategory(zq::db::CategoriesCompanion::insert(QStringLiteral("A"), 0));
+        d.phraseDao.insertPhrase(zq::db::PhrasesCompanion::insert(QStringLiteral("a"), id, 0));
+    }));
+    const struct {
+        const char* name;
+        zq::ui::MiniIconButton* button;
+        const char* dialog;
+        QFileDialog::AcceptMode mode;
+        const char* suffix;
+    } rows[] = {
+        { "export", tab->exportButton(), "librarySaveDialog", QFileDialog::AcceptSave, "zelqorin" },
+        { "import", tab->importButton(), "libraryOpenDialog", QFileDialog::AcceptOpen, "" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.button->button()->click();
+        QFileDialog* dialog = shownDialog<QFileDialog>(row.dialog);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(dialog->testOption(QFileDialog::DontUseNativeDialog)) << "the toolkit's own dialog was asked for";
+        EXPECT_EQ(dialog->nameFilters(), QStringList { QStringLiteral("Zelqorin (*.zelqorin)") });
+        EXPECT_EQ(dialog->defaultSuffix(), QLatin1String(row.suffix));
+        EXPECT_EQ(dialog->acceptMode(), row.mode);
+#ifdef Q_OS_WIN
+        // The system's dialog is up: the toolkit built none of its own widgets.
+        EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), nullptr);
+#endif
+        dialog->reject();
+        ASSERT_TRUE(waitUntil([&] { return !host->findChild<QFileDialog*>(QLatin1String(row.dialog)); }));
+    }
+    drainDatabase();
+    EXPECT_EQ(snackText(), QString());
+}
+
+// Where no system dialog exists (the offscreen and X11 test displays), the toolkit's own stands in.
+#ifndef Q_OS_WIN
+TEST_F(LibraryRealDialogsTest, TheChosenNameIsWrittenWithTheExchangeFileExtension)
+{
+    result(database().transaction([](AppDatabase& d) {
+        const qint64 id = d.phraseDao.insertCategory(zq::db::CategoriesCompanion::insert(QStringLiteral("A"), 0));
+        d.phraseDao.insertPhrase(zq::db::PhrasesCompanion::insert(QStringLiteral("a"), id, 0));
+    }));
+    const struct {
+        const char* name;
+        const char* typed;
+        const char* written;
+    } rows[] = {
+        { "without an extension", "copie", "copie.zelqorin" },
+        { "in capitals", "copie.ZELQORIN", "copie.ZELQORIN" },
+        { "with another extension", "copie.txt", "copie.txt.zelqorin" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir files;
+        SnackMessages::clear(host.get());
+        tab->exportButton()->button()->click();
+        QFileDialog* save = shownDialog<QFileDialog>("librarySaveDialog");
+        ASSERT_NE(save, nullptr);
+        ASSERT_TRUE(
+            chooseInDialog(save, QDir(files.path()).filePath(QLatin1String(row.typed)), QDialogButtonBox::Save));
+        ASSERT_TRUE(waitUntil([&] { return snackText() == t("library_export_done") + QStringLiteral(" \u2713"); }))
+            << snackText().toStdString();
+        EXPECT_EQ(QDir(files.path()).entryList(QDir::Files), QStringList { QLatin1String(row.written) });
+    }
+}
+#endif
 
 TEST_F(LibraryRealDialogsTest, ClosedWithoutAChoiceDoesNothing)
 {
