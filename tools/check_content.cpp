@@ -331,7 +331,7 @@ private:
         const QString value = q(entry[key].get<std::string>());
         if (value.trimmed().isEmpty())
             problem(where, QString("\"%1\" is an empty text (write null instead)").arg(key));
-        else if (zq::ui::kbSeemsUntranslated(value, lang))
+        else if (zq::kbSeemsUntranslated(value, lang))
             problem(where, QString("\"%1\" does not read as %2").arg(key, lang));
     }
 
@@ -393,7 +393,7 @@ private:
                 problem(where, QString("\"%1\" has no text for %2").arg(key, lang));
                 continue;
             }
-            if (zq::ui::kbSeemsUntranslated(q(card[key][l].get<std::string>()), lang))
+            if (zq::kbSeemsUntranslated(q(card[key][l].get<std::string>()), lang))
                 problem(where, QString("\"%1\" for %2 does not read as %2").arg(key, lang));
         }
         for (const auto& [lang, value] : card[key].items()) {
@@ -591,12 +591,12 @@ void selfTestRules()
         { "markers need their blanks", "durable desktop", "es", false },
     };
     for (const Row& r : rows)
-        expect(zq::ui::kbSeemsUntranslated(r.text, r.lang) == r.untranslated, QString("untranslated: ") + r.name);
+        expect(zq::kbSeemsUntranslated(r.text, r.lang) == r.untranslated, QString("untranslated: ") + r.name);
 
-    expect(!zq::ui::kbShowSection(std::nullopt, "en"), "show: absent text");
-    expect(!zq::ui::kbShowSection(QString(), "fr"), "show: empty text");
-    expect(zq::ui::kbShowSection(QString("Any text"), "fr"), "show: french text in french");
-    expect(!zq::ui::kbShowSection(QString("English only"), "ru"), "show: latin text in russian");
+    expect(!zq::kbShowSection(std::nullopt, "en"), "show: absent text");
+    expect(!zq::kbShowSection(QString(), "fr"), "show: empty text");
+    expect(zq::kbShowSection(QString("Any text"), "fr"), "show: french text in french");
+    expect(!zq::kbShowSection(QString("English only"), "ru"), "show: latin text in russian");
 
     struct FenRow {
         const char* name;

@@ -4,9 +4,12 @@
 #include <QString>
 #include <QWidget>
 
+namespace zq {
+class MainWindowManager;
+}
+
 namespace zq::ui {
 
-class MainWindowManager;
 class WindowButton;
 
 /// The strip at the top of the frameless main window that stands in for the native title bar: its left

@@ -91,12 +91,13 @@ TEST(NamespaceRule, WidgetsAreInUiAndUiHoldsOnlyWhatServesThem)
     for (auto c = classes.cbegin(); c != classes.cend(); ++c) {
         const bool widget = widgets.contains(c.key());
         seen += widget;
-        if (widget)
+        if (widget) {
             EXPECT_EQ(c->ns, QStringLiteral("zq::ui")) << c->file.toStdString() << ": the widget "
                                                        << c.key().toStdString() << " is in " << c->ns.toStdString();
-        else if (c->ns == QLatin1String("zq::ui"))
+        } else if (c->ns == QLatin1String("zq::ui")) {
             EXPECT_TRUE(isViewFolder(c->file)) << c->file.toStdString() << ": " << c.key().toStdString()
                                                << " is no widget, in zq::ui outside the views' folders";
+        }
     }
     EXPECT_GT(seen, 20) << "too few widgets found: the scan no longer reads the headers";
 }
