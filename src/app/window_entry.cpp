@@ -4,16 +4,8 @@
 #include "multi_window/sub_window_runtime.h"
 #include "overlay/overlay_app.h"
 #include "shared/services/platform/common/platform_log.h"
-#include "shared/services/platform/platform_hotkey_service.h"
-#include "shared/services/platform/platform_overlay_service.h"
+#include "shared/services/platform/platform_factory.h"
 #include "shared/theme/shipped_fonts.h"
-#if defined(Q_OS_WIN)
-#include "shared/services/platform/win32/win32_hotkey_service.h"
-#include "shared/services/platform/win32/win32_overlay_service.h"
-#else
-#include "shared/services/platform/x11/x11_hotkey_service.h"
-#include "shared/services/platform/x11/x11_overlay_service.h"
-#endif
 
 #include <QApplication>
 #include <QDir>
@@ -61,13 +53,8 @@ void preferQtEventDispatcher()
 void initPlatformServices()
 {
     platform::setLogHook([](const std::string& line) { logLine(QString::fromStdString(line)); });
-#if defined(Q_OS_WIN)
-    platform::platformOverlayService = std::make_unique<platform::Win32OverlayService>();
-    platform::setPlatformHotkeyService(std::make_unique<platform::Win32HotkeyService>());
-#else
-    platform::platformOverlayService = std::make_unique<platform::X11OverlayService>();
-    platform::setPlatformHotkeyService(std::make_unique<platform::X11HotkeyService>());
-#endif
+    platform::platformOverlayService = platform::PlatformFactory::overlay();
+    platform::setPlatformHotkeyService(platform::PlatformFactory::hotkeys());
 }
 
 int runSubWindow(int& argc, char** argv, const QStringList& arguments)
