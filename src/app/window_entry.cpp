@@ -41,14 +41,6 @@ QString toolkitMessageLine(QtMsgType type, const QString& message)
     return QStringLiteral("[OverlayError] ") + message;
 }
 
-void preferQtEventDispatcher()
-{
-#ifndef Q_OS_WIN
-    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
-        qputenv("QT_NO_GLIB", "1");
-#endif
-}
-
 // Qt has no run-time font downloading to switch off: fonts come from the system and the resource only.
 void initPlatformServices()
 {
@@ -70,12 +62,7 @@ int runSubWindow(int& argc, char** argv, const QStringList& arguments)
 
 QString subWindowExecutableBeside(const QString& mainExecutable)
 {
-#if defined(Q_OS_WIN)
-    const QString name = QStringLiteral("zelqorin-window.exe");
-#else
-    const QString name = QStringLiteral("zelqorin-window");
-#endif
-    const QFileInfo beside(QFileInfo(mainExecutable).absoluteDir(), name);
+    const QFileInfo beside(QFileInfo(mainExecutable).absoluteDir(), QStringLiteral(ZQ_SUB_WINDOW_FILE_NAME));
     return beside.isFile() && beside.isExecutable() ? beside.absoluteFilePath() : QString();
 }
 

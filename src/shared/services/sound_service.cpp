@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -55,15 +54,6 @@ SoundService::SoundService(std::unique_ptr<platform::PlatformSoundPlayer> player
 }
 
 SoundService::~SoundService() = default;
-
-QString SoundService::defaultTempFolder()
-{
-#ifdef Q_OS_WIN
-    return QDir::tempPath();
-#else
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-#endif
-}
 
 QString SoundService::extractedFileName() { return QStringLiteral("zelqorin_timer_end.wav"); }
 
