@@ -4,16 +4,8 @@
 #include "multi_window/sub_window_runtime.h"
 #include "overlay/overlay_app.h"
 #include "shared/services/platform/common/platform_log.h"
-#include "shared/services/platform/platform_hotkey_service.h"
-#include "shared/services/platform/platform_overlay_service.h"
+#include "shared/services/platform/platform_factory.h"
 #include "shared/theme/shipped_fonts.h"
-#if defined(Q_OS_WIN)
-#include "shared/services/platform/win32/win32_hotkey_service.h"
-#include "shared/services/platform/win32/win32_overlay_service.h"
-#else
-#include "shared/services/platform/x11/x11_hotkey_service.h"
-#include "shared/services/platform/x11/x11_overlay_service.h"
-#endif
 
 #include <QApplication>
 #include <QDir>
@@ -49,14 +41,6 @@ QString toolkitMessageLine(QtMsgType type, const QString& message)
     return QStringLiteral("[OverlayError] ") + message;
 }
 
-void preferQtEventDispatcher()
-{
-#ifndef Q_OS_WIN
-    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
-        qputenv("QT_NO_GLIB", "1");
-#endif
-}
-
 void routePlatformLog()
 {
     platform::setLogHook([](const std::string& line) { logLine(QString::fromStdString(line)); });
@@ -66,13 +50,8 @@ void routePlatformLog()
 void initPlatformServices()
 {
     routePlatformLog();
-#if defined(Q_OS_WIN)
-    platform::platformOverlayService = std::make_unique<platform::Win32OverlayService>();
-    platform::setPlatformHotkeyService(std::make_unique<platform::Win32HotkeyService>());
-#else
-    platform::platformOverlayService = std::make_unique<platform::X11OverlayService>();
-    platform::setPlatformHotkeyService(std::make_unique<platform::X11HotkeyService>());
-#endif
+    platform::platformOverlayService = platform::PlatformFactory::overlay();
+    platform::setPlatformHotkeyService(platform::PlatformFactory::hotkeys());
 }
 
 int runSubWindow(int& argc, char** argv, const QStringList& arguments)
@@ -88,12 +67,7 @@ int runSubWindow(int& argc, char** argv, const QStringList& arguments)
 
 QString subWindowExecutableBeside(const QString& mainExecutable)
 {
-#if defined(Q_OS_WIN)
-    const QString name = QStringLiteral("zelqorin-window.exe");
-#else
-    const QString name = QStringLiteral("zelqorin-window");
-#endif
-    const QFileInfo beside(QFileInfo(mainExecutable).absoluteDir(), name);
+    const QFileInfo beside(QFileInfo(mainExecutable).absoluteDir(), QStringLiteral(ZQ_SUB_WINDOW_FILE_NAME));
     return beside.isFile() && beside.isExecutable() ? beside.absoluteFilePath() : QString();
 }
 

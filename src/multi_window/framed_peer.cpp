@@ -2,14 +2,9 @@
 
 #include "core/utils/log.h"
 #include "multi_window/multi_window_error.h"
+#include "multi_window/socket_break.h"
 
 #include <QPointer>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <sys/socket.h>
-#endif
 
 namespace zq::mw {
 
@@ -138,11 +133,7 @@ void FramedPeer::breakConnection()
     const qintptr descriptor = m_socket->socketDescriptor();
     if (descriptor == -1)
         return;
-#ifdef Q_OS_WIN
-    CancelIoEx(reinterpret_cast<HANDLE>(descriptor), nullptr);
-#else
-    ::shutdown(int(descriptor), SHUT_RDWR);
-#endif
+    SocketBreak::cut(descriptor);
 }
 
 void FramedPeer::failPending(const QString& error)

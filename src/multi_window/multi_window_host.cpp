@@ -5,6 +5,7 @@
 #include "core/utils/spawn.h"
 #include "multi_window/framed_peer.h"
 #include "multi_window/host_protocol.h"
+#include "multi_window/host_server_name.h"
 #include "multi_window/in_process_multi_window_transport.h"
 #include "multi_window/multi_window_error.h"
 #include "multi_window/peer_credentials.h"
@@ -12,9 +13,7 @@
 #include <QCborArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
@@ -129,24 +128,12 @@ MultiWindowHost::~MultiWindowHost()
 
 bool MultiWindowHost::start()
 {
-#ifdef Q_OS_WIN
-    // A named pipe lives in no folder: its name is one nobody can guess, and UserAccessOption gives it a
-    // DACL that lets in our user alone.
-    const QString name = QStringLiteral("zelqorin-mw-") + newToken();
-#else
-    // Without XDG_RUNTIME_DIR the temporary folder serves: the folder made inside it is ours alone.
-    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (base.isEmpty() || !QDir(base).exists())
-        base = QDir::tempPath();
-    // mkdtemp: a fresh folder only we can enter, so nobody can swap the socket under us.
-    m_folder = std::make_unique<QTemporaryDir>(base + QStringLiteral("/zelqorin-mw-XXXXXX"));
-    if (!m_folder->isValid()) {
-        logLine(kMultiWindowTag + QStringLiteral(" Cannot create the socket folder: ") + m_folder->errorString());
+    QString error;
+    const QString name = HostServerName::make(newToken(), m_folder, error);
+    if (name.isEmpty()) {
+        logLine(kMultiWindowTag + QStringLiteral(" Cannot create the socket folder: ") + error);
         return false;
     }
-    QFile::setPermissions(m_folder->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString name = m_folder->filePath(QStringLiteral("host.sock"));
-#endif
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &MultiWindowHost::onNewConnection);

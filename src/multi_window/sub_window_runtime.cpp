@@ -8,6 +8,7 @@
 #include "multi_window/host_protocol.h"
 #include "multi_window/multi_window_error.h"
 #include "multi_window/multi_window_host.h"
+#include "multi_window/parent_lifetime.h"
 #include "multi_window/socket_multi_window_transport.h"
 
 #include <QApplication>
@@ -19,12 +20,6 @@
 #include <qcoro/qcorolocalsocket.h>
 
 #include <cmath>
-
-#ifdef Q_OS_LINUX
-#include <csignal>
-#include <sys/prctl.h>
-#include <unistd.h>
-#endif
 
 namespace zq::mw {
 
@@ -55,18 +50,7 @@ namespace {
     }
 }
 
-void SubWindowRuntime::bindLifetimeToParent()
-{
-#ifdef Q_OS_LINUX
-    const QByteArray expected = qgetenv(MultiWindowHost::parentPidEnvVar);
-    if (expected.isEmpty())
-        return;
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    // The parent may have died before the line above; then nobody would ever send the signal.
-    if (qint64(getppid()) != expected.toLongLong())
-        _exit(1);
-#endif
-}
+void SubWindowRuntime::bindLifetimeToParent() { ParentLifetime::bind(); }
 
 int SubWindowRuntime::exec(const QStringList& arguments, SubWindowProgram program)
 {

@@ -1,19 +1,13 @@
 #include "shared/services/sound_service.h"
 
 #include "core/utils/log.h"
-
-#ifdef Q_OS_WIN
-#include "shared/services/platform/win32/win32_sound_player.h"
-#else
-#include "shared/services/platform/x11/x11_sound_player.h"
-#endif
+#include "shared/services/platform/platform_factory.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -43,21 +37,12 @@ namespace {
             return QStringLiteral("cannot write ") + target + QStringLiteral(": ") + out.errorString();
         return {};
     }
-
-    std::unique_ptr<platform::PlatformSoundPlayer> createPlatformPlayer()
-    {
-#ifdef Q_OS_WIN
-        return std::make_unique<platform::Win32SoundPlayer>();
-#else
-        return std::make_unique<platform::X11SoundPlayer>();
-#endif
-    }
 }
 
 SoundService& SoundService::instance()
 {
     // Never destroyed: it may be used until the process ends, after Qt's globals are gone.
-    static SoundService* service = new SoundService(createPlatformPlayer(), defaultTempFolder());
+    static SoundService* service = new SoundService(platform::PlatformFactory::soundPlayer(), defaultTempFolder());
     return *service;
 }
 
@@ -69,15 +54,6 @@ SoundService::SoundService(std::unique_ptr<platform::PlatformSoundPlayer> player
 }
 
 SoundService::~SoundService() = default;
-
-QString SoundService::defaultTempFolder()
-{
-#ifdef Q_OS_WIN
-    return QDir::tempPath();
-#else
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-#endif
-}
 
 QString SoundService::extractedFileName() { return QStringLiteral("zelqorin_timer_end.wav"); }
 

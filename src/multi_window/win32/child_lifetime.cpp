@@ -3,13 +3,10 @@
 #include <QProcess>
 #include <QVariant>
 
-#ifdef Q_OS_WIN
 #include <windows.h>
-#endif
 
 namespace zq::mw {
 
-#ifdef Q_OS_WIN
 namespace {
     // QProcess keeps the PROCESS_INFORMATION it gives CreateProcess for as long as the child runs; its
     // thread handle is the one way to resume a child started suspended.
@@ -67,12 +64,5 @@ QString ChildLifetime::adopt(QProcess& process)
     }
     return error;
 }
-#else
-ChildLifetime::~ChildLifetime() = default;
-
-void ChildLifetime::prepare(QProcess&) { }
-
-QString ChildLifetime::adopt(QProcess&) { return {}; }
-#endif
 
 } // namespace zq::mw

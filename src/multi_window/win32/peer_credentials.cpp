@@ -1,19 +1,12 @@
 #include "multi_window/peer_credentials.h"
 
-#if defined(Q_OS_WIN)
 #include <windows.h>
 
 #include <memory>
 #include <vector>
-#elif defined(Q_OS_LINUX)
-#include <sys/socket.h>
-#include <sys/types.h>
-#include <unistd.h>
-#endif
 
 namespace zq::mw {
 
-#if defined(Q_OS_WIN)
 namespace {
     struct HandleCloser {
         void operator()(HANDLE handle) const { CloseHandle(handle); }
@@ -39,11 +32,9 @@ namespace {
 
     PSID sidOf(std::vector<char>& tokenUser) { return reinterpret_cast<TOKEN_USER*>(tokenUser.data())->User.Sid; }
 }
-#endif
 
 std::optional<PeerCredentials> PeerCredentials::of(qintptr socketDescriptor)
 {
-#if defined(Q_OS_WIN)
     ULONG pid = 0;
     const auto pipe = reinterpret_cast<HANDLE>(socketDescriptor);
     if (socketDescriptor == -1 || !GetNamedPipeClientProcessId(pipe, &pid) || pid == 0)
@@ -56,17 +47,6 @@ std::optional<PeerCredentials> PeerCredentials::of(qintptr socketDescriptor)
     if (theirs.empty() || ours.empty())
         return std::nullopt;
     return PeerCredentials { qint64(pid), EqualSid(sidOf(theirs), sidOf(ours)) != FALSE };
-#elif defined(Q_OS_LINUX)
-    ucred cred {};
-    socklen_t length = sizeof(cred);
-    if (socketDescriptor < 0 || getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0
-        || length != sizeof(cred))
-        return std::nullopt;
-    return PeerCredentials { qint64(cred.pid), cred.uid == geteuid() };
-#else
-    Q_UNUSED(socketDescriptor);
-    return std::nullopt;
-#endif
 }
 
 } // namespace zq::mw

@@ -1,0 +1,12 @@
+#include "multi_window/host_server_name.h"
+
+namespace zq::mw {
+
+// A named pipe lives in no folder: its name is one nobody can guess, and UserAccessOption gives it a DACL
+// that lets in our user alone.
+QString HostServerName::make(const QString& secret, std::unique_ptr<QTemporaryDir>&, QString&)
+{
+    return QStringLiteral("zelqorin-mw-") + secret;
+}
+
+} // namespace zq::mw

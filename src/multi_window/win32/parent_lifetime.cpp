@@ -1,0 +1,7 @@
+#include "multi_window/parent_lifetime.h"
+
+namespace zq::mw {
+
+void ParentLifetime::bind() { }
+
+} // namespace zq::mw
