@@ -41,7 +41,7 @@ protected:
         FeatureFixture::SetUp();
         lang = registry.get<zq::AppLanguageNotifier>().state();
         host = std::make_unique<QWidget>();
-        host->resize(480, 40);
+        host->resize(520, 40);
         new QVBoxLayout(host.get());
     }
     void TearDown() override

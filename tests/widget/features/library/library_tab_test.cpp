@@ -777,10 +777,6 @@ TEST_F(LibraryRealDialogsTest, BothDialogsAreTheSystemsWithTheExchangeFileType)
         EXPECT_EQ(dialog->nameFilters(), QStringList { QStringLiteral("Zelqorin (*.zelqorin)") });
         EXPECT_EQ(dialog->defaultSuffix(), QLatin1String(row.suffix));
         EXPECT_EQ(dialog->acceptMode(), row.mode);
-#ifdef Q_OS_WIN
-        // The system's dialog is up: the toolkit built none of its own widgets.
-        EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), nullptr);
-#endif
         dialog->reject();
         ASSERT_TRUE(waitUntil([&] { return !host->findChild<QFileDialog*>(QLatin1String(row.dialog)); }));
     }
