@@ -107,12 +107,12 @@ void BM_MessageKeystrokeToOverlayPixels(benchmark::State& state)
     {
         zq::MainWindowProgram program(registry);
         program.start(zq::subWindowProgram(QStringLiteral(ZQ_EXECUTABLE)));
-        zq::AppStartupWidget* startup = program.rootView()->startupWidget();
+        zq::ui::AppStartupWidget* startup = program.rootView()->startupWidget();
         auto& message = registry.get<zq::MessageNotifier>();
         QWidget* field = nullptr;
         unsigned long overlay = 0;
         const QString title = zq::AppConstants::overlayTitle(QStringLiteral("message"));
-        if (!spinUntil([&] { return startup->page() == zq::AppStartupWidget::Page::Main; }, 30s))
+        if (!spinUntil([&] { return startup->page() == zq::ui::AppStartupWidget::Page::Main; }, 30s))
             failure = "the main page never came";
         else if (!(field = messageField(program)))
             failure = "no message field";

@@ -28,7 +28,7 @@
 
 #include <qcoro/qcorofuture.h>
 
-namespace zq {
+namespace zq::ui {
 
 namespace {
     const QString kAppStartupWidgetTag = QStringLiteral("[Zelqorin]");
@@ -44,7 +44,7 @@ AppStartupWidget::AppStartupWidget(ProviderRegistry& registry, WindowService& wi
     , m_provider(registry.get<AppStartupProvider>())
     , m_features(registry.get<FeatureDirectory>())
     , m_pages(new QStackedLayout(this))
-    , m_loadingPage(new ui::AppLoading(this))
+    , m_loadingPage(new AppLoading(this))
 {
     m_pages->setContentsMargins(0, 0, 0, 0);
     m_pages->addWidget(m_loadingPage);
@@ -97,7 +97,7 @@ void AppStartupWidget::onProviderState()
     case AppStartupProvider::Status::Failed:
         // Made on first need: its icon font would otherwise load before the first page can paint.
         if (!m_errorPage) {
-            m_errorPage = new ui::AppError(
+            m_errorPage = new AppError(
                 QString(), [this] { retry(); }, this);
             m_pages->addWidget(m_errorPage);
         }
@@ -145,10 +145,9 @@ QWidget* AppStartupWidget::buildMainPage()
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* bar = new ui::ZelqorinTitleBar(m_registry.get<MainWindowManager>(),
-        m_registry.get<IsDarkModeNotifier>().state(), m_registry.get<AppLanguageNotifier>().state(), page);
-    connect(
-        &m_registry.get<IsDarkModeNotifier>(), &IsDarkModeNotifier::stateChanged, bar, &ui::ZelqorinTitleBar::setDark);
+    auto* bar = new ZelqorinTitleBar(m_registry.get<MainWindowManager>(), m_registry.get<IsDarkModeNotifier>().state(),
+        m_registry.get<AppLanguageNotifier>().state(), page);
+    connect(&m_registry.get<IsDarkModeNotifier>(), &IsDarkModeNotifier::stateChanged, bar, &ZelqorinTitleBar::setDark);
     column->addWidget(bar);
     column->addStretch(1);
     return page;
@@ -185,7 +184,7 @@ void AppStartupWidget::onStartupReady(const AppStartupRecord& record)
     });
     m_windowService.setOnStartFailed([self] {
         if (self)
-            ui::SnackMessages::show(self,
+            SnackMessages::show(self,
                 noticeText(QStringLiteral("window_start_error"), self->m_registry.get<AppLanguageNotifier>().state()));
     });
 
@@ -335,6 +334,6 @@ QCoro::Task<> AppStartupWidget::writeFrame(QString kind, QString text)
         m_lastPersistedFrames.insert(kind, text);
 }
 
-} // namespace zq
+} // namespace zq::ui
 
 #include "moc_app_startup_widget.cpp"

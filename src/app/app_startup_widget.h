@@ -23,10 +23,12 @@ class FeatureDirectory;
 class ProviderRegistry;
 class WindowService;
 
-namespace ui {
-    class AppError;
-    class AppLoading;
 }
+
+namespace zq::ui {
+
+class AppError;
+class AppLoading;
 
 /// The main window's first page. It follows the start-up provider: the loading page while it computes,
 /// the error page ("Startup error:", a line break, the error, and Retry) when it fails, and the main page
@@ -108,4 +110,4 @@ private:
     bool m_hotkeysSet = false;
 };
 
-} // namespace zq
+} // namespace zq::ui

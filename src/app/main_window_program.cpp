@@ -43,11 +43,11 @@ void MainWindowProgram::start(const QString& subWindowExecutable)
     WindowService& windowService = WindowService::instance();
     windowService.watchHost(m_host.get());
 
-    m_window->setContent(new ZelqorinApp(m_registry, windowService, client));
+    m_window->setContent(new ui::ZelqorinApp(m_registry, windowService, client));
 }
 
 void MainWindowProgram::disposeView() { m_window->setContent(nullptr); }
 
-ZelqorinApp* MainWindowProgram::rootView() const { return qobject_cast<ZelqorinApp*>(m_window->content()); }
+ui::ZelqorinApp* MainWindowProgram::rootView() const { return qobject_cast<ui::ZelqorinApp*>(m_window->content()); }
 
 } // namespace zq

@@ -7,13 +7,13 @@
 namespace zq {
 
 class ProviderRegistry;
-class ZelqorinApp;
 
 namespace mw {
     class MultiWindowHost;
 }
 
 namespace ui {
+    class ZelqorinApp;
     class MainWindowFrame;
 }
 
@@ -36,7 +36,7 @@ public:
 
     ui::MainWindowFrame& window() const { return *m_window; }
     mw::MultiWindowHost& host() const { return *m_host; }
-    ZelqorinApp* rootView() const;
+    ui::ZelqorinApp* rootView() const;
 
 private:
     ProviderRegistry& m_registry;

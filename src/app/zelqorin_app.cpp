@@ -16,7 +16,7 @@
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
-namespace zq {
+namespace zq::ui {
 
 ZelqorinApp::ZelqorinApp(ProviderRegistry& registry, WindowService& windowService,
     std::optional<mw::MultiWindowClient> messageClient, QWidget* parent)
@@ -56,7 +56,7 @@ void ZelqorinApp::applyTheme(bool dark, bool animated)
     QPixmap before;
     if (animated && isVisible() && !m_fadingShot)
         before = grab();
-    ui::ZelqorinTheme::apply(ui::ZelqorinTheme::theme(dark), *app);
+    ZelqorinTheme::apply(ZelqorinTheme::theme(dark), *app);
     m_darkApplied = dark;
     if (before.isNull())
         return;
@@ -80,6 +80,6 @@ void ZelqorinApp::applyTheme(bool dark, bool animated)
     fade->start();
 }
 
-} // namespace zq
+} // namespace zq::ui
 
 #include "moc_zelqorin_app.cpp"

@@ -11,10 +11,13 @@
 class QLabel;
 
 namespace zq {
-
-class AppStartupWidget;
 class ProviderRegistry;
 class WindowService;
+}
+
+namespace zq::ui {
+
+class AppStartupWidget;
 
 /// The main window's root view: the application theme follows the dark-mode flag (dark or light
 /// ZelqorinTheme, a change cross-faded over 200 ms), the locale is English (United States) while the
@@ -41,4 +44,4 @@ private:
     bool m_darkApplied = true;
 };
 
-} // namespace zq
+} // namespace zq::ui

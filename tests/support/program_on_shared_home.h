@@ -52,8 +52,8 @@ protected:
         m_started = true;
         program = std::make_unique<MainWindowProgram>(registry);
         program->start(executablePath());
-        AppStartupWidget* startup = program->rootView()->startupWidget();
-        ASSERT_TRUE(waitUntil([&] { return startup->page() == AppStartupWidget::Page::Main; }, 30s));
+        ui::AppStartupWidget* startup = program->rootView()->startupWidget();
+        ASSERT_TRUE(waitUntil([&] { return startup->page() == ui::AppStartupWidget::Page::Main; }, 30s));
         ASSERT_TRUE(waitUntil([&] { return program->window().isVisible(); }, 10s));
     }
 

@@ -21,7 +21,7 @@ QMap<QString, DeclaredClass> declaredClasses()
     static const QRegularExpression block(QStringLiteral("^namespace ([\\w:]+) \\{\\n(.*?)^\\} // namespace \\1$"),
         QRegularExpression::MultilineOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression definition(
-        QStringLiteral("^(?:class|struct) (?:\\w+ )?(\\w+)(?: final)?\\s*(?::\\s*([^{;\\n]+))?\\{"),
+        QStringLiteral("^(?:class|struct) (\\w+)(?: final)?\\s*(?::\\s*([^{;\\n]+))?\\{"),
         QRegularExpression::MultilineOption);
     QMap<QString, DeclaredClass> out;
     const QString root = QStringLiteral(ZQ_SOURCE_DIR "/src/");
@@ -99,7 +99,7 @@ TEST(NamespaceRule, WidgetsAreInUiAndUiHoldsOnlyWhatServesThem)
                                                << " is no widget, in zq::ui outside the views' folders";
         }
     }
-    EXPECT_GT(seen, 20) << "too few widgets found: the scan no longer reads the headers";
+    EXPECT_GT(seen, 50) << "too few widgets found: the scan no longer reads the headers";
 }
 
 } // namespace

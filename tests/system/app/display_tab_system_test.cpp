@@ -174,8 +174,8 @@ TEST_F(DisplayTab, TypedMessageAndCountdownShowInTheirOverlaysAndTheShortcutHide
 {
     program = std::make_unique<zq::MainWindowProgram>(registry);
     program->start(zq::test::executablePath());
-    zq::AppStartupWidget* startup = program->rootView()->startupWidget();
-    ASSERT_TRUE(zq::test::waitUntil([&] { return startup->page() == zq::AppStartupWidget::Page::Main; }, 20s));
+    zq::ui::AppStartupWidget* startup = program->rootView()->startupWidget();
+    ASSERT_TRUE(zq::test::waitUntil([&] { return startup->page() == zq::ui::AppStartupWidget::Page::Main; }, 20s));
     if (!child("messageField"))
         GTEST_SKIP() << "this build's main page has no Display tab yet";
     ASSERT_TRUE(zq::test::waitUntil([&] { return program->window().isVisible(); }, 10s));

@@ -123,8 +123,8 @@ TEST(MainWindowProgram, ShortcutsReachTheirActionsAndClosingTheMainWindowEndsEve
         EXPECT_EQ(window.size(), QSize(440, 720));
         EXPECT_EQ(window.minimumSize(), QSize(380, 640));
 
-        zq::AppStartupWidget* startup = program.rootView()->startupWidget();
-        ASSERT_TRUE(zq::test::waitUntil([&] { return startup->page() == zq::AppStartupWidget::Page::Main; }));
+        zq::ui::AppStartupWidget* startup = program.rootView()->startupWidget();
+        ASSERT_TRUE(zq::test::waitUntil([&] { return startup->page() == zq::ui::AppStartupWidget::Page::Main; }));
 
         // A real overlay process shows the message overlay.
         zq::test::await(message.toggleOverlay(), 20s);

@@ -147,8 +147,8 @@ protected:
     {
         program = std::make_unique<zq::MainWindowProgram>(registry);
         program->start(zq::test::executablePath());
-        zq::AppStartupWidget* startup = program->rootView()->startupWidget();
-        ASSERT_TRUE(zq::test::waitUntil([&] { return startup->page() == zq::AppStartupWidget::Page::Main; }, 20s));
+        zq::ui::AppStartupWidget* startup = program->rootView()->startupWidget();
+        ASSERT_TRUE(zq::test::waitUntil([&] { return startup->page() == zq::ui::AppStartupWidget::Page::Main; }, 20s));
         ASSERT_TRUE(zq::test::waitUntil([&] { return program->window().isVisible(); }, 10s));
     }
 

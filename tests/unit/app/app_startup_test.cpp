@@ -41,10 +41,10 @@
 namespace {
 
 using zq::AppStartupProvider;
-using zq::AppStartupWidget;
 using zq::OverlayFrame;
 using zq::test::await;
 using zq::test::waitUntil;
+using zq::ui::AppStartupWidget;
 
 /// An overlay feature that records its toggles (in a list shared by all kinds) and flips its flag.
 class FakeFeature final : public zq::OverlayFeature {

@@ -55,14 +55,14 @@ protected:
 TEST_F(ZelqorinApp, TheThemeFollowsTheDarkFlagAndAChangeFadesOutTheOldLookIn200Ms)
 {
     {
-        zq::ZelqorinApp app(registry, windows);
+        zq::ui::ZelqorinApp app(registry, windows);
         app.resize(440, 720);
         app.show();
         EXPECT_TRUE(app.isDarkThemeApplied()) << "dark until the stored flag says otherwise";
         EXPECT_EQ(QApplication::palette().color(QPalette::Window),
             ZelqorinTheme::colors(ThemeBrightness::Dark).pageBackground);
         ASSERT_TRUE(
-            zq::test::waitUntil([&] { return app.startupWidget()->page() == zq::AppStartupWidget::Page::Main; }));
+            zq::test::waitUntil([&] { return app.startupWidget()->page() == zq::ui::AppStartupWidget::Page::Main; }));
 
         registry.get<zq::IsDarkModeNotifier>().setState(false);
         EXPECT_FALSE(app.isDarkThemeApplied());
@@ -92,7 +92,7 @@ TEST_F(ZelqorinApp, QtsOwnDialogsSpeakTheInterfaceLanguageAndAWindowThatCannotSt
     registry.override<zq::AppLanguageNotifier>(
         [](zq::ProviderRegistry&) { return std::make_unique<zq::AppLanguageNotifier>(QStringLiteral("ru")); });
     {
-        zq::ZelqorinApp app(registry, windows);
+        zq::ui::ZelqorinApp app(registry, windows);
         app.resize(440, 720);
         app.show();
         QFileDialog files(&app);
@@ -117,7 +117,7 @@ TEST_F(ZelqorinApp, QtsOwnDialogsSpeakTheInterfaceLanguageAndAWindowThatCannotSt
         }
 
         ASSERT_TRUE(
-            zq::test::waitUntil([&] { return app.startupWidget()->page() == zq::AppStartupWidget::Page::Main; }));
+            zq::test::waitUntil([&] { return app.startupWidget()->page() == zq::ui::AppStartupWidget::Page::Main; }));
         transport->setError(QStringLiteral("createWindow"), QStringLiteral("execve: Argument list too long"));
         EXPECT_FALSE(zq::test::await(windows.show(QStringLiteral("timer"))));
         QLabel* snack = zq::ui::SnackMessages::current(&app);

@@ -1,3 +1,5 @@
+// Linux only for now: under Wine a break at the host's end is not seen by the child (its pending read on
+// the pipe does not complete when the host cancels its own), so the host-end rows cannot pass there yet.
 // A sub-window whose connection breaks while both processes run connects again and keeps its window. This test
 // program is the host, and copies of it started by the host are the sub-windows (GoogleTest reads its filter
 // from the environment, which the host passes on to its children).
