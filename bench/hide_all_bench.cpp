@@ -12,6 +12,7 @@
 #include "fake_input.h"
 #include "new_user_environment.h"
 #include "window_pixels.h"
+#include "x11_test_display.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -238,16 +239,8 @@ public:
 
     bool isOpen() const { return m_display != nullptr; }
 
-    /// The viewable window with exactly this title, 0 when none. Wine makes a new X window when a window's
-    /// style changes, so an unmapped one of the same name may lie beside it for a while.
-    unsigned long viewable(const QString& title)
-    {
-        const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        const unsigned long found = search(DefaultRootWindow(m_display), title.toUtf8());
-        XSync(m_display, False);
-        XSetErrorHandler(previous);
-        return found;
-    }
+    /// The viewable window with exactly this title, 0 when none.
+    unsigned long viewable(const QString& title) { return zq::test::X11TestDisplay::findViewable(m_display, title); }
 
     QPoint origin(unsigned long window)
     {
@@ -315,35 +308,6 @@ public:
     }
 
 private:
-    unsigned long search(Window window, const QByteArray& title)
-    {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* name = nullptr;
-        XGetWindowProperty(m_display, window, XInternAtom(m_display, "_NET_WM_NAME", False), 0, 1024, False,
-            XInternAtom(m_display, "UTF8_STRING", False), &type, &format, &count, &after, &name);
-        const bool named = name && QByteArray(reinterpret_cast<const char*>(name), int(count)) == title;
-        if (name)
-            XFree(name);
-        XWindowAttributes attributes {};
-        if (named && XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable)
-            return window;
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int number = 0;
-        if (!XQueryTree(m_display, window, &root, &parent, &children, &number))
-            return 0;
-        unsigned long found = 0;
-        for (unsigned int i = 0; i < number && !found; ++i)
-            found = search(children[i], title);
-        if (children)
-            XFree(children);
-        return found;
-    }
-
     Display* m_display;
 };
 

@@ -33,7 +33,17 @@ unsigned long X11TestDisplay::findByTitle(const QString& title)
         XSync(m_display, False);
         XSetErrorHandler(previous);
     });
-    return search(DefaultRootWindow(m_display), title.toUtf8());
+    return search(m_display, DefaultRootWindow(m_display), title.toUtf8(), false);
+}
+
+unsigned long X11TestDisplay::findViewable(Display* display, const QString& title)
+{
+    const auto previous = XSetErrorHandler(ignoreXError);
+    const auto restore = qScopeGuard([display, previous] {
+        XSync(display, False);
+        XSetErrorHandler(previous);
+    });
+    return search(display, DefaultRootWindow(display), title.toUtf8(), true);
 }
 
 std::optional<X11WindowInfo> X11TestDisplay::find(const QString& title)
@@ -82,17 +92,17 @@ std::vector<long> X11TestDisplay::property32(unsigned long window, const char* p
     return values;
 }
 
-QByteArray X11TestDisplay::nameOf(unsigned long window)
+QByteArray X11TestDisplay::nameOf(Display* display, unsigned long window)
 {
-    const Atom netWmName = XInternAtom(m_display, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+    const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     Atom type = 0;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
     QByteArray name;
-    if (XGetWindowProperty(m_display, window, netWmName, 0, 1024, False, utf8, &type, &format, &count, &after, &data)
+    if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8, &type, &format, &count, &after, &data)
             == Success
         && data) {
         if (type == utf8 && format == 8)
@@ -102,19 +112,22 @@ QByteArray X11TestDisplay::nameOf(unsigned long window)
     return name;
 }
 
-unsigned long X11TestDisplay::search(unsigned long window, const QByteArray& title)
+unsigned long X11TestDisplay::search(Display* display, unsigned long window, const QByteArray& title, bool viewableOnly)
 {
-    if (nameOf(window) == title)
-        return window;
+    if (nameOf(display, window) == title) {
+        XWindowAttributes attributes {};
+        if (!viewableOnly || (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable))
+            return window;
+    }
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    if (!XQueryTree(m_display, window, &root, &parent, &children, &count))
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
         return 0;
     unsigned long found = 0;
     for (unsigned int i = 0; i < count && !found; ++i)
-        found = search(children[i], title);
+        found = search(display, children[i], title, viewableOnly);
     if (children)
         XFree(children);
     return found;

@@ -36,12 +36,17 @@ public:
     /// Position on the root, size and map state of the titled window.
     std::optional<X11WindowInfo> find(const QString& title);
 
+    /// The viewable window with exactly this title on `display` (this or another connection), 0 when none.
+    /// Wine makes a new X window when a window's style changes, so an unmapped one of the same name may lie
+    /// beside it for a while.
+    static unsigned long findViewable(Display* display, const QString& title);
+
     /// A 32-bit list property (atoms, cardinals, hints) of a window; empty when missing.
     std::vector<long> property32(unsigned long window, const char* property, unsigned long type);
 
 private:
-    QByteArray nameOf(unsigned long window);
-    unsigned long search(unsigned long window, const QByteArray& title);
+    static QByteArray nameOf(Display* display, unsigned long window);
+    static unsigned long search(Display* display, unsigned long window, const QByteArray& title, bool viewableOnly);
 
     Display* m_display;
 };

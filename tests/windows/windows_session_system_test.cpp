@@ -216,52 +216,28 @@ protected:
     std::optional<zq::test::X11WindowInfo> viewable(const QString& title)
     {
         Display* display = pixels.display().display();
+        const unsigned long window = zq::test::X11TestDisplay::findViewable(display, title);
+        if (!window)
+            return std::nullopt;
+        // The window may go before it is read.
         const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        std::optional<zq::test::X11WindowInfo> found;
-        findViewable(DefaultRootWindow(display), title.toUtf8(), found);
+        XWindowAttributes attributes {};
+        const bool read = XGetWindowAttributes(display, window, &attributes);
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
         XSync(display, False);
         XSetErrorHandler(previous);
-        return found;
+        if (!read)
+            return std::nullopt;
+        return zq::test::X11WindowInfo { window, QRect(x, y, attributes.width, attributes.height), true };
     }
 
     QImage grabViewable(const QString& title)
     {
         const auto window = viewable(title);
         return window ? pixels.grab(window->id) : QImage();
-    }
-
-    void findViewable(Window window, const QByteArray& title, std::optional<zq::test::X11WindowInfo>& found)
-    {
-        Display* display = pixels.display().display();
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* name = nullptr;
-        XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
-            XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &after, &name);
-        const bool named = name && QByteArray(reinterpret_cast<const char*>(name), int(count)) == title;
-        if (name)
-            XFree(name);
-        XWindowAttributes attributes {};
-        if (named && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) {
-            int x = 0;
-            int y = 0;
-            Window child = 0;
-            XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-            found = zq::test::X11WindowInfo { window, QRect(x, y, attributes.width, attributes.height), true };
-            return;
-        }
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int number = 0;
-        if (!XQueryTree(display, window, &root, &parent, &children, &number))
-            return;
-        for (unsigned int i = 0; i < number && !found; ++i)
-            findViewable(children[i], title, found);
-        if (children)
-            XFree(children);
     }
 
     /// The pid property Wine puts on its X windows: the Unix process that draws it.
