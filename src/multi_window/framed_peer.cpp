@@ -4,6 +4,7 @@
 #include "multi_window/multi_window_error.h"
 #include "multi_window/socket_break.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace zq::mw {
@@ -121,9 +122,22 @@ void FramedPeer::onDisconnected()
     if (m_gone)
         return;
     m_gone = true;
-    m_endReason = !m_socketError.isEmpty()                      ? m_socketError
-        : m_socket->error() != QLocalSocket::UnknownSocketError ? m_socket->errorString()
-                                                                : QStringLiteral("closed without an error");
+    // An error Qt has no name for still has a text of its own (on Windows, the system's error number).
+    const QString text = m_socket->errorString();
+    if (!m_socketError.isEmpty())
+        m_endReason = m_socketError;
+    else if (m_socket->error() != QLocalSocket::UnknownSocketError
+        || text != QCoreApplication::translate("QIODevice", "Unknown error"))
+        m_endReason = text;
+    else
+        m_endReason = QStringLiteral("closed without an error");
+    // Qt on Windows can report a connection ended by an aborted read while it still holds the pipe, and the
+    // other end then waits on it for ever; handed back its own handle, the socket closes the pipe as usual.
+    const qintptr held = m_socket->socketDescriptor();
+    if (m_socket->state() == QLocalSocket::UnconnectedState && held != -1) {
+        m_socket->setSocketDescriptor(held, QLocalSocket::ConnectedState, QIODevice::ReadWrite);
+        m_socket->abort();
+    }
     failPending(QStringLiteral("connection closed"));
     Q_EMIT disconnected();
 }

@@ -1,5 +1,3 @@
-// Linux only for now: under Wine a break at the host's end is not seen by the child (its pending read on
-// the pipe does not complete when the host cancels its own), so the host-end rows cannot pass there yet.
 // A sub-window whose connection breaks while both processes run connects again and keeps its window. This test
 // program is the host, and copies of it started by the host are the sub-windows (GoogleTest reads its filter
 // from the environment, which the host passes on to its children).
@@ -290,12 +288,23 @@ TEST_F(MultiWindowReconnectTest, AShownOverlayWhoseConnectionBreaksConnectsAgain
             QStringLiteral("[MultiWindow] Window %1 may connect again within 5000 ms: its connection closed (")
                 .arg(id)))
             << log.lines().join(QLatin1Char('\n')).toStdString();
+        if (!row.childEnd) {
+            EXPECT_FALSE(log.contains(QStringLiteral("closed without an error")))
+                << "the end whose I/O was aborted names the error: "
+                << log.lines().join(QLatin1Char('\n')).toStdString();
+        }
 
+        // The state it had is sent again once it is back, in case the break lost it (a call made before that
+        // waits for it, so this one sees it whenever the host ends the gap); the next one follows.
+        const auto stateText = [](const std::string& text) {
+            return QString::fromStdString(nlohmann::ordered_json { { "text", text } }.dump());
+        };
+        expected.append(stateText(before));
+        expected.append(stateText(before));
+        EXPECT_EQ(zq::test::await(client->invokeMethod(id, QStringLiteral("seen"))).toArray(), expected);
         const std::string after = std::string(row.name) + ", after";
         zq::test::await(service.sendState(QStringLiteral("message"), { { "text", after } }));
-        // The state it had is sent again once it is back, in case the break lost it; the next one follows.
-        for (const std::string& text : { before, before, after })
-            expected.append(QString::fromStdString(nlohmann::ordered_json { { "text", text } }.dump()));
+        expected.append(stateText(after));
         EXPECT_EQ(zq::test::await(client->invokeMethod(id, QStringLiteral("seen"))).toArray(), expected);
         EXPECT_EQ(host->processId(id), pid) << "the same process";
         EXPECT_TRUE(service.isShown(QStringLiteral("message")));
@@ -305,8 +314,13 @@ TEST_F(MultiWindowReconnectTest, AShownOverlayWhoseConnectionBreaksConnectsAgain
 
         const QStringList childLog
             = zq::test::await(client->invokeMethod(id, QStringLiteral("log"))).toVariant().toStringList();
-        EXPECT_EQ(childLog.filter(QStringLiteral("[MultiWindow] The connection to the host closed: ")).size(), 1)
-            << childLog.join(QLatin1Char('\n')).toStdString();
+        const QStringList closedLines
+            = childLog.filter(QStringLiteral("[MultiWindow] The connection to the host closed: "));
+        EXPECT_EQ(closedLines.size(), 1) << childLog.join(QLatin1Char('\n')).toStdString();
+        if (row.childEnd) {
+            EXPECT_FALSE(closedLines.join(QString()).contains(QStringLiteral("closed without an error")))
+                << "the end whose I/O was aborted names the error: " << childLog.join(QLatin1Char('\n')).toStdString();
+        }
         EXPECT_EQ(childLog.filter(QStringLiteral("[MultiWindow] Connected again to the host")).size(), 1);
         zq::test::await(client->invokeMethod(id, QStringLiteral("clearLog")));
     }
@@ -419,7 +433,12 @@ public:
         });
     }
     QString serverName() const { return m_server.fullServerName(); }
-    void stop() { m_server.close(); }
+    /// Ends as a host process does: no more connections, and every open one closed.
+    void stop()
+    {
+        m_server.close();
+        qDeleteAll(findChildren<zq::mw::FramedPeer*>(Qt::FindDirectChildrenOnly));
+    }
 
     QStringList calls;
     QStringList tokens;
