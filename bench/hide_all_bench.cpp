@@ -397,9 +397,13 @@ private:
         for (int attempt = 0; attempt < 5 && !bothShown(); ++attempt) {
             ensureFocus();
             paceAfterLastPress();
+            // Held like the timed press: the Windows build reads the keys every 50 ms, and an instant tap
+            // falls between two readings.
+            m_input.press({ XK_Control_L, XK_Shift_L });
             m_lastPress = Clock::now();
-            m_input.tap(XK_q, { XK_Control_L, XK_Shift_L });
+            m_input.press({ XK_q });
             waitFor([&] { return bothShown(); }, 3s);
+            m_input.releaseAll();
         }
         return bothShown();
     }
