@@ -12,13 +12,13 @@
 #include "fake_input.h"
 #include "new_user_environment.h"
 #include "window_pixels.h"
+#include "wine_profile.h"
 #include "x11_test_display.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -30,7 +30,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -86,15 +85,6 @@ std::optional<QPoint> sameIconBelow(const QImage& window, const QPoint& eye)
             return at;
     }
     return std::nullopt;
-}
-
-int brightPixels(const QImage& image)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += qGray(image.pixel(x, y)) > 170 ? 1 : 0;
-    return n;
 }
 
 bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds deadline)
@@ -166,60 +156,27 @@ class WineSession final : public Session {
 public:
     explicit WineSession(QString folder)
         : m_folder(std::move(folder))
-        , m_wine(wineProgram("ZQ_WINE64", { QStringLiteral("wine64") }))
-        , m_server(wineProgram("ZQ_WINESERVER", { QStringLiteral("wineserver64"), QStringLiteral("wineserver") }))
+        , m_profile(wineProgram("ZQ_WINE64", { QStringLiteral("wine64") }),
+              wineProgram("ZQ_WINESERVER", { QStringLiteral("wineserver64"), QStringLiteral("wineserver") }))
     {
-        m_environment = QProcessEnvironment::systemEnvironment();
-        for (const QString& name : m_environment.keys())
-            if (name.startsWith(QLatin1String("QT_")) || name == QLatin1String("WINEPATH"))
-                m_environment.remove(name);
-        m_environment.insert(QStringLiteral("WINEPREFIX"), m_root.filePath(QStringLiteral("prefix")));
-        m_environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
-        m_environment.insert(QStringLiteral("WINESERVER"), m_server);
-        m_environment.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml="));
-    }
-    ~WineSession() override
-    {
-        if (m_program.state() != QProcess::NotRunning) {
-            m_program.kill();
-            m_program.waitForFinished(5000);
-        }
-        QProcess server;
-        server.setProcessEnvironment(m_environment);
-        server.start(m_server, { QStringLiteral("-k") });
-        server.waitForFinished(10000);
     }
     bool start(QString& error) override
     {
-        if (m_wine.isEmpty() || m_server.isEmpty()) {
+        if (m_profile.wine().isEmpty() || m_profile.server().isEmpty()) {
             error = QStringLiteral("no wine64 or wineserver");
             return false;
         }
-        QProcess boot;
-        boot.setProcessEnvironment(m_environment);
-        boot.setProcessChannelMode(QProcess::MergedChannels);
-        boot.start(m_wine, { QStringLiteral("wineboot"), QStringLiteral("--init") });
-        if (!boot.waitForFinished(240000) || boot.exitCode() != 0) {
-            error = QStringLiteral("wineboot failed: ") + QString::fromLocal8Bit(boot.readAll());
+        if (!m_profile.boot(error))
             return false;
-        }
-        m_program.setProcessEnvironment(m_environment);
-        m_program.setProcessChannelMode(QProcess::MergedChannels);
-        QObject::connect(&m_program, &QProcess::readyRead, [this] { m_log += m_program.readAll(); });
-        m_program.start(m_wine, { QDir(m_folder).filePath(QStringLiteral("zelqorin.exe")) });
+        m_profile.startProgram(m_folder);
         return true;
     }
     bool needsFocus() const override { return true; }
-    QString log() const override { return QString::fromUtf8(m_log); }
+    QString log() const override { return m_profile.log(); }
 
 private:
-    QTemporaryDir m_root;
     QString m_folder;
-    QString m_wine;
-    QString m_server;
-    QProcessEnvironment m_environment;
-    QProcess m_program;
-    QByteArray m_log;
+    zq::test::WineProfile m_profile;
 };
 
 /// Watches the program's windows on a connection of its own: finds them by title, follows their map state.
@@ -347,7 +304,11 @@ public:
             [&] {
                 clickMain(kMessageField);
                 m_input.type(kMessageText);
-                return waitFor([&] { return brightPixels(m_pixels.grab(main).copy(kMessageFieldText)) > 20; }, 3s);
+                return waitFor(
+                    [&] {
+                        return zq::test::WindowPixels::brightPixels(m_pixels.grab(main).copy(kMessageFieldText)) > 20;
+                    },
+                    3s);
             },
             60s);
         if (!typed) {

@@ -113,6 +113,15 @@ bool WindowPixels::isUniform(const QImage& image)
     return true;
 }
 
+int WindowPixels::brightPixels(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += qGray(image.pixel(x, y)) > 170 ? 1 : 0;
+    return n;
+}
+
 bool WindowPixels::save(const QImage& image, const QString& path)
 {
     return !image.isNull() && QDir().mkpath(QFileInfo(path).absolutePath()) && image.save(path, "PNG");

@@ -40,6 +40,8 @@ public:
 
     /// Whether every pixel has one colour (a window mapped but not yet painted); true for a null image.
     static bool isUniform(const QImage& image);
+    /// How many pixels are bright (grey above 170): text or an icon drawn on the dark theme.
+    static int brightPixels(const QImage& image);
     /// Saves the image as a PNG, making the folder; false when it could not.
     static bool save(const QImage& image, const QString& path);
 

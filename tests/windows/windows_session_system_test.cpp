@@ -6,6 +6,7 @@
 #include "test_support.h"
 #include "ui_driving.h"
 #include "window_pixels.h"
+#include "wine_profile.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -15,12 +16,10 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <iostream>
-#include <memory>
 #include <optional>
 
 // After gtest and Qt: Xlib defines macros such as None and Bool.
@@ -39,73 +38,23 @@ const QString kMessageText = QStringLiteral("Wine 2024");
 
 QString setting(const char* name) { return qEnvironmentVariable(name); }
 
-/// The Wine session: a fresh prefix, its server, and the program's processes in it.
-class WineSession {
+/// The Wine session: a fresh profile, its server, and the program's processes in it.
+class WineSession : public zq::test::WineProfile {
 public:
     WineSession()
+        : WineProfile(setting("ZQ_WINE64"), setting("ZQ_WINESERVER"))
     {
-        m_environment = QProcessEnvironment::systemEnvironment();
-        // What the test program itself runs with is no business of a Windows user's program.
-        for (const QString& name : m_environment.keys())
-            if (name.startsWith(QLatin1String("QT_")) || name == QLatin1String("WINEPATH"))
-                m_environment.remove(name);
-        m_environment.insert(QStringLiteral("WINEPREFIX"), prefix());
-        m_environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
-        m_environment.insert(QStringLiteral("WINESERVER"), setting("ZQ_WINESERVER"));
-        // No prompts to install Wine's .NET and browser stand-ins on a fresh profile.
-        m_environment.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml="));
     }
-    ~WineSession()
-    {
-        if (m_program && m_program->state() != QProcess::NotRunning) {
-            m_program->kill();
-            m_program->waitForFinished(5000);
-        }
-        QProcess server;
-        server.setProcessEnvironment(m_environment);
-        server.start(setting("ZQ_WINESERVER"), { QStringLiteral("-k") });
-        server.waitForFinished(10000);
-    }
-    WineSession(const WineSession&) = delete;
-    WineSession& operator=(const WineSession&) = delete;
-
-    QString prefix() const { return m_root.filePath(QStringLiteral("prefix")); }
-
-    /// Makes the profile (Wine's first start); false with the reason in `error`.
-    bool boot(QString& error)
-    {
-        QProcess boot;
-        boot.setProcessEnvironment(m_environment);
-        boot.setProcessChannelMode(QProcess::MergedChannels);
-        boot.start(setting("ZQ_WINE64"), { QStringLiteral("wineboot"), QStringLiteral("--init") });
-        if (!boot.waitForFinished(240000) || boot.exitCode() != 0) {
-            error = QStringLiteral("wineboot failed: ") + QString::fromLocal8Bit(boot.readAll());
-            return false;
-        }
-        return true;
-    }
-
-    /// Starts zelqorin.exe from the folder; its output is collected for log().
-    void startProgram()
-    {
-        m_program = std::make_unique<QProcess>();
-        m_program->setProcessEnvironment(m_environment);
-        m_program->setProcessChannelMode(QProcess::MergedChannels);
-        QObject::connect(m_program.get(), &QProcess::readyRead, [this] { m_log += m_program->readAll(); });
-        m_program->start(setting("ZQ_WINE64"), { QDir(setting("ZQ_WINDOWS_FOLDER")).filePath("zelqorin.exe") });
-    }
-    QProcess* program() const { return m_program.get(); }
-    QString log() const { return QString::fromUtf8(m_log); }
 
     /// Runs another Windows program in the session to its end and answers its output.
     QString run(const QString& exe, const QString& dllFolder, int* exitCode)
     {
         QProcess process;
-        QProcessEnvironment environment = m_environment;
+        QProcessEnvironment environment = this->environment();
         environment.insert(QStringLiteral("WINEPATH"), QStringLiteral("Z:") + dllFolder);
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(setting("ZQ_WINE64"), { exe });
+        process.start(wine(), { exe });
         process.waitForFinished(120000);
         *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         return QString::fromLocal8Bit(process.readAll());
@@ -146,12 +95,6 @@ public:
         }
         return {};
     }
-
-private:
-    QTemporaryDir m_root;
-    QProcessEnvironment m_environment;
-    std::unique_ptr<QProcess> m_program;
-    QByteArray m_log;
 };
 
 std::optional<int> userVersion(const QString& file)
@@ -164,15 +107,6 @@ std::optional<int> userVersion(const QString& file)
     }
 }
 
-int brightPixels(const QImage& image)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += qGray(image.pixel(x, y)) > 170 ? 1 : 0;
-    return n;
-}
-
 class WindowsSession : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -183,7 +117,7 @@ protected:
             bootError = new QString(error);
             return;
         }
-        session->startProgram();
+        session->startProgram(setting("ZQ_WINDOWS_FOLDER"));
     }
     static void TearDownTestSuite()
     {
@@ -284,7 +218,7 @@ TEST_F(WindowsSession, TheMainWindowMapsAt440By720)
 {
     ASSERT_TRUE(waitUntil([&] { return viewable(kMainTitle).has_value(); }, 120s))
         << "no window titled Zelqorin; the program "
-        << (session->program()->state() == QProcess::NotRunning ? "ended" : "runs");
+        << (session->program().state() == QProcess::NotRunning ? "ended" : "runs");
     EXPECT_EQ(viewable(kMainTitle)->rect.size(), QSize(440, 720));
 }
 
@@ -306,7 +240,9 @@ TEST_F(WindowsSession, TheMessageOverlayIsASecondProcessThatShowsItsText)
         [&] {
             clickMainWindow(QPoint(220, 240));
             input.type(kMessageText);
-            return waitUntil([&] { return brightPixels(grabViewable(kMainTitle).copy(fieldText)) > 20; }, 3s);
+            return waitUntil(
+                [&] { return zq::test::WindowPixels::brightPixels(grabViewable(kMainTitle).copy(fieldText)) > 20; },
+                3s);
         },
         60s))
         << "the message field shows no text";
@@ -323,7 +259,8 @@ TEST_F(WindowsSession, TheMessageOverlayIsASecondProcessThatShowsItsText)
         10s))
         << "the overlay's process: " << commandLineOf(owner).toStdString();
     EXPECT_NE(owner, ownerOf(main->id));
-    EXPECT_TRUE(waitUntil([&] { return brightPixels(grabViewable(kMessageTitle)) > 100; }, 30s)) << "no text drawn";
+    EXPECT_TRUE(waitUntil([&] { return zq::test::WindowPixels::brightPixels(grabViewable(kMessageTitle)) > 100; }, 30s))
+        << "no text drawn";
 }
 
 TEST_F(WindowsSession, TheHideAllShortcutPressedInTheMainWindowHidesTheOverlay)
@@ -375,7 +312,7 @@ TEST_F(WindowsSession, ClosingTheMainWindowEndsEveryProcessWithin5Seconds)
     XSendEvent(display, main, False, NoEventMask, &event);
     XFlush(display);
     EXPECT_TRUE(waitUntil(
-        [&] { return session->programProcesses().isEmpty() && session->program()->state() == QProcess::NotRunning; },
+        [&] { return session->programProcesses().isEmpty() && session->program().state() == QProcess::NotRunning; },
         5s))
         << session->programProcesses().size() << " of the program's processes still run";
 }
