@@ -17,5 +17,9 @@ foreach(plugin QWindowsIntegrationPlugin:platforms QWindowsVistaStylePlugin:styl
     get_target_property(file Qt6::${target} IMPORTED_LOCATION_RELEASE)
     install(FILES "${file}" DESTINATION ${folder})
 endforeach()
-file(WRITE "${PROJECT_BINARY_DIR}/qt.conf" "[Paths]\nPrefix = .\n")
-install(FILES "${PROJECT_BINARY_DIR}/qt.conf" DESTINATION .)
+# Written apart from the build folder: there, beside the programs, it would send Qt to look for its plugins in
+# the build folder, which has none. Without it the build folder's programs take Qt's paths from where they
+# loaded Qt's DLLs, the prefix, whose plugins are the same ones. A build folder made before still holds one.
+file(REMOVE "${PROJECT_BINARY_DIR}/qt.conf")
+file(WRITE "${PROJECT_BINARY_DIR}/windows_install/qt.conf" "[Paths]\nPrefix = .\n")
+install(FILES "${PROJECT_BINARY_DIR}/windows_install/qt.conf" DESTINATION .)

@@ -54,3 +54,15 @@ foreach(group IN LISTS groups)
     set_tests_properties(${name} PROPERTIES LABELS "windows;win32" TIMEOUT 300
         FIXTURES_REQUIRED "win32_prefix;win32_display" RESOURCE_LOCK win32)
 endforeach()
+
+# The build folder's sub-window program, started with no plugin path as a maintainer trying a change starts it,
+# finds Qt's platform plugin in the prefix it loads Qt's DLLs from. Without a host it logs its start error,
+# which it can only do once QApplication stands; a missing plugin instead shows Qt's message box, which holds
+# the program until the timeout.
+set(run ${WINDOWS_RUN})
+list(TRANSFORM run REPLACE "^QT_PLUGIN_PATH=.*$" "--unset=QT_PLUGIN_PATH")
+add_test(NAME windows_build_folder_start COMMAND ${run} $<TARGET_FILE:zelqorin-window> multi_window 1)
+set_tests_properties(windows_build_folder_start PROPERTIES LABELS windows TIMEOUT 120
+    FIXTURES_REQUIRED "windows_prefix;windows_display"
+    PASS_REGULAR_EXPRESSION "Sub-window start error: no multi-window host in the environment"
+    FAIL_REGULAR_EXPRESSION "Qt platform plugin")
