@@ -1,6 +1,7 @@
 #include "overlay/first_drawing_preparation.h"
 
 #include "core/constants/app_constants.h"
+#include "core/constants/overlay_payload_keys.h"
 #include "core/utils/log.h"
 #include "overlay/widgets/overlay_common.h"
 #include "shared/widgets/chess_board_widget.h"
@@ -14,7 +15,7 @@ void FirstDrawingPreparation::prepare(const QString& kind, const nlohmann::order
     if (m_done)
         return;
     m_done = true;
-    const QString family = safeText(payload, "fontFamily", QStringLiteral("Roboto"));
+    const QString family = safeText(payload, zq::PayloadKey::Style::fontFamily, QStringLiteral("Roboto"));
     QFontMetrics(resolveOverlayFont(family, Qt::white, 40).font).height();
     if (kind == zq::AppConstants::diagramKind) {
         try {

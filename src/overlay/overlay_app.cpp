@@ -64,7 +64,7 @@ OverlayApp::OverlayApp(zq::mw::MultiWindowClient client, int windowId, ordered_j
     m_type = std::move(start.kind);
     m_payload = std::move(start.payload);
     m_title = zq::AppConstants::overlayTitle(m_type);
-    m_backgroundOpacity = safeDouble(member(m_payload, "opacity"), defaultBackgroundOpacity);
+    m_backgroundOpacity = payloadOpacity(m_payload, defaultBackgroundOpacity);
     m_startFrame = start.frame;
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     // The editor's file dialog and any message box of the toolkit speak the interface language.

@@ -26,7 +26,7 @@ void OverlayApp::updateState(const QCborValue& arguments)
         logLine(logTag + QStringLiteral(" IPC error: ") + currentExceptionText());
         return;
     }
-    const double opacity = safeDouble(member(next, "opacity"), m_backgroundOpacity);
+    const double opacity = payloadOpacity(next, m_backgroundOpacity);
     const bool backgroundChanged = opacity != m_backgroundOpacity;
     m_backgroundOpacity = opacity;
     m_payload = std::move(next);

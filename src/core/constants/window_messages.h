@@ -7,7 +7,8 @@ namespace zq {
 /// The messages between the main window (id 0) and its sub-windows, over the multi-window message channel.
 /// Each carries one argument, a text (none where none is named); every receiver answers null.
 namespace WindowMessage {
-    // main window → overlay: the kind's payload as JSON text; a hidden overlay keeps the last for its next show
+    // main window → overlay: the kind's payload as JSON text (its keys: PayloadKey, overlay_payload_keys.h); a
+    // hidden overlay keeps the last for its next show
     inline constexpr QLatin1StringView updateState { "updateState" };
     // main window → overlay: JSON text {left, top, width, height}, before "show" when a frame is known
     inline constexpr QLatin1StringView setFrame { "setFrame" };

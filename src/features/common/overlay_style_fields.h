@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/constants/overlay_payload_keys.h"
 #include "core/utils/apply_change.h"
 #include "shared/repositories/overlay_style.h"
 
@@ -43,10 +44,10 @@ struct OverlayStyleFields {
     /// Appends "fontFamily", "fontSize" (real), "color", "opacity" (real), in this order.
     void appendStylePayload(nlohmann::ordered_json& payload) const
     {
-        payload["fontFamily"] = fontFamily.toStdString();
-        payload["fontSize"] = fontSize;
-        payload["color"] = color.toStdString();
-        payload["opacity"] = opacity;
+        payload[PayloadKey::Style::fontFamily] = fontFamily.toStdString();
+        payload[PayloadKey::Style::fontSize] = fontSize;
+        payload[PayloadKey::Style::color] = color.toStdString();
+        payload[PayloadKey::Style::opacity] = opacity;
     }
 
     friend bool operator==(const OverlayStyleFields&, const OverlayStyleFields&) = default;

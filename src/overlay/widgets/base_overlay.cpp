@@ -1,9 +1,8 @@
 #include "overlay/widgets/base_overlay.h"
 
 #include "core/l10n/tr.h"
-#include "core/utils/color_utils.h"
+#include "overlay/widgets/base_card.h"
 #include "overlay/widgets/overlay_common.h"
-#include "shared/repositories/overlay_style.h"
 #include "shared/theme/color_helpers.h"
 #include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/country_flag.h"
@@ -95,78 +94,10 @@ namespace {
         return { font, Qt::white };
     }
 
-    struct PlayerCard {
-        QString fullName;
-        QString country;
-        qint64 birthYear = 0;
-        std::optional<qint64> deathYear;
-        QString titles;
-        qint64 peakRating = 0;
-        QString bio;
-        QString style;
-        QString contributions;
-        bool isWorldChampion = false;
-    };
-
-    struct TournamentCard {
-        QString name;
-        qint64 year = 0;
-        QString location;
-        QString winnerName;
-        QString runnerUpName;
-        QString summary;
-        QString notableFacts;
-    };
-
-    struct Card {
-        bool tournament = false;
-        QColor accent;
-        QString family;
+    // The payload's card, and the font its emoji are drawn in, which is the view's own.
+    struct Card : BaseCard {
         QFont emojiFont { emojiFamily };
-        double scale = 1;
-        QString lang;
-        PlayerCard player;
-        TournamentCard event;
     };
-
-    Card readCard(const nlohmann::ordered_json& p)
-    {
-        const OverlayStyle defaults = *OverlayStyle::defaultFor(QStringLiteral("base"));
-        Card card;
-        card.tournament = safeText(p, "entityType", QStringLiteral("player")) == QLatin1String("tournament");
-        card.accent = QColor::fromRgba(zq::ColorUtils::fromHex(safeText(p, "color", defaults.color)));
-        card.family = safeText(p, "fontFamily", defaults.fontFamily);
-        double fontSize = safeDouble(member(p, "fontSize"), defaults.fontSize);
-        // A size that cannot lay out a card (zero, negative, absurd) is read as the default or the fonts' cap.
-        if (!std::isfinite(fontSize) || fontSize <= 0)
-            fontSize = defaults.fontSize;
-        card.scale = std::min(fontSize, 2000.0) / defaults.fontSize;
-        card.lang = safeText(p, "lang", QStringLiteral("fr"));
-
-        auto& pl = card.player;
-        pl.fullName = safeText(p, "fullName");
-        pl.country = safeText(p, "country");
-        pl.birthYear = safeInt(member(p, "birthYear"));
-        if (const auto& death = member(p, "deathYear"); !death.is_null())
-            pl.deathYear = safeInt(death);
-        pl.titles = safeText(p, "titles");
-        pl.peakRating = safeInt(member(p, "peakRating"));
-        pl.bio = safeText(p, "bio");
-        pl.style = safeText(p, "style");
-        pl.contributions = safeText(p, "contributions");
-        const auto& champion = member(p, "isWorldChampion");
-        pl.isWorldChampion = champion.is_boolean() && champion.get<bool>();
-
-        auto& ev = card.event;
-        ev.name = safeText(p, "name");
-        ev.year = safeInt(member(p, "year"));
-        ev.location = safeText(p, "location");
-        ev.winnerName = safeText(p, "winnerName");
-        ev.runnerUpName = safeText(p, "runnerUpName");
-        ev.summary = safeText(p, "summary");
-        ev.notableFacts = safeText(p, "notableFacts");
-        return card;
-    }
 
     struct Styles {
         TextStyle label, body, playerName, tournamentName, years, winnerLabel, names, chip;
@@ -240,7 +171,7 @@ namespace {
 
         void buildPlayer()
         {
-            const PlayerCard& pl = m_card.player;
+            const BasePlayerCard& pl = m_card.player;
             double x = m_left;
             double headerHeight = 0;
             if (!pl.country.isEmpty()) {
@@ -346,7 +277,7 @@ namespace {
 
         void buildTournament()
         {
-            const TournamentCard& ev = m_card.event;
+            const BaseTournamentCard& ev = m_card.event;
             const LaidText cup = layOut(trophy, emoji(m_card.emojiFont, 28 * m_s), unbounded);
             const double x = m_left + cup.width + 10 * m_s;
             const double columnWidth = std::max(1.0, m_left + m_innerWidth - x);
@@ -488,7 +419,9 @@ BaseOverlay::~BaseOverlay() = default;
 
 void BaseOverlay::setPayload(const nlohmann::ordered_json& payload)
 {
-    static_cast<CardView*>(m_scroll->widget())->setCard(readCard(payload));
+    Card card;
+    static_cast<BaseCard&>(card) = BaseCard::read(payload);
+    static_cast<CardView*>(m_scroll->widget())->setCard(std::move(card));
 }
 
 void BaseOverlay::setEmojiFont(const QFont& font) { static_cast<CardView*>(m_scroll->widget())->setEmojiFont(font); }

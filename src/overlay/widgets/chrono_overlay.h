@@ -12,7 +12,6 @@ public:
 
     static constexpr qint64 alertSeconds = 5999;
 
-protected:
     Reading read(const nlohmann::ordered_json& payload) const override;
 };
 

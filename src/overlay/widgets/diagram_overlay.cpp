@@ -1,5 +1,6 @@
 #include "overlay/widgets/diagram_overlay.h"
 
+#include "core/constants/overlay_payload_keys.h"
 #include "core/models/annotation_json_error.h"
 #include "core/utils/board_interaction.h"
 #include "overlay/widgets/overlay_common.h"
@@ -65,12 +66,22 @@ QList<zq::ArrowAnnotation> DiagramOverlay::parseArrows(const nlohmann::ordered_j
     return readAnnotationList<zq::ArrowAnnotation>(value);
 }
 
+DiagramOverlay::Reading DiagramOverlay::read(const nlohmann::ordered_json& payload)
+{
+    Reading reading;
+    if (const auto& fen = member(payload, zq::PayloadKey::Diagram::fen); fen.is_string())
+        reading.fen = QString::fromStdString(fen.get<std::string>());
+    const auto& orientation = member(payload, zq::PayloadKey::Diagram::orientation);
+    reading.orientation = orientation.is_boolean() ? orientation.get<bool>() : true;
+    reading.highlights = parseHighlights(member(payload, zq::PayloadKey::Diagram::highlights));
+    reading.arrows = parseArrows(member(payload, zq::PayloadKey::Diagram::arrows));
+    return reading;
+}
+
 void DiagramOverlay::setPayload(const nlohmann::ordered_json& payload)
 {
-    const auto& fenValue = member(payload, "fen");
-    std::optional<QString> fen;
-    if (fenValue.is_string())
-        fen = QString::fromStdString(fenValue.get<std::string>());
+    Reading reading = read(payload);
+    const std::optional<QString>& fen = reading.fen;
     if (fen != m_payloadFen) {
         m_localArrows.clear();
         m_localHighlights.clear();
@@ -81,11 +92,9 @@ void DiagramOverlay::setPayload(const nlohmann::ordered_json& payload)
     }
     m_payloadFen = fen;
     m_fen = fen.value_or(QString());
-
-    const auto& orientation = member(payload, "orientation");
-    m_orientation = orientation.is_boolean() ? orientation.get<bool>() : true;
-    m_payloadHighlights = parseHighlights(member(payload, "highlights"));
-    m_payloadArrows = parseArrows(member(payload, "arrows"));
+    m_orientation = reading.orientation;
+    m_payloadHighlights = std::move(reading.highlights);
+    m_payloadArrows = std::move(reading.arrows);
     rebuild();
 }
 

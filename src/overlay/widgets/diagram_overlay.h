@@ -36,6 +36,16 @@ public:
     static QList<zq::SquareHighlight> parseHighlights(const nlohmann::ordered_json& value);
     static QList<zq::ArrowAnnotation> parseArrows(const nlohmann::ordered_json& value);
 
+    /// What a payload draws: "fen" (none when it is not a text), "orientation" (true unless a boolean says
+    /// otherwise), "highlights" and "arrows" (as parseHighlights and parseArrows read them).
+    struct Reading {
+        std::optional<QString> fen;
+        bool orientation = true;
+        QList<zq::SquareHighlight> highlights;
+        QList<zq::ArrowAnnotation> arrows;
+    };
+    static Reading read(const nlohmann::ordered_json& payload);
+
     /// Background of the board's square while the surface is not ready.
 
 protected:

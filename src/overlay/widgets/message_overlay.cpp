@@ -1,5 +1,6 @@
 #include "overlay/widgets/message_overlay.h"
 
+#include "core/constants/overlay_payload_keys.h"
 #include "overlay/text_overlay_style.h"
 #include "overlay/widgets/overlay_common.h"
 
@@ -20,14 +21,16 @@ void MessageOverlay::setPayload(const nlohmann::ordered_json& payload)
     update();
 }
 
-QSize MessageOverlay::sizeHint() const
+QString MessageOverlay::readText(const nlohmann::ordered_json& payload)
 {
-    return safeText(m_payload, "text").isEmpty() ? QSize(0, 0) : QWidget::sizeHint();
+    return safeText(payload, zq::PayloadKey::Message::text);
 }
+
+QSize MessageOverlay::sizeHint() const { return readText(m_payload).isEmpty() ? QSize(0, 0) : QWidget::sizeHint(); }
 
 void MessageOverlay::paintEvent(QPaintEvent*)
 {
-    const QString text = safeText(m_payload, "text");
+    const QString text = readText(m_payload);
     const double lineWidth = width() - 2 * paddingX;
     if (text.isEmpty() || lineWidth <= 0)
         return;

@@ -14,6 +14,9 @@ public:
     void setPayload(const nlohmann::ordered_json& payload) override;
     QSize sizeHint() const override;
 
+    /// The payload's "text"; empty when it has none or another type. The style is TextOverlayStyle::read's.
+    static QString readText(const nlohmann::ordered_json& payload);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -1,5 +1,7 @@
 #include "overlay/widgets/overlay_common.h"
 
+#include "core/constants/overlay_payload_keys.h"
+
 #include <QFontDatabase>
 #include <QHash>
 
@@ -48,6 +50,11 @@ const nlohmann::ordered_json& member(const nlohmann::ordered_json& object, const
         return null;
     const auto it = object.find(key);
     return it == object.end() ? null : *it;
+}
+
+double payloadOpacity(const nlohmann::ordered_json& payload, double fallback)
+{
+    return safeDouble(member(payload, zq::PayloadKey::Style::opacity), fallback);
 }
 
 QString safeText(const nlohmann::ordered_json& object, const char* key, const QString& fallback)

@@ -23,6 +23,9 @@ qint64 safeInt(const nlohmann::ordered_json& value);
 /// Any number as a real; anything else gives the fallback.
 double safeDouble(const nlohmann::ordered_json& value, double fallback);
 
+/// The payload's "opacity": the window's background, 0 to 1, as sent; the fallback when it is not a number.
+double payloadOpacity(const nlohmann::ordered_json& payload, double fallback);
+
 /// A text member, or the fallback when the member is missing or not a text.
 QString safeText(const nlohmann::ordered_json& object, const char* key, const QString& fallback = {});
 

@@ -19,7 +19,6 @@ public:
 
     void setPayload(const nlohmann::ordered_json& payload) final;
 
-protected:
     /// What a payload shows: its seconds, whether they show in the theme's error red instead of the style's
     /// colour, and the bar's filled share (none: no bar).
     struct Reading {
@@ -31,6 +30,7 @@ protected:
     /// Never throws: a payload comes from another process.
     virtual Reading read(const nlohmann::ordered_json& payload) const = 0;
 
+protected:
     void paintEvent(QPaintEvent* event) final;
 
 private:

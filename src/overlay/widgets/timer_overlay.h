@@ -11,7 +11,6 @@ class TimerOverlay final : public TimeOverlay {
 public:
     using TimeOverlay::TimeOverlay;
 
-protected:
     Reading read(const nlohmann::ordered_json& payload) const override;
 };
 

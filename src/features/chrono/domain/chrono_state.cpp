@@ -1,7 +1,8 @@
 #include "features/chrono/domain/chrono_state.h"
 
+#include "core/constants/app_constants.h"
+#include "core/constants/overlay_payload_keys.h"
 #include "core/utils/apply_change.h"
-
 #include "core/utils/time_format.h"
 
 #include <algorithm>
@@ -23,12 +24,12 @@ QString ChronoState::formattedTime() const { return formatMmSs(elapsedSeconds); 
 nlohmann::ordered_json ChronoState::toOverlayPayload() const
 {
     nlohmann::ordered_json payload = nlohmann::ordered_json::object();
-    payload["elapsedSeconds"] = elapsedSeconds;
-    payload["status"] = chronoStatusName(status).toStdString();
+    payload[PayloadKey::Chrono::elapsedSeconds] = elapsedSeconds;
+    payload[PayloadKey::Chrono::status] = chronoStatusName(status).toStdString();
     appendStylePayload(payload);
     return payload;
 }
 
-OverlayStyle ChronoState::defaultStyle() { return *OverlayStyle::defaultFor(QStringLiteral("chrono")); }
+OverlayStyle ChronoState::defaultStyle() { return *OverlayStyle::defaultFor(AppConstants::chronoKind); }
 
 } // namespace zq

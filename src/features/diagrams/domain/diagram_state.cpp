@@ -1,5 +1,7 @@
 #include "features/diagrams/domain/diagram_state.h"
 
+#include "core/constants/app_constants.h"
+#include "core/constants/overlay_payload_keys.h"
 #include "core/utils/apply_change.h"
 
 namespace zq {
@@ -31,20 +33,20 @@ nlohmann::ordered_json DiagramState::toOverlayPayload() const
     if (!selectedDiagram)
         return payload;
     const db::Diagram& d = *selectedDiagram;
-    payload["fen"] = d.fen.toStdString();
-    payload["highlights"] = d.highlights.toStdString();
-    payload["arrows"] = d.arrows.toStdString();
-    payload["orientation"] = d.orientation;
-    payload["title"] = d.title.toStdString();
-    payload["description"] = d.description.toStdString();
-    payload["fontFamily"] = fontFamily.toStdString();
-    payload["fontSize"] = fontSize;
-    payload["color"] = color.toStdString();
+    payload[PayloadKey::Diagram::fen] = d.fen.toStdString();
+    payload[PayloadKey::Diagram::highlights] = d.highlights.toStdString();
+    payload[PayloadKey::Diagram::arrows] = d.arrows.toStdString();
+    payload[PayloadKey::Diagram::orientation] = d.orientation;
+    payload[PayloadKey::Diagram::title] = d.title.toStdString();
+    payload[PayloadKey::Diagram::description] = d.description.toStdString();
+    payload[PayloadKey::Style::fontFamily] = fontFamily.toStdString();
+    payload[PayloadKey::Style::fontSize] = fontSize;
+    payload[PayloadKey::Style::color] = color.toStdString();
     // The board is drawn on an opaque background whatever style was loaded.
-    payload["opacity"] = 1.0;
+    payload[PayloadKey::Style::opacity] = 1.0;
     return payload;
 }
 
-OverlayStyle DiagramState::defaultStyle() { return *OverlayStyle::defaultFor(QStringLiteral("diagram")); }
+OverlayStyle DiagramState::defaultStyle() { return *OverlayStyle::defaultFor(AppConstants::diagramKind); }
 
 } // namespace zq

@@ -1,6 +1,7 @@
 #include "features/knowledge_base/presentation/base_overlay_notifier.h"
 
 #include "core/constants/app_constants.h"
+#include "core/constants/overlay_payload_keys.h"
 #include "core/providers/app_language_notifier.h"
 #include "core/providers/provider_registry.h"
 #include "features/common/tick_clock.h"
@@ -76,31 +77,32 @@ std::optional<nlohmann::ordered_json> BaseOverlayNotifier::buildPayload(
     nlohmann::ordered_json payload = nlohmann::ordered_json::object();
     if (const auto& player = kb.selectedPlayer) {
         const auto& text = kb.selectedTranslation;
-        payload["entityType"] = "player";
-        payload["lang"] = utf8(lang);
-        payload["fullName"] = utf8(player->fullName);
-        payload["country"] = utf8(player->country);
-        payload["birthYear"] = player->birthYear;
-        payload["deathYear"] = player->deathYear ? nlohmann::ordered_json(*player->deathYear) : nullptr;
-        payload["titles"] = utf8(player->titles);
-        payload["peakRating"] = player->peakRating;
-        payload["bio"] = text ? textOrEmpty(text->bio) : std::string();
-        payload["style"] = text ? textOrEmpty(text->style) : std::string();
-        payload["contributions"] = text ? textOrEmpty(text->contributions) : std::string();
+        payload[PayloadKey::Base::entityType] = PayloadKey::Base::player;
+        payload[PayloadKey::Base::lang] = utf8(lang);
+        payload[PayloadKey::Base::fullName] = utf8(player->fullName);
+        payload[PayloadKey::Base::country] = utf8(player->country);
+        payload[PayloadKey::Base::birthYear] = player->birthYear;
+        payload[PayloadKey::Base::deathYear] = player->deathYear ? nlohmann::ordered_json(*player->deathYear) : nullptr;
+        payload[PayloadKey::Base::titles] = utf8(player->titles);
+        payload[PayloadKey::Base::peakRating] = player->peakRating;
+        payload[PayloadKey::Base::bio] = text ? textOrEmpty(text->bio) : std::string();
+        payload[PayloadKey::Base::style] = text ? textOrEmpty(text->style) : std::string();
+        payload[PayloadKey::Base::contributions] = text ? textOrEmpty(text->contributions) : std::string();
         // The titles text decides, not the stored world-champion flag.
-        payload["isWorldChampion"] = player->titles.contains(QLatin1String("World Champion"), Qt::CaseSensitive);
+        payload[PayloadKey::Base::isWorldChampion]
+            = player->titles.contains(QLatin1String("World Champion"), Qt::CaseSensitive);
     } else if (const auto& tournament = kb.selectedTournament) {
         const auto& text = kb.selectedTournamentTranslation;
-        payload["entityType"] = "tournament";
-        payload["lang"] = utf8(lang);
-        payload["name"] = utf8(tournament->name);
-        payload["year"] = tournament->year;
-        payload["location"] = utf8(tournament->location);
-        payload["type"] = utf8(tournament->type);
-        payload["winnerName"] = utf8(tournament->winnerName);
-        payload["runnerUpName"] = utf8(tournament->runnerUpName);
-        payload["summary"] = text ? textOrEmpty(text->summary) : std::string();
-        payload["notableFacts"] = text ? textOrEmpty(text->notableFacts) : std::string();
+        payload[PayloadKey::Base::entityType] = PayloadKey::Base::tournament;
+        payload[PayloadKey::Base::lang] = utf8(lang);
+        payload[PayloadKey::Base::name] = utf8(tournament->name);
+        payload[PayloadKey::Base::year] = tournament->year;
+        payload[PayloadKey::Base::location] = utf8(tournament->location);
+        payload[PayloadKey::Base::type] = utf8(tournament->type);
+        payload[PayloadKey::Base::winnerName] = utf8(tournament->winnerName);
+        payload[PayloadKey::Base::runnerUpName] = utf8(tournament->runnerUpName);
+        payload[PayloadKey::Base::summary] = text ? textOrEmpty(text->summary) : std::string();
+        payload[PayloadKey::Base::notableFacts] = text ? textOrEmpty(text->notableFacts) : std::string();
     } else {
         return std::nullopt;
     }

@@ -1,5 +1,7 @@
 #include "features/message/domain/message_state.h"
 
+#include "core/constants/app_constants.h"
+#include "core/constants/overlay_payload_keys.h"
 #include "core/utils/apply_change.h"
 
 namespace zq {
@@ -16,11 +18,11 @@ MessageState MessageState::copyWith(const Changes& changes) const
 nlohmann::ordered_json MessageState::toOverlayPayload() const
 {
     nlohmann::ordered_json payload = nlohmann::ordered_json::object();
-    payload["text"] = text.toStdString();
+    payload[PayloadKey::Message::text] = text.toStdString();
     appendStylePayload(payload);
     return payload;
 }
 
-OverlayStyle MessageState::defaultStyle() { return *OverlayStyle::defaultFor(QStringLiteral("message")); }
+OverlayStyle MessageState::defaultStyle() { return *OverlayStyle::defaultFor(AppConstants::messageKind); }
 
 } // namespace zq

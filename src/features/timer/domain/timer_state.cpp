@@ -1,5 +1,7 @@
 #include "features/timer/domain/timer_state.h"
 
+#include "core/constants/app_constants.h"
+#include "core/constants/overlay_payload_keys.h"
 #include "core/utils/apply_change.h"
 
 #include <algorithm>
@@ -24,14 +26,14 @@ TimerState TimerState::copyWith(const Changes& changes) const
 nlohmann::ordered_json TimerState::toOverlayPayload() const
 {
     nlohmann::ordered_json payload = nlohmann::ordered_json::object();
-    payload["remainingSeconds"] = remainingSeconds;
-    payload["durationSeconds"] = durationSeconds;
-    payload["status"] = timerStatusName(status).toStdString();
+    payload[PayloadKey::Timer::remainingSeconds] = remainingSeconds;
+    payload[PayloadKey::Timer::durationSeconds] = durationSeconds;
+    payload[PayloadKey::Timer::status] = timerStatusName(status).toStdString();
     appendStylePayload(payload);
     return payload;
 }
 
-OverlayStyle TimerState::defaultStyle() { return *OverlayStyle::defaultFor(QStringLiteral("timer")); }
+OverlayStyle TimerState::defaultStyle() { return *OverlayStyle::defaultFor(AppConstants::timerKind); }
 
 QString TimerState::formatPresetLabel(qint64 seconds)
 {
