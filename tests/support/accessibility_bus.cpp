@@ -14,7 +14,8 @@ namespace zq::test {
 class AccessibilityBus::FocusListener final : public QObject {
     Q_OBJECT
 public:
-    std::optional<AccessibleNode> latest;
+    /// The objects named as gaining the focus since the last forget, oldest first.
+    QList<AccessibleNode> gained;
 
 public Q_SLOTS:
     void onStateChanged(const QDBusMessage& message)
@@ -22,7 +23,7 @@ public Q_SLOTS:
         // ("focused", 1, ...) when the sender's object gains the focus, ("focused", 0, ...) when it loses it.
         const QList<QVariant> args = message.arguments();
         if (args.size() >= 2 && args[0].toString() == QLatin1String("focused") && args[1].toInt() == 1)
-            latest = AccessibleNode { message.service(), message.path() };
+            gained.append(AccessibleNode { message.service(), message.path() });
     }
 };
 
@@ -128,15 +129,15 @@ bool AccessibilityBus::listenForFocus(QString* why)
     return true;
 }
 
-std::optional<AccessibleNode> AccessibilityBus::focusEventSource() const
+QList<AccessibleNode> AccessibilityBus::focusEventSources() const
 {
-    return m_focus ? m_focus->latest : std::nullopt;
+    return m_focus ? m_focus->gained : QList<AccessibleNode> {};
 }
 
 void AccessibilityBus::forgetFocusEvents()
 {
     if (m_focus)
-        m_focus->latest.reset();
+        m_focus->gained.clear();
 }
 
 QList<AccessibleNode> AccessibilityBus::applications()

@@ -37,10 +37,12 @@ public:
     bool start(QString* why);
 
     /// Registers for the focus events, as a screen reader does (an application sends none while nobody
-    /// listens), and from then on keeps the object the latest one names. On the thread that called start().
+    /// listens), and from then on keeps the objects they name. On the thread that called start().
     bool listenForFocus(QString* why);
-    /// The object the latest focus event since forgetFocusEvents() named as gaining the focus.
-    std::optional<AccessibleNode> focusEventSource() const;
+    /// Every object the focus events since forgetFocusEvents() named as gaining the focus, oldest first. A
+    /// signal still on its way when the events were forgotten comes after that, so it may name an object
+    /// of an earlier focus change.
+    QList<AccessibleNode> focusEventSources() const;
     void forgetFocusEvents();
 
     /// The applications the registry knows (each one's root object).

@@ -45,7 +45,7 @@ const QStringList kEmptyRoles { QStringLiteral("filler"), QStringLiteral("invali
 struct TabStop {
     QString widget;
     QString objectName; ///< the widget's, else its nearest named ancestor's
-    bool announced = false; ///< a focus event came
+    bool announced = false; ///< a focus event named the widget or a part of it
     bool found = false; ///< its object is in the application's tree
     QString role;
     QString name;
@@ -60,6 +60,24 @@ QString knownName(QWidget* w)
             return w->objectName();
     }
     return {};
+}
+
+/// Whether the bus object `node` is the widget's own or one of its parts (a list's item, a tab bar's tab), by
+/// the accessible id that Qt's bridge names its objects after.
+bool namesPartOf(const AccessibleNode& node, QWidget* widget)
+{
+    static const QString prefix = QStringLiteral("/org/a11y/atspi/accessible/");
+    bool isId = false;
+    const QAccessible::Id id = node.path.startsWith(prefix) ? node.path.mid(prefix.size()).toUInt(&isId) : 0;
+    QAccessibleInterface* own = QAccessible::queryAccessibleInterface(widget);
+    if (!isId || !own)
+        return false;
+    QAccessibleInterface* part = QAccessible::accessibleInterface(id);
+    for (int depth = 0; part && depth < 64; ++depth, part = part->parent()) {
+        if (QAccessible::uniqueId(part) == QAccessible::uniqueId(own))
+            return true;
+    }
+    return false;
 }
 
 QString widgetLabel(QWidget* w)
@@ -121,12 +139,28 @@ protected:
         TabStop stop;
         stop.widget = widgetLabel(focused);
         stop.objectName = knownName(focused);
-        stop.announced = zq::test::waitUntil([] { return bus->focusEventSource().has_value(); }, 5s);
+        // Forgetting the focus events forgets those received, not those still on their way: one of a focus
+        // change just before (the page's field taking the focus as its tab comes up, the window's activation)
+        // may come after it, before or even after this widget's own. The stop is the object this widget's
+        // event names.
+        AccessibleNode node;
+        stop.announced = zq::test::waitUntil(
+            [&] {
+                const QList<AccessibleNode> named = bus->focusEventSources();
+                for (auto it = named.crbegin(); it != named.crend(); ++it) {
+                    if (it->service == m_app.service && namesPartOf(*it, focused)) {
+                        node = *it;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            10s);
         if (!stop.announced)
             return stop;
-        const AccessibleNode node = *bus->focusEventSource();
+        // A part made for the event (a tab, a list's item) may join the tree a moment after it.
+        stop.found = zq::test::waitUntil([&] { return onBus([&] { return bus->reaches(m_app, node); }); }, 10s);
         onBus([&] {
-            stop.found = bus->reaches(m_app, node);
             stop.role = bus->roleName(node);
             stop.name = bus->name(node);
         });
@@ -153,7 +187,9 @@ protected:
             QWidget* before = QApplication::focusWidget();
             bus->forgetFocusEvents();
             input.tap(XK_Tab);
-            if (!zq::test::waitUntil([&] { return QApplication::focusWidget() != before; }, 5s)) {
+            // Qt's bridge hands each key to the accessibility registry before the window gets it: on a loaded
+            // machine that alone can take seconds.
+            if (!zq::test::waitUntil([&] { return QApplication::focusWidget() != before; }, 15s)) {
                 ADD_FAILURE() << "Tab is stuck at " << (before ? widgetLabel(before).toStdString() : "nothing");
                 return stops;
             }
@@ -273,7 +309,7 @@ TEST_F(MainScreenOverTheBus, EveryTabStopIsANamedObjectOnTheBus)
                 + stop.role.toStdString() + " \"" + stop.name.toStdString() + '"';
             if (!stop.announced) {
                 ADD_FAILURE() << row.name << ": " << stop.widget.toStdString()
-                              << " took the focus without a focus event";
+                              << " took the focus without a focus event naming it";
                 continue;
             }
             EXPECT_TRUE(stop.found) << seen << " is not in the application's tree on the bus";

@@ -136,16 +136,18 @@ namespace {
 
     void seed(db::AppDatabase& d, const QString& root, const QString& lang)
     {
-        if (!d.diagramDao.getAllCategories().empty())
-            return;
-        const std::vector<ManifestEntry> manifest = loadManifest(root);
-        if (manifest.empty()) {
-            logLine(kDiagramSeedServiceTag + QStringLiteral(" Empty manifest — nothing to seed."));
-            return;
-        }
-        logLine(kDiagramSeedServiceTag + QStringLiteral(" Seeding ") + QString::number(manifest.size())
-            + QStringLiteral(" categories…"));
+        // The check and the writes are one transaction that takes the write lock first: another instance
+        // started at the same moment waits here, then finds the library seeded.
         d.inTransaction([&] {
+            if (!d.diagramDao.getAllCategories().empty())
+                return;
+            const std::vector<ManifestEntry> manifest = loadManifest(root);
+            if (manifest.empty()) {
+                logLine(kDiagramSeedServiceTag + QStringLiteral(" Empty manifest — nothing to seed."));
+                return;
+            }
+            logLine(kDiagramSeedServiceTag + QStringLiteral(" Seeding ") + QString::number(manifest.size())
+                + QStringLiteral(" categories…"));
             for (const ManifestEntry& entry : manifest) {
                 const QString name = inLanguage(entry.names, lang, entry.name);
                 const qint64 categoryId = d.diagramDao.insertCategory(

@@ -22,10 +22,11 @@ public:
     /// `assetRoot` is the folder of the manifest and card files, ending in "/".
     explicit DiagramSeedService(db::AppDatabase& database, QString assetRoot = shippedAssetRoot());
 
-    /// One job on the database worker: the emptiness test, the manifest, then one transaction that reads
-    /// each card file and inserts its category and diagrams. A missing or invalid manifest seeds nothing;
-    /// an unreadable card file leaves its category empty; a store error rolls every row of the seeding back
-    /// and passes on.
+    /// One job on the database worker, one transaction that takes the write lock before the emptiness test
+    /// (another process seeding the same file meanwhile is waited for, up to the busy timeout): the test,
+    /// the manifest, then each card file read and its category and diagrams inserted. A missing or invalid manifest
+    /// seeds nothing; an unreadable card file leaves its category empty; a store error rolls every row of the seeding
+    /// back and passes on.
     QCoro::Task<> seedIfEmpty(QString lang);
 
 private:

@@ -239,6 +239,50 @@ namespace {
         return d.tournamentDao.countTournaments();
     }
 
+    // Another instance started at the same moment runs the same checks on the same file. Each import checks
+    // again inside its own transaction, whose write lock comes first, so the later one waits for the earlier
+    // and finds its work done; the check before it, a plain read, keeps an unchanged start free of the lock.
+
+    /// The facts of one kind imported when their stored version is not the current one; their count, or none
+    /// when the version was current.
+    std::optional<qint64> writeFactsIfStale(db::AppDatabase& d, const QString& path, bool player)
+    {
+        return d.inTransaction([&]() -> std::optional<qint64> {
+            const std::optional<QString> current = d.settingsDao.getValue(factsKey(player));
+            if (current == factsVersion(player))
+                return std::nullopt;
+            logLine(kKnowledgeBaseImportServiceTag + QLatin1Char(' ') + label(player) + QStringLiteral(" facts v")
+                + factsVersion(player) + QStringLiteral(" (was ") + stored(current)
+                + QStringLiteral(") — importing..."));
+            return writeFacts(d, path, player);
+        });
+    }
+
+    /// The shipped texts of one kind purged when their stored version is not the current one; whether it was.
+    bool purgeTranslationsIfStale(db::AppDatabase& d, bool player)
+    {
+        return d.inTransaction([&] {
+            const std::optional<QString> current = d.settingsDao.getValue(textsKey(player));
+            if (current == textsVersion(player))
+                return false;
+            logLine(kKnowledgeBaseImportServiceTag + QLatin1Char(' ') + label(player)
+                + QStringLiteral(" translations v") + textsVersion(player) + QStringLiteral(" (was ") + stored(current)
+                + QStringLiteral(") — purging stale translations..."));
+            if (player)
+                d.playerDao.deleteBundledTranslations();
+            else
+                d.tournamentDao.deleteBundledTranslations();
+            d.settingsDao.setValue(textsKey(player), textsVersion(player));
+            return true;
+        });
+    }
+
+    bool hasShippedTexts(db::AppDatabase& d, const QString& lang, bool player)
+    {
+        return player ? d.playerDao.hasBundledTranslationsForLang(lang)
+                      : d.tournamentDao.hasBundledTranslationsForLang(lang);
+    }
+
     void writeTranslation(db::AppDatabase& d, const Json& e, const QString& lang, bool player)
     {
         const QString tags = KnowledgeBaseImportService::joinList(e.value("tags", Json()));
@@ -331,7 +375,7 @@ QCoro::Task<> KnowledgeBaseImportService::importLanguageTexts(Kind kind, QString
     }
     if (present)
         co_return;
-    auto write = importTranslations(kind, lang);
+    auto write = importTranslations(kind, lang, !factsImported);
     co_await std::move(write);
 }
 
@@ -340,20 +384,19 @@ QCoro::Task<bool> KnowledgeBaseImportService::importFactsIfNeeded(Kind kind)
     const bool player = kind == Kind::player;
     auto read = m_database.run([key = factsKey(player)](db::AppDatabase& d) { return d.settingsDao.getValue(key); });
     const std::optional<QString> current = co_await read;
-    const QString version = factsVersion(player);
-    if (current == version)
+    if (current == factsVersion(player))
         co_return false;
 
-    logLine(kKnowledgeBaseImportServiceTag + QLatin1Char(' ') + label(player) + QStringLiteral(" facts v") + version
-        + QStringLiteral(" (was ") + stored(current) + QStringLiteral(") — importing..."));
     QElapsedTimer stopwatch;
     stopwatch.start();
     const QString path = m_assetRoot
         + (player ? QStringLiteral("_shared/players_facts.json") : QStringLiteral("_shared/tournaments_facts.json"));
-    auto write = m_database.run([path, player](db::AppDatabase& d) { return writeFacts(d, path, player); });
-    const qint64 count = co_await write;
+    auto write = m_database.run([path, player](db::AppDatabase& d) { return writeFactsIfStale(d, path, player); });
+    const std::optional<qint64> count = co_await write;
+    if (!count)
+        co_return false;
     logLine(kKnowledgeBaseImportServiceTag + QLatin1Char(' ') + label(player) + QStringLiteral(" import done: ")
-        + QString::number(count) + (player ? QStringLiteral(" players in ") : QStringLiteral(" tournaments in "))
+        + QString::number(*count) + (player ? QStringLiteral(" players in ") : QStringLiteral(" tournaments in "))
         + QString::number(stopwatch.elapsed()) + QStringLiteral("ms"));
     co_return true;
 }
@@ -364,20 +407,12 @@ QCoro::Task<> KnowledgeBaseImportService::invalidateTranslationsIfNeeded(Kind ki
     const QString key = textsKey(player);
     auto read = m_database.run([key](db::AppDatabase& d) { return d.settingsDao.getValue(key); });
     const std::optional<QString> current = co_await read;
-    const QString version = textsVersion(player);
-    if (current == version)
+    if (current == textsVersion(player))
         co_return;
 
-    logLine(kKnowledgeBaseImportServiceTag + QLatin1Char(' ') + label(player) + QStringLiteral(" translations v")
-        + version + QStringLiteral(" (was ") + stored(current) + QStringLiteral(") — purging stale translations..."));
-    auto purge = m_database.transaction([key, version, player](db::AppDatabase& d) {
-        if (player)
-            d.playerDao.deleteBundledTranslations();
-        else
-            d.tournamentDao.deleteBundledTranslations();
-        d.settingsDao.setValue(key, version);
-    });
-    co_await purge;
+    auto purge = m_database.run([player](db::AppDatabase& d) { return purgeTranslationsIfStale(d, player); });
+    if (!co_await purge)
+        co_return;
     logLine(kKnowledgeBaseImportServiceTag + QLatin1Char(' ') + label(player)
         + QStringLiteral(" translations purged — will re-import on demand."));
 }
@@ -385,19 +420,21 @@ QCoro::Task<> KnowledgeBaseImportService::invalidateTranslationsIfNeeded(Kind ki
 QCoro::Task<bool> KnowledgeBaseImportService::hasBundledTranslations(Kind kind, QString lang)
 {
     const bool player = kind == Kind::player;
-    auto read = m_database.run([lang, player](db::AppDatabase& d) {
-        return player ? d.playerDao.hasBundledTranslationsForLang(lang)
-                      : d.tournamentDao.hasBundledTranslationsForLang(lang);
-    });
+    auto read = m_database.run([lang, player](db::AppDatabase& d) { return hasShippedTexts(d, lang, player); });
     co_return co_await read;
 }
 
-QCoro::Task<> KnowledgeBaseImportService::importTranslations(Kind kind, QString lang)
+QCoro::Task<> KnowledgeBaseImportService::importTranslations(Kind kind, QString lang, bool unlessPresent)
 {
     const bool player = kind == Kind::player;
     const QString path
         = m_assetRoot + lang + (player ? QStringLiteral("/players.json") : QStringLiteral("/tournaments.json"));
-    auto write = m_database.run([path, lang, player](db::AppDatabase& d) { writeTranslations(d, path, lang, player); });
+    auto write = m_database.run([path, lang, player, unlessPresent](db::AppDatabase& d) {
+        d.inTransaction([&] {
+            if (!unlessPresent || !hasShippedTexts(d, lang, player))
+                writeTranslations(d, path, lang, player);
+        });
+    });
     co_await write;
 }
 
@@ -431,7 +468,7 @@ QCoro::Task<> KnowledgeBaseImportService::importLanguageTimed(Kind kind, QString
         + lang + QStringLiteral("..."));
     QElapsedTimer stopwatch;
     stopwatch.start();
-    auto write = importTranslations(kind, lang);
+    auto write = importTranslations(kind, lang, false);
     co_await std::move(write);
     logLine(kKnowledgeBaseImportServiceTag + QLatin1Char(' ') + label(player) + QLatin1Char(' ') + lang
         + QStringLiteral(" translations imported in ") + QString::number(stopwatch.elapsed()) + QStringLiteral("ms"));

@@ -15,7 +15,9 @@ namespace db {
 /// into the store. Each of the four data sets carries a version kept in the settings; a data set whose
 /// stored version differs is purged and imported again, custom rows excepted. Files are read and decoded
 /// on the database worker. A facts import reads and checks its whole file before it writes anything, then
-/// purges, writes every row and the version in one transaction, so a failure changes nothing.
+/// purges, writes every row and the version in one transaction, so a failure changes nothing. Each start-up
+/// write checks its version (or the texts' presence) again inside its transaction, which takes the write
+/// lock first: a second process importing into the same file at the same moment waits, then writes nothing.
 class KnowledgeBaseImportService {
 public:
     static constexpr const char* playerFactsVersion = "7";
@@ -47,7 +49,8 @@ private:
     /// Imports the facts of `kind` when their version differs; true when it did.
     QCoro::Task<bool> importFactsIfNeeded(Kind kind);
     QCoro::Task<> invalidateTranslationsIfNeeded(Kind kind);
-    QCoro::Task<> importTranslations(Kind kind, QString lang);
+    /// `unlessPresent`: writes nothing when shipped texts of `lang` are there, checked in the write's transaction.
+    QCoro::Task<> importTranslations(Kind kind, QString lang, bool unlessPresent);
     QCoro::Task<bool> hasBundledTranslations(Kind kind, QString lang);
     /// Facts, text version and the start-up language's texts of one kind.
     QCoro::Task<> importLanguageTexts(Kind kind, QString lang);

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -23,6 +24,9 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
 
 namespace {
 
@@ -136,8 +140,77 @@ TEST_F(FavoritesBarTest, ChipsFollowTheListWithLabelsCutAt130Pixels)
     EXPECT_EQ(FavoriteChip::iconOf(FavoriteKind::message), FavoriteChip::iconOf(FavoriteKind::phrase));
 }
 
-TEST_F(FavoritesBarTest, EachKindShowsItsIconAndATournamentTheOutlinedTrophy)
+/// The chips at one device pixel ratio. The ratio is the process's own, set by QT_SCALE_FACTOR before the
+/// toolkit starts: a row for another ratio runs itself again in a child process at that ratio.
+class FavoritesBarRatioTest : public FavoritesBarTest, public ::testing::WithParamInterface<int> {
+protected:
+    static constexpr const char* childEnv = "ZQ_FAVORITES_BAR_RATIO_CHILD";
+
+    /// True when this process draws at the row's ratio; else runs the row in a child that does, and fails
+    /// with its output when the child fails.
+    bool atTheRowsRatio()
+    {
+        const int ratio = GetParam();
+        if (qFuzzyCompare(qApp->devicePixelRatio(), qreal(ratio)))
+            return true;
+        if (qEnvironmentVariableIsSet(childEnv)) {
+            ADD_FAILURE() << "QT_SCALE_FACTOR=" << ratio << " drew at " << qApp->devicePixelRatio();
+            return false;
+        }
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(ratio));
+        environment.insert(QString::fromLatin1(childEnv), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("--gtest_filter=%1.%2")
+                    .arg(QString::fromLatin1(test->test_suite_name()), QString::fromLatin1(test->name())) });
+        QByteArray output;
+        const bool ended = waitUntil(
+            [&] {
+                output += child.readAll();
+                return child.state() == QProcess::NotRunning;
+            },
+            std::chrono::seconds(60));
+        output += child.readAll();
+        EXPECT_TRUE(ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
+            << "at ratio " << ratio << ":\n"
+            << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return false;
+    }
+};
+
+/// The box of the pixels with any ink, in device-independent pixels, and how many there are.
+struct TrophyInk {
+    QRectF box;
+    int pixels = 0;
+};
+
+TrophyInk trophyInkOf(const QImage& image)
 {
+    TrophyInk ink;
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 0x40) {
+                box |= QRect(x, y, 1, 1);
+                ++ink.pixels;
+            }
+        }
+    }
+    const qreal ratio = image.devicePixelRatio();
+    ink.box = QRectF(box.x() / ratio, box.y() / ratio, box.width() / ratio, box.height() / ratio);
+    return ink;
+}
+
+TEST_P(FavoritesBarRatioTest, EachKindShowsItsIconAndATournamentTheOutlinedTrophy)
+{
+    if (!atTheRowsRatio())
+        return;
+    const int ratio = GetParam();
     makeBar();
     const QColor accent = zq::ui::ZelqorinTheme::colors(zq::ui::ZelqorinTheme::currentIsDark()).accent;
     const struct {
@@ -154,7 +227,7 @@ TEST_F(FavoritesBarTest, EachKindShowsItsIconAndATournamentTheOutlinedTrophy)
     for (const auto& row : rows)
         ASSERT_TRUE(await(favorites().togglePin(row.kind, QString::fromLatin1(row.refKey), row.refKey))) << row.name;
     QCoreApplication::processEvents();
-    save("favorites_bar_kinds.png");
+    save(ratio == 1 ? "favorites_bar_kinds.png" : "favorites_bar_kinds_ratio2.png");
     const QList<FavoriteChip*> chips = bar->chips();
     ASSERT_EQ(chips.size(), qsizetype(std::size(rows)));
     for (int i = 0; i < chips.size(); ++i) {
@@ -169,11 +242,29 @@ TEST_F(FavoritesBarTest, EachKindShowsItsIconAndATournamentTheOutlinedTrophy)
         // The font's trophy is filled: the outlined one is its painted outline, in the accent colour.
         EXPECT_TRUE(icon->text().isEmpty()) << "the filled glyph";
         const QImage shown = icon->pixmap().toImage();
-        const qreal dpr = icon->devicePixelRatioF();
-        EXPECT_EQ(shown, MaterialIcons::outlinedPixmap(MaterialIcons::emojiEvents, 14, accent, dpr).toImage());
-        EXPECT_NE(shown, MaterialIcons::pixmap(MaterialIcons::emojiEvents, 14, 14, accent, dpr).toImage());
+        EXPECT_EQ(shown.size(), QSize(14, 14) * ratio) << "drawn for the screen's pixels";
+        EXPECT_EQ(shown.devicePixelRatio(), ratio);
+        EXPECT_EQ(shown, MaterialIcons::outlinedPixmap(MaterialIcons::emojiEvents, 14, accent, ratio).toImage());
+        const QImage filled = MaterialIcons::pixmap(MaterialIcons::emojiEvents, 14, 14, accent, ratio).toImage();
+        EXPECT_NE(shown, filled);
+        // Against the font's own drawing of the filled trophy at the same ratio: an outline is a little
+        // smaller (it keeps its stroke inside the box), in the same place, with far fewer pixels inked.
+        const TrophyInk outline = trophyInkOf(shown);
+        const TrophyInk glyph = trophyInkOf(filled);
+        ASSERT_GT(glyph.pixels, 0);
+        EXPECT_LT(outline.pixels, glyph.pixels * 3 / 4) << "an outline, not a filled trophy";
+        for (const auto& [what, got, full] : { std::tuple { "width", outline.box.width(), glyph.box.width() },
+                 std::tuple { "height", outline.box.height(), glyph.box.height() } }) {
+            EXPECT_GT(got, full * 0.7) << what;
+            EXPECT_LT(got, full * 1.05) << what;
+        }
+        EXPECT_NEAR(outline.box.center().x(), glyph.box.center().x(), 1.0);
+        EXPECT_NEAR(outline.box.center().y(), glyph.box.center().y(), 1.0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Ratios, FavoritesBarRatioTest, ::testing::Values(1, 2),
+    [](const ::testing::TestParamInfo<int>& info) { return "ratio" + std::to_string(info.param); });
 
 TEST_F(FavoritesBarTest, TheWheelScrollsSidewaysAndStopsAtBothEnds)
 {
