@@ -47,6 +47,11 @@ public:
     void clickAt(const QPoint& global, int button = 1);
     /// Clicks the centre of a shown widget; false for a null or hidden widget.
     bool click(const QWidget* widget, int button = 1);
+    /// Moves there and clicks twice, the second press `gap` after the first and each release shortly after
+    /// its press, timed by the server itself (XTest's delays), so the gap holds whatever this process does
+    /// meanwhile. Returns once the requests are sent, before the server made them; a later call that waits
+    /// for the server (any other here) waits until they are made.
+    void doubleClickAt(const QPoint& global, std::chrono::milliseconds gap, int button = 1);
 
     /// Whether the server's keyboard focus is on the widget's native top-level window (what Qt believes can
     /// differ: it ignores some focus changes of the window manager).

@@ -3,8 +3,11 @@
 #include "fake_input.h"
 #include "test_support.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -14,6 +17,32 @@
 namespace zq::test {
 
 using namespace std::chrono_literals;
+
+namespace {
+
+    /// The presses and releases of the pointer that reach this application's windows from the platform.
+    class PlatformClicks final : public QObject {
+    public:
+        PlatformClicks() { QCoreApplication::instance()->installEventFilter(this); }
+
+        std::vector<quint64> pressTimes;
+        int releases = 0;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            // Once per event: the window gets it before the widget under the pointer.
+            if (watched->isWindowType() && event->spontaneous()) {
+                if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+                    pressTimes.push_back(static_cast<QMouseEvent*>(event)->timestamp());
+                else if (event->type() == QEvent::MouseButtonRelease)
+                    ++releases;
+            }
+            return QObject::eventFilter(watched, event);
+        }
+    };
+
+} // namespace
 
 std::vector<unsigned long> keysymsOf(const zq::HotkeyBinding& binding)
 {
@@ -73,6 +102,15 @@ bool clickAtUntil(FakeInput& input, const std::function<std::optional<QPoint>()>
             return nullptr;
         },
         done, retryAfter);
+}
+
+std::optional<std::chrono::milliseconds> doubleClickWithGap(FakeInput& input, QPoint at, std::chrono::milliseconds gap)
+{
+    PlatformClicks clicks;
+    input.doubleClickAt(at, gap);
+    if (!waitUntil([&] { return clicks.releases >= 2; }, 15s) || clicks.pressTimes.size() < 2)
+        return std::nullopt;
+    return std::chrono::milliseconds(clicks.pressTimes.back() - clicks.pressTimes.front());
 }
 
 } // namespace zq::test

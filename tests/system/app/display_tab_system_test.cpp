@@ -2,6 +2,8 @@
 // the Display tab's message field and clicks its buttons, the real host starts the overlay processes of the
 // built program, and the default hide-all shortcut hides both overlays and brings them back. Screenshots of
 // the two overlays and of the whole screen, dark and light, are left in the artifact folder printed by the test.
+// Two clicks a fixed time apart on a preset's remove button, as a user makes them whatever the program does
+// meanwhile, remove one preset.
 #include "app/app_startup_widget.h"
 #include "app/main_window_frame.h"
 #include "app/main_window_program.h"
@@ -31,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyleHints>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -288,6 +291,89 @@ TEST_F(DisplayTab, TypedMessageAndCountdownShowInTheirOverlaysAndTheShortcutHide
     light = pixels.grab(DefaultRootWindow(pixels.display().display()));
     zq::test::WindowPixels::save(light, QDir(artifactFolder()).filePath(QStringLiteral("screen_light.png")));
     EXPECT_EQ(message.state().text, text) << "the theme switch lost the message";
+}
+
+TEST_F(DisplayTab, TwoClicksAFixedGapApartOnAPresetsRemoveButtonRemoveOnePreset)
+{
+    program = std::make_unique<zq::MainWindowProgram>(registry);
+    program->start(zq::test::executablePath());
+    zq::ui::AppStartupWidget* startup = program->rootView()->startupWidget();
+    ASSERT_TRUE(zq::test::waitUntil([&] { return startup->page() == zq::ui::AppStartupWidget::Page::Main; }, 20s));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return program->window().isVisible(); }, 10s));
+    auto& timer = registry.get<zq::TimerNotifier>();
+    ASSERT_TRUE(zq::test::waitUntil([&] { return timer.state().presets.size() >= 3; }, 10s));
+    const QList<int> presets = timer.state().presets;
+    ASSERT_TRUE(clickUntil("presetEditButton", [&] { return dialogChild("presetRemoveButton") != nullptr; }));
+
+    const auto hover = [&](QWidget* widget) {
+        if (!widget)
+            return false;
+        input.moveTo(widget->mapToGlobal(widget->rect().center()));
+        return zq::test::waitUntil([&] { return widget->underMouse(); }, 10s);
+    };
+    // The last row: the last of the dialog's shown rows in the tree, as they are made in order. The list
+    // keeps its lower edge in place: once the last row is gone, the one above it stands under the pointer.
+    const auto lastRow = [&]() -> QWidget* {
+        QWidget* dialog = dialogChild("presetEditorDialog");
+        QWidget* last = nullptr;
+        for (QWidget* row : dialog ? dialog->findChildren<QWidget*>(QStringLiteral("presetRow")) : QList<QWidget*>())
+            if (row->isVisible())
+                last = row;
+        return last;
+    };
+    const auto lastRowChild = [&](const char* name) -> QWidget* {
+        QWidget* row = lastRow();
+        return row ? row->findChild<QWidget*>(QLatin1String(name)) : nullptr;
+    };
+    // The presets back with the pointer on the last row's text, then the pointer on its remove button.
+    const auto arrange = [&]() -> std::optional<QPoint> {
+        if (!hover(lastRowChild("presetRowText")))
+            return std::nullopt;
+        for (const int seconds : presets)
+            timer.addPreset(seconds);
+        if (!zq::test::waitUntil(
+                [&] {
+                    QWidget* row = lastRow();
+                    return timer.state().presets == presets && row && row->property("seconds") == presets.back();
+                },
+                10s))
+            return std::nullopt;
+        QWidget* remove = lastRowChild("presetRemoveButton");
+        if (!hover(remove))
+            return std::nullopt;
+        return remove->mapToGlobal(remove->rect().center());
+    };
+
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    for (const int gap : { 150, 300, 350, interval }) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            SCOPED_TRACE(QStringLiteral("%1 ms apart, try %2").arg(gap).arg(attempt + 1).toStdString());
+            const auto at = arrange();
+            ASSERT_TRUE(at) << "no remove button under the pointer";
+            const auto made = zq::test::doubleClickWithGap(input, *at, std::chrono::milliseconds(gap));
+            ASSERT_TRUE(made) << "the two clicks did not both reach the window";
+            EXPECT_EQ(timer.state().presets, presets.first(presets.size() - 1))
+                << "the presses were made " << made->count() << " ms apart";
+        }
+    }
+
+    // Off the button and back: a click on the remove button that moved under the pointer removes its
+    // preset, however soon.
+    const auto at = arrange();
+    ASSERT_TRUE(at);
+    input.clickAt(*at);
+    // The new rows show on the next turn of the event loop.
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] {
+            QWidget* row = lastRow();
+            return timer.state().presets == presets.first(presets.size() - 1) && row
+                && row->property("seconds") == presets.at(presets.size() - 2);
+        },
+        10s));
+    ASSERT_TRUE(hover(lastRowChild("presetRowText")));
+    ASSERT_TRUE(hover(lastRowChild("presetRemoveButton")));
+    input.click(lastRowChild("presetRemoveButton"));
+    EXPECT_TRUE(zq::test::waitUntil([&] { return timer.state().presets == presets.first(presets.size() - 2); }, 10s));
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 // the built program), places pieces with the pointer and saves; the card, the database file, the diagram
 // and the diagram overlay follow. A second test starts the program again on the same
 // data. Others export and import a phrase through the file dialogs, and double-click the diagram grid's
-// delete. Screenshots are left in the artifact folder printed by the test.
+// delete, also as a user does: the second click a fixed time after the first, whatever the program does
+// meanwhile. Screenshots are left in the artifact folder printed by the test.
 #include "app/app_startup_widget.h"
 #include "app/main_window_frame.h"
 #include "app/main_window_program.h"
@@ -15,6 +16,7 @@
 #include "features/diagrams/presentation/widgets/diagram_card_thumbnail.h"
 #include "features/diagrams/presentation/widgets/diagram_quick_panel.h"
 #include "features/diagrams/presentation/widgets/diagram_tab.h"
+#include "features/favorites/presentation/favorites_notifier.h"
 #include "features/library/presentation/library_mode_notifier.h"
 #include "features/library/presentation/library_notifier.h"
 #include "shared/services/platform/platform_overlay_service.h"
@@ -47,6 +49,7 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyleHints>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -607,6 +610,149 @@ TEST_F(LibraryScreens, ADoubleClickOnTheGridHeadersDeleteTakesOneCategory)
     input.clickAt(at);
     ASSERT_TRUE(zq::test::waitUntil([&] { return diagrams().state().categories.size() == 3; }, 15s));
     EXPECT_EQ(stored(), 3u);
+}
+
+/// The Library tab of a first start, on a data folder of its own: the shipped categories.
+class LibraryFixedGapClicks : public LibraryScreens {
+protected:
+    /// The shipped categories, each with its diagrams, as they were stored.
+    using Library = std::vector<std::pair<zq::db::DiagramCategory, std::vector<zq::db::Diagram>>>;
+
+    /// Opens the diagram view once the start-up's seeding is done; answers what it stored.
+    Library openShippedLibrary()
+    {
+        if (!showTab(1)) {
+            ADD_FAILURE() << "the Library tab did not open";
+            return {};
+        }
+        auto& mode = registry.get<zq::LibraryModeNotifier>();
+        if (!clickUntil([&] { return child("diagramsModeLabel"); },
+                [&] { return mode.state() == zq::LibraryMode::diagrams; })) {
+            ADD_FAILURE() << "the diagram view did not open";
+            return {};
+        }
+        // The start-up's seeding was queued before the window showed: past this job it is done.
+        zq::test::result(database().run([] {}), 30s);
+        return zq::test::result(database().run([](zq::db::AppDatabase& d) {
+            Library library;
+            for (const auto& category : d.diagramDao.getAllCategories())
+                library.emplace_back(category, d.diagramDao.getDiagramsForCategory(category.id));
+            return library;
+        }),
+            15s);
+    }
+
+    /// Puts the shipped library back in place of what is left, unpins everything, pins the first diagram of
+    /// the first two categories when `pinned`, and waits until the first category's grid shows; then brings
+    /// the pointer onto the header's delete.
+    bool restore(const Library& shipped, bool pinned)
+    {
+        auto& favorites = registry.get<zq::FavoritesNotifier>();
+        for (const auto& item : zq::FavoriteList(favorites.state()))
+            zq::test::await(favorites.unpin(item), 15s);
+        const auto ids = zq::test::result(database().transaction([shipped](zq::db::AppDatabase& d) {
+            for (const auto& category : d.diagramDao.getAllCategories()) {
+                d.diagramDao.deleteDiagramsForCategory(category.id);
+                d.diagramDao.deleteCategoryById(category.id);
+            }
+            std::vector<std::vector<qint64>> ids;
+            for (const auto& [category, diagrams] : shipped) {
+                const qint64 id = d.diagramDao.insertCategory(
+                    zq::db::DiagramCategoriesCompanion::insert(category.name, category.sortOrder, category.builtinKey));
+                auto& made = ids.emplace_back();
+                for (const auto& diagram : diagrams)
+                    made.push_back(d.diagramDao.insertDiagram(zq::db::DiagramsCompanion::insert(id, diagram.title,
+                        diagram.fen, diagram.description, diagram.highlights, diagram.arrows, diagram.orientation,
+                        diagram.builtinId, diagram.sortOrder)));
+            }
+            return ids;
+        }),
+            15s);
+        zq::test::await(diagrams().loadCategories(), 15s);
+        const qint64 first = diagrams().state().categories.front().id;
+        zq::test::await(diagrams().selectCategory(first), 15s);
+        if (pinned)
+            for (int c = 0; c < 2; ++c)
+                zq::test::await(favorites.togglePin(zq::FavoriteKind::diagram, shipped[c].second.front().title,
+                                    QString::number(ids[c].front())),
+                    15s);
+        auto* tab = child<zq::ui::DiagramTab>("diagramTab");
+        if (!zq::test::waitUntil(
+                [&] {
+                    return tab->page() == zq::ui::DiagramTab::Page::grid
+                        && tab->cards().size() == int(shipped.front().second.size())
+                        && diagrams().state().categories.size() == shipped.size() && !tab->deleteGuard().isRunning();
+                },
+                15s))
+            return false;
+        // Away and back: the guard lets the try's first press through however soon the last delete ended.
+        QWidget* title = tab->categoryTitle();
+        input.moveTo(title->mapToGlobal(title->rect().center()));
+        if (!zq::test::waitUntil([&] { return title->underMouse(); }, 10s))
+            return false;
+        QWidget* button = tab->deleteButton()->button();
+        input.moveTo(button->mapToGlobal(button->rect().center()));
+        return zq::test::waitUntil([&] { return button->underMouse(); }, 10s);
+    }
+
+    /// The categories stored and shown once every delete started has ended; -1 when the two differ.
+    int categoriesLeft()
+    {
+        auto* tab = child<zq::ui::DiagramTab>("diagramTab");
+        zq::test::waitUntil([&] { return !tab->deleteGuard().isRunning(); }, 15s);
+        const auto stored = zq::test::result(
+            database().run([](zq::db::AppDatabase& d) { return d.diagramDao.getAllCategories().size(); }), 15s);
+        zq::test::waitUntil([&] { return diagrams().state().categories.size() == stored; }, 10s);
+        return diagrams().state().categories.size() == stored ? int(stored) : -1;
+    }
+
+    QPoint deleteButtonCentre()
+    {
+        QWidget* button = child<zq::ui::DiagramTab>("diagramTab")->deleteButton()->button();
+        return button->mapToGlobal(button->rect().center());
+    }
+
+    zq::db::AppDatabase& database() { return registry.get<zq::db::AppDatabase>(); }
+};
+
+TEST_F(LibraryFixedGapClicks, TwoClicksAFixedGapApartOnTheHeadersDeleteTakeOneCategoryUnlessThePointerLeft)
+{
+    const Library shipped = openShippedLibrary();
+    ASSERT_EQ(shipped.size(), 5u) << "not the shipped library";
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    std::cout << "the platform's double-click interval: " << interval << " ms" << std::endl;
+
+    // The second press comes a fixed time after the first, made by the X server whatever the program is
+    // doing: while the delete runs, as it ends, or once the next category stands under the pointer.
+    constexpr int tries = 3;
+    for (const int gap : { 150, 300, 350, interval }) {
+        for (const bool pinned : { false, true }) {
+            for (int attempt = 0; attempt < tries; ++attempt) {
+                SCOPED_TRACE(QStringLiteral("%1 ms apart%2, try %3")
+                                 .arg(gap)
+                                 .arg(pinned ? QStringLiteral(", two diagrams pinned") : QString())
+                                 .arg(attempt + 1)
+                                 .toStdString());
+                ASSERT_TRUE(restore(shipped, pinned));
+                const auto made
+                    = zq::test::doubleClickWithGap(input, deleteButtonCentre(), std::chrono::milliseconds(gap));
+                ASSERT_TRUE(made) << "the two clicks did not both reach the window";
+                EXPECT_EQ(categoriesLeft(), 4) << "the presses were made " << made->count() << " ms apart";
+            }
+        }
+    }
+
+    // A pointer that left the button and came back makes a new delete, however soon.
+    ASSERT_TRUE(restore(shipped, true));
+    const QPoint at = deleteButtonCentre();
+    input.clickAt(at);
+    ASSERT_TRUE(zq::test::waitUntil([&] { return categoriesLeft() == 4; }, 15s));
+    QWidget* title = child<zq::ui::DiagramTab>("diagramTab")->categoryTitle();
+    input.moveTo(title->mapToGlobal(title->rect().center()));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return title->underMouse(); }, 10s));
+    input.moveTo(at);
+    input.clickAt(at);
+    EXPECT_TRUE(zq::test::waitUntil([&] { return categoriesLeft() == 3; }, 15s));
 }
 
 } // namespace

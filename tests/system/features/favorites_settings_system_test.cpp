@@ -2,7 +2,8 @@
 // processes of the built program: a pinned message survives a restart as a chip of the favourites bar whose
 // clicks show and hide the message overlay; a hide-all shortcut recorded in the Settings tab replaces the
 // default one and is stored, and held through its recording acts only when pressed again; the about line
-// hands the maker's address to the desktop's opener.
+// hands the maker's address to the desktop's opener. Two clicks a fixed time apart, as a user makes them
+// whatever the program does meanwhile, unpin one chip and clear one shortcut.
 #include "app/app_startup_widget.h"
 #include "app/main_screen/main_tab_bar.h"
 #include "app/main_window_frame.h"
@@ -13,13 +14,18 @@
 #include "core/models/hotkey_binding.h"
 #include "core/providers/provider_registry.h"
 #include "features/favorites/presentation/favorites_notifier.h"
+#include "features/favorites/presentation/widgets/favorite_chip.h"
+#include "features/favorites/presentation/widgets/favorites_bar.h"
 #include "features/message/presentation/message_notifier.h"
+#include "features/settings/presentation/settings_tab.h"
 #include "features/settings/presentation/widgets/hotkey_recorder_widget.h"
 #include "shared/services/hotkey_bindings_notifier.h"
 #include "shared/services/platform/platform_hotkey_service.h"
 #include "shared/services/platform/platform_overlay_service.h"
 #include "shared/services/platform/x11/x11_hotkey_service.h"
 #include "shared/services/platform/x11/x11_overlay_service.h"
+#include "shared/widgets/delete_guard.h"
+#include "shared/widgets/mini_icon_button.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -36,7 +42,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyleHints>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -230,6 +239,23 @@ protected:
             20s);
     }
 
+    /// Moves the pointer onto the widget's centre and waits until the widget sees it there.
+    bool hover(QWidget* widget)
+    {
+        if (!widget || !widget->isVisible())
+            return false;
+        input.moveTo(widget->mapToGlobal(widget->rect().center()));
+        return zq::test::waitUntil([&] { return widget->underMouse(); }, 10s);
+    }
+
+    /// The gaps between a user's two clicks that the guarded controls are tried at (ms): the second press
+    /// while the first one's work runs, just after, and up to the platform's double-click interval.
+    static std::vector<int> doubleClickGaps()
+    {
+        return { 150, 300, 350, QGuiApplication::styleHints()->mouseDoubleClickInterval() };
+    }
+    static constexpr int triesPerGap = 3;
+
     /// One text setting as the database file holds it; empty when missing.
     QString storedSetting(const QString& key) const
     {
@@ -409,6 +435,150 @@ TEST_F(FavoritesAndSettings, TheAboutLineOpensTheMakersAddressAsOneArgument)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()),
         QStringLiteral("1\nhttps://") + QStringLiteral(ZQ_MAKER_HOST) + QLatin1Char('\n'));
+}
+
+TEST_F(FavoritesAndSettings, TwoClicksAFixedGapApartOnAChipsCloseMarkUnpinOneChip)
+{
+    if (runPhases({ QStringLiteral("double click") }))
+        return;
+    start();
+    auto& favorites = registry.get<zq::FavoritesNotifier>();
+    auto& message = registry.get<zq::MessageNotifier>();
+    auto* bar = child<zq::ui::FavoritesBar>("favoritesBar");
+    ASSERT_TRUE(bar);
+    // A short first label and longer ones after it: the next chip slides in under the pointer where the
+    // first one's close mark was, and a press on it would show its message.
+    const QStringList texts { QStringLiteral("Тур 1"), QStringLiteral("Тур 2 · 19:00 · финал"),
+        QStringLiteral("Тур 3 · 19:00 · финал"), QStringLiteral("Тур 4 · 19:00 · финал") };
+    // Pins the four anew with the pointer off the bar, then rests it on the first chip's close mark.
+    const auto arrange = [&] {
+        if (!hover(child("messageField")))
+            return false;
+        for (const auto& item : zq::FavoriteList(favorites.state()))
+            zq::test::await(favorites.unpin(item), 15s);
+        for (const QString& text : texts)
+            zq::test::await(favorites.togglePin(zq::FavoriteKind::message, text, text), 15s);
+        return zq::test::waitUntil([&] { return bar->chips().size() == texts.size() && bar->isVisible(); }, 15s);
+    };
+    const auto onFirstCloseMark = [&]() -> std::optional<QPoint> {
+        std::optional<QPoint> at;
+        // Looked up each time round: the chips are made anew on every change of the list.
+        zq::test::waitUntil(
+            [&] {
+                zq::ui::FavoriteChip* first = bar->chips().value(0);
+                if (!first || !first->isVisible())
+                    return false;
+                if (!first->underMouse()) {
+                    input.moveTo(first->mapToGlobal(first->rect().center()));
+                    return false;
+                }
+                // The mark grows in once the chip sees the pointer; its place is known when it has.
+                QToolButton* mark = first->closeMark();
+                if (!mark->isVisible() || first->closeMarkAnimation()->state() == QAbstractAnimation::Running)
+                    return false;
+                const QPoint centre = mark->mapToGlobal(mark->rect().center());
+                if (!mark->underMouse()) {
+                    input.moveTo(centre);
+                    return false;
+                }
+                at = centre;
+                return true;
+            },
+            20s);
+        return at;
+    };
+
+    for (const int gap : doubleClickGaps()) {
+        for (int attempt = 0; attempt < triesPerGap; ++attempt) {
+            SCOPED_TRACE(QStringLiteral("%1 ms apart, try %2").arg(gap).arg(attempt + 1).toStdString());
+            ASSERT_TRUE(arrange());
+            const auto at = onFirstCloseMark();
+            ASSERT_TRUE(at) << "the first chip showed no close mark under the pointer";
+            const auto made = zq::test::doubleClickWithGap(input, *at, std::chrono::milliseconds(gap));
+            ASSERT_TRUE(made) << "the two clicks did not both reach the window";
+            ASSERT_TRUE(zq::test::waitUntil([&] { return !bar->deleteGuard().isRunning(); }, 15s));
+            EXPECT_FALSE(favorites.isPinned(zq::FavoriteKind::message, texts[0]));
+            EXPECT_EQ(favorites.state().size(), texts.size() - 1)
+                << "the presses were made " << made->count() << " ms apart";
+            ASSERT_FALSE(message.isOverlayVisible()) << "the second press showed the chip that took the place";
+        }
+    }
+
+    // Off the bar and back: a click on the next chip's close mark unpins it, however soon.
+    ASSERT_TRUE(arrange());
+    auto at = onFirstCloseMark();
+    ASSERT_TRUE(at);
+    input.clickAt(*at);
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] { return favorites.state().size() == texts.size() - 1 && !bar->deleteGuard().isRunning(); }, 15s));
+    ASSERT_TRUE(hover(child("messageField")));
+    at = onFirstCloseMark();
+    ASSERT_TRUE(at);
+    input.clickAt(*at);
+    EXPECT_TRUE(zq::test::waitUntil([&] { return favorites.state().size() == texts.size() - 2; }, 15s));
+    EXPECT_FALSE(favorites.isPinned(zq::FavoriteKind::message, texts[1]));
+}
+
+TEST_F(FavoritesAndSettings, TwoClicksAFixedGapApartOnAShortcutsClearButtonClearItAndRecordNothing)
+{
+    if (runPhases({ QStringLiteral("double click") }))
+        return;
+    const QString action = zq::HotkeyBinding::hideAllAction();
+    std::optional<zq::HotkeyBinding> old;
+    for (const auto& [id, binding] : zq::HotkeyBinding::defaults())
+        if (id == action)
+            old = binding;
+    ASSERT_TRUE(old);
+    start();
+    auto& bindings = registry.get<zq::HotkeyBindingsNotifier>();
+    ASSERT_TRUE(openTab(settingsTabIndex));
+    auto* recorder = child<zq::ui::HotkeyRecorderWidget>(action.toLatin1().constData());
+    ASSERT_TRUE(recorder);
+    auto* tab = child<zq::ui::SettingsTab>("settingsTab");
+    ASSERT_TRUE(tab);
+    // The row's label, left of the recorder: away from both guarded controls.
+    const auto away = [&] {
+        input.moveTo(recorder->mapToGlobal(QPoint(-60, recorder->height() / 2)));
+        return zq::test::waitUntil([&] { return !recorder->underMouse(); }, 10s);
+    };
+    // The binding back with the pointer off the row, then the pointer on its clear button.
+    const auto arrange = [&]() -> std::optional<QPoint> {
+        if (!away())
+            return std::nullopt;
+        zq::test::await(bindings.updateBinding(action, old), 15s);
+        QWidget* clear = recorder->clearButton()->button();
+        scrollTo(recorder);
+        if (!zq::test::waitUntil([&] { return clear->isVisible() && !recorder->isRecording(); }, 10s) || !hover(clear))
+            return std::nullopt;
+        return clear->mapToGlobal(clear->rect().center());
+    };
+
+    for (const int gap : doubleClickGaps()) {
+        for (int attempt = 0; attempt < triesPerGap; ++attempt) {
+            SCOPED_TRACE(QStringLiteral("%1 ms apart, try %2").arg(gap).arg(attempt + 1).toStdString());
+            const auto at = arrange();
+            ASSERT_TRUE(at) << "no clear button under the pointer";
+            const auto made = zq::test::doubleClickWithGap(input, *at, std::chrono::milliseconds(gap));
+            ASSERT_TRUE(made) << "the two clicks did not both reach the window";
+            ASSERT_TRUE(zq::test::waitUntil(
+                [&] { return !bindings.state().value(action).has_value() && !tab->deleteGuard().isRunning(); }, 15s))
+                << "the first click did not clear the shortcut";
+            ASSERT_FALSE(recorder->isRecording())
+                << "the second press, made " << made->count() << " ms after the first, started recording on the "
+                << "chip that widened under the pointer";
+        }
+    }
+
+    // Off the row and back: a click on the widened chip records, however soon.
+    const auto at = arrange();
+    ASSERT_TRUE(at);
+    input.clickAt(*at);
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] { return !bindings.state().value(action).has_value() && !tab->deleteGuard().isRunning(); }, 15s));
+    ASSERT_TRUE(away());
+    ASSERT_TRUE(hover(recorder->chip()));
+    input.click(recorder->chip());
+    EXPECT_TRUE(zq::test::waitUntil([&] { return recorder->isRecording(); }, 10s));
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -316,9 +317,13 @@ INSTANTIATE_TEST_SUITE_P(EachKind, DeleteControlsTest, ::testing::ValuesIn(kDele
 struct PressGapCase {
     const char* name;
     int interval; ///< the double-click interval set for the row; 0: the platform's
-    enum Gap { theInterval, halfTheInterval, theIntervalAfterTheDeletesEnd } gap;
+    /// beforeTheFirst: the second press is dated before the first, as by a clock that shares no time base.
+    enum Gap { theInterval, halfTheInterval, theIntervalAfterTheDeletesEnd, beforeTheFirst } gap;
     bool movedBetween;
     int left;
+    /// The first delete takes longer than the interval on the clock, and the second press is handled as
+    /// soon as it ended: only the clock from the delete's end, not from the press, can tell it is too soon.
+    bool longDeleteThenAtOnce = false;
 };
 
 void PrintTo(const PressGapCase& row, std::ostream* os) { *os << row.name; }
@@ -330,6 +335,7 @@ const PressGapCase kPressGapCases[] = {
     { "FiveHundredApartMovedBetween", 500, PressGapCase::theInterval, true, 3 },
     { "PlatformIntervalApartMovedBetween", 0, PressGapCase::theInterval, true, 3 },
     { "FiveHundredAfterTheDeletesEnd", 500, PressGapCase::theIntervalAfterTheDeletesEnd, false, 3 },
+    { "DatedBeforeTheFirstAtOnceAfterALongDelete", 0, PressGapCase::beforeTheFirst, false, 4, true },
 };
 
 class DeletePressGapTest : public DeleteControlsFixture, public ::testing::WithParamInterface<PressGapCase> {
@@ -367,9 +373,10 @@ TEST_P(DeletePressGapTest, TwoPressesAtTheSamePlaceTakeOneCategoryUnlessThePoint
     if (row.interval != 0)
         QGuiApplication::styleHints()->setMouseDoubleClickInterval(row.interval);
     const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
-    constexpr int deleteTakes = 120;
+    const int deleteTakes = row.longDeleteThenAtOnce ? interval + 120 : 120;
     const int gap = row.gap == PressGapCase::theInterval ? interval
         : row.gap == PressGapCase::halfTheInterval       ? interval / 2
+        : row.gap == PressGapCase::beforeTheFirst        ? -interval / 2
                                                          : deleteTakes + interval;
     storeDiagramCategories(5, 2);
     zq::ui::DiagramTab* tab = showDiagramTab();
@@ -386,13 +393,14 @@ TEST_P(DeletePressGapTest, TwoPressesAtTheSamePlaceTakeOneCategoryUnlessThePoint
     ASSERT_TRUE(deleteEnded());
     ASSERT_TRUE(waitUntil([&] { return diagrams().state().categories.size() == 4; }));
     // The second press reaches the guard long after it was made.
-    clock->advance(std::chrono::milliseconds(2 * interval));
+    if (!row.longDeleteThenAtOnce)
+        clock->advance(std::chrono::milliseconds(2 * interval));
     if (row.movedBetween) {
         moveMadeAt(at - QPoint(QGuiApplication::styleHints()->mouseDoubleClickDistance() + 12, 0), first + gap / 2);
         moveMadeAt(at, first + gap / 2 + 1);
     }
     clickMadeAt(first + gap);
-    QTest::lastMouseTimestamp = first + gap + 1;
+    QTest::lastMouseTimestamp = first + std::max(gap, 0) + 1;
     ASSERT_TRUE(deleteEnded());
     drainDatabase();
     EXPECT_EQ(int(diagrams().state().categories.size()), row.left) << "interval " << interval << " ms, gap " << gap;
