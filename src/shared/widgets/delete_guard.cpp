@@ -151,7 +151,9 @@ void DeleteGuard::stopWatchingMoves()
 
 void DeleteGuard::pointerMoved(QPointF at, quint64 timestamp)
 {
-    if (m_stillAt && isNear(at, m_stillAt->at) && !stillTimeIsOver(timestamp))
+    // A move without the platform's date is Qt's own, sent when the widget under a still pointer changed: it
+    // says nothing of when the hand moved, so only its place counts.
+    if (m_stillAt && isNear(at, m_stillAt->at) && (timestamp == 0 || !stillTimeIsOver(timestamp)))
         return;
     m_stillAt.reset();
     m_endedAt.reset();

@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTest>
@@ -324,6 +325,9 @@ struct PressGapCase {
     /// The first delete takes longer than the interval on the clock, and the second press is handled as
     /// soon as it ended: only the clock from the delete's end, not from the press, can tell it is too soon.
     bool longDeleteThenAtOnce = false;
+    /// Before the second press, a move without the platform's date comes at the same place, as Qt sends when
+    /// the widget under a still pointer changes.
+    bool undatedMoveBetween = false;
 };
 
 void PrintTo(const PressGapCase& row, std::ostream* os) { *os << row.name; }
@@ -336,6 +340,7 @@ const PressGapCase kPressGapCases[] = {
     { "PlatformIntervalApartMovedBetween", 0, PressGapCase::theInterval, true, 3 },
     { "FiveHundredAfterTheDeletesEnd", 500, PressGapCase::theIntervalAfterTheDeletesEnd, false, 3 },
     { "DatedBeforeTheFirstAtOnceAfterALongDelete", 0, PressGapCase::beforeTheFirst, false, 4, true },
+    { "HalfTheIntervalApartAnUndatedMoveBetween", 0, PressGapCase::halfTheInterval, false, 4, false, true },
 };
 
 class DeletePressGapTest : public DeleteControlsFixture, public ::testing::WithParamInterface<PressGapCase> {
@@ -353,6 +358,16 @@ protected:
         qt_handleMouseEvent(window, window->mapFromGlobal(QPointF(global)), QPointF(global), Qt::NoButton, Qt::NoButton,
             QEvent::MouseMove, {}, timestamp);
         QCoreApplication::processEvents();
+    }
+    /// The move Qt itself sends to the widget under a still pointer when that widget changes: no platform date.
+    void undatedMoveAt(QPoint global)
+    {
+        QWidget* under = QApplication::widgetAt(global);
+        ASSERT_NE(under, nullptr);
+        QMouseEvent move(QEvent::MouseMove, QPointF(under->mapFromGlobal(global)), QPointF(global), Qt::NoButton,
+            Qt::NoButton, Qt::NoModifier);
+        ASSERT_EQ(move.timestamp(), 0u);
+        QApplication::sendEvent(under, &move);
     }
     /// A press and release where the pointer is, dated `timestamp`.
     void clickMadeAt(int timestamp)
@@ -398,6 +413,10 @@ TEST_P(DeletePressGapTest, TwoPressesAtTheSamePlaceTakeOneCategoryUnlessThePoint
     if (row.movedBetween) {
         moveMadeAt(at - QPoint(QGuiApplication::styleHints()->mouseDoubleClickDistance() + 12, 0), first + gap / 2);
         moveMadeAt(at, first + gap / 2 + 1);
+    }
+    if (row.undatedMoveBetween) {
+        undatedMoveAt(at);
+        ASSERT_FALSE(HasFatalFailure());
     }
     clickMadeAt(first + gap);
     QTest::lastMouseTimestamp = first + std::max(gap, 0) + 1;
