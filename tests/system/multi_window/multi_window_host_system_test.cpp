@@ -4,7 +4,9 @@
 #include "multi_window/multi_window_error.h"
 #include "multi_window/multi_window_host.h"
 
+#include "handed_file.h"
 #include "multi_window_calls.h"
+#include "stranger_listener.h"
 #include "test_support.h"
 #include "x11_test_display.h"
 
@@ -214,6 +216,51 @@ TEST_F(MultiWindowHostSystemTest, SubWindowWithFallbackIdZeroCannotRenameTheMain
     const int id = create(QStringLiteral("timer"));
     ASSERT_TRUE(zq::test::waitUntil([&] { return receivedFrom(QStringLiteral("overlayReady"), id); }));
     EXPECT_EQ(mainWindow.windowTitle(), QStringLiteral("Main"));
+}
+
+// The stranger of the next test (stranger_listener.h).
+TEST(MultiWindowHostHelper, StrangerAtTheHostsPath)
+{
+    if (!zq::test::isStrangerListener())
+        GTEST_SKIP() << "runs only as a helper process";
+    zq::test::runStrangerListener();
+}
+
+// While the overlay's connection is cut, a process of our user listens at the host's path: the overlay tells
+// it is not its host by the pid, sends it nothing, and keeps trying until it reaches its host.
+TEST_F(MultiWindowHostSystemTest, AStrangerListeningAtTheHostsPathDuringTheGraceGetsNoHello)
+{
+    zq::test::X11TestDisplay x11;
+    ASSERT_TRUE(x11.isOpen());
+    const int id = create(QStringLiteral("message"));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return receivedFrom(QStringLiteral("overlayReady"), id); }));
+    const QString title = uniqueTitle("S");
+    zq::test::await(client->controller(id).setTitle(title));
+    std::optional<zq::test::X11WindowInfo> native;
+    ASSERT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && native->viewable; }));
+    const qint64 pid = host->processId(id).value_or(0);
+
+    QTemporaryDir handoff;
+    ASSERT_TRUE(handoff.isValid());
+    QProcess stranger;
+    zq::test::startStrangerListener(stranger, QStringLiteral("MultiWindowHostHelper.StrangerAtTheHostsPath"),
+        host->serverName(), handoff.path(), id, true);
+    ASSERT_EQ(zq::test::takeHandedFile(handoff.filePath(QStringLiteral("listening"))), QByteArray("yes"));
+
+    const zq::test::LogCapture log;
+    host->breakConnection(id);
+    const QByteArray report = zq::test::takeHandedFile(handoff.filePath(QStringLiteral("report")));
+    EXPECT_TRUE(report.startsWith("connections ") && !report.startsWith("connections 0"))
+        << "the overlay never tried the stranger: " << report.constData();
+    EXPECT_TRUE(report.endsWith("calls: none")) << "the token went to the stranger: " << report.constData();
+    EXPECT_TRUE(zq::test::waitUntil(
+        [&] { return log.contains(QStringLiteral("[MultiWindow] Window %1 connected again").arg(id)); }, 20s))
+        << log.lines().join(QLatin1Char('\n')).toStdString();
+    zq::test::handFile(handoff.filePath(QStringLiteral("go")), "go");
+    EXPECT_TRUE(stranger.waitForFinished(20000));
+    EXPECT_EQ(host->processId(id), pid);
+    zq::test::await(client->invokeMethod(id, QStringLiteral("hide")));
+    EXPECT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && !native->viewable; }));
 }
 
 // Helper process for the next test: a main process of its own that starts one child and waits to be killed.
