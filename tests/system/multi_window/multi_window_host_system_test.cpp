@@ -11,8 +11,10 @@
 #include "x11_test_display.h"
 
 #include <QCborArray>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -22,6 +24,7 @@
 
 // After gtest and Qt: Xlib defines macros such as None and Bool.
 
+#include <algorithm>
 #include <csignal>
 #include <optional>
 
@@ -262,6 +265,73 @@ TEST_F(MultiWindowHostSystemTest, AStrangerListeningAtTheHostsPathDuringTheGrace
     zq::test::await(client->invokeMethod(id, QStringLiteral("hide")));
     EXPECT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && !native->viewable; }));
 }
+
+struct RuntimeFolderRow {
+    const char* name;
+    /// The length of XDG_RUNTIME_DIR, a folder that exists; 0 names one that does not.
+    int length;
+    /// Whether the host's folder is made in it rather than in the temporary folder.
+    bool used;
+};
+
+// The host in a runtime folder of the row: its socket lies in a fresh folder only our user may enter, in the
+// runtime folder where the socket's path fits and in the temporary folder otherwise, and an overlay opens.
+class MultiWindowHostRuntimeFolderTest : public MultiWindowHostSystemTest,
+                                         public ::testing::WithParamInterface<RuntimeFolderRow> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(parent.isValid());
+        m_saved = qgetenv("XDG_RUNTIME_DIR");
+        runtime = parent.filePath(QStringLiteral("missing"));
+        if (GetParam().length > 0) {
+            runtime = parent.path();
+            while (runtime.size() < GetParam().length)
+                runtime += QLatin1Char('/')
+                    + QString(std::min<qsizetype>(40, GetParam().length - runtime.size() - 1), QLatin1Char('r'));
+            ASSERT_TRUE(QDir().mkpath(runtime));
+            QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            ASSERT_EQ(runtime.size(), GetParam().length);
+        }
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        MultiWindowHostSystemTest::SetUp();
+    }
+    void TearDown() override
+    {
+        MultiWindowHostSystemTest::TearDown();
+        qputenv("XDG_RUNTIME_DIR", m_saved);
+    }
+
+    QTemporaryDir parent;
+    QString runtime;
+
+private:
+    QByteArray m_saved;
+};
+
+TEST_P(MultiWindowHostRuntimeFolderTest, TheHostListensInAFolderOfItsOwnAndAnOverlayOpens)
+{
+    zq::test::X11TestDisplay x11;
+    ASSERT_TRUE(x11.isOpen());
+    const QFileInfo socket(host->serverName());
+    EXPECT_TRUE(socket.exists()) << socket.filePath().toStdString();
+    EXPECT_EQ(QFileInfo(socket.absolutePath()).absolutePath(), GetParam().used ? runtime : QDir::tempPath());
+    const auto groupOrOther = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+        | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFileInfo(socket.absolutePath()).permissions() & groupOrOther, QFile::Permissions());
+
+    const int id = create(QStringLiteral("message"));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return receivedFrom(QStringLiteral("overlayReady"), id); }));
+    const QString title = uniqueTitle("F");
+    zq::test::await(client->controller(id).setTitle(title));
+    std::optional<zq::test::X11WindowInfo> native;
+    EXPECT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && native->viewable; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MultiWindowHostRuntimeFolderTest,
+    ::testing::Values(RuntimeFolderRow { "AShortOne", 40, true }, RuntimeFolderRow { "OneOf200Characters", 200, false },
+        RuntimeFolderRow { "OneThatDoesNotExist", 0, false }),
+    [](const ::testing::TestParamInfo<RuntimeFolderRow>& info) { return std::string(info.param.name); });
 
 // Helper process for the next test: a main process of its own that starts one child and waits to be killed.
 TEST(MultiWindowHostHelper, HostThatStartsOneChild)
