@@ -159,6 +159,14 @@ void AppStartupWidget::retry()
     m_provider.invalidate();
 }
 
+void AppStartupWidget::reportOverlaysUnavailable()
+{
+    m_overlaysUnavailable = true;
+    if (m_initialized)
+        SnackMessages::show(
+            this, noticeText(QStringLiteral("overlay_host_error"), m_registry.get<AppLanguageNotifier>().state()));
+}
+
 void AppStartupWidget::onStartupReady(const AppStartupRecord& record)
 {
     if (m_initialized)
@@ -187,6 +195,9 @@ void AppStartupWidget::onStartupReady(const AppStartupRecord& record)
             SnackMessages::show(self,
                 noticeText(QStringLiteral("window_start_error"), self->m_registry.get<AppLanguageNotifier>().state()));
     });
+
+    if (m_overlaysUnavailable)
+        reportOverlaysUnavailable();
 
     if (!m_frameSaveTimer) {
         m_frameSaveTimer = new QTimer(this);

@@ -67,6 +67,9 @@ public:
     void onStartupReady(const AppStartupRecord& record);
     /// The error page's action: computes the start-up record again.
     void retry();
+    /// The multi-window host could not listen, so no overlay can open: the main window says so once its main
+    /// page is up.
+    void reportOverlaysUnavailable();
 
     /// The "hideAll" shortcut: with any overlay visible (message, timer, chrono, base, diagram in this order)
     /// each visible kind joins the hidden-overlay set and is toggled, one after another; with none visible
@@ -108,6 +111,7 @@ private:
     QHash<QString, QString> m_lastPersistedFrames;
     bool m_hideAllRunning = false;
     bool m_hotkeysSet = false;
+    bool m_overlaysUnavailable = false;
 };
 
 } // namespace zq::ui

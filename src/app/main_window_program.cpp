@@ -1,5 +1,6 @@
 #include "app/main_window_program.h"
 
+#include "app/app_startup_widget.h"
 #include "app/main_window_frame.h"
 #include "app/main_window_manager.h"
 #include "app/zelqorin_app.h"
@@ -36,14 +37,17 @@ void MainWindowProgram::start(const QString& subWindowExecutable)
 
     if (!subWindowExecutable.isEmpty())
         m_host->setExecutable(subWindowExecutable);
-    m_host->start();
+    const bool listening = m_host->start();
     m_host->setMainWindow(m_window.get());
     const mw::MultiWindowClient client(m_host->inProcessTransport());
     WindowService::setMainClient(client);
     WindowService& windowService = WindowService::instance();
     windowService.watchHost(m_host.get());
 
-    m_window->setContent(new ui::ZelqorinApp(m_registry, windowService, client));
+    auto* root = new ui::ZelqorinApp(m_registry, windowService, client);
+    m_window->setContent(root);
+    if (!listening)
+        root->startupWidget()->reportOverlaysUnavailable();
 }
 
 void MainWindowProgram::disposeView() { m_window->setContent(nullptr); }

@@ -16,6 +16,11 @@ struct PeerCredentials {
     /// descriptor is, and the user of that process's token. Nothing where the system cannot tell (then the
     /// connection is refused).
     static std::optional<PeerCredentials> of(qintptr socketDescriptor);
+
+    /// The pid of the process that listens at the other end of a socket this process connected. Linux:
+    /// SO_PEERCRED of the socket, which names the process that called listen(). Windows: the server process
+    /// of the named pipe whose client handle the descriptor is. Nothing where the system cannot tell.
+    static std::optional<qint64> serverPidOf(qintptr socketDescriptor);
 };
 
 } // namespace zq::mw

@@ -9,6 +9,7 @@
 #include "multi_window/multi_window_error.h"
 #include "multi_window/multi_window_host.h"
 #include "multi_window/parent_lifetime.h"
+#include "multi_window/peer_credentials.h"
 #include "multi_window/socket_multi_window_transport.h"
 
 #include <QApplication>
@@ -83,10 +84,11 @@ QCoro::Task<> SubWindowRuntime::start(SubWindowArguments arguments, SubWindowPro
 {
     m_server = qEnvironmentVariable(MultiWindowHost::serverEnvVar);
     m_token = qEnvironmentVariable(MultiWindowHost::tokenEnvVar);
+    m_hostPid = qEnvironmentVariable(MultiWindowHost::parentPidEnvVar).toLongLong();
     m_commandLineId = arguments.windowId;
     // Nothing this process starts should inherit the token; the runtime keeps it to connect again.
     qunsetenv(MultiWindowHost::tokenEnvVar);
-    if (m_server.isEmpty() || m_token.isEmpty())
+    if (m_server.isEmpty() || m_token.isEmpty() || m_hostPid <= 0)
         throw MultiWindowError(QStringLiteral("no multi-window host in the environment"));
 
     auto* socket = new QLocalSocket;
@@ -101,6 +103,11 @@ QCoro::Task<> SubWindowRuntime::start(SubWindowArguments arguments, SubWindowPro
         const QString error = socket->errorString();
         delete socket;
         throw MultiWindowError(QStringLiteral("cannot connect to the multi-window host: ") + error);
+    }
+    const QString stranger = notTheHost(*socket);
+    if (!stranger.isNull()) {
+        delete socket;
+        throw MultiWindowError(QStringLiteral("cannot connect to the multi-window host: ") + stranger);
     }
     m_peer = new FramedPeer(socket, this);
     // The window's first requests (title, frame, show) then reach the host while its page is being built.
@@ -127,6 +134,17 @@ QCoro::Task<> SubWindowRuntime::start(SubWindowArguments arguments, SubWindowPro
     co_await m_peer->call(HostChannel::control, HostCall::ready, QCborValue(nullptr));
     if (self)
         m_started = true;
+}
+
+QString SubWindowRuntime::notTheHost(QLocalSocket& socket) const
+{
+    // Any process of our user may put its own listener at the host's path: the token goes to the host alone.
+    const std::optional<qint64> listener = PeerCredentials::serverPidOf(socket.socketDescriptor());
+    if (listener == m_hostPid)
+        return {};
+    return QStringLiteral("%1 listens at the host's path, not the host (pid %2)")
+        .arg(listener ? QStringLiteral("pid %1").arg(*listener) : QStringLiteral("a process the system does not name"))
+        .arg(m_hostPid);
 }
 
 QCborMap SubWindowRuntime::hello() const
@@ -176,8 +194,13 @@ QCoro::Task<> SubWindowRuntime::reconnect()
     }
     QString failure;
     bool refused = false;
-    if (!connected) {
-        failure = socket->errorString();
+    if (connected)
+        failure = notTheHost(*socket);
+    if (!connected || !failure.isNull()) {
+        if (failure.isNull())
+            failure = socket->errorString();
+        else
+            logLine(kRuntimeTag + QStringLiteral(" Not sending hello: ") + failure);
         delete socket;
     } else {
         QPointer<FramedPeer> peer = new FramedPeer(socket, this);

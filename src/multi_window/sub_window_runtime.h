@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class QLocalSocket;
 class QWidget;
 
 namespace zq::mw {
@@ -29,6 +30,8 @@ class SocketMultiWindowTransport;
 /// later is made again with the same token, tried every 200 ms for as long as the host keeps the window
 /// (MultiWindowHost::reconnectGrace); the window, its frame and its program carry on meanwhile, and calls
 /// made in the gap wait for the new connection. The process ends when that fails or the host refuses.
+/// The token goes only to the process named as the host in the environment: a connection whose listener is
+/// another process is closed before anything is sent, and counts as a connection that failed.
 class SubWindowRuntime : public QObject {
     Q_OBJECT
 public:
@@ -71,6 +74,8 @@ private:
     QCoro::Task<QCborValue> onControl(QString method, QCborValue argument);
     void makeWindow(const QCborMap& geometry, bool editor);
     QCborMap hello() const;
+    /// Why the process listening at the other end of `socket` is not the host; null when it is.
+    QString notTheHost(QLocalSocket& socket) const;
     void onConnectionEnded();
     QCoro::Task<> reconnect();
     void giveUp(const QString& why);
@@ -78,6 +83,7 @@ private:
     std::shared_ptr<MultiWindowClock> m_clock = MultiWindowClock::system();
     QString m_server;
     QString m_token;
+    qint64 m_hostPid = 0;
     int m_commandLineId = 0;
     QPointer<FramedPeer> m_peer;
     std::shared_ptr<SocketMultiWindowTransport> m_transport;

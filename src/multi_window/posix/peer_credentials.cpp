@@ -16,4 +16,13 @@ std::optional<PeerCredentials> PeerCredentials::of(qintptr socketDescriptor)
     return PeerCredentials { qint64(cred.pid), cred.uid == geteuid() };
 }
 
+std::optional<qint64> PeerCredentials::serverPidOf(qintptr socketDescriptor)
+{
+    // On the connecting end the kernel keeps the listener's credentials from the time it called listen().
+    const auto credentials = of(socketDescriptor);
+    if (!credentials || credentials->pid <= 0)
+        return std::nullopt;
+    return credentials->pid;
+}
+
 } // namespace zq::mw

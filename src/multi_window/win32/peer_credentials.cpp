@@ -49,4 +49,13 @@ std::optional<PeerCredentials> PeerCredentials::of(qintptr socketDescriptor)
     return PeerCredentials { qint64(pid), EqualSid(sidOf(theirs), sidOf(ours)) != FALSE };
 }
 
+std::optional<qint64> PeerCredentials::serverPidOf(qintptr socketDescriptor)
+{
+    ULONG pid = 0;
+    const auto pipe = reinterpret_cast<HANDLE>(socketDescriptor);
+    if (socketDescriptor == -1 || !GetNamedPipeServerProcessId(pipe, &pid) || pid == 0)
+        return std::nullopt;
+    return qint64(pid);
+}
+
 } // namespace zq::mw

@@ -4,13 +4,17 @@
 #include "multi_window/multi_window_error.h"
 #include "multi_window/multi_window_host.h"
 
+#include "handed_file.h"
 #include "multi_window_calls.h"
+#include "stranger_listener.h"
 #include "test_support.h"
 #include "x11_test_display.h"
 
 #include <QCborArray>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -20,6 +24,7 @@
 
 // After gtest and Qt: Xlib defines macros such as None and Bool.
 
+#include <algorithm>
 #include <csignal>
 #include <optional>
 
@@ -215,6 +220,118 @@ TEST_F(MultiWindowHostSystemTest, SubWindowWithFallbackIdZeroCannotRenameTheMain
     ASSERT_TRUE(zq::test::waitUntil([&] { return receivedFrom(QStringLiteral("overlayReady"), id); }));
     EXPECT_EQ(mainWindow.windowTitle(), QStringLiteral("Main"));
 }
+
+// The stranger of the next test (stranger_listener.h).
+TEST(MultiWindowHostHelper, StrangerAtTheHostsPath)
+{
+    if (!zq::test::isStrangerListener())
+        GTEST_SKIP() << "runs only as a helper process";
+    zq::test::runStrangerListener();
+}
+
+// While the overlay's connection is cut, a process of our user listens at the host's path: the overlay tells
+// it is not its host by the pid, sends it nothing, and keeps trying until it reaches its host.
+TEST_F(MultiWindowHostSystemTest, AStrangerListeningAtTheHostsPathDuringTheGraceGetsNoHello)
+{
+    zq::test::X11TestDisplay x11;
+    ASSERT_TRUE(x11.isOpen());
+    const int id = create(QStringLiteral("message"));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return receivedFrom(QStringLiteral("overlayReady"), id); }));
+    const QString title = uniqueTitle("S");
+    zq::test::await(client->controller(id).setTitle(title));
+    std::optional<zq::test::X11WindowInfo> native;
+    ASSERT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && native->viewable; }));
+    const qint64 pid = host->processId(id).value_or(0);
+
+    QTemporaryDir handoff;
+    ASSERT_TRUE(handoff.isValid());
+    QProcess stranger;
+    zq::test::startStrangerListener(stranger, QStringLiteral("MultiWindowHostHelper.StrangerAtTheHostsPath"),
+        host->serverName(), handoff.path(), id, true);
+    ASSERT_EQ(zq::test::takeHandedFile(handoff.filePath(QStringLiteral("listening"))), QByteArray("yes"));
+
+    const zq::test::LogCapture log;
+    host->breakConnection(id);
+    const QByteArray report = zq::test::takeHandedFile(handoff.filePath(QStringLiteral("report")));
+    EXPECT_TRUE(report.startsWith("connections ") && !report.startsWith("connections 0"))
+        << "the overlay never tried the stranger: " << report.constData();
+    EXPECT_TRUE(report.endsWith("calls: none")) << "the token went to the stranger: " << report.constData();
+    EXPECT_TRUE(zq::test::waitUntil(
+        [&] { return log.contains(QStringLiteral("[MultiWindow] Window %1 connected again").arg(id)); }, 20s))
+        << log.lines().join(QLatin1Char('\n')).toStdString();
+    zq::test::handFile(handoff.filePath(QStringLiteral("go")), "go");
+    EXPECT_TRUE(stranger.waitForFinished(20000));
+    EXPECT_EQ(host->processId(id), pid);
+    zq::test::await(client->invokeMethod(id, QStringLiteral("hide")));
+    EXPECT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && !native->viewable; }));
+}
+
+struct RuntimeFolderRow {
+    const char* name;
+    /// The length of XDG_RUNTIME_DIR, a folder that exists; 0 names one that does not.
+    int length;
+    /// Whether the host's folder is made in it rather than in the temporary folder.
+    bool used;
+};
+
+// The host in a runtime folder of the row: its socket lies in a fresh folder only our user may enter, in the
+// runtime folder where the socket's path fits and in the temporary folder otherwise, and an overlay opens.
+class MultiWindowHostRuntimeFolderTest : public MultiWindowHostSystemTest,
+                                         public ::testing::WithParamInterface<RuntimeFolderRow> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(parent.isValid());
+        m_saved = qgetenv("XDG_RUNTIME_DIR");
+        runtime = parent.filePath(QStringLiteral("missing"));
+        if (GetParam().length > 0) {
+            runtime = parent.path();
+            while (runtime.size() < GetParam().length)
+                runtime += QLatin1Char('/')
+                    + QString(std::min<qsizetype>(40, GetParam().length - runtime.size() - 1), QLatin1Char('r'));
+            ASSERT_TRUE(QDir().mkpath(runtime));
+            QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            ASSERT_EQ(runtime.size(), GetParam().length);
+        }
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        MultiWindowHostSystemTest::SetUp();
+    }
+    void TearDown() override
+    {
+        MultiWindowHostSystemTest::TearDown();
+        qputenv("XDG_RUNTIME_DIR", m_saved);
+    }
+
+    QTemporaryDir parent;
+    QString runtime;
+
+private:
+    QByteArray m_saved;
+};
+
+TEST_P(MultiWindowHostRuntimeFolderTest, TheHostListensInAFolderOfItsOwnAndAnOverlayOpens)
+{
+    zq::test::X11TestDisplay x11;
+    ASSERT_TRUE(x11.isOpen());
+    const QFileInfo socket(host->serverName());
+    EXPECT_TRUE(socket.exists()) << socket.filePath().toStdString();
+    EXPECT_EQ(QFileInfo(socket.absolutePath()).absolutePath(), GetParam().used ? runtime : QDir::tempPath());
+    const auto groupOrOther = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+        | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFileInfo(socket.absolutePath()).permissions() & groupOrOther, QFile::Permissions());
+
+    const int id = create(QStringLiteral("message"));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return receivedFrom(QStringLiteral("overlayReady"), id); }));
+    const QString title = uniqueTitle("F");
+    zq::test::await(client->controller(id).setTitle(title));
+    std::optional<zq::test::X11WindowInfo> native;
+    EXPECT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && native->viewable; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MultiWindowHostRuntimeFolderTest,
+    ::testing::Values(RuntimeFolderRow { "AShortOne", 40, true }, RuntimeFolderRow { "OneOf200Characters", 200, false },
+        RuntimeFolderRow { "OneThatDoesNotExist", 0, false }),
+    [](const ::testing::TestParamInfo<RuntimeFolderRow>& info) { return std::string(info.param.name); });
 
 // Helper process for the next test: a main process of its own that starts one child and waits to be killed.
 TEST(MultiWindowHostHelper, HostThatStartsOneChild)

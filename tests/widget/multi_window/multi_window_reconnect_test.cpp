@@ -13,6 +13,7 @@
 
 #include "fake_window_service_clock.h"
 #include "handed_file.h"
+#include "stranger_listener.h"
 #include "test_support.h"
 
 #include <QCborArray>
@@ -21,6 +22,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -420,9 +422,7 @@ class StandInHost : public QObject {
 public:
     StandInHost()
     {
-        const QString name = QStringLiteral("zq-reconnect-test-%1").arg(QCoreApplication::applicationPid());
-        QLocalServer::removeServer(name);
-        m_server.listen(name);
+        listenAgain();
         connect(&m_server, &QLocalServer::newConnection, this, [this] {
             while (QLocalSocket* socket = m_server.nextPendingConnection()) {
                 auto* peer = new zq::mw::FramedPeer(socket, this);
@@ -436,8 +436,17 @@ public:
     /// Ends as a host process does: no more connections, and every open one closed.
     void stop()
     {
-        m_server.close();
+        stopListening();
         qDeleteAll(findChildren<zq::mw::FramedPeer*>(Qt::FindDirectChildrenOnly));
+    }
+    /// Takes no more connections; the open ones stay.
+    void stopListening() { m_server.close(); }
+    /// Listens (again) at its name.
+    void listenAgain()
+    {
+        const QString name = QStringLiteral("zq-reconnect-test-%1").arg(QCoreApplication::applicationPid());
+        QLocalServer::removeServer(name);
+        m_server.listen(name);
     }
 
     QStringList calls;
@@ -470,20 +479,54 @@ QCoro::Task<> tellHidden(zq::mw::MultiWindowClient client, std::optional<QString
     *done = true;
 }
 
-enum class HostAfterBreak { TakesItAgain, RefusesIt, IsGone };
+enum class HostAfterBreak { TakesItAgain, RefusesIt, IsGone, AStrangerListensInstead };
 
 struct RuntimeRow {
     const char* name;
     HostAfterBreak host;
 };
 
+// The stranger of the tests below (stranger_listener.h).
+TEST(MultiWindowReconnectHelper, Stranger)
+{
+    if (!zq::test::isStrangerListener())
+        GTEST_SKIP() << "runs only as a child of the tests below";
+    zq::test::runStrangerListener();
+}
+
+/// The environment a host gives its child, naming this process as the host, while alive.
+class HostInTheEnvironment {
+public:
+    HostInTheEnvironment(const QString& server, const QByteArray& token)
+    {
+        qputenv(zq::mw::MultiWindowHost::serverEnvVar, server.toLocal8Bit());
+        qputenv(zq::mw::MultiWindowHost::tokenEnvVar, token);
+        qputenv(zq::mw::MultiWindowHost::parentPidEnvVar, QByteArray::number(QCoreApplication::applicationPid()));
+    }
+    ~HostInTheEnvironment()
+    {
+        qunsetenv(zq::mw::MultiWindowHost::serverEnvVar);
+        qunsetenv(zq::mw::MultiWindowHost::tokenEnvVar);
+        qunsetenv(zq::mw::MultiWindowHost::parentPidEnvVar);
+    }
+    HostInTheEnvironment(const HostInTheEnvironment&) = delete;
+    HostInTheEnvironment& operator=(const HostInTheEnvironment&) = delete;
+};
+
+QString notTheHostLine(qint64 strangerPid)
+{
+    return QStringLiteral("pid %1 listens at the host's path, not the host (pid %2)")
+        .arg(strangerPid)
+        .arg(QCoreApplication::applicationPid());
+}
+
 class SubWindowReconnectTest : public ::testing::TestWithParam<RuntimeRow> { };
 
 TEST_P(SubWindowReconnectTest, ASubWindowConnectsAgainWithItsTokenOrEndsWhenItCannot)
 {
     StandInHost standIn;
-    qputenv(zq::mw::MultiWindowHost::serverEnvVar, standIn.serverName().toLocal8Bit());
-    qputenv(zq::mw::MultiWindowHost::tokenEnvVar, "token-7");
+    const QString hostPath = standIn.serverName();
+    std::optional<HostInTheEnvironment> environment(std::in_place, hostPath, "token-7");
     auto clock = std::make_shared<SteppedClock>();
     zq::mw::SubWindowRuntime runtime;
     runtime.setClock(clock);
@@ -494,11 +537,20 @@ TEST_P(SubWindowReconnectTest, ASubWindowConnectsAgainWithItsTokenOrEndsWhenItCa
     zq::test::await(runtime.start(zq::mw::SubWindowArguments::parse(
                                       { QStringLiteral("multi_window"), QStringLiteral("7"), QStringLiteral("{}") }),
         {}));
-    qunsetenv(zq::mw::MultiWindowHost::serverEnvVar);
+    environment.reset();
     ASSERT_EQ(standIn.calls, (QStringList { QStringLiteral("hello"), QStringLiteral("ready") }));
 
     if (GetParam().host == HostAfterBreak::IsGone)
         standIn.stop();
+    // A process of our user at the path where the host no longer listens.
+    QTemporaryDir handoff;
+    QProcess stranger;
+    if (GetParam().host == HostAfterBreak::AStrangerListensInstead) {
+        standIn.stopListening();
+        zq::test::startStrangerListener(
+            stranger, QStringLiteral("MultiWindowReconnectHelper.Stranger"), hostPath, handoff.path(), 7, false);
+        ASSERT_EQ(zq::test::takeHandedFile(handoff.filePath(QStringLiteral("listening"))), QByteArray("yes"));
+    }
     const zq::test::LogCapture log;
     runtime.breakConnection();
     ASSERT_TRUE(zq::test::waitUntil(
@@ -542,8 +594,32 @@ TEST_P(SubWindowReconnectTest, ASubWindowConnectsAgainWithItsTokenOrEndsWhenItCa
         EXPECT_EQ(clock->now(), zq::mw::MultiWindowHost::reconnectGrace);
         EXPECT_TRUE(log.contains(QStringLiteral("[MultiWindow] Cannot connect again to the host: ")));
         break;
+    case HostAfterBreak::AStrangerListensInstead: {
+        // Each try finds the stranger, ends before anything is sent, and the next comes 200 ms later.
+        const QString report = handoff.filePath(QStringLiteral("report"));
+        ASSERT_TRUE(zq::test::waitUntil([&] { return clock->pending() == 1 || QFile::exists(report); }));
+        if (clock->pending() == 1)
+            clock->advance(zq::mw::SubWindowRuntime::reconnectInterval);
+        EXPECT_EQ(QString::fromUtf8(zq::test::takeHandedFile(report)), QStringLiteral("connections 2, calls: none"));
+        EXPECT_TRUE(
+            log.contains(QStringLiteral("[MultiWindow] Not sending hello: ") + notTheHostLine(stranger.processId())))
+            << log.lines().join(QLatin1Char('\n')).toStdString();
+        zq::test::handFile(handoff.filePath(QStringLiteral("go")), "go");
+        ASSERT_TRUE(stranger.waitForFinished(30000));
+        // With its host back at its path, the next try reaches it.
+        standIn.listenAgain();
+        ASSERT_TRUE(zq::test::waitUntil([&] { return clock->pending() == 1; }));
+        clock->advance(zq::mw::SubWindowRuntime::reconnectInterval);
+        ASSERT_TRUE(zq::test::waitUntil([&] { return standIn.tokens.size() == 2; }));
+        standIn.gate->settle(QCborValue(nullptr));
+        ASSERT_TRUE(zq::test::waitUntil([&] { return heldDone; }));
+        EXPECT_FALSE(heldError.has_value()) << heldError->toStdString();
+        EXPECT_TRUE(reconnected);
+        EXPECT_FALSE(finished);
+        break;
     }
-    if (GetParam().host != HostAfterBreak::TakesItAgain) {
+    }
+    if (GetParam().host != HostAfterBreak::TakesItAgain && GetParam().host != HostAfterBreak::AStrangerListensInstead) {
         ASSERT_TRUE(zq::test::waitUntil([&] { return heldDone; }));
         EXPECT_TRUE(heldError.value_or(QString()).startsWith(QStringLiteral("not connected to the multi-window host")))
             << heldError.value_or(QString()).toStdString();
@@ -552,7 +628,34 @@ TEST_P(SubWindowReconnectTest, ASubWindowConnectsAgainWithItsTokenOrEndsWhenItCa
 
 INSTANTIATE_TEST_SUITE_P(Rows, SubWindowReconnectTest,
     ::testing::Values(RuntimeRow { "HostTakesItAgain", HostAfterBreak::TakesItAgain },
-        RuntimeRow { "HostRefusesIt", HostAfterBreak::RefusesIt }, RuntimeRow { "HostIsGone", HostAfterBreak::IsGone }),
+        RuntimeRow { "HostRefusesIt", HostAfterBreak::RefusesIt }, RuntimeRow { "HostIsGone", HostAfterBreak::IsGone },
+        RuntimeRow { "AStrangerListensInstead", HostAfterBreak::AStrangerListensInstead }),
     [](const ::testing::TestParamInfo<RuntimeRow>& info) { return std::string(info.param.name); });
+
+// The first connection too: a sub-window started while a stranger listens at its host's path sends it nothing
+// and does not start.
+TEST(SubWindowFirstConnectionTest, AStrangerAtTheHostsPathGetsNoHelloAndTheStartFails)
+{
+    QTemporaryDir handoff;
+    const QString name = QStringLiteral("zq-first-connection-test-%1").arg(QCoreApplication::applicationPid());
+    QLocalServer::removeServer(name);
+    QProcess stranger;
+    zq::test::startStrangerListener(
+        stranger, QStringLiteral("MultiWindowReconnectHelper.Stranger"), name, handoff.path(), 7, false);
+    ASSERT_EQ(zq::test::takeHandedFile(handoff.filePath(QStringLiteral("listening"))), QByteArray("yes"));
+    const HostInTheEnvironment environment(name, "token-7");
+    zq::mw::SubWindowRuntime runtime;
+    const QString error = zq::test::errorOf<zq::mw::MultiWindowError>(
+        runtime.start(zq::mw::SubWindowArguments::parse(
+                          { QStringLiteral("multi_window"), QStringLiteral("7"), QStringLiteral("{}") }),
+            {}));
+    EXPECT_EQ(
+        error, QStringLiteral("cannot connect to the multi-window host: ") + notTheHostLine(stranger.processId()));
+    EXPECT_EQ(QString::fromUtf8(zq::test::takeHandedFile(handoff.filePath(QStringLiteral("report")))),
+        QStringLiteral("connections 1, calls: none"));
+    zq::test::handFile(handoff.filePath(QStringLiteral("go")), "go");
+    EXPECT_TRUE(stranger.waitForFinished(30000));
+    EXPECT_EQ(runtime.window(), nullptr);
+}
 
 } // namespace

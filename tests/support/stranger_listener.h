@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class QProcess;
+
+namespace zq::test {
+
+/// A process of our user that listens where a sub-window looks for its host, for the tests that check a
+/// sub-window sends its token to its host alone. It is this test program again, running the helper test named
+/// by `helperTest`, whose body calls runStrangerListener().
+///
+/// It listens at `path`: on Linux, when `moveAside`, after moving aside the socket that is there, as any
+/// process of the user may in the host's folder. It answers a hello as a host would, with window `windowId`,
+/// and then sends that window the text "ВВЕДИТЕ ПАРОЛЬ…". At its second connection, or 2 s after its first,
+/// it stops listening, puts back what it moved and hands `folder`/report: "connections N, calls: none", or
+/// the calls it got ("hello <token>", ...). "listening" is handed once it listens; it ends once it is handed
+/// `folder`/go.
+void startStrangerListener(QProcess& process, const QString& helperTest, const QString& path, const QString& folder,
+    int windowId, bool moveAside);
+
+/// Whether this process was started as the stranger.
+bool isStrangerListener();
+/// The stranger's whole life, as above.
+void runStrangerListener();
+
+} // namespace zq::test
