@@ -152,9 +152,9 @@ TEST_F(HideAllWhileReconnecting, HidesTheConnectedOverlayAtOnceAndTheLastActionW
     ASSERT_TRUE(input.type(QStringLiteral("Grace")));
     ASSERT_TRUE(zq::test::waitUntil([&] { return !message.state().text.isEmpty(); }, 10s));
     const auto show = [&](const char* button, auto& notifier, const QString& kind) {
-        return notifier.isOverlayVisible()
-            || (clickUntil(button, [&] { return notifier.isOverlayVisible(); })
-                && zq::test::waitUntil([&] { return overlayViewable(kind, true); }, 20s));
+        return notifier.isOverlayVisible() || (clickUntil(button, [&] {
+            return notifier.isOverlayVisible();
+        }) && zq::test::waitUntil([&] { return overlayViewable(kind, true); }, 20s));
     };
     const QString messageKind = zq::AppConstants::messageKind;
     const QString timerKind = zq::AppConstants::timerKind;
