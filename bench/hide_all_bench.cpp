@@ -5,6 +5,15 @@
 // user taps; a press that hides nothing within 5 s counts as dropped. The Wine variant runs the Windows
 // build's folder (build/windows/package/zelqorin, or ZQ_WINDOWS_FOLDER) on a fresh Wine profile; it is
 // skipped when that folder is missing. ZQ_HIDE_ALL_PRESSES sets the timed presses (20).
+//
+// The reconnection cases time a press while the message overlay is away: before each press its process is
+// stopped (SIGSTOP) and its connection to the host cut from outside, as a broken connection would be (on Linux
+// by shutting the socket down through a copy of its descriptor, under Wine by closing its pipe handle with
+// the Windows build's zq_connection_cut.exe), so the host keeps its window for the grace period and holds
+// its calls. The press is timed from the Q key going down to the connected countdown overlay unmapped; the
+// message overlay is let go on once that happened or 3 s after the press, whichever comes first, and must
+// then be hidden too (its held call, delivered once it is back). A press whose countdown overlay went only
+// after the message overlay was let go on counts as one that waited for the absent overlay.
 // Run under an X server with a window manager (scripts/bench does).
 #include "core/constants/app_constants.h"
 
@@ -30,14 +39,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <csignal>
+
 #include <sys/select.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 // After Qt: Xlib defines macros such as None and Bool.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
@@ -49,6 +66,13 @@ using Clock = std::chrono::steady_clock;
 constexpr int kDefaultPresses = 20;
 constexpr auto kPressSpacing = 500ms;
 constexpr auto kHideDeadline = 5s;
+// The reconnection cases: how long the message overlay stays away after the press at most (under the host's
+// 5 s grace period), and how long the countdown overlay may take after it came back.
+constexpr auto kAbsence = 3s;
+constexpr auto kAfterReturn = 8s;
+constexpr auto kReturnDeadline = 15s;
+const QString kGraceLine = QStringLiteral(" may connect again within ");
+const QString kBackLine = QStringLiteral(" connected again");
 
 const QString kMainTitle = QStringLiteral("Zelqorin");
 const QString kMessageText = QStringLiteral("Hide all");
@@ -98,6 +122,44 @@ bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds deadli
     return true;
 }
 
+/// As waitFor, handling this process's events meanwhile (a program's output is read through them).
+bool waitHandlingEvents(const std::function<bool()>& done, std::chrono::milliseconds deadline)
+{
+    return waitFor(
+        [&] {
+            QCoreApplication::processEvents();
+            return done();
+        },
+        deadline);
+}
+
+/// Shuts down, through a copy of its descriptor, every socket of process `pid` whose peer is process `peer`:
+/// the connection ends at both sides as when the system cuts it. False when there was none.
+bool shutDownSocketsTo(qint64 pid, qint64 peer)
+{
+    const int process = int(syscall(SYS_pidfd_open, pid_t(pid), 0));
+    if (process < 0)
+        return false;
+    bool cut = false;
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString& entry : fds.entryList(QDir::Files | QDir::System)) {
+        if (!QFile::symLinkTarget(fds.filePath(entry)).contains(QLatin1String("socket:")))
+            continue;
+        const int copy = int(syscall(SYS_pidfd_getfd, process, entry.toInt(), 0));
+        if (copy < 0)
+            continue;
+        ucred credentials {};
+        socklen_t length = sizeof(credentials);
+        if (getsockopt(copy, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && credentials.pid == peer) {
+            shutdown(copy, SHUT_RDWR);
+            cut = true;
+        }
+        close(copy);
+    }
+    close(process);
+    return cut;
+}
+
 /// The program measured, started in its own session and ended with it.
 class Session {
 public:
@@ -107,6 +169,9 @@ public:
     /// Wine takes the keys its own windows receive into its key state: the keyboard focus must be on one.
     virtual bool needsFocus() const = 0;
     virtual QString log() const { return {}; }
+    /// Cuts the connection of the stopped sub-window process `pid` (the window titled `title`) to the host;
+    /// false with the reason in `error`.
+    virtual bool cutConnection(qint64 pid, const QString& title, QString& error) = 0;
 };
 
 class LinuxSession final : public Session {
@@ -126,13 +191,27 @@ public:
             return false;
         }
         m_program.setProcessEnvironment(zq::test::newUserEnvironment(m_root.path()));
-        m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_program.setStandardErrorFile(logPath());
         m_program.start(QStringLiteral(ZQ_EXECUTABLE), {});
         return true;
     }
     bool needsFocus() const override { return false; }
+    QString log() const override
+    {
+        QFile file(logPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    bool cutConnection(qint64 pid, const QString&, QString& error) override
+    {
+        if (shutDownSocketsTo(pid, m_program.processId()))
+            return true;
+        error = QStringLiteral("no connection of process %1 to the host was found").arg(pid);
+        return false;
+    }
 
 private:
+    QString logPath() const { return m_root.filePath(QStringLiteral("program.log")); }
+
     QTemporaryDir m_root;
     QProcess m_program;
 };
@@ -173,6 +252,20 @@ public:
     }
     bool needsFocus() const override { return true; }
     QString log() const override { return m_profile.log(); }
+    bool cutConnection(qint64, const QString& title, QString& error) override
+    {
+        QProcess cut;
+        QProcessEnvironment environment = m_profile.environment();
+        // Wine reads the command line in the locale's encoding; the title is not ASCII.
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        cut.setProcessEnvironment(environment);
+        cut.setProcessChannelMode(QProcess::MergedChannels);
+        cut.start(m_profile.wine(), { QStringLiteral(ZQ_CONNECTION_CUT), title });
+        if (cut.waitForFinished(60000) && cut.exitStatus() == QProcess::NormalExit && cut.exitCode() == 0)
+            return true;
+        error = QStringLiteral("zq_connection_cut: ") + QString::fromLocal8Bit(cut.readAll());
+        return false;
+    }
 
 private:
     QString m_folder;
@@ -256,6 +349,62 @@ public:
         return gone;
     }
 
+    /// The _NET_WM_PID of a window, 0 when it has none.
+    qint64 processOf(unsigned long window)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        qint64 pid = 0;
+        if (XGetWindowProperty(m_display, window, XInternAtom(m_display, "_NET_WM_PID", False), 0, 1, False,
+                XA_CARDINAL, &type, &format, &count, &after, &data)
+                == Success
+            && data && format == 32 && count == 1)
+            pid = qint64(*reinterpret_cast<unsigned long*>(data));
+        if (data)
+            XFree(data);
+        return pid;
+    }
+
+    /// Reads events until `enough` holds or the deadline passes, noting in `gone` when each of `windows` was
+    /// unmapped (or destroyed); true when `enough` held.
+    bool noteUnmaps(const std::vector<unsigned long>& windows, std::map<unsigned long, Clock::time_point>& gone,
+        const std::function<bool()>& enough, std::chrono::milliseconds deadline)
+    {
+        const std::set<unsigned long> watched(windows.begin(), windows.end());
+        const auto end = Clock::now() + deadline;
+        while (!enough()) {
+            while (XPending(m_display) > 0) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                const auto now = Clock::now();
+                unsigned long window = 0;
+                if (event.type == UnmapNotify)
+                    window = event.xunmap.window;
+                else if (event.type == DestroyNotify)
+                    window = event.xdestroywindow.window;
+                if (watched.count(window) && !gone.count(window))
+                    gone[window] = now;
+            }
+            if (enough())
+                return true;
+            const auto now = Clock::now();
+            if (now >= end)
+                return false;
+            const auto rest
+                = std::chrono::duration_cast<std::chrono::microseconds>(std::min<Clock::duration>(end - now, 20ms));
+            fd_set readable;
+            FD_ZERO(&readable);
+            FD_SET(ConnectionNumber(m_display), &readable);
+            timeval timeout { static_cast<time_t>(rest.count() / 1000000),
+                static_cast<suseconds_t>(rest.count() % 1000000) };
+            select(ConnectionNumber(m_display) + 1, &readable, nullptr, nullptr, &timeout);
+        }
+        return true;
+    }
+
     unsigned long inputFocus()
     {
         Window focus = 0;
@@ -266,6 +415,37 @@ public:
 
 private:
     Display* m_display;
+};
+
+/// Keeps a process stopped until it goes or is let go on earlier.
+class StoppedProcess {
+public:
+    explicit StoppedProcess(qint64 pid)
+        : m_pid(pid)
+    {
+        ::kill(pid_t(m_pid), SIGSTOP);
+    }
+    ~StoppedProcess() { resume(); }
+    StoppedProcess(const StoppedProcess&) = delete;
+    StoppedProcess& operator=(const StoppedProcess&) = delete;
+
+    void resume()
+    {
+        if (std::exchange(m_stopped, false))
+            ::kill(pid_t(m_pid), SIGCONT);
+    }
+
+private:
+    qint64 m_pid;
+    bool m_stopped = true;
+};
+
+/// One press of the reconnection cases.
+struct AwayPress {
+    std::optional<double> ms;
+    /// The countdown overlay went only after the message overlay was let go on.
+    bool waited = false;
+    QString error;
 };
 
 struct Overlays {
@@ -347,6 +527,61 @@ public:
         if (!gone)
             return std::nullopt;
         return msBetween(*m_lastPress, gone->back());
+    }
+
+    /// One timed press with the message overlay away (the file's comment tells how).
+    AwayPress timedPressWhileAway()
+    {
+        AwayPress press;
+        if (!restore()) {
+            press.error = QStringLiteral("the overlays did not come back");
+            return press;
+        }
+        const qint64 pid = m_watch.processOf(m_watch.viewable(m_titles.message));
+        if (pid <= 0) {
+            press.error = QStringLiteral("the message overlay's window names no process");
+            return press;
+        }
+        QCoreApplication::processEvents();
+        const qsizetype gracesBefore = m_session.log().count(kGraceLine);
+        const qsizetype returnsBefore = m_session.log().count(kBackLine);
+        StoppedProcess away(pid);
+        if (!m_session.cutConnection(pid, m_titles.message, press.error))
+            return press;
+        if (!waitHandlingEvents([&] { return m_session.log().count(kGraceLine) > gracesBefore; }, 20s)) {
+            press.error = QStringLiteral("the host did not see the connection end");
+            return press;
+        }
+        // Read again: Wine may have replaced a window of the countdown overlay by a new one meanwhile.
+        const unsigned long message = m_watch.viewable(m_titles.message);
+        const unsigned long timer = m_watch.viewable(m_titles.timer);
+        m_watch.follow({ message, timer });
+        ensureFocus();
+        paceAfterLastPress();
+        std::map<unsigned long, Clock::time_point> gone;
+        const auto timerGone = [&] { return gone.count(timer) > 0; };
+        m_input.press({ XK_Control_L, XK_Shift_L });
+        m_lastPress = Clock::now();
+        m_input.press({ XK_q });
+        // Held like the timed press, but not for seconds: a held key repeats.
+        m_watch.noteUnmaps({ message, timer }, gone, timerGone, 300ms);
+        m_input.releaseAll();
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(kAbsence - (Clock::now() - *m_lastPress));
+        const bool goneAtOnce = m_watch.noteUnmaps({ message, timer }, gone, timerGone, left);
+        press.waited = !goneAtOnce;
+        away.resume();
+        if (!goneAtOnce && !m_watch.noteUnmaps({ message, timer }, gone, timerGone, kAfterReturn)) {
+            press.error = QStringLiteral("the countdown overlay did not hide");
+            return press;
+        }
+        press.ms = msBetween(*m_lastPress, gone.at(timer));
+        // Back, the message overlay gets its held call.
+        if (!m_watch.noteUnmaps(
+                { message, timer }, gone, [&] { return gone.count(message) > 0; }, kReturnDeadline)
+            || !waitHandlingEvents([&] { return m_session.log().count(kBackLine) > returnsBefore; }, kReturnDeadline))
+            press.error = QStringLiteral("the message overlay did not hide once it was back");
+        return press;
     }
 
 private:
@@ -457,6 +692,44 @@ void measure(benchmark::State& state, Session& session, const char* name)
         static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kHideDeadline).count()));
 }
 
+void measureWhileAway(benchmark::State& state, Session& session, const char* name)
+{
+    HideAllRun run(session);
+    QString error;
+    if (!run.prepare(error)) {
+        std::fprintf(stderr, "%s\n", session.log().toStdString().c_str());
+        state.SkipWithError(error.toStdString().c_str());
+        return;
+    }
+    std::vector<double> samples;
+    int waited = 0;
+    int failed = 0;
+    for (auto _ : state) {
+        const AwayPress press = run.timedPressWhileAway();
+        if (!press.error.isEmpty()) {
+            ++failed;
+            std::fprintf(stderr, "%s: %s\n", name, press.error.toStdString().c_str());
+        }
+        if (!press.ms) {
+            state.SetIterationTime(0);
+            continue;
+        }
+        waited += press.waited ? 1 : 0;
+        state.SetIterationTime(*press.ms / 1000.0);
+        samples.push_back(*press.ms);
+    }
+    const zq::bench::Figures f = zq::bench::summarize(samples);
+    state.counters["p50_ms"] = f.median;
+    state.counters["max_ms"] = f.max;
+    state.counters["waited"] = waited;
+    state.counters["failed"] = failed;
+    std::printf("%s, the message overlay connecting again: Ctrl+Shift+Q's Q down to the countdown overlay unmapped: "
+                "p50 %.1f ms, max %.1f ms over %zu presses, %d of them only once the message overlay was back "
+                "(after %lld s); %d presses failed\n",
+        name, f.median, f.max, samples.size(), waited,
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kAbsence).count()), failed);
+}
+
 void BM_HideAllLinux(benchmark::State& state)
 {
     LinuxSession session;
@@ -476,6 +749,27 @@ void BM_HideAllWine(benchmark::State& state)
     measure(state, session, "Wine");
 }
 
+void BM_HideAllWhileReconnectingLinux(benchmark::State& state)
+{
+    LinuxSession session;
+    measureWhileAway(state, session, "Linux");
+}
+
+void BM_HideAllWhileReconnectingWine(benchmark::State& state)
+{
+    QString folder = qEnvironmentVariable("ZQ_WINDOWS_FOLDER");
+    if (folder.isEmpty())
+        folder = QStringLiteral(ZQ_WINDOWS_FOLDER);
+    if (!QFile::exists(QDir(folder).filePath(QStringLiteral("zelqorin.exe")))
+        || !QFile::exists(QStringLiteral(ZQ_CONNECTION_CUT))) {
+        state.SkipWithError("no Windows folder or zq_connection_cut.exe (scripts/build Windows, "
+                            "scripts/package-windows make them)");
+        return;
+    }
+    WineSession session(folder);
+    measureWhileAway(state, session, "Wine");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -488,6 +782,14 @@ int main(int argc, char** argv)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_HideAllWine", BM_HideAllWine)
+        ->Iterations(presses)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_HideAllWhileReconnectingLinux", BM_HideAllWhileReconnectingLinux)
+        ->Iterations(presses)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_HideAllWhileReconnectingWine", BM_HideAllWhileReconnectingWine)
         ->Iterations(presses)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);

@@ -28,6 +28,9 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <utility>
+#include <vector>
+
 namespace zq::ui {
 
 namespace {
@@ -261,12 +264,13 @@ void AppStartupWidget::timerToggle()
 
 QCoro::Task<> AppStartupWidget::hideAll()
 {
-    if (m_hideAllRunning)
-        co_return;
-    m_hideAllRunning = true;
+    ++m_hideAllRunning;
     QPointer<AppStartupWidget> self(this);
     HiddenOverlaysNotifier* hidden = &m_registry.get<HiddenOverlaysNotifier>();
-    std::optional<QString> error;
+    // Every toggle is sent before any answer is awaited: an overlay whose window is connecting again holds
+    // only its own call. The flags read are the wishes, so a press while calls wait undoes the last one.
+    std::vector<std::pair<QString, QCoro::Task<>>> toggles;
+    bool restoring = false;
     try {
         QStringList visible;
         for (const QString& kind : AppConstants::overlayKinds()) {
@@ -279,30 +283,40 @@ QCoro::Task<> AppStartupWidget::hideAll()
                 QSet<QString> next = hidden->state();
                 next.insert(kind);
                 hidden->setState(next);
-                auto toggle = toggleByType(kind);
-                co_await std::move(toggle);
-                if (!self)
-                    co_return;
+                toggles.emplace_back(kind, toggleByType(kind));
             }
         } else if (!hidden->isEmpty()) {
+            restoring = true;
             const QSet<QString> kinds = hidden->state();
-            for (const QString& kind : AppConstants::overlayKinds()) {
-                if (!kinds.contains(kind))
-                    continue;
-                auto toggle = toggleByType(kind);
-                co_await std::move(toggle);
-                if (!self)
-                    co_return;
-            }
             hidden->clear();
+            for (const QString& kind : AppConstants::overlayKinds()) {
+                if (kinds.contains(kind))
+                    toggles.emplace_back(kind, toggleByType(kind));
+            }
         }
     } catch (...) {
-        error = currentExceptionText();
+        logLine(kAppStartupWidgetTag + QStringLiteral(" Hotkey hideAll error: ") + currentExceptionText());
     }
-    if (error)
+    for (auto& entry : toggles) {
+        const QString kind = entry.first;
+        std::optional<QString> error;
+        try {
+            co_await std::move(entry.second);
+        } catch (...) {
+            error = currentExceptionText();
+        }
+        if (!error)
+            continue;
         logLine(kAppStartupWidgetTag + QStringLiteral(" Hotkey hideAll error: ") + *error);
+        // A kind that failed to come back stays in the set, for the next press to bring back.
+        if (restoring && self) {
+            QSet<QString> next = hidden->state();
+            next.insert(kind);
+            hidden->setState(next);
+        }
+    }
     if (self)
-        m_hideAllRunning = false;
+        --m_hideAllRunning;
 }
 
 QCoro::Task<> AppStartupWidget::toggleByType(QString kind)

@@ -59,7 +59,8 @@ public:
 
     bool isInitialized() const { return m_initialized; }
     bool isFrameSaveTimerActive() const;
-    bool isHideAllRunning() const { return m_hideAllRunning; }
+    /// Whether a hide-all press still waits for the answers to its calls.
+    bool isHideAllRunning() const { return m_hideAllRunning > 0; }
     /// Kind to the frame text last written to the settings in this run.
     const QHash<QString, QString>& lastPersistedFrames() const { return m_lastPersistedFrames; }
 
@@ -71,10 +72,11 @@ public:
     /// page is up.
     void reportOverlaysUnavailable();
 
-    /// The "hideAll" shortcut: with any overlay visible (message, timer, chrono, base, diagram in this order)
-    /// each visible kind joins the hidden-overlay set and is toggled, one after another; with none visible
-    /// the kinds of the set are toggled back in that order and the set is emptied. A press while one runs
-    /// is ignored. Never fails: "[Zelqorin] Hotkey hideAll error: …".
+    /// The "hideAll" shortcut: with any overlay to be shown (message, timer, chrono, base, diagram in this
+    /// order) each such kind joins the hidden-overlay set and is toggled; with none the set is emptied and
+    /// its kinds are toggled back in that order (one whose toggle fails joins the set again). The toggles
+    /// are all sent before their answers are awaited, and a press while answers are awaited acts at once on
+    /// the overlays' wished visibility. Never fails: "[Zelqorin] Hotkey hideAll error: …" for each error.
     QCoro::Task<> hideAll();
     /// The "timerToggle" shortcut: starts or pauses the countdown. Never fails:
     /// "[Zelqorin] Hotkey timerToggle error: …".
@@ -109,7 +111,8 @@ private:
     bool m_initialized = false;
     QTimer* m_frameSaveTimer = nullptr;
     QHash<QString, QString> m_lastPersistedFrames;
-    bool m_hideAllRunning = false;
+    /// Hide-all presses whose calls are still answered.
+    int m_hideAllRunning = 0;
     bool m_hotkeysSet = false;
     bool m_overlaysUnavailable = false;
 };

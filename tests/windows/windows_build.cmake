@@ -1,9 +1,14 @@
 # The Windows build's part. For the Linux build's session test: the folder a Windows user gets (the
 # windows_package fixture, scripts/windows-folder) and a program that tries to connect to the host without
-# being its child.
+# being its child; for the hide-all bench, a program that cuts an overlay's connection.
 add_executable(zq_stranger stranger.cpp)
 target_link_libraries(zq_stranger PRIVATE zelqorin_ui)
 set_target_properties(zq_stranger PROPERTIES AUTOMOC OFF)
+# For the hide-all bench under Wine: cuts an overlay's connection to its host from outside.
+add_executable(zq_connection_cut connection_cut.cpp)
+target_compile_options(zq_connection_cut PRIVATE -municode)
+target_link_options(zq_connection_cut PRIVATE -municode -static)
+set_target_properties(zq_connection_cut PROPERTIES AUTOMOC OFF)
 add_test(NAME windows_package
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/windows-folder ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/package/zelqorin)
 set_tests_properties(windows_package PROPERTIES LABELS windows TIMEOUT 300 FIXTURES_SETUP windows_package)

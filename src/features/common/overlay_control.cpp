@@ -19,38 +19,45 @@ OverlayControl::OverlayControl(ProviderRegistry& registry, QObject* owner, QStri
 
 QCoro::Task<> OverlayControl::toggle()
 {
-    if (m_toggling)
+    const bool wish = !m_hooks.isVisible();
+    if (wish && !hasContent())
         co_return;
-    const bool wasVisible = m_hooks.isVisible();
-    if (!wasVisible && !hasContent())
+    m_hooks.setVisible(wish);
+    if (m_toggling)
         co_return;
     m_toggling = true;
     const QPointer<QObject> owner = m_owner;
-    bool answer = false;
     std::exception_ptr failure;
     try {
         auto& port = m_registry.get<OverlayWindowPort>();
-        auto call = wasVisible ? port.hide(m_kind) : port.show(m_kind);
-        answer = co_await std::move(call);
+        while (m_hooks.isVisible() != m_shown) {
+            const bool show = m_hooks.isVisible();
+            auto call = show ? port.show(m_kind) : port.hide(m_kind);
+            const bool answer = co_await std::move(call);
+            // The notifier (and this control with it) may have been disposed during the wait.
+            if (!owner)
+                co_return;
+            if (answer) {
+                m_shown = show;
+                if (show)
+                    resync();
+            } else if (m_hooks.isVisible() == show) {
+                // Refused, and still what was asked last: the flag tells the overlay as it is.
+                m_hooks.setVisible(m_shown);
+            }
+        }
     } catch (...) {
         failure = std::current_exception();
     }
-    // The notifier (and this control with it) may have been disposed during the wait.
     if (!owner) {
         if (failure)
             std::rethrow_exception(failure);
         co_return;
     }
     m_toggling = false;
-    if (failure)
+    if (failure) {
+        m_hooks.setVisible(m_shown);
         std::rethrow_exception(failure);
-    if (!answer)
-        co_return;
-    if (wasVisible) {
-        m_hooks.setVisible(false);
-    } else {
-        m_hooks.setVisible(true);
-        resync();
     }
 }
 
@@ -64,6 +71,7 @@ void OverlayControl::resync()
 
 void OverlayControl::markHidden()
 {
+    m_shown = false;
     if (m_hooks.isVisible())
         m_hooks.setVisible(false);
 }

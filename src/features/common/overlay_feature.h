@@ -9,9 +9,11 @@ class OverlayFeature {
 public:
     virtual ~OverlayFeature() = default;
 
-    /// True while the feature counts its overlay as shown.
+    /// True while the overlay is to be shown: the visibility asked for last, which its pending calls
+    /// bring it to.
     virtual bool isOverlayVisible() const = 0;
-    /// Shows the overlay when hidden, hides it when shown; ignored while a toggle runs. Errors pass on.
+    /// Shows the overlay when it is to be hidden, hides it when it is to be shown; while an earlier call
+    /// for it still waits, only the wish changes and the call's toggle follows it. Errors pass on.
     virtual QCoro::Task<> toggleOverlay() = 0;
     /// Sends the current payload again, without waiting (the overlay reported ready).
     virtual void resyncOverlay() = 0;

@@ -46,7 +46,8 @@ using zq::test::await;
 using zq::test::waitUntil;
 using zq::ui::AppStartupWidget;
 
-/// An overlay feature that records its toggles (in a list shared by all kinds) and flips its flag.
+/// An overlay feature that records its toggles (in a list shared by all kinds) and flips its flag at once, as
+/// the overlay control does; with a gate its call waits for it, and a failure sets the flag back.
 class FakeFeature final : public zq::OverlayFeature {
 public:
     FakeFeature(QString kind, QStringList* toggles)
@@ -59,13 +60,15 @@ public:
     QCoro::Task<> toggleOverlay() override
     {
         m_toggles->append(m_kind);
+        visible = !visible;
         if (gate) {
             QFuture<void> open = gate->future();
             co_await open;
         }
-        if (!failure.isEmpty())
+        if (!failure.isEmpty()) {
+            visible = !visible;
             throw std::runtime_error(failure.toStdString());
-        visible = !visible;
+        }
     }
     void resyncOverlay() override { ++resyncs; }
     void markOverlayHidden() override
@@ -513,7 +516,7 @@ TEST_F(StartupTest, HideAllWithNothingVisibleAndAnEmptySetDoesNothing)
     EXPECT_TRUE(hiddenSet().isEmpty());
 }
 
-TEST_F(StartupTest, HideAllAddsEachKindBeforeItsToggleAndIgnoresASecondPressMeanwhile)
+TEST_F(StartupTest, HideAllSendsEveryToggleAtOnceAndAPressMeanwhileBringsThemBack)
 {
     startWidget();
     feature("timer").visible = true;
@@ -521,30 +524,40 @@ TEST_F(StartupTest, HideAllAddsEachKindBeforeItsToggleAndIgnoresASecondPressMean
     feature("timer").gate = std::make_shared<QPromise<void>>();
     feature("timer").gate->start();
 
+    // The timer's call waits (its window is connecting again): the chrono's goes out all the same.
     auto first = widget->hideAll();
     EXPECT_TRUE(widget->isHideAllRunning());
-    EXPECT_EQ(hiddenSet(), QSet<QString> { QStringLiteral("timer") }) << "chrono joins only after timer's toggle";
-    await(widget->hideAll());
-    EXPECT_EQ(toggles, QStringList { QStringLiteral("timer") }) << "the second press is ignored";
+    EXPECT_EQ(toggles, (QStringList { QStringLiteral("timer"), QStringLiteral("chrono") }));
+    EXPECT_EQ(hiddenSet(), (QSet<QString> { QStringLiteral("timer"), QStringLiteral("chrono") }));
+
+    // A second press reads what the overlays are to be: none shown, so it brings both back.
+    auto second = widget->hideAll();
+    EXPECT_EQ(toggles,
+        (QStringList {
+            QStringLiteral("timer"), QStringLiteral("chrono"), QStringLiteral("timer"), QStringLiteral("chrono") }));
+    EXPECT_TRUE(hiddenSet().isEmpty());
+    EXPECT_TRUE(feature("timer").visible && feature("chrono").visible);
 
     feature("timer").gate->finish();
     await(std::move(first));
-    EXPECT_EQ(toggles, (QStringList { QStringLiteral("timer"), QStringLiteral("chrono") }));
-    EXPECT_EQ(hiddenSet(), (QSet<QString> { QStringLiteral("timer"), QStringLiteral("chrono") }));
+    await(std::move(second));
     EXPECT_FALSE(widget->isHideAllRunning());
 }
 
-TEST_F(StartupTest, AFailingToggleEndsHideAllWithItsLogLineAndClearsTheBusyFlag)
+TEST_F(StartupTest, AFailingToggleIsLoggedAndItsKindStaysInTheSetWhileTheOthersComeBack)
 {
     startWidget();
     registry.get<zq::HiddenOverlaysNotifier>().setState({ QStringLiteral("base"), QStringLiteral("chrono") });
     feature("chrono").failure = QStringLiteral("window gone");
 
     await(widget->hideAll());
-    EXPECT_EQ(toggles, QStringList { QStringLiteral("chrono") }) << "chrono comes before base; the error ends it";
+    EXPECT_EQ(toggles, (QStringList { QStringLiteral("chrono"), QStringLiteral("base") }))
+        << "chrono's error does not keep base hidden";
     EXPECT_TRUE(log.contains(QStringLiteral("[Zelqorin] Hotkey hideAll error: window gone")));
     EXPECT_FALSE(widget->isHideAllRunning());
-    EXPECT_EQ(hiddenSet().size(), 2) << "the set is emptied only after every toggle";
+    EXPECT_TRUE(feature("base").visible);
+    EXPECT_FALSE(feature("chrono").visible);
+    EXPECT_EQ(hiddenSet(), QSet<QString> { QStringLiteral("chrono") }) << "a later press brings chrono back";
 }
 
 TEST_F(StartupTest, TimerToggleShortcutReachesTheCountdownAndItsErrorIsLogged)

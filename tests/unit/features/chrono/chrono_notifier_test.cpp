@@ -138,7 +138,9 @@ TEST_F(ChronoNotifierTest, OverlayAndStyleControlForItsOwnKind)
     zq::test::await(c.toggleOverlay());
     port->release();
     zq::test::await(std::move(first));
-    EXPECT_EQ(port->calls, (QStringList { "show chrono" }));
+    EXPECT_EQ(port->calls, (QStringList { "show chrono", "hide chrono" })) << "the second toggle is the last wish";
+    EXPECT_FALSE(c.state().isOverlayVisible);
+    zq::test::await(c.toggleOverlay());
     EXPECT_TRUE(c.state().isOverlayVisible);
 
     c.updateOpacity(0.5);

@@ -78,4 +78,78 @@ TEST_F(OverlayControlTest, AShownOverlayHidesWithoutContent)
     EXPECT_TRUE(port->sent.isEmpty());
 }
 
+// One call at a time: toggles while it waits change only the flag (what the eye button and hide-all read), and
+// when the call is answered the control sends what the last of them asks for, if anything.
+TEST_F(OverlayControlTest, TheLastToggleWhileACallWaitsIsTheOneTheOverlayEndsIn)
+{
+    struct Row {
+        const char* name;
+        bool startShown;
+        int toggles;
+        bool answer;
+        QStringList calls;
+        bool flagWhileWaiting;
+        bool end;
+        int payloads;
+    };
+    const Row rows[] = {
+        { "hide, then show while it waits", true, 2, true, { "hide diagram", "show diagram" }, true, true, 1 },
+        { "hide, show, hide", true, 3, true, { "hide diagram" }, false, false, 0 },
+        { "show, then hide while it waits", false, 2, true, { "show diagram", "hide diagram" }, false, false, 1 },
+        { "show, hide, show", false, 3, true, { "show diagram" }, true, true, 1 },
+        { "a refused hide", true, 1, false, { "hide diagram" }, false, true, 0 },
+        { "a refused hide, then show while it waits", true, 2, false, { "hide diagram" }, true, true, 0 },
+        { "a refused show, then hide while it waits", false, 2, false, { "show diagram" }, false, false, 0 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        visible = false;
+        port->showAnswer = port->hideAnswer = true;
+        OverlayControl control = makeControl(false);
+        if (row.startShown)
+            await(control.toggle());
+        port->calls.clear();
+        port->sent.clear();
+        port->showAnswer = port->hideAnswer = row.answer;
+        port->hold();
+
+        auto first = control.toggle();
+        for (int i = 1; i < row.toggles; ++i)
+            await(control.toggle()); // returns at once: the first toggle's call is waiting
+        EXPECT_EQ(visible, row.flagWhileWaiting);
+        EXPECT_EQ(port->waiting(), 1);
+
+        port->release();
+        await(std::move(first));
+        EXPECT_EQ(port->calls, row.calls);
+        EXPECT_EQ(visible, row.end);
+        EXPECT_EQ(sent("diagram").size(), row.payloads);
+        EXPECT_FALSE(control.isToggling());
+    }
+}
+
+TEST_F(OverlayControlTest, AFailedCallPassesOnAndTheFlagTellsTheOverlayAsItIs)
+{
+    OverlayControl control = makeControl(false);
+    await(control.toggle());
+    ASSERT_TRUE(visible);
+
+    port->failure = QStringLiteral("window gone");
+    port->hold();
+    auto hide = control.toggle();
+    await(control.toggle());
+    await(control.toggle());
+    EXPECT_FALSE(visible);
+    port->release();
+    EXPECT_THROW(await(std::move(hide)), std::runtime_error);
+    EXPECT_TRUE(visible) << "the overlay is still shown";
+    EXPECT_FALSE(control.isToggling());
+
+    port->failure.reset();
+    port->calls.clear();
+    await(control.toggle());
+    EXPECT_FALSE(visible);
+    EXPECT_EQ(port->calls, QStringList { QStringLiteral("hide diagram") });
+}
+
 } // namespace

@@ -274,20 +274,22 @@ TEST_F(TimerNotifierTest, ToggleShowsThenHides)
     EXPECT_EQ(sent("timer").size(), 1);
 }
 
-TEST_F(TimerNotifierTest, AToggleWhileOneRunsIsIgnored)
+TEST_F(TimerNotifierTest, AToggleWhileOneWaitsChangesTheWishAndTheOverlayFollowsIt)
 {
     auto& t = timer();
     port->hold();
     auto first = t.toggleOverlay();
-    auto second = t.toggleOverlay();
-    zq::test::await(std::move(second));
+    EXPECT_TRUE(t.state().isOverlayVisible) << "the flag tells the last wish at once";
+    zq::test::await(t.toggleOverlay());
+    zq::test::await(t.toggleOverlay());
     EXPECT_EQ(port->calls, (QStringList { "show timer" }));
-    EXPECT_FALSE(t.state().isOverlayVisible);
+    EXPECT_TRUE(t.state().isOverlayVisible);
 
     // A command while the show waits acts at once; the payload after the show carries it.
     t.setDuration(42);
     port->release();
     zq::test::await(std::move(first));
+    EXPECT_EQ(port->calls, (QStringList { "show timer" })) << "shown, as the last toggle asked";
     EXPECT_TRUE(t.state().isOverlayVisible);
     EXPECT_EQ(t.state().durationSeconds, 42);
     EXPECT_EQ(sent("timer").back(), t.state().toOverlayPayload().dump());
