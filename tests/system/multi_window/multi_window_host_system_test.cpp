@@ -105,20 +105,26 @@ TEST_F(MultiWindowHostSystemTest, ChildWindowIsFoundMovedMeasuredShownAndHidden)
     const QString title = uniqueTitle("A");
     zq::test::await(window.setTitle(title));
     std::optional<zq::test::X11WindowInfo> native;
-    ASSERT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)).has_value(); }));
-    // The overlay program shows its own window once styled; hidden again, "show" below must bring it back.
+    // The overlay program shows its own window once styled. Hidden before the window manager has mapped it, it
+    // could be mapped after the hide: it is seen mapped first, then hidden, and "show" below must bring it back.
+    ASSERT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && native->viewable; }, 30s));
     zq::test::await(window.hide());
-    ASSERT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && !native->viewable; }));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && !native->viewable; }, 30s));
 
-    zq::test::await(window.setFrame(zq::OverlayFrame::fromLTWH(300, 200, 420, 240)));
-    // Main to child: the sub-window obeys a "show" message by showing its own window.
+    const QRect frame(300, 200, 420, 240);
+    zq::test::await(window.setFrame(zq::OverlayFrame::fromLTWH(frame.x(), frame.y(), frame.width(), frame.height())));
+    // Main to child: the sub-window obeys a "show" message by showing its own window, in the frame set while it
+    // was hidden; on a loaded machine the window system may take a while to map and place it.
     zq::test::await(client->invokeMethod(id, QStringLiteral("show")));
-    ASSERT_TRUE(zq::test::waitUntil([&] {
-        native = x11.find(title);
-        return native && native->viewable && native->rect == QRect(300, 200, 420, 240);
-    })) << "at "
-        << (native ? native->rect.x() : -1) << "," << (native ? native->rect.y() : -1) << " size "
-        << (native ? native->rect.width() : -1) << "x" << (native ? native->rect.height() : -1);
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] {
+            native = x11.find(title);
+            return native && native->viewable && native->rect == frame;
+        },
+        30s))
+        << (native && native->viewable ? "mapped" : "not mapped") << " at " << (native ? native->rect.x() : -1) << ","
+        << (native ? native->rect.y() : -1) << " size " << (native ? native->rect.width() : -1) << "x"
+        << (native ? native->rect.height() : -1);
 
     zq::test::await(window.hide());
     ASSERT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && !native->viewable; }));
