@@ -26,8 +26,8 @@ std::optional<QCborMap> FrameReader::next()
     if (hasFailed() || m_buffer.size() < 4)
         return std::nullopt;
     const quint32 length = qFromBigEndian<quint32>(m_buffer.constData());
-    if (length > maxFrameSize) {
-        m_error = QStringLiteral("frame of %1 bytes exceeds the limit of %2").arg(length).arg(maxFrameSize);
+    if (length > m_limit) {
+        m_error = QStringLiteral("frame of %1 bytes exceeds the limit of %2").arg(length).arg(m_limit);
         m_buffer.clear();
         return std::nullopt;
     }

@@ -17,6 +17,10 @@ public:
 
     static QByteArray encode(const QCborMap& map);
 
+    /// The size limit of the frames still to come; maxFrameSize unless set.
+    void setSizeLimit(quint32 limit) { m_limit = limit; }
+    quint32 sizeLimit() const { return m_limit; }
+
     /// Adds received bytes.
     void append(const QByteArray& bytes);
 
@@ -30,6 +34,7 @@ public:
 private:
     QByteArray m_buffer;
     QString m_error;
+    quint32 m_limit = maxFrameSize;
 };
 
 } // namespace zq::mw

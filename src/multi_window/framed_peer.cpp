@@ -21,6 +21,45 @@ namespace {
     const QString kReply = QStringLiteral("reply");
 }
 
+QString quotedPeerText(QStringView text, qsizetype maxCharacters)
+{
+    QString quoted = QStringLiteral("\"");
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++count) {
+        if (count == maxCharacters) {
+            quoted += QStringLiteral("\u2026");
+            break;
+        }
+        char32_t code = text[i].unicode();
+        qsizetype length = 1;
+        if (QChar::isHighSurrogate(code) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            length = 2;
+        }
+        if (code == u'"' || code == u'\\') {
+            quoted += QLatin1Char('\\');
+            quoted += QChar(char16_t(code));
+            i += length;
+            continue;
+        }
+        switch (QChar::category(code)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Other_PrivateUse:
+        case QChar::Other_NotAssigned:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            quoted += QStringLiteral("\\u{%1}").arg(uint(code), 0, 16);
+            break;
+        default:
+            quoted += text.mid(i, length);
+        }
+        i += length;
+    }
+    return quoted + QLatin1Char('"');
+}
+
 FramedPeer::FramedPeer(QLocalSocket* socket, QObject* parent)
     : QObject(parent)
     , m_socket(socket)
@@ -29,6 +68,9 @@ FramedPeer::FramedPeer(QLocalSocket* socket, QObject* parent)
     connect(m_socket, &QLocalSocket::readyRead, this, &FramedPeer::onReadyRead);
     connect(m_socket, &QLocalSocket::disconnected, this, &FramedPeer::onDisconnected);
     connect(m_socket, &QLocalSocket::errorOccurred, this, [this](QLocalSocket::LocalSocketError error) {
+        // A wait of readWaiting() that found nothing is no fault of the connection.
+        if (error == QLocalSocket::SocketTimeoutError)
+            return;
         // Kept as it happens: closing the socket afterwards may replace the text.
         if (!m_gone)
             m_socketError = m_socket->errorString();
@@ -98,18 +140,67 @@ void FramedPeer::close()
     m_socket->disconnectFromServer();
 }
 
-void FramedPeer::onReadyRead()
+void FramedPeer::distrust(quint32 sizeLimit)
+{
+    m_untrusted = true;
+    m_reader.setSizeLimit(sizeLimit);
+    // The length comes first: the bytes of one allowed frame are enough to refuse a larger one.
+    m_socket->setReadBufferSize(qint64(sizeLimit) + 4);
+}
+
+void FramedPeer::trust()
+{
+    m_untrusted = false;
+    m_reader.setSizeLimit(FrameReader::maxFrameSize);
+    m_socket->setReadBufferSize(0);
+}
+
+void FramedPeer::refuse(const QString& why)
 {
     if (m_gone)
+        return;
+    if (!m_ending) {
+        m_ending = true;
+        QPointer<FramedPeer> self(this);
+        Q_EMIT refused(why);
+        if (!self || m_gone)
+            return;
+    }
+    if (m_socketError.isEmpty())
+        m_socketError = why;
+    m_socket->abort();
+    onDisconnected();
+}
+
+void FramedPeer::readWaiting()
+{
+    if (m_gone || m_ending)
+        return;
+    QPointer<FramedPeer> self(this);
+    // Where the toolkit has not fetched the bytes yet, this fetches them and handles them through readyRead.
+    if (m_socket->bytesAvailable() == 0)
+        m_socket->waitForReadyRead(0);
+    if (self && !m_gone && m_socket->bytesAvailable() > 0)
+        onReadyRead();
+}
+
+void FramedPeer::onReadyRead()
+{
+    if (m_gone || m_ending)
         return;
     m_reader.append(m_socket->readAll());
     QPointer<FramedPeer> self(this);
     while (auto frame = m_reader.next()) {
-        handleFrame(*frame);
-        if (!self || m_gone)
+        if (m_untrusted)
+            handleUntrustedFrame(*frame);
+        else
+            handleFrame(*frame);
+        if (!self || m_gone || m_ending)
             return;
     }
-    if (m_reader.hasFailed()) {
+    if (m_reader.hasFailed() && m_untrusted) {
+        refuse(m_reader.error());
+    } else if (m_reader.hasFailed()) {
         logLine(QStringLiteral("[MultiWindow] Dropping connection: ") + m_reader.error());
         m_socketError = m_reader.error();
         m_socket->abort();
@@ -124,10 +215,12 @@ void FramedPeer::onDisconnected()
     m_gone = true;
     // An error Qt has no name for still has a text of its own (on Windows, the system's error number).
     const QString text = m_socket->errorString();
+    const QLocalSocket::LocalSocketError error = m_socket->error();
     if (!m_socketError.isEmpty())
         m_endReason = m_socketError;
-    else if (m_socket->error() != QLocalSocket::UnknownSocketError
-        || text != QCoreApplication::translate("QIODevice", "Unknown error"))
+    else if (error != QLocalSocket::SocketTimeoutError
+        && (error != QLocalSocket::UnknownSocketError
+            || text != QCoreApplication::translate("QIODevice", "Unknown error")))
         m_endReason = text;
     else
         m_endReason = QStringLiteral("closed without an error");
@@ -181,22 +274,49 @@ void FramedPeer::handleFrame(const QCborMap& frame)
         return;
     }
     if (type == kCall) {
-        const QCborValue method = frame.value(kMethod);
-        const QCborValue channel = frame.value(kChannel);
-        if (!method.isString() || !channel.isString()) {
-            sendReply(id, {}, QStringLiteral("malformed call"));
-            return;
-        }
-        if (!m_handler) {
-            sendReply(id, {}, QStringLiteral("no handler for calls on this connection"));
-            return;
-        }
-        auto running = answer(
-            QPointer<FramedPeer>(this), m_handler, id, channel.toString(), method.toString(), frame.value(kArgument));
-        Q_UNUSED(running);
+        dispatchCall(id, frame);
         return;
     }
-    logLine(QStringLiteral("[MultiWindow] Ignoring a frame of unknown type \"%1\"").arg(type));
+    logLine(QStringLiteral("[MultiWindow] Ignoring a frame of unknown type ") + quotedPeerText(type));
+}
+
+void FramedPeer::handleUntrustedFrame(const QCborMap& frame)
+{
+    if (m_callTaken) {
+        refuse(QStringLiteral("a second frame came before its first call was answered"));
+        return;
+    }
+    const QString type = frame.value(kType).toString();
+    if (type != kCall) {
+        refuse(QStringLiteral("a frame of type %1 is not a call").arg(quotedPeerText(type)));
+        return;
+    }
+    const QCborValue id = frame.value(kId);
+    if (!id.isInteger()) {
+        refuse(QStringLiteral("a call without an id"));
+        return;
+    }
+    m_callTaken = true;
+    dispatchCall(id.toInteger(), frame);
+}
+
+void FramedPeer::dispatchCall(qint64 id, const QCborMap& frame)
+{
+    const QCborValue method = frame.value(kMethod);
+    const QCborValue channel = frame.value(kChannel);
+    if (!method.isString() || !channel.isString()) {
+        if (m_untrusted)
+            Q_EMIT refused(QStringLiteral("a call without a channel or method"));
+        sendReply(id, {}, QStringLiteral("malformed call"));
+        return;
+    }
+    if (!m_handler) {
+        sendReply(id, {}, QStringLiteral("no handler for calls on this connection"));
+        return;
+    }
+    auto running = answer(
+        QPointer<FramedPeer>(this), m_handler, id, channel.toString(), method.toString(), frame.value(kArgument));
+    Q_UNUSED(running);
 }
 
 QCoro::Task<> FramedPeer::answer(
@@ -225,7 +345,9 @@ void FramedPeer::sendReply(qint64 id, const QCborValue& value, const QString& er
     else
         frame.insert(kError, error.isEmpty() ? QStringLiteral("unknown error") : error);
     send(frame);
-    if (m_closeAfterReply) {
+    // An untrusted side gets the answer to its one call, and nothing more.
+    if (m_closeAfterReply || m_untrusted) {
+        m_ending = true;
         m_socket->flush();
         m_socket->disconnectFromServer();
     }

@@ -34,7 +34,8 @@ namespace {
     const QString kMultiWindowTag = QStringLiteral("[MultiWindow]");
     const QString kControl = HostChannel::control;
     const QString kMessage = HostChannel::message;
-    constexpr std::chrono::milliseconds kHelloTimeout { 5000 };
+    // Connections taken at most from the system's queue in one go when its hellos are read at once.
+    constexpr int kMaxWaitingConnections = 64;
 
     bool isNumber(const QCborValue& v) { return (v.isInteger() || v.isDouble()) && std::isfinite(v.toDouble()); }
 
@@ -457,16 +458,39 @@ void MultiWindowHost::onNewConnection()
         const qint64 pid = credentials ? credentials->pid : -1;
         const bool sameUser = credentials && credentials->sameUser;
         auto* peer = new FramedPeer(socket, this);
+        peer->distrust(maxHelloSize);
         QPointer<FramedPeer> guard(peer);
         peer->setCallHandler([this, guard, pid, sameUser](QString channel, QString method, QCborValue argument) {
             return onUnauthenticatedCall(guard, pid, sameUser, channel, method, argument);
         });
+        connect(peer, &FramedPeer::refused, this, [pid](const QString& why) {
+            logLine(kMultiWindowTag
+                + QStringLiteral(" Refused connection: pid %1 before \"hello\": %2").arg(QString::number(pid), why));
+        });
         connect(peer, &FramedPeer::disconnected, peer, &QObject::deleteLater);
-        QTimer::singleShot(kHelloTimeout, peer, [peer] {
-            if (!peer->property("zqBound").toBool())
-                peer->close();
+        m_clock->callAfter(helloTimeout, peer, [peer] {
+            if (!peer->isTrusted())
+                peer->refuse(QStringLiteral("it made no call within %1 ms").arg(helloTimeout.count()));
         });
     }
+}
+
+void MultiWindowHost::readWaitingConnections()
+{
+    // The connections the system holds for the server come in through onNewConnection, one or more a time.
+    for (int n = 0; n < kMaxWaitingConnections && m_server && m_server->isListening(); ++n) {
+        bool timedOut = false;
+        m_server->waitForNewConnection(0, &timedOut);
+        if (timedOut)
+            break;
+    }
+    QList<QPointer<FramedPeer>> strangers;
+    for (FramedPeer* peer : findChildren<FramedPeer*>(Qt::FindDirectChildrenOnly))
+        if (!peer->isTrusted())
+            strangers.append(peer);
+    for (const QPointer<FramedPeer>& peer : strangers)
+        if (peer)
+            peer->readWaiting();
 }
 
 QCoro::Task<QCborValue> MultiWindowHost::onUnauthenticatedCall(
@@ -474,10 +498,14 @@ QCoro::Task<QCborValue> MultiWindowHost::onUnauthenticatedCall(
 {
     if (!peer)
         throw MultiWindowError(QStringLiteral("connection closed"));
-    if (channel != kControl || method != HostCall::hello)
-        throw refusal(peer, QStringLiteral("the first call must be \"hello\""));
+    if (channel != kControl || method != HostCall::hello) {
+        const QString called = channel == kControl ? method : channel + QLatin1Char(' ') + method;
+        throw refusal(peer,
+            QStringLiteral("the first call must be \"hello\", not %1 (pid %2)")
+                .arg(quotedPeerText(called), QString::number(peerPid)));
+    }
     if (!sameUser)
-        throw refusal(peer, QStringLiteral("the peer is not our user"));
+        throw refusal(peer, QStringLiteral("pid %1 is not our user").arg(peerPid));
     const QString token = argument.toMap().value(HostKey::token).toString();
     // A child that is connected may come again: it knows its connection has ended before this side does.
     auto it = m_children.begin();
@@ -506,7 +534,7 @@ void MultiWindowHost::bind(int windowId, FramedPeer* peer)
         old->deleteLater();
     }
     child.peer = peer;
-    peer->setProperty("zqBound", true);
+    peer->trust();
     peer->setCallHandler(
         [this, windowId](QString ch, QString m, QCborValue a) { return onChildCall(windowId, ch, m, a); });
     QPointer<FramedPeer> guard(peer);
@@ -557,9 +585,17 @@ void MultiWindowHost::onConnectionEnded(int windowId, QPointer<FramedPeer> peer)
               .arg(reconnectGrace.count())
               .arg(reason));
     m_clock->callAfter(reconnectGrace, this, [this, windowId, gap] {
-        auto it = m_children.find(windowId);
-        if (it == m_children.end() || it->second.gap != gap || it->second.peer)
+        const auto waiting = [this, windowId, gap] {
+            auto it = m_children.find(windowId);
+            return it != m_children.end() && it->second.gap == gap && !it->second.peer;
+        };
+        if (!waiting())
             return;
+        // The grace is the child's: a hello it sent in time may wait unread because this side was busy.
+        readWaitingConnections();
+        if (!waiting())
+            return;
+        auto it = m_children.find(windowId);
         dropChild(windowId,
             it->second.lostReason
                 + QStringLiteral(", and it did not connect again within %1 ms").arg(reconnectGrace.count()));

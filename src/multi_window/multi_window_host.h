@@ -40,17 +40,25 @@ class FramedPeer;
 /// control only its own window, and the sender id of its messages is taken from the connection.
 /// A refused call gets an error answer, never silence.
 ///
+/// Until its hello, a connection is a stranger: its one frame may be at most maxHelloSize bytes, and anything
+/// but a hello that names a child closes it; each stranger refused is logged once, with its pid, its own text
+/// only quoted and escaped.
+///
 /// When the connection of a ready window ends while its process runs, the window is kept for 5 s
 /// (reconnectGrace) for the process to connect again with its own token; its calls meanwhile are held and
 /// sent in order once it is back, after the last "updateState" relayed to it, sent again in case the break
-/// lost it (unless a newer one is among the held calls). The window is gone when its process ends or the grace period
-/// passes first.
+/// lost it (unless a newer one is among the held calls). The window is gone when its process ends or the grace
+/// period passes first; a hello that came in time but waits unread because this side was busy still counts.
 class MultiWindowHost : public QObject {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds defaultCreateTimeout { 10000 };
     static constexpr std::chrono::milliseconds closeGrace { 1500 };
     static constexpr std::chrono::milliseconds reconnectGrace { 5000 };
+    /// The largest frame a connection may send before its hello, which takes a few hundred bytes.
+    static constexpr quint32 maxHelloSize = 4096;
+    /// A connection that has not said hello within this is closed.
+    static constexpr std::chrono::milliseconds helloTimeout { 5000 };
 
     /// Environment variables a child reads: socket path, token, and the host's pid.
     static const char* const serverEnvVar;
@@ -124,6 +132,7 @@ private:
     };
 
     void onNewConnection();
+    void readWaitingConnections();
     void onConnectionEnded(int windowId, QPointer<FramedPeer> peer);
     void bind(int windowId, FramedPeer* peer);
     void endGap(int windowId, quint64 gap);

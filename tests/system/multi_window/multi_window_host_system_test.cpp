@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -109,20 +110,26 @@ TEST_F(MultiWindowHostSystemTest, ChildWindowIsFoundMovedMeasuredShownAndHidden)
     const QString title = uniqueTitle("A");
     zq::test::await(window.setTitle(title));
     std::optional<zq::test::X11WindowInfo> native;
-    ASSERT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)).has_value(); }));
-    // The overlay program shows its own window once styled; hidden again, "show" below must bring it back.
+    // The overlay program shows its own window once styled. Hidden before the window manager has mapped it, it
+    // could be mapped after the hide: it is seen mapped first, then hidden, and "show" below must bring it back.
+    ASSERT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && native->viewable; }, 30s));
     zq::test::await(window.hide());
-    ASSERT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && !native->viewable; }));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && !native->viewable; }, 30s));
 
-    zq::test::await(window.setFrame(zq::OverlayFrame::fromLTWH(300, 200, 420, 240)));
-    // Main to child: the sub-window obeys a "show" message by showing its own window.
+    const QRect frame(300, 200, 420, 240);
+    zq::test::await(window.setFrame(zq::OverlayFrame::fromLTWH(frame.x(), frame.y(), frame.width(), frame.height())));
+    // Main to child: the sub-window obeys a "show" message by showing its own window, in the frame set while it
+    // was hidden; on a loaded machine the window system may take a while to map and place it.
     zq::test::await(client->invokeMethod(id, QStringLiteral("show")));
-    ASSERT_TRUE(zq::test::waitUntil([&] {
-        native = x11.find(title);
-        return native && native->viewable && native->rect == QRect(300, 200, 420, 240);
-    })) << "at "
-        << (native ? native->rect.x() : -1) << "," << (native ? native->rect.y() : -1) << " size "
-        << (native ? native->rect.width() : -1) << "x" << (native ? native->rect.height() : -1);
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] {
+            native = x11.find(title);
+            return native && native->viewable && native->rect == frame;
+        },
+        30s))
+        << (native && native->viewable ? "mapped" : "not mapped") << " at " << (native ? native->rect.x() : -1) << ","
+        << (native ? native->rect.y() : -1) << " size " << (native ? native->rect.width() : -1) << "x"
+        << (native ? native->rect.height() : -1);
 
     zq::test::await(window.hide());
     ASSERT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && !native->viewable; }));
@@ -176,6 +183,49 @@ TEST_F(MultiWindowHostSystemTest, AnOverlayWhoseConnectionBreaksKeepsItsWindowAn
     zq::test::await(client->invokeMethod(id, QStringLiteral("show")));
     EXPECT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && native->viewable; }));
     EXPECT_EQ(gone.count(), 0);
+}
+
+// The real overlay program connects again and says hello within the grace period, but this side, its host, is
+// stopped for 6 s meanwhile, as a busy main window may be: the hello that waited unread counts, and the overlay
+// keeps its window.
+TEST_F(MultiWindowHostSystemTest, AnOverlayThatSaysHelloWhileItsHostIsStoppedKeepsItsWindow)
+{
+    zq::test::X11TestDisplay x11;
+    ASSERT_TRUE(x11.isOpen());
+    const int id = create(QStringLiteral("message"));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return receivedFrom(QStringLiteral("overlayReady"), id); }));
+    const QString title = uniqueTitle("S");
+    zq::test::await(client->controller(id).setTitle(title));
+    std::optional<zq::test::X11WindowInfo> native;
+    ASSERT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && native->viewable; }));
+    const qint64 pid = host->processId(id).value_or(0);
+    ASSERT_GT(pid, 0);
+    QSignalSpy gone(host.get(), &MultiWindowHost::subWindowGone);
+
+    const zq::test::LogCapture log;
+    // The overlay finds its connection cut only once this side has begun to wait for it, and stopped.
+    ::kill(pid_t(pid), SIGSTOP);
+    host->breakConnection(id);
+    const bool waiting = zq::test::waitUntil(
+        [&] { return log.contains(QStringLiteral("[MultiWindow] Window %1 may connect again").arg(id)); }, 20s);
+    QElapsedTimer stopped;
+    stopped.start();
+    ::kill(pid_t(pid), SIGCONT);
+    ASSERT_TRUE(waiting);
+    // The fault's input, not a wait: this side's loop stands still past the grace period.
+    QThread::msleep(6000);
+    EXPECT_GT(stopped.elapsed(), MultiWindowHost::reconnectGrace.count());
+
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] { return log.contains(QStringLiteral("[MultiWindow] Window %1 connected again").arg(id)); }, 20s))
+        << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("is gone"))) << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(gone.count(), 0);
+    EXPECT_EQ(host->processId(id), pid) << "the same process";
+    zq::test::await(client->invokeMethod(id, QStringLiteral("hide")));
+    EXPECT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && !native->viewable; }));
+    zq::test::await(client->invokeMethod(id, QStringLiteral("show")));
+    EXPECT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && native->viewable; }));
 }
 
 TEST_F(MultiWindowHostSystemTest, CrashedChildIsDropped)

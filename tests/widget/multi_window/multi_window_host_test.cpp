@@ -1,14 +1,20 @@
 // The host's answers that are the same on every system: window 0's commands and the calls it refuses, through
-// the in-process client (no child process, no socket).
+// the in-process client (no child process), and what it does with a stranger that connects to its socket.
+#include "multi_window/frame_reader.h"
+#include "multi_window/framed_peer.h"
 #include "multi_window/multi_window_client.h"
 #include "multi_window/multi_window_error.h"
 #include "multi_window/multi_window_host.h"
 
+#include "fake_multi_window_clock.h"
 #include "multi_window_calls.h"
 #include "test_support.h"
 
 #include <QElapsedTimer>
+#include <QLocalSocket>
+#include <QTimer>
 #include <QWidget>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +23,7 @@
 
 namespace {
 
+using zq::mw::FramedPeer;
 using zq::mw::MultiWindowClient;
 using zq::mw::MultiWindowError;
 using zq::mw::MultiWindowHost;
@@ -109,5 +116,130 @@ TEST_F(MultiWindowPortableHostTest, MalformedOrUnknownCallsAreAnsweredWithErrors
     client->setMethodHandler({});
     EXPECT_FALSE(expectError(client->invokeMethod(0, QStringLiteral("ping"))).isEmpty());
 }
+
+// A frame of nearly the largest size a child may send, one map holding an array of one-byte items: decoding it
+// takes seconds.
+QByteArray frameOfOneByteItems()
+{
+    const quint32 items = zq::mw::FrameReader::maxFrameSize - 16;
+    QByteArray frame(qsizetype(items) + 12, '\0');
+    qToBigEndian<quint32>(items + 8, frame.data());
+    frame.replace(4, 4, QByteArray("\xa1\x61x\x9a", 4));
+    qToBigEndian<quint32>(items, frame.data() + 8);
+    return frame;
+}
+
+// A text that would read as a line of the program's own, and move the terminal's cursor, if logged as it is.
+const QString kForgedLine = QStringLiteral("x\r\n[MultiWindow] Window 1 is gone: forged\x1b[2J");
+
+/// The longest time the event loop went without running a 10 ms timer while this lives.
+class LoopStallMeter {
+public:
+    LoopStallMeter()
+    {
+        m_since.start();
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_since.restart()); });
+        m_timer.start();
+    }
+    qint64 longestMs() const { return std::max(m_longest, m_since.elapsed()); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+};
+
+enum class StrangerSends { Bytes, CallOtherThanHello, Nothing };
+
+QByteArray framesWithoutAnId() { return zq::mw::FrameReader::encode(QCborMap()).repeated(100000); }
+
+QByteArray frameWhoseTypeWouldForgeALine()
+{
+    return zq::mw::FrameReader::encode(
+        QCborMap { { QStringLiteral("type"), kForgedLine }, { QStringLiteral("id"), 1 } });
+}
+
+struct StrangerRow {
+    const char* name;
+    StrangerSends sends;
+    QByteArray (*bytes)();
+    QString why;
+};
+
+void PrintTo(const StrangerRow& row, std::ostream* os) { *os << row.name; }
+
+class MultiWindowStrangerTest : public MultiWindowPortableHostTest,
+                                public ::testing::WithParamInterface<StrangerRow> { };
+
+TEST_P(MultiWindowStrangerTest, AStrangerBeforeHelloIsRefusedAtOnceAndLoggedOnceByItsPidNeverRaw)
+{
+    const StrangerRow& row = GetParam();
+    auto clock = std::make_shared<zq::FakeMultiWindowClock>();
+    host->setClock(clock);
+    const zq::test::LogCapture log;
+    auto* socket = new QLocalSocket;
+    socket->connectToServer(host->serverName());
+    ASSERT_TRUE(socket->waitForConnected(5000));
+    FramedPeer peer(socket);
+
+    // Timed from when the stranger's bytes are on their way: what the host does with them.
+    const QByteArray bytes = row.bytes ? row.bytes() : QByteArray();
+    std::optional<QString> answer;
+    std::optional<QCoro::Task<QCborValue>> call;
+    switch (row.sends) {
+    case StrangerSends::Bytes:
+        socket->write(bytes);
+        break;
+    case StrangerSends::CallOtherThanHello:
+        call.emplace(peer.call(QStringLiteral("control"), kForgedLine, QCborMap()));
+        break;
+    case StrangerSends::Nothing:
+        ASSERT_TRUE(zq::test::waitUntil([&] { return clock->pending() == 1; })) << "the host takes the connection";
+        break;
+    }
+    QElapsedTimer elapsed;
+    elapsed.start();
+    std::optional<LoopStallMeter> stalls(std::in_place);
+    if (row.sends == StrangerSends::Nothing)
+        clock->advance(MultiWindowHost::helloTimeout);
+    if (call)
+        answer = expectError(std::move(*call));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return socket->state() == QLocalSocket::UnconnectedState; }, 20s))
+        << "the host closes the stranger's connection";
+    EXPECT_LT(elapsed.elapsed(), 5000) << "refused at once";
+    EXPECT_LT(stalls->longestMs(), 1000) << "the interface thread is never held for long";
+    stalls.reset();
+    if (row.sends == StrangerSends::CallOtherThanHello) {
+        EXPECT_TRUE(answer->contains(QStringLiteral("connection refused: the first call must be \"hello\"")))
+            << "a refused call gets an answer: " << answer->toStdString();
+    }
+
+    // Whatever it sent, one line, by its pid.
+    const QStringList lines = log.lines();
+    ASSERT_EQ(lines.size(), 1) << lines.mid(0, 5).join(QLatin1Char('\n')).toStdString();
+    const QString ownPid = QStringLiteral("pid %1").arg(QCoreApplication::applicationPid());
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("[MultiWindow] Refused connection: "))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(ownPid)) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(row.why)) << lines[0].toStdString();
+    EXPECT_LT(lines[0].size(), 300);
+    for (const QChar c : lines[0])
+        EXPECT_TRUE(c.isPrint()) << "a character the stranger chose, unescaped: U+" << std::hex << int(c.unicode());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MultiWindowStrangerTest,
+    ::testing::Values(StrangerRow { "AFrameOf16MOneByteItems", StrangerSends::Bytes, frameOfOneByteItems,
+                          QStringLiteral("before \"hello\": frame of %1 bytes exceeds the limit of %2")
+                              .arg(zq::mw::FrameReader::maxFrameSize - 8)
+                              .arg(MultiWindowHost::maxHelloSize) },
+        StrangerRow { "AHundredThousandFramesWithoutAnId", StrangerSends::Bytes, framesWithoutAnId,
+            QStringLiteral("before \"hello\": a frame of type \"\" is not a call") },
+        StrangerRow { "AFrameWhoseTypeWouldForgeALine", StrangerSends::Bytes, frameWhoseTypeWouldForgeALine,
+            QStringLiteral("before \"hello\": a frame of type \"x\\u{d}\\u{a}[MultiWindow] Window 1 is gone: ") },
+        StrangerRow { "ACallOtherThanHelloWhoseNameWouldForgeALine", StrangerSends::CallOtherThanHello, nullptr,
+            QStringLiteral("the first call must be \"hello\", not \"x\\u{d}\\u{a}[MultiWindow] Window 1 is gone: ") },
+        StrangerRow { "NothingWithinTheHelloTimeout", StrangerSends::Nothing, nullptr,
+            QStringLiteral("before \"hello\": it made no call within 5000 ms") }),
+    [](const ::testing::TestParamInfo<StrangerRow>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "multi_window/sub_window_runtime.h"
 #include "shared/services/window_service.h"
 
+#include "fake_multi_window_clock.h"
 #include "fake_window_service_clock.h"
 #include "handed_file.h"
 #include "stranger_listener.h"
@@ -18,6 +19,7 @@
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -25,11 +27,13 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -41,50 +45,6 @@ using namespace std::chrono_literals;
 // Which helper a child runs, and the folder where the helpers and the test hand each other files.
 const char* const kReconnectRoleEnv = "ZQ_MW_RECONNECT_TEST_ROLE";
 const char* const kReconnectFolderEnv = "ZQ_MW_RECONNECT_TEST_FOLDER";
-
-/// Time that moves only when the test moves it.
-class SteppedClock final : public zq::mw::MultiWindowClock {
-public:
-    std::chrono::milliseconds now() const override { return m_now; }
-    void callAfter(std::chrono::milliseconds delay, QObject* context, std::function<void()> callback) override
-    {
-        m_due.push_back({ m_now + delay, context, std::move(callback) });
-    }
-
-    /// Moves the time on, calling what falls due in the order of its due times.
-    void advance(std::chrono::milliseconds step)
-    {
-        m_now += step;
-        for (;;) {
-            auto next = m_due.end();
-            for (auto it = m_due.begin(); it != m_due.end(); ++it)
-                if (it->at <= m_now && (next == m_due.end() || it->at < next->at))
-                    next = it;
-            if (next == m_due.end())
-                return;
-            const Due due = *next;
-            m_due.erase(next);
-            if (due.context)
-                due.callback();
-        }
-    }
-    int pending() const
-    {
-        int n = 0;
-        for (const Due& due : m_due)
-            n += due.context ? 1 : 0;
-        return n;
-    }
-
-private:
-    struct Due {
-        std::chrono::milliseconds at;
-        QPointer<QObject> context;
-        std::function<void()> callback;
-    };
-    std::chrono::milliseconds m_now { 0 };
-    std::vector<Due> m_due;
-};
 
 QString reconnectRole() { return qEnvironmentVariable(kReconnectRoleEnv); }
 QString reconnectFile(const char* name)
@@ -169,24 +129,38 @@ TEST(MultiWindowReconnectHelper, Overlay)
 }
 
 // A child of few words: it says hello and ready by itself, hands its token to the test, and after its
-// connection breaks connects again only once the test hands it "again", then hands how that went. It answers
-// every call with the call's "arguments", and "received" with the states it got on its second connection.
+// connection breaks connects again only once the test hands it "again", hands "sent" once its hello is on the
+// way, then hands how that went. It answers every call with the call's "arguments", and "received" with the
+// calls it got on its second connection, in order, each as its method and what it carried ("updateState held",
+// "hide", "setFrame 1,2,3,4").
 struct WaiterConnection {
     std::unique_ptr<zq::mw::FramedPeer> peer;
     QCborArray received;
 };
+
+QString describeWaiterCall(const QString& method, const QCborValue& argument)
+{
+    if (method == QLatin1String("setFrame")) {
+        QStringList edges;
+        for (const char* key : { "left", "top", "width", "height" })
+            edges.append(QString::number(argument.toMap().value(QLatin1String(key)).toDouble()));
+        return method + QLatin1Char(' ') + edges.join(QLatin1Char(','));
+    }
+    const QCborValue arguments = argument.toMap().value(QStringLiteral("arguments"));
+    return arguments.isString() ? method + QLatin1Char(' ') + arguments.toString() : method;
+}
 
 QCoro::Task<QCborValue> answerAsWaiter(WaiterConnection* connection, QString method, QCborValue argument)
 {
     const QCborValue arguments = argument.toMap().value(QStringLiteral("arguments"));
     if (method == QLatin1String("received"))
         co_return QCborArray(connection->received); // a copy, as above
-    if (method == QLatin1String("updateState"))
-        connection->received.append(arguments);
+    connection->received.append(describeWaiterCall(method, argument));
     co_return arguments;
 }
 
-QCoro::Task<> connectAsWaiter(WaiterConnection* connection, QString token, bool* done, QString* outcome)
+QCoro::Task<> connectAsWaiter(
+    WaiterConnection* connection, QString token, const char* sentFile, bool* done, QString* outcome)
 {
     auto* socket = new QLocalSocket;
     socket->connectToServer(qEnvironmentVariable(zq::mw::MultiWindowHost::serverEnvVar));
@@ -195,10 +169,15 @@ QCoro::Task<> connectAsWaiter(WaiterConnection* connection, QString token, bool*
     connection->peer->setCallHandler([connection](QString, QString method, QCborValue argument) {
         return answerAsWaiter(connection, method, argument);
     });
+    // As a sub-window does: its hello is on its way when the call returns, whatever the host is doing.
+    connection->peer->setWritesAtOnce(true);
     QCborMap hello;
     hello.insert(QStringLiteral("token"), token);
+    auto answer = connection->peer->call(QStringLiteral("control"), QStringLiteral("hello"), hello);
+    if (sentFile)
+        zq::test::handFile(reconnectFile(sentFile), "sent");
     try {
-        co_await connection->peer->call(QStringLiteral("control"), QStringLiteral("hello"), hello);
+        co_await std::move(answer);
         *outcome = QStringLiteral("taken");
     } catch (const std::exception& e) {
         *outcome = QString::fromUtf8(e.what());
@@ -219,7 +198,7 @@ TEST(MultiWindowReconnectHelper, Waiter)
     WaiterConnection first;
     bool done = false;
     QString outcome;
-    zq::spawn(connectAsWaiter(&first, token, &done, &outcome), QStringLiteral("[Test]"));
+    zq::spawn(connectAsWaiter(&first, token, nullptr, &done, &outcome), QStringLiteral("[Test]"));
     ASSERT_TRUE(zq::test::waitUntil([&] { return done; }, 30s));
     ASSERT_EQ(outcome, QStringLiteral("taken"));
     zq::spawn(announceReady(first.peer.get()), QStringLiteral("[Test]"));
@@ -229,7 +208,7 @@ TEST(MultiWindowReconnectHelper, Waiter)
         return;
     WaiterConnection second;
     done = false;
-    zq::spawn(connectAsWaiter(&second, token, &done, &outcome), QStringLiteral("[Test]"));
+    zq::spawn(connectAsWaiter(&second, token, "sent", &done, &outcome), QStringLiteral("[Test]"));
     ASSERT_TRUE(zq::test::waitUntil([&] { return done; }, 30s));
     zq::test::handFile(reconnectFile("outcome"), outcome.toUtf8());
     zq::test::waitUntil([&] { return !second.peer->isConnected(); }, 60s);
@@ -248,6 +227,23 @@ protected:
     }
 
     QString ownPid() const { return QString::number(QCoreApplication::applicationPid()); }
+
+    /// A Waiter window on `clock`, sent the state "shown", whose connection the host has broken: the host waits
+    /// for it to connect again, which it does once handed "again".
+    void startWaiterInItsGap(const std::shared_ptr<zq::FakeMultiWindowClock>& clock, int* id)
+    {
+        host->setClock(clock);
+        ReconnectHelpers helpers(*host, "Waiter", folder.path());
+        *id = zq::test::await(
+            client->createWindow(QStringLiteral("{}"), zq::test::framelessOptions(0, 0, 200, 100)), 60s)
+                  .windowId();
+        ASSERT_FALSE(zq::test::takeHandedFile(folder.filePath(QStringLiteral("token"))).isEmpty());
+        zq::test::await(client->invokeMethod(*id, QStringLiteral("updateState"), QStringLiteral("shown")));
+        const zq::test::LogCapture log;
+        host->breakConnection(*id);
+        ASSERT_TRUE(zq::test::waitUntil(
+            [&] { return log.contains(QStringLiteral("Window %1 may connect again within 5000 ms").arg(*id)); }, 30s));
+    }
 
     QTemporaryDir folder;
     QWidget mainWindow;
@@ -338,7 +334,7 @@ class MultiWindowGraceTest : public MultiWindowReconnectTest, public ::testing::
 TEST_P(MultiWindowGraceTest, AWindowWaitingToConnectAgainRefusesStrangersAndIsGoneAfterTheGrace)
 {
     const GraceRow& row = GetParam();
-    auto clock = std::make_shared<SteppedClock>();
+    auto clock = std::make_shared<zq::FakeMultiWindowClock>();
     host->setClock(clock);
     ReconnectHelpers helpers(*host, "Waiter", folder.path());
     const int id
@@ -393,7 +389,7 @@ TEST_P(MultiWindowGraceTest, AWindowWaitingToConnectAgainRefusesStrangersAndIsGo
         ASSERT_TRUE(zq::test::waitUntil([&] { return heldDone; }, 30s));
         EXPECT_EQ(heldAnswer, QCborValue(QStringLiteral("held"))) << heldError.value_or(QString()).toStdString();
         EXPECT_EQ(zq::test::await(client->invokeMethod(id, QStringLiteral("received"))).toArray(),
-            QCborArray { QStringLiteral("held") })
+            QCborArray { QStringLiteral("updateState held") })
             << "the state held in the gap, once: it is newer than the one sent before the break";
         clock->advance(1h);
         EXPECT_EQ(zq::test::await(client->getAllSubWindowIds()), QList<int> { id });
@@ -414,6 +410,127 @@ TEST_P(MultiWindowGraceTest, AWindowWaitingToConnectAgainRefusesStrangersAndIsGo
 INSTANTIATE_TEST_SUITE_P(Rows, MultiWindowGraceTest,
     ::testing::Values(GraceRow { "ComesBackAfterAStrangerWasRefused", true }, GraceRow { "NeverComesBack", false }),
     [](const ::testing::TestParamInfo<GraceRow>& info) { return std::string(info.param.name); });
+
+// One call of the main window to a window, spelt as the Waiter reports what it received.
+QCoro::Task<QCborValue> callOfTheMainWindow(zq::mw::MultiWindowClient client, int id, QString call)
+{
+    const QString method = call.section(QLatin1Char(' '), 0, 0);
+    const QString carried = call.section(QLatin1Char(' '), 1);
+    const auto window = client.controller(id);
+    if (method == QLatin1String("show")) {
+        co_await window.show();
+    } else if (method == QLatin1String("hide")) {
+        co_await window.hide();
+    } else if (method == QLatin1String("setFrame")) {
+        const QStringList edges = carried.split(QLatin1Char(','));
+        co_await window.setFrame(zq::OverlayFrame::fromLTWH(edges.value(0).toDouble(), edges.value(1).toDouble(),
+            edges.value(2).toDouble(), edges.value(3).toDouble()));
+    } else {
+        co_return co_await client.invokeMethod(id, method, carried);
+    }
+    co_return QCborValue(nullptr);
+}
+
+struct CallOutcome {
+    bool done = false;
+    std::optional<QString> error;
+};
+
+QCoro::Task<> recordOutcome(QCoro::Task<QCborValue> call, CallOutcome* outcome)
+{
+    try {
+        co_await std::move(call);
+    } catch (const std::exception& e) {
+        outcome->error = QString::fromUtf8(e.what());
+    }
+    outcome->done = true;
+}
+
+struct HeldCallsRow {
+    const char* name;
+    QStringList calls;
+    /// What the window gets once it is back: the last state sent again unless a state was held, then the calls.
+    QStringList received;
+};
+
+void PrintTo(const HeldCallsRow& row, std::ostream* os) { *os << row.name; }
+
+class MultiWindowHeldCallsTest : public MultiWindowReconnectTest,
+                                 public ::testing::WithParamInterface<HeldCallsRow> { };
+
+TEST_P(MultiWindowHeldCallsTest, CallsMadeWhileAWindowIsAwayWaitAndReachItInOrderOnceItIsBack)
+{
+    const HeldCallsRow& row = GetParam();
+    auto clock = std::make_shared<zq::FakeMultiWindowClock>();
+    int id = -1;
+    ASSERT_NO_FATAL_FAILURE(startWaiterInItsGap(clock, &id));
+    std::vector<CallOutcome> outcomes(size_t(row.calls.size()));
+    for (qsizetype i = 0; i < row.calls.size(); ++i)
+        zq::spawn(recordOutcome(callOfTheMainWindow(*client, id, row.calls[i]), &outcomes[size_t(i)]),
+            QStringLiteral("[Test]"));
+    clock->advance(zq::mw::MultiWindowHost::reconnectGrace - 1ms);
+    for (const CallOutcome& outcome : outcomes)
+        EXPECT_FALSE(outcome.done) << "a call made while the window is away waits for it: "
+                                   << outcome.error.value_or(QString()).toStdString();
+
+    zq::test::handFile(folder.filePath(QStringLiteral("again")), "go");
+    EXPECT_EQ(zq::test::takeHandedFile(folder.filePath(QStringLiteral("outcome"))), QByteArray("taken"));
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] { return std::all_of(outcomes.begin(), outcomes.end(), [](const CallOutcome& o) { return o.done; }); },
+        30s));
+    for (qsizetype i = 0; i < row.calls.size(); ++i)
+        EXPECT_FALSE(outcomes[size_t(i)].error.has_value())
+            << row.calls[i].toStdString() << ": " << outcomes[size_t(i)].error.value_or(QString()).toStdString();
+    EXPECT_EQ(
+        zq::test::await(client->invokeMethod(id, QStringLiteral("received"))).toVariant().toStringList(), row.received);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MultiWindowHeldCallsTest,
+    ::testing::Values(
+        HeldCallsRow { "TwoStates", { QStringLiteral("updateState one"), QStringLiteral("updateState two") },
+            { QStringLiteral("updateState one"), QStringLiteral("updateState two") } },
+        HeldCallsRow { "HideThenShow", { QStringLiteral("hide"), QStringLiteral("show") },
+            { QStringLiteral("updateState shown"), QStringLiteral("hide"), QStringLiteral("show") } },
+        HeldCallsRow { "AFrameThenShowThenHide",
+            { QStringLiteral("setFrame 10,20,300,100"), QStringLiteral("show"), QStringLiteral("hide") },
+            { QStringLiteral("updateState shown"), QStringLiteral("setFrame 10,20,300,100"), QStringLiteral("show"),
+                QStringLiteral("hide") } }),
+    [](const ::testing::TestParamInfo<HeldCallsRow>& info) { return std::string(info.param.name); });
+
+// The child says hello within the grace period, but this side's loop is held up until the period is over: the
+// hello that waits unread counts, and the window is kept.
+TEST_F(MultiWindowReconnectTest, AHelloThatWaitsUnreadWhileTheHostIsHeldUpKeepsTheWindow)
+{
+    auto clock = std::make_shared<zq::FakeMultiWindowClock>();
+    int id = -1;
+    ASSERT_NO_FATAL_FAILURE(startWaiterInItsGap(clock, &id));
+    const qint64 pid = host->processId(id).value_or(0);
+    QSignalSpy gone(host.get(), &zq::mw::MultiWindowHost::subWindowGone);
+    const zq::test::LogCapture log;
+    CallOutcome held;
+    zq::spawn(recordOutcome(client->invokeMethod(id, QStringLiteral("updateState"), QStringLiteral("held")), &held),
+        QStringLiteral("[Test]"));
+
+    zq::test::handFile(folder.filePath(QStringLiteral("again")), "go");
+    // From here until the grace period is over, this process's event loop does not run.
+    const QString sent = folder.filePath(QStringLiteral("sent"));
+    QDeadlineTimer deadline(30s);
+    while (!QFile::exists(sent) && !deadline.hasExpired())
+        QThread::msleep(10);
+    ASSERT_TRUE(QFile::exists(sent)) << "the child never said hello";
+    clock->advance(zq::mw::MultiWindowHost::reconnectGrace);
+
+    EXPECT_EQ(gone.count(), 0) << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(zq::test::takeHandedFile(folder.filePath(QStringLiteral("outcome"))), QByteArray("taken"));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return held.done; }, 30s));
+    EXPECT_FALSE(held.error.has_value()) << held.error.value_or(QString()).toStdString();
+    EXPECT_EQ(zq::test::await(client->invokeMethod(id, QStringLiteral("received"))).toVariant().toStringList(),
+        QStringList { QStringLiteral("updateState held") });
+    EXPECT_EQ(zq::test::await(client->getAllSubWindowIds()), QList<int> { id });
+    EXPECT_EQ(host->processId(id), pid);
+    EXPECT_TRUE(log.contains(QStringLiteral("[MultiWindow] Window %1 connected again").arg(id)));
+    EXPECT_FALSE(log.contains(QStringLiteral("is gone")));
+}
 
 // A host of this process's own making for a sub-window runtime in this process: it answers hello with window 7
 // and "ready", keeps the calls it gets, and answers every hello after the first only when the test opens `gate`
@@ -527,7 +644,7 @@ TEST_P(SubWindowReconnectTest, ASubWindowConnectsAgainWithItsTokenOrEndsWhenItCa
     StandInHost standIn;
     const QString hostPath = standIn.serverName();
     std::optional<HostInTheEnvironment> environment(std::in_place, hostPath, "token-7");
-    auto clock = std::make_shared<SteppedClock>();
+    auto clock = std::make_shared<zq::FakeMultiWindowClock>();
     zq::mw::SubWindowRuntime runtime;
     runtime.setClock(clock);
     bool finished = false;
