@@ -1,6 +1,7 @@
 #include "multi_window/framed_peer.h"
 
 #include "core/utils/log.h"
+#include "multi_window/host_protocol.h"
 #include "multi_window/multi_window_error.h"
 #include "multi_window/socket_break.h"
 
@@ -8,18 +9,6 @@
 #include <QPointer>
 
 namespace zq::mw {
-
-namespace {
-    const QString kType = QStringLiteral("type");
-    const QString kId = QStringLiteral("id");
-    const QString kChannel = QStringLiteral("channel");
-    const QString kMethod = QStringLiteral("method");
-    const QString kArgument = QStringLiteral("argument");
-    const QString kValue = QStringLiteral("value");
-    const QString kError = QStringLiteral("error");
-    const QString kCall = QStringLiteral("call");
-    const QString kReply = QStringLiteral("reply");
-}
 
 QString quotedPeerText(QStringView text, qsizetype maxCharacters)
 {
@@ -102,11 +91,11 @@ QCoro::Task<QCborValue> FramedPeer::call(
         const qint64 id = m_nextId++;
         m_pending.emplace(id, waiter);
         QCborMap frame;
-        frame.insert(kType, kCall);
-        frame.insert(kId, id);
-        frame.insert(kChannel, channel);
-        frame.insert(kMethod, method);
-        frame.insert(kArgument, argument);
+        frame.insert(FrameKey::type, FrameType::call);
+        frame.insert(FrameKey::id, id);
+        frame.insert(FrameKey::channel, channel);
+        frame.insert(FrameKey::method, method);
+        frame.insert(FrameKey::argument, argument);
         send(frame);
     }
     // The waiter, not this peer, is what the caller's coroutine holds across the wait.
@@ -253,27 +242,27 @@ void FramedPeer::failPending(const QString& error)
 
 void FramedPeer::handleFrame(const QCborMap& frame)
 {
-    const QString type = frame.value(kType).toString();
-    const QCborValue idValue = frame.value(kId);
+    const QString type = frame.value(FrameKey::type).toString();
+    const QCborValue idValue = frame.value(FrameKey::id);
     if (!idValue.isInteger()) {
         logLine(QStringLiteral("[MultiWindow] Ignoring a frame without an id"));
         return;
     }
     const qint64 id = idValue.toInteger();
-    if (type == kReply) {
+    if (type == FrameType::reply) {
         auto it = m_pending.find(id);
         if (it == m_pending.end())
             return; // answer to a call that already timed out
         auto waiter = it->second;
         m_pending.erase(it);
-        const QCborValue error = frame.value(kError);
+        const QCborValue error = frame.value(FrameKey::error);
         if (error.isString())
             waiter->fail(error.toString());
         else
-            waiter->settle(frame.value(kValue));
+            waiter->settle(frame.value(FrameKey::value));
         return;
     }
-    if (type == kCall) {
+    if (type == FrameType::call) {
         dispatchCall(id, frame);
         return;
     }
@@ -286,12 +275,12 @@ void FramedPeer::handleUntrustedFrame(const QCborMap& frame)
         refuse(QStringLiteral("a second frame came before its first call was answered"));
         return;
     }
-    const QString type = frame.value(kType).toString();
-    if (type != kCall) {
+    const QString type = frame.value(FrameKey::type).toString();
+    if (type != FrameType::call) {
         refuse(QStringLiteral("a frame of type %1 is not a call").arg(quotedPeerText(type)));
         return;
     }
-    const QCborValue id = frame.value(kId);
+    const QCborValue id = frame.value(FrameKey::id);
     if (!id.isInteger()) {
         refuse(QStringLiteral("a call without an id"));
         return;
@@ -302,8 +291,8 @@ void FramedPeer::handleUntrustedFrame(const QCborMap& frame)
 
 void FramedPeer::dispatchCall(qint64 id, const QCborMap& frame)
 {
-    const QCborValue method = frame.value(kMethod);
-    const QCborValue channel = frame.value(kChannel);
+    const QCborValue method = frame.value(FrameKey::method);
+    const QCborValue channel = frame.value(FrameKey::channel);
     if (!method.isString() || !channel.isString()) {
         if (m_untrusted)
             Q_EMIT refused(QStringLiteral("a call without a channel or method"));
@@ -314,8 +303,8 @@ void FramedPeer::dispatchCall(qint64 id, const QCborMap& frame)
         sendReply(id, {}, QStringLiteral("no handler for calls on this connection"));
         return;
     }
-    auto running = answer(
-        QPointer<FramedPeer>(this), m_handler, id, channel.toString(), method.toString(), frame.value(kArgument));
+    auto running = answer(QPointer<FramedPeer>(this), m_handler, id, channel.toString(), method.toString(),
+        frame.value(FrameKey::argument));
     Q_UNUSED(running);
 }
 
@@ -338,12 +327,12 @@ void FramedPeer::sendReply(qint64 id, const QCborValue& value, const QString& er
     if (!isConnected())
         return;
     QCborMap frame;
-    frame.insert(kType, kReply);
-    frame.insert(kId, id);
+    frame.insert(FrameKey::type, FrameType::reply);
+    frame.insert(FrameKey::id, id);
     if (error.isNull())
-        frame.insert(kValue, value);
+        frame.insert(FrameKey::value, value);
     else
-        frame.insert(kError, error.isEmpty() ? QStringLiteral("unknown error") : error);
+        frame.insert(FrameKey::error, error.isEmpty() ? QStringLiteral("unknown error") : error);
     send(frame);
     // An untrusted side gets the answer to its one call, and nothing more.
     if (m_closeAfterReply || m_untrusted) {

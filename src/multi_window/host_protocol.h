@@ -49,4 +49,21 @@ namespace HostKey {
     inline constexpr QLatin1StringView fromWindowId { "fromWindowId" };
 }
 
+/// The framing's own keys: every frame is a CBOR map {type: "call", id, channel, method, argument} or
+/// {type: "reply", id, value} / {type: "reply", id, error (a text)}, the reply carrying its call's id.
+namespace FrameKey {
+    inline constexpr QLatin1StringView type { "type" };
+    inline constexpr QLatin1StringView id { "id" };
+    inline constexpr QLatin1StringView channel { "channel" };
+    inline constexpr QLatin1StringView method { "method" };
+    inline constexpr QLatin1StringView argument { "argument" };
+    inline constexpr QLatin1StringView value { "value" };
+    inline constexpr QLatin1StringView error { "error" };
+}
+
+namespace FrameType {
+    inline constexpr QLatin1StringView call { "call" };
+    inline constexpr QLatin1StringView reply { "reply" };
+}
+
 } // namespace zq::mw

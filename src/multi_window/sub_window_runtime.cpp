@@ -283,7 +283,7 @@ QCoro::Task<QCborValue> SubWindowRuntime::onControl(QString method, QCborValue a
         m_window->show();
     } else if (method == HostCall::hide) {
         m_window->hide();
-    } else if (method == QLatin1String("close")) {
+    } else if (method == HostCall::close) {
         m_closedByHost = true;
         m_transport->windowClosed();
         m_window->hide();
