@@ -1,7 +1,9 @@
 // Widgets are in zq::ui, and what is not a widget is there only beside the widgets it serves.
+#include "source_scan.h"
+
 #include <gtest/gtest.h>
 
-#include <QDirIterator>
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
@@ -9,44 +11,140 @@
 
 namespace {
 
-struct DeclaredClass {
-    QString file; // relative to src/
-    QString ns;
-    QStringList bases; // unqualified names
+using zq::test::SourceText;
+
+struct ClassDefinition {
+    QString file;
+    int line;
+    QString name;
+    QString ns; // the named namespaces around it ("zq::ui"); anonymous ones add nothing
+    QStringList bases; // unqualified names, template arguments dropped
 };
 
-/// Every class or struct defined at namespace scope in a header below src/, by name.
-QMap<QString, DeclaredClass> declaredClasses()
+/// The unqualified names of a base list ("public QObject, private ui::Row<int>" -> QObject, Row).
+QStringList baseNames(const QString& list)
 {
-    static const QRegularExpression block(QStringLiteral("^namespace ([\\w:]+) \\{\\n(.*?)^\\} // namespace \\1$"),
-        QRegularExpression::MultilineOption | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression definition(
-        QStringLiteral("^(?:class|struct) (\\w+)(?: final)?\\s*(?::\\s*([^{;\\n]+))?\\{"),
-        QRegularExpression::MultilineOption);
-    QMap<QString, DeclaredClass> out;
-    const QString root = QStringLiteral(ZQ_SOURCE_DIR "/src/");
-    QDirIterator it(root, { QStringLiteral("*.h") }, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+    static const QRegularExpression keywords(QStringLiteral("\\b(public|protected|private|virtual)\\b"));
+    QString flat = list;
+    // Template arguments, nested ones first, so that their commas do not split the list.
+    static const QRegularExpression arguments(QStringLiteral("<[^<>]*>"));
+    while (flat.contains(arguments))
+        flat.remove(arguments);
+    QStringList out;
+    for (QString base : flat.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        base.remove(keywords);
+        base = base.trimmed().section(QStringLiteral("::"), -1).trimmed();
+        if (!base.isEmpty())
+            out.append(base);
+    }
+    return out;
+}
+
+/// Every class or struct a source defines, at any depth (in a namespace, a class, a function), with the
+/// namespace it is in: the braces are walked, however a block is closed or a declaration wrapped.
+QList<ClassDefinition> classDefinitions(const SourceText& source)
+{
+    static const QRegularExpression namespaceHead(QStringLiteral("(?:^|[\\s;])(?:inline )?namespace(?: ([\\w:]+))?$"));
+    static const QRegularExpression linkageHead(QStringLiteral("(?:^|\\s)extern \"\"$"));
+    static const QRegularExpression classHead(QStringLiteral("(?:^|[\\s:;>)])(?<!enum )(?:class|struct) "
+                                                             "(?:\\[\\[[^\\]]*\\]\\] )*([\\w:]+)(?: final)?"
+                                                             "(?: ?:(?!:) ?([^{};()]*?))? ?$"));
+    struct Scope {
+        bool isNamespace;
+        QString name;
+    };
+    const QString code = zq::test::codeOnly(source.text);
+    QList<Scope> scopes;
+    QList<ClassDefinition> out;
+    qsizetype headStart = 0;
+    const auto atNamespaceScope = [&] { return scopes.isEmpty() || scopes.last().isNamespace; };
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (c == QLatin1Char(';') || c == QLatin1Char('}')) {
+            if (c == QLatin1Char('}') && !scopes.isEmpty())
+                scopes.removeLast();
+            headStart = i + 1;
             continue;
-        const QString text = QString::fromUtf8(file.readAll());
-        for (auto b = block.globalMatch(text); b.hasNext();) {
-            const auto found = b.next();
-            for (auto d = definition.globalMatch(found.captured(2)); d.hasNext();) {
-                const auto m = d.next();
-                QStringList bases;
-                for (const QString& base : m.captured(2).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-                    QString name = base.trimmed().section(QLatin1Char(' '), -1);
-                    name = name.section(QLatin1String("::"), -1).section(QLatin1Char('<'), 0, 0);
-                    bases.append(name);
+        }
+        if (c != QLatin1Char('{'))
+            continue;
+        const QString head = code.mid(headStart, i - headStart).simplified();
+        headStart = i + 1;
+        if (atNamespaceScope()) {
+            if (const auto m = namespaceHead.match(head); m.hasMatch()) {
+                scopes.append({ true, m.captured(1) });
+                continue;
+            }
+            if (linkageHead.match(head).hasMatch()) {
+                scopes.append({ true, QString() });
+                continue;
+            }
+        }
+        if (const auto m = classHead.match(head); m.hasMatch()) {
+            QStringList names;
+            for (const Scope& scope : scopes) {
+                if (scope.isNamespace && !scope.name.isEmpty())
+                    names.append(scope.name);
+            }
+            out.append({ source.path, zq::test::lineOf(code, i), m.captured(1).section(QStringLiteral("::"), -1),
+                names.join(QStringLiteral("::")), baseNames(m.captured(2)) });
+        }
+        scopes.append({ false, QString() });
+    }
+    return out;
+}
+
+/// Qt's classes by name with their bases, from the headers of every Qt module installed beside QtWidgets.
+const QMap<QString, QStringList>& qtClassBases()
+{
+    static const QMap<QString, QStringList> bases = [] {
+        static const QRegularExpression exported(
+            QStringLiteral("^class Q_\\w+_EXPORT (Q\\w+)(?:\\s+final)?\\s*:\\s*([^{;]*)"),
+            QRegularExpression::MultilineOption);
+        QMap<QString, QStringList> out;
+        const QDir headers(QStringLiteral(ZQ_QT_HEADERS_DIR));
+        for (const QString& module : headers.entryList({ QStringLiteral("Qt*") }, QDir::Dirs)) {
+            const QDir folder(headers.filePath(module));
+            for (const QString& name : folder.entryList({ QStringLiteral("q*.h") }, QDir::Files)) {
+                QFile file(folder.filePath(name));
+                if (!file.open(QIODevice::ReadOnly))
+                    continue;
+                const QByteArray bytes = file.readAll();
+                if (!bytes.contains("_EXPORT"))
+                    continue;
+                for (auto m = exported.globalMatch(QString::fromUtf8(bytes)); m.hasNext();) {
+                    const auto found = m.next();
+                    out.insert(found.captured(1), baseNames(found.captured(2)));
                 }
-                out.insert(m.captured(1), { path.mid(root.size()), found.captured(1), bases });
+            }
+        }
+        return out;
+    }();
+    return bases;
+}
+
+/// The names of the classes that derive from QWidget, directly or through others, Qt's and the sources' own.
+QSet<QString> widgetClasses(const QList<ClassDefinition>& classes)
+{
+    QMap<QString, QStringList> bases = qtClassBases();
+    for (const ClassDefinition& c : classes)
+        bases[c.name].append(c.bases);
+    QSet<QString> widgets = { QStringLiteral("QWidget") };
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (auto c = bases.cbegin(); c != bases.cend(); ++c) {
+            if (widgets.contains(c.key()))
+                continue;
+            for (const QString& base : c.value()) {
+                if (widgets.contains(base)) {
+                    widgets.insert(c.key());
+                    grew = true;
+                    break;
+                }
             }
         }
     }
-    return out;
+    return widgets;
 }
 
 bool isViewFolder(const QString& file)
@@ -60,46 +158,102 @@ bool isViewFolder(const QString& file)
     return file.contains(QLatin1String("/presentation/widgets/"));
 }
 
+struct NamespaceCheck {
+    QStringList breaches;
+    int widgets = 0;
+};
+
+/// Each widget of the sources (paths below src/) outside zq::ui, and each class in zq::ui that is no widget
+/// outside the views' folders.
+NamespaceCheck checkNamespaces(const QList<SourceText>& sources)
+{
+    QList<ClassDefinition> classes;
+    for (const SourceText& source : sources)
+        classes.append(classDefinitions(source));
+    const QSet<QString> widgets = widgetClasses(classes);
+    NamespaceCheck check;
+    for (const ClassDefinition& c : classes) {
+        const QString where = c.file + QLatin1Char(':') + QString::number(c.line) + QStringLiteral(": ");
+        if (widgets.contains(c.name)) {
+            ++check.widgets;
+            if (c.ns != QLatin1String("zq::ui"))
+                check.breaches.append(
+                    where + QStringLiteral("the widget ") + c.name + QStringLiteral(" is in \"") + c.ns + '"');
+        } else if (c.ns == QLatin1String("zq::ui") && !isViewFolder(c.file)) {
+            check.breaches.append(
+                where + c.name + QStringLiteral(" is no widget, in zq::ui outside the views' folders"));
+        }
+    }
+    return check;
+}
+
+TEST(NamespaceRule, QtsWidgetClassesComeFromItsHeaders)
+{
+    const QSet<QString> widgets = widgetClasses({});
+    for (const char* name :
+        { "QFrame", "QSplitter", "QFileDialog", "QMainWindow", "QAbstractScrollArea", "QSvgWidget" })
+        EXPECT_TRUE(widgets.contains(QString::fromLatin1(name))) << name << " under " << ZQ_QT_HEADERS_DIR;
+    for (const char* name : { "QObject", "QLayout", "QWindow", "QAction" })
+        EXPECT_FALSE(widgets.contains(QString::fromLatin1(name))) << name;
+}
+
+TEST(NamespaceRule, EachPlantedBreachIsFound)
+{
+    const struct {
+        const char* name;
+        const char* path;
+        const char* source;
+        QStringList expected; // the classes found in breach
+    } rows[] = {
+        { "a widget in the global namespace", "features/timer/presentation/widgets/panel.h",
+            "#pragma once\nclass Panel : public QWidget {\n    Q_OBJECT\n};\n", { "Panel" } },
+        { "a Qt base no list names", "features/diagrams/presentation/widgets/split.h",
+            "namespace zq {\n\nclass Split : public QSplitter {\n};\n\n} // namespace zq\n", { "Split" } },
+        { "declared in a source", "features/library/presentation/library_dialogs.cpp",
+            "namespace zq {\nnamespace {\n    class SaveDialog final : public QFileDialog {\n    public:\n        "
+            "using QFileDialog::QFileDialog;\n    };\n}\n}\n",
+            { "SaveDialog" } },
+        { "a base list wrapped onto the next line", "shared/widgets/wide.h",
+            "namespace zq {\nclass Wide\n    : public QObject\n    , public QLabel {\n};\n}\n", { "Wide" } },
+        { "a block closed without its comment", "app/frame.h",
+            "namespace zq::ui {\n}\nnamespace zq {\nclass Frame : public QFrame {\n};\n}\n", { "Frame" } },
+        { "through one of our widgets", "shared/widgets/chip.h",
+            "namespace zq::ui {\nclass Chip : public QPushButton { };\n}\nnamespace zq {\nclass BigChip : public "
+            "ui::Chip { };\n}\n",
+            { "BigChip" } },
+        { "a template", "shared/widgets/holder.h",
+            "namespace zq {\ntemplate <typename T, int N = 2>\nclass Holder : public QWidget { T t; };\n}\n",
+            { "Holder" } },
+        { "a widget local to a function", "app/startup.cpp", "void run()\n{\n    struct Splash : QLabel {\n    };\n}\n",
+            { "Splash" } },
+        { "no widget in zq::ui outside the views", "features/timer/data/timer_rows.h",
+            "namespace zq { namespace ui {\nstruct TimerRow {\n    int seconds;\n};\n} }\n", { "TimerRow" } },
+        { "none of these", "features/timer/presentation/widgets/timer_view.h",
+            "// class Commented : public QWidget { };\nnamespace zq {\nclass TimerNotifier : public QObject {\n    "
+            "const char* text = \"class Quoted : public QWidget {\";\n};\nenum class Mode : int { A };\nnamespace "
+            "ui {\nclass TimerView\n    : public QWidget {\n    struct Cell { };\n};\n}\n}\n",
+            {} },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const NamespaceCheck check
+            = checkNamespaces({ { QString::fromLatin1(row.path), QString::fromUtf8(row.source) } });
+        QStringList found;
+        for (const QString& breach : check.breaches) {
+            static const QRegularExpression named(QStringLiteral("(?:the widget (\\w+) is in|: (\\w+) is no widget)"));
+            const auto m = named.match(breach);
+            found.append(m.captured(1) + m.captured(2));
+        }
+        EXPECT_EQ(found, row.expected) << check.breaches.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 TEST(NamespaceRule, WidgetsAreInUiAndUiHoldsOnlyWhatServesThem)
 {
-    const QMap<QString, DeclaredClass> classes = declaredClasses();
-    ASSERT_TRUE(classes.contains(QStringLiteral("WindowService"))) << "no classes found";
-    // Qt's widget classes the tree derives from; ours follow from them.
-    QSet<QString> widgets = { QStringLiteral("QWidget"), QStringLiteral("QFrame"), QStringLiteral("QLabel"),
-        QStringLiteral("QAbstractButton"), QStringLiteral("QPushButton"), QStringLiteral("QToolButton"),
-        QStringLiteral("QLineEdit"), QStringLiteral("QPlainTextEdit"), QStringLiteral("QTextEdit"),
-        QStringLiteral("QAbstractScrollArea"), QStringLiteral("QScrollArea"), QStringLiteral("QDialog"),
-        QStringLiteral("QTabBar"), QStringLiteral("QListView"), QStringLiteral("QListWidget"),
-        QStringLiteral("QComboBox"), QStringLiteral("QAbstractSlider"), QStringLiteral("QSlider"),
-        QStringLiteral("QCheckBox"), QStringLiteral("QStackedWidget"), QStringLiteral("QMainWindow"),
-        QStringLiteral("QMenu"), QStringLiteral("QSizeGrip") };
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (auto c = classes.cbegin(); c != classes.cend(); ++c) {
-            if (widgets.contains(c.key()))
-                continue;
-            for (const QString& base : c->bases) {
-                if (widgets.contains(base)) {
-                    widgets.insert(c.key());
-                    grew = true;
-                    break;
-                }
-            }
-        }
-    }
-    int seen = 0;
-    for (auto c = classes.cbegin(); c != classes.cend(); ++c) {
-        const bool widget = widgets.contains(c.key());
-        seen += widget;
-        if (widget) {
-            EXPECT_EQ(c->ns, QStringLiteral("zq::ui")) << c->file.toStdString() << ": the widget "
-                                                       << c.key().toStdString() << " is in " << c->ns.toStdString();
-        } else if (c->ns == QLatin1String("zq::ui")) {
-            EXPECT_TRUE(isViewFolder(c->file)) << c->file.toStdString() << ": " << c.key().toStdString()
-                                               << " is no widget, in zq::ui outside the views' folders";
-        }
-    }
-    EXPECT_GT(seen, 50) << "too few widgets found: the scan no longer reads the headers";
+    const NamespaceCheck check = checkNamespaces(zq::test::sourcesBelow(zq::test::sourceRoot()));
+    for (const QString& breach : check.breaches)
+        ADD_FAILURE() << "src/" << breach.toStdString();
+    EXPECT_GT(check.widgets, 50) << "too few widgets found: the scan no longer reads the sources";
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "shared/widgets/app_loading.h"
 
+#include "shared/theme/zelqorin_theme.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -59,4 +61,3 @@ void AppLoading::hideEvent(QHideEvent* event)
 } // namespace zq::ui
 
 #include "moc_app_loading.cpp"
-#include "shared/theme/zelqorin_theme.h"

@@ -359,6 +359,27 @@ TEST_F(FavoritesAndSettings, ARecordedHideAllShortcutReplacesTheDefaultAndIsStor
     EXPECT_EQ(storedSetting(QStringLiteral("hotkey_hideAll")), recorded.serialize());
 }
 
+// Past the letters the recorder names the physical key, from the X server's keycodes: Shift+1 is "1", though
+// the key it gives is "!", which has no name of its own.
+TEST_F(FavoritesAndSettings, ARecordedDigitIsThePhysicalKeyWhateverShiftMakesOfIt)
+{
+    if (runPhases({ QStringLiteral("record digit") }))
+        return;
+    const zq::HotkeyBinding recorded(true, true, false, QStringLiteral("1"));
+    const QString action = zq::HotkeyBinding::hideAllAction();
+
+    start();
+    auto& bindings = registry.get<zq::HotkeyBindingsNotifier>();
+    ASSERT_TRUE(openTab(settingsTabIndex));
+    auto* recorder = child<zq::ui::HotkeyRecorderWidget>(action.toLatin1().constData());
+    ASSERT_TRUE(recorder);
+    ASSERT_TRUE(startRecording(recorder)) << "a click on the chip did not start recording";
+    EXPECT_TRUE(zq::test::pressUntil(input, zq::test::keysymsOf(recorded), [&] {
+        return bindings.state().value(action) == std::optional(recorded);
+    })) << "ctrl+shift+1 was not recorded as such";
+    EXPECT_FALSE(recorder->isRecording());
+}
+
 // The recorder stops the shortcut service while it records and starts it again with the new combination
 // still held: that press began before the service looked and must leave the overlay alone; a new one hides
 // it. On the poll, which reads the keys as they are at its start.

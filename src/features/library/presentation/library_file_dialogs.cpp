@@ -12,27 +12,33 @@
 
 namespace zq {
 
-namespace {
+namespace ui {
+    namespace {
 
-    /// The system's dialog adds the default suffix to a name typed without an extension and asks about
-    /// that file. A name with another extension gets the exchange file's one here, before the dialog's own
-    /// accept step: where the toolkit's own dialog stands in for a missing system one, its overwrite
-    /// question then asks about the file that will really be written.
-    class LibrarySaveDialog final : public QFileDialog {
-    public:
-        using QFileDialog::QFileDialog;
+        /// The system's dialog adds the default suffix to a name typed without an extension and asks about
+        /// that file. A name with another extension gets the exchange file's one here, before the dialog's own
+        /// accept step: where the toolkit's own dialog stands in for a missing system one, its overwrite
+        /// question then asks about the file that will really be written.
+        class LibrarySaveDialog final : public QFileDialog {
+        public:
+            using QFileDialog::QFileDialog;
 
-        void accept() override
-        {
-            const QStringList chosen = selectedFiles();
-            if (chosen.size() == 1) {
-                const QString path = LibraryTransferService::withExtension(chosen.first());
-                if (path != chosen.first())
-                    selectFile(path);
+            void accept() override
+            {
+                const QStringList chosen = selectedFiles();
+                if (chosen.size() == 1) {
+                    const QString path = LibraryTransferService::withExtension(chosen.first());
+                    if (path != chosen.first())
+                        selectFile(path);
+                }
+                QFileDialog::accept();
             }
-            QFileDialog::accept();
-        }
-    };
+        };
+
+    } // namespace
+} // namespace ui
+
+namespace {
 
     /// "Zelqorin (*.zelqorin)"
     QString nameFilter(const QString& label, const QStringList& extensions)
@@ -77,7 +83,7 @@ namespace {
         QCoro::Task<std::optional<QString>> chooseSavePath(
             QWidget* parent, QString suggestedName, QString filterLabel, QStringList extensions) override
         {
-            auto* dialog = new LibrarySaveDialog(parent);
+            auto* dialog = new ui::LibrarySaveDialog(parent);
             dialog->setObjectName(QStringLiteral("librarySaveDialog"));
             dialog->setAcceptMode(QFileDialog::AcceptSave);
             dialog->setFileMode(QFileDialog::AnyFile);

@@ -181,7 +181,7 @@ TEST_F(PlayerDaoTest, UnicodeLowerFunctionIsAvailableToStatements)
     EXPECT_EQ(std::get<2>(values), SqlValue(QStringLiteral("42")));
 }
 
-void seedShippedAndCustom(AppDatabase& d)
+void seedShippedAndCustomPlayers(AppDatabase& d)
 {
     addPlayer(d, "s1", "Shipped One", { "S One", "First" });
     addPlayer(d, "s2", "Shipped Two", { "S Two" });
@@ -210,7 +210,7 @@ TEST_F(PlayerDaoTest, PurgeOfShippedRowsKeepsCustomPlayersAndTheirChildren)
         AppDatabase local { own.path() };
         const auto [players, aliases, translations] = result(local.run([withCustom = c.withCustom](AppDatabase& d) {
             if (withCustom) {
-                seedShippedAndCustom(d);
+                seedShippedAndCustomPlayers(d);
             } else {
                 addPlayer(d, "s1", "Shipped One", { "S One" });
                 d.playerDao.upsertTranslation({ .playerId = "s1", .lang = "en" });
@@ -229,7 +229,7 @@ TEST_F(PlayerDaoTest, PurgeOfShippedRowsKeepsCustomPlayersAndTheirChildren)
 TEST_F(PlayerDaoTest, TranslationPurgeAndShippedTranslationTest)
 {
     const auto [hasEn, hasDe, hasXx, purged, again, left, hasEnAfter, players] = onWorker([](AppDatabase& d) {
-        seedShippedAndCustom(d);
+        seedShippedAndCustomPlayers(d);
         const auto& dao = d.playerDao;
         const bool en = dao.hasBundledTranslationsForLang("en");
         const bool de = dao.hasBundledTranslationsForLang("de");

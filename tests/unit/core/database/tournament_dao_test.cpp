@@ -58,7 +58,7 @@ TEST_F(TournamentDaoTest, NeighboursAreTheNearestOtherYearOfTheSameType)
     }
 }
 
-void seedShippedAndCustom(AppDatabase& d)
+void seedShippedAndCustomTournaments(AppDatabase& d)
 {
     addTournament(d, "s1", "wc", 1990, { "Shipped One", "S1" });
     addTournament(d, "s2", "wc", 1993, { "Shipped Two" });
@@ -87,7 +87,7 @@ TEST_F(TournamentDaoTest, PurgesOfShippedRowsKeepCustomTournamentsAndTheirChildr
         AppDatabase local { own.path() };
         const auto [tournaments, aliases, translations] = result(local.run([withCustom = c.withCustom](AppDatabase& d) {
             if (withCustom) {
-                seedShippedAndCustom(d);
+                seedShippedAndCustomTournaments(d);
             } else {
                 addTournament(d, "s1", "wc", 1990, { "S1" });
                 d.tournamentDao.upsertTranslation({ .tournamentId = "s1", .lang = "en" });
@@ -103,7 +103,7 @@ TEST_F(TournamentDaoTest, PurgesOfShippedRowsKeepCustomTournamentsAndTheirChildr
     }
 
     const auto [hasEn, hasDe, purged, again, left] = onWorker([](AppDatabase& d) {
-        seedShippedAndCustom(d);
+        seedShippedAndCustomTournaments(d);
         const auto& dao = d.tournamentDao;
         const bool en = dao.hasBundledTranslationsForLang("en");
         const bool de = dao.hasBundledTranslationsForLang("de");

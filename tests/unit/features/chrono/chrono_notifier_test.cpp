@@ -16,7 +16,7 @@ protected:
     ChronoNotifier& chrono() { return registry.get<ChronoNotifier>(); }
 };
 
-const char* statusName(ChronoStatus s)
+const char* chronoStatusLabel(ChronoStatus s)
 {
     static const char* names[] = { "idle", "running", "paused" };
     return names[int(s)];
@@ -74,7 +74,7 @@ TEST_F(ChronoNotifierTest, Commands)
             row.arrange(c, *clock);
         const auto before = port->sent.size();
         row.act(c, *clock);
-        EXPECT_STREQ(statusName(c.state().status), statusName(row.status));
+        EXPECT_STREQ(chronoStatusLabel(c.state().status), chronoStatusLabel(row.status));
         EXPECT_EQ(c.state().elapsedSeconds, row.elapsed);
         EXPECT_EQ(port->sent.size() > before, row.sends);
         EXPECT_EQ(clock->activeTimers() > 0, row.ticking);

@@ -37,7 +37,7 @@ std::vector<QString> titlesOf(const std::vector<Diagram>& diagrams)
     return out;
 }
 
-std::vector<QString> namesOf(const std::vector<DiagramCategory>& categories)
+std::vector<QString> diagramCategoryNames(const std::vector<DiagramCategory>& categories)
 {
     std::vector<QString> out;
     for (const auto& c : categories)
@@ -231,8 +231,8 @@ TEST_F(DiagramNotifierTest, FirstLoadSelectsTheCategoryWithTheSmallestSortOrder)
     EXPECT_TRUE(DiagramState {}.isLoading);
     auto& n = loaded();
 
-    EXPECT_EQ(
-        namesOf(n.state().categories), (std::vector<QString> { QStringLiteral("Mats"), QStringLiteral("Finales") }));
+    EXPECT_EQ(diagramCategoryNames(n.state().categories),
+        (std::vector<QString> { QStringLiteral("Mats"), QStringLiteral("Finales") }));
     EXPECT_EQ(n.state().selectedCategoryId, early);
     EXPECT_EQ(titlesOf(n.state().diagrams), (std::vector<QString> { QStringLiteral("Mat du berger") }));
 }
@@ -292,9 +292,9 @@ TEST_F(DiagramNotifierTest, CategoryNames)
         EXPECT_EQ(answer, row.accepted);
     }
     auto repo = store();
-    EXPECT_EQ(namesOf(await(repo.getAllCategories())),
+    EXPECT_EQ(diagramCategoryNames(await(repo.getAllCategories())),
         (std::vector<QString> { QStringLiteral("OUVERTURES"), QStringLiteral("Эндшпиль") }));
-    EXPECT_EQ(namesOf(n.state().categories), namesOf(await(repo.getAllCategories())));
+    EXPECT_EQ(diagramCategoryNames(n.state().categories), diagramCategoryNames(await(repo.getAllCategories())));
 }
 
 TEST_F(DiagramNotifierTest, SelectingTheSelectedCategoryQueriesNothing)

@@ -35,7 +35,7 @@ std::vector<QString> contentsOf(const std::vector<Phrase>& phrases)
     return out;
 }
 
-std::vector<QString> namesOf(const std::vector<Category>& categories)
+std::vector<QString> libraryCategoryNames(const std::vector<Category>& categories)
 {
     std::vector<QString> out;
     for (const auto& c : categories)
@@ -100,7 +100,7 @@ TEST_F(LibraryNotifierTest, FirstLoadFillsCategoriesInOrderAndSelectsNothing)
     ASSERT_TRUE(waitUntil([&] { return notifier.initialLoad().isFinished(); }));
 
     EXPECT_FALSE(notifier.state().isLoading);
-    EXPECT_EQ(namesOf(notifier.state().categories),
+    EXPECT_EQ(libraryCategoryNames(notifier.state().categories),
         (std::vector<QString> { QStringLiteral("Openings"), QStringLiteral("Endgames") }));
     EXPECT_FALSE(notifier.state().selectedCategoryId);
     EXPECT_TRUE(notifier.state().phrases.empty());
@@ -180,7 +180,7 @@ TEST_F(LibraryNotifierTest, RenameAcceptsOwnNameInOtherCaseAndRefusesAnotherCate
     EXPECT_FALSE(await(notifier.renameCategory(openings, QStringLiteral("endgames"))));
     EXPECT_FALSE(await(notifier.renameCategory(openings, QStringLiteral("   "))));
     auto repo = store();
-    EXPECT_EQ(namesOf(await(repo.getAllCategories())),
+    EXPECT_EQ(libraryCategoryNames(await(repo.getAllCategories())),
         (std::vector<QString> { QStringLiteral("OPENINGS"), QStringLiteral("Endgames") }));
 }
 
@@ -242,7 +242,7 @@ TEST_F(LibraryNotifierTest, DeletingTheSelectedCategoryClearsSelectionAndPhrases
     await(notifier.deleteCategory(openings));
     EXPECT_EQ(notifier.state().selectedCategoryId, endgames);
     EXPECT_EQ(contentsOf(notifier.state().phrases), (std::vector<QString> { QStringLiteral("two") }));
-    EXPECT_EQ(namesOf(notifier.state().categories), (std::vector<QString> { QStringLiteral("Endgames") }));
+    EXPECT_EQ(libraryCategoryNames(notifier.state().categories), (std::vector<QString> { QStringLiteral("Endgames") }));
     EXPECT_TRUE(storedContents(openings).empty());
 
     await(notifier.deleteCategory(endgames));
@@ -324,7 +324,7 @@ TEST_F(LibraryNotifierTest, RefreshAfterImportReloadsCategoriesAndTheOpenList)
 
     await(notifier.refreshAfterImport());
 
-    EXPECT_EQ(namesOf(notifier.state().categories),
+    EXPECT_EQ(libraryCategoryNames(notifier.state().categories),
         (std::vector<QString> { QStringLiteral("Openings"), QStringLiteral("Imported") }));
     EXPECT_EQ(notifier.state().selectedCategoryId, id);
     EXPECT_EQ(contentsOf(notifier.state().phrases), (std::vector<QString> { QStringLiteral("from file") }));

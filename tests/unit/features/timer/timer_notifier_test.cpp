@@ -37,7 +37,7 @@ protected:
     int endSounds = 0;
 };
 
-const char* statusName(TimerStatus s)
+const char* timerStatusLabel(TimerStatus s)
 {
     static const char* names[] = { "idle", "running", "paused", "finished" };
     return names[int(s)];
@@ -140,7 +140,7 @@ TEST_F(TimerNotifierTest, Commands)
             row.arrange(t, *clock);
         const auto before = port->sent.size();
         row.act(t, *clock);
-        EXPECT_STREQ(statusName(t.state().status), statusName(row.status));
+        EXPECT_STREQ(timerStatusLabel(t.state().status), timerStatusLabel(row.status));
         EXPECT_EQ(t.state().remainingSeconds, row.remaining);
         EXPECT_EQ(t.state().durationSeconds, row.duration);
         EXPECT_EQ(port->sent.size() > before, row.sends);

@@ -14,7 +14,7 @@ using zq::test::await;
 
 namespace {
 
-std::string describe(const std::optional<OverlayStyle>& style)
+std::string describeStyle(const std::optional<OverlayStyle>& style)
 {
     if (!style)
         return "none";
@@ -46,7 +46,7 @@ TEST(OverlayStyle, DefaultsBelongToTheFiveKindsOnly)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.kind);
         const auto actual = OverlayStyle::defaultFor(QString::fromLatin1(row.kind));
-        EXPECT_EQ(actual, row.expected) << describe(actual);
+        EXPECT_EQ(actual, row.expected) << describeStyle(actual);
     }
 }
 
@@ -81,7 +81,7 @@ TEST_F(StyleRepositoryTest, ANewStoreHoldsOnlyTheThreeCreatedKinds)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.target);
         const auto actual = load(row.target);
-        EXPECT_EQ(actual, row.expected) << describe(actual);
+        EXPECT_EQ(actual, row.expected) << describeStyle(actual);
     }
 }
 
@@ -90,7 +90,7 @@ TEST_F(StyleRepositoryTest, SavedStylesReadBackFieldForFieldByExactTarget)
     const OverlayStyle first { QStringLiteral("Roboto"), 44.0, QStringLiteral("#F59E0B"), 0.75 };
     const OverlayStyle second { QStringLiteral("Noto Sans"), 31.5, QStringLiteral("#0A0b0C"), 0.0 };
     await(repository.saveStyle(QStringLiteral("base"), first));
-    EXPECT_EQ(load("base"), first) << describe(load("base"));
+    EXPECT_EQ(load("base"), first) << describeStyle(load("base"));
     const qint64 firstId
         = zq::test::result(db.run([](AppDatabase& d) { return d.styleDao.getStyleFor(QStringLiteral("base"))->id; }));
 
@@ -110,7 +110,7 @@ TEST_F(StyleRepositoryTest, SavedStylesReadBackFieldForFieldByExactTarget)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.target);
         const auto actual = load(row.target);
-        EXPECT_EQ(actual, row.expected) << describe(actual);
+        EXPECT_EQ(actual, row.expected) << describeStyle(actual);
     }
     const auto [rowsForBase, id] = zq::test::result(db.run([](AppDatabase& d) {
         const auto& t = d.styleConfigs;

@@ -26,7 +26,7 @@ const HotkeyBinding ctrlShiftX(true, true, false, QStringLiteral("x"));
 const HotkeyCombo comboQ { true, true, false, "q" };
 const HotkeyCombo comboX { true, true, false, "x" };
 
-std::string describe(const std::optional<HotkeyBinding>& binding)
+std::string describeBinding(const std::optional<HotkeyBinding>& binding)
 {
     return binding ? binding->toString().toStdString() : "none";
 }
@@ -118,9 +118,9 @@ TEST_F(HotkeyBindingsTest, LoadReadsTheStoredFormsAndArmsTheService)
         await(notifier.loadFromDb(db()));
 
         EXPECT_EQ(notifier.state().size(), 2);
-        EXPECT_EQ(notifier.state().value(hideAll), row.hideAll) << describe(notifier.state().value(hideAll));
+        EXPECT_EQ(notifier.state().value(hideAll), row.hideAll) << describeBinding(notifier.state().value(hideAll));
         EXPECT_EQ(notifier.state().value(timerToggle), row.timerToggle)
-            << describe(notifier.state().value(timerToggle));
+            << describeBinding(notifier.state().value(timerToggle));
         EXPECT_EQ(service->updateCount(), updatesBefore + 1);
         EXPECT_EQ(service->bindings(), row.armed);
         // Loading never rewrites what is stored, and logs nothing.

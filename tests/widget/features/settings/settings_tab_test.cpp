@@ -14,6 +14,7 @@
 #include "shared/services/hotkey_bindings_notifier.h"
 #include "shared/services/open_url.h"
 #include "shared/services/url_launcher.h"
+#include "shared/widgets/delete_guard.h"
 #include "shared/widgets/mini_icon_button.h"
 #include "shared/widgets/section_card.h"
 

@@ -36,7 +36,7 @@ QImage background(QSize size)
     return image;
 }
 
-QImage render(BaseOverlay& view, const QString& name = {})
+QImage renderBase(BaseOverlay& view, const QString& name = {})
 {
     QImage image = background(view.size());
     QPainter painter(&image);
@@ -148,7 +148,7 @@ TEST_F(BaseOverlayTest, PlayerCardFlagAndName)
         json p = kasparov();
         p["country"] = r.country;
         view.setPayload(p);
-        const QImage image = render(view, QString(r.name).replace(' ', '_').replace(':', '_'));
+        const QImage image = renderBase(view, QString(r.name).replace(' ', '_').replace(':', '_'));
 
         // Flag box 33.6 x 22.4 at (20, 20): white, blue and red bands.
         const QRgb top = image.pixel(36, 23), middle = image.pixel(36, 31), bottom = image.pixel(36, 39);
@@ -190,7 +190,7 @@ TEST_F(BaseOverlayTest, TrophyOnlyForTheBooleanTrue)
         json p = kasparov();
         p["isWorldChampion"] = r.champion;
         view.setPayload(p);
-        const QImage image = render(view);
+        const QImage image = renderBase(view);
         EXPECT_EQ(countPixels(image, QRect(60, 15, 440, 30), isGold) > 20, r.trophy) << r.name;
     }
 }
@@ -203,7 +203,7 @@ TEST_F(BaseOverlayTest, LongNameWrapsInsideTheRowWithItsTrophy)
     p["fullName"] = "Александр Александрович Алехин-Длиннофамильный Третий Чемпион Мира";
     p["bio"] = "Четвёртый чемпион мира по шахматам.";
     view.setPayload(p);
-    const QImage image = render(view, "russian_long_name");
+    const QImage image = renderBase(view, "russian_long_name");
     // Nothing is written into the right margin, the name takes two lines and the trophy is still drawn.
     EXPECT_EQ(countPixels(image, QRect(481, 0, 19, 400), isBrightText), 0);
     EXPECT_GT(countPixels(image, QRect(66, 48, 400, 20), isBrightText), 100);
@@ -245,7 +245,7 @@ TEST(BaseOverlayTrophy, TheNameKeepsItsLinesWhateverTheEmojiFontDraws)
         plain.show();
         plain.setPayload(payload);
         // Only the name is drawn, in white: its pixels without a trophy.
-        const QImage alone = render(plain);
+        const QImage alone = renderBase(plain);
         const int namePixels = countPixels(alone, alone.rect(), [](QRgb c) { return qGray(c) > 200; });
         ASSERT_GT(namePixels, 100) << row.name;
         for (const auto& font : fonts) {
@@ -259,7 +259,7 @@ TEST(BaseOverlayTrophy, TheNameKeepsItsLinesWhateverTheEmojiFontDraws)
             withTrophy["isWorldChampion"] = true;
             champion.setPayload(withTrophy);
             const QImage image
-                = render(champion, QStringLiteral("trophy_%1_%2").arg(row.width).arg(font.emojiFont ? 1 : 0));
+                = renderBase(champion, QStringLiteral("trophy_%1_%2").arg(row.width).arg(font.emojiFont ? 1 : 0));
             // Every pixel of the name alone is still there, the name's lines as they were (the trophy may add
             // pixels, and a trophy taller than the line may push the name down a little).
             int fewestMissing = namePixels;
@@ -280,7 +280,7 @@ TEST_F(BaseOverlayTest, LargerFontSizeScalesTheCard)
     json p = kasparov();
     p["fontSize"] = 66; // s = 1.5: margin 30, flag 50.4 x 33.6
     view.setPayload(p);
-    const QImage image = render(view, "scaled");
+    const QImage image = renderBase(view, "scaled");
     EXPECT_TRUE(nearRgb(image.pixel(55, 34), 0xFFFFFFFF)) << hexRgb(image.pixel(55, 34));
     EXPECT_TRUE(nearRgb(image.pixel(55, 47), 0xFF01017E)) << hexRgb(image.pixel(55, 47));
     EXPECT_TRUE(nearRgb(image.pixel(55, 59), 0xFFFE0101)) << hexRgb(image.pixel(55, 59));
@@ -298,7 +298,7 @@ TEST_F(BaseOverlayTest, TournamentCard)
         { "notableFacts", "Les parties se jouaient dans plusieurs villes." }, { "fontFamily", "Roboto" },
         { "fontSize", 44 }, { "color", "#F59E0B" }, { "opacity", 0.85 } };
     view.setPayload(p);
-    const QImage image = render(view, "tournament");
+    const QImage image = renderBase(view, "tournament");
     // The big trophy stands at the left of the header; the name and the details line beside it. The winner
     // row starts with a small trophy below the header. (No colour emoji under Wine.)
 #ifndef Q_OS_WIN
@@ -311,7 +311,7 @@ TEST_F(BaseOverlayTest, TournamentCard)
     json capital = p;
     capital["entityType"] = "Tournament"; // the player card, which has no full name: nothing
     view.setPayload(capital);
-    EXPECT_EQ(render(view), background(view.size()));
+    EXPECT_EQ(renderBase(view), background(view.size()));
 }
 
 TEST_F(BaseOverlayTest, BadPayloadsDrawDefaultsOrNothing)
@@ -341,7 +341,7 @@ TEST_F(BaseOverlayTest, BadPayloadsDrawDefaultsOrNothing)
     for (const auto& r : rows) {
         zq::test::LogCapture log;
         view.setPayload(r.payload);
-        const QImage image = render(view);
+        const QImage image = renderBase(view);
         EXPECT_EQ(image != background(view.size()), r.drawsSomething) << r.name;
     }
 }
@@ -354,7 +354,7 @@ TEST_F(BaseOverlayTest, LongCardScrolls)
     QScrollBar* bar = view.scrollArea()->verticalScrollBar();
     ASSERT_TRUE(zq::test::waitUntil([&] { return bar->maximum() > 0; }, std::chrono::seconds(5)));
     EXPECT_LE(view.scrollArea()->widget()->width(), 500);
-    render(view, "long");
+    renderBase(view, "long");
 
     view.setPayload(kasparov());
     EXPECT_TRUE(zq::test::waitUntil([&] { return bar->maximum() == 0; }, std::chrono::seconds(5)));
@@ -374,7 +374,7 @@ TEST_F(BaseOverlayTest, TheWindowEdgeNeverCutsALineInHalf)
         for (const int scroll : { 0, 37 }) {
             bar->setValue(scroll);
             const QImage image
-                = render(view, height == 250 && scroll == 37 ? QStringLiteral("whole_lines") : QString());
+                = renderBase(view, height == 250 && scroll == 37 ? QStringLiteral("whole_lines") : QString());
             // Left of the scroll bar; the top band only once scrolled (at 0 the card's margin is there).
             EXPECT_EQ(countPixels(image, QRect(20, height - 2, 460, 2), ink), 0) << "bottom edge, scrolled " << scroll;
             if (scroll > 0) {

@@ -33,7 +33,7 @@ const std::string startFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq
 const std::string otherFen = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1";
 
 // The view as the overlay window shows it: over the black rounded background at 0.75 opacity.
-QImage render(DiagramOverlay& view)
+QImage renderDiagram(DiagramOverlay& view)
 {
     QImage image(view.size(), QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -145,7 +145,7 @@ TEST_F(DiagramOverlayTest, HighlightOnTheRightSquareInBothOrientations)
         view.setPayload(p);
         if (r.local)
             rightDrag({ "e4" }); // centre() follows the board's orientation
-        const QImage image = render(view);
+        const QImage image = renderDiagram(view);
         image.save(zq::test::artifactDir()
             + QStringLiteral("/zq_diagram_highlight_%1_%2.png")
                   .arg(r.whiteAtBottom ? "white" : "black", r.local ? "local" : "payload"));
@@ -164,18 +164,18 @@ TEST_F(DiagramOverlayTest, RightDragDrawsATemporaryArrowThatALeftClickClears)
     rightPress(centre("e2"));
     rightMove(centre("e3"));
     rightMove(centre("e4"));
-    QImage image = render(view);
+    QImage image = renderDiagram(view);
     EXPECT_TRUE(nearRgba(image.pixel(e3), arrowOver(ArrowColor::green, darkSquare)))
         << "while dragging " << hexRgb(image.pixel(e3));
     rightRelease(centre("e4"));
-    image = render(view);
+    image = renderDiagram(view);
     image.save(zq::test::artifactDir() + QStringLiteral("/zq_diagram_arrow.png"));
     EXPECT_EQ(view.localArrows(), (QList<ArrowAnnotation> { { "e2", "e4", ArrowColor::green } }));
     EXPECT_TRUE(view.localHighlights().isEmpty());
     EXPECT_TRUE(nearRgba(image.pixel(e3), arrowOver(ArrowColor::green, darkSquare))) << hexRgb(image.pixel(e3));
 
     leftClick(centre("a4"));
-    image = render(view);
+    image = renderDiagram(view);
     EXPECT_TRUE(view.localArrows().isEmpty());
     EXPECT_TRUE(nearRgba(image.pixel(e3), darkSquare)) << "after the left click " << hexRgb(image.pixel(e3));
 
@@ -289,7 +289,7 @@ TEST_F(DiagramOverlayTest, NewPositionClearsTemporariesAndRestylingKeepsThem)
         EXPECT_EQ(view.localHighlights().size(), r.kept ? 1 : 0) << r.name;
         if (r.kept) {
             const bool whiteAtBottom = r.next["orientation"].get<bool>();
-            const QImage image = render(view);
+            const QImage image = renderDiagram(view);
             const QPoint at = pixel("d5", whiteAtBottom) + QPoint(-14, 14);
             EXPECT_TRUE(nearRgba(image.pixel(at), over(greenHighlight, lightSquare)))
                 << r.name << hexRgb(image.pixel(at));
@@ -305,7 +305,7 @@ TEST_F(DiagramOverlayTest, NoInteractionBeforeTheSurfaceIsReady)
     fresh.resize(450, 450);
     fresh.show();
     fresh.setPayload(payload(startFen));
-    const QImage image = render(fresh);
+    const QImage image = renderDiagram(fresh);
     image.save(zq::test::artifactDir() + QStringLiteral("/zq_diagram_not_ready.png"));
     EXPECT_EQ(fresh.board(), nullptr);
     for (const QPoint at : { QPoint(5, 5), QPoint(225, 225), QPoint(444, 444) })
@@ -376,7 +376,7 @@ TEST_F(DiagramOverlayTest, BadPayloadsNeverBreakTheView)
         view.setPayload(r.payload);
         EXPECT_EQ(view.board() != nullptr, r.board) << r.name;
         if (!view.board()) {
-            const QImage image = render(view);
+            const QImage image = renderDiagram(view);
             EXPECT_EQ(qAlpha(image.pixel(225, 225)), 191) << r.name << ": only the background";
             continue;
         }

@@ -32,7 +32,7 @@ const QRgb green = qRgb(0, 255, 0);
 const QRgb red = qRgb(0xEF, 0x44, 0x44);
 const QRgb defaultColour = qRgb(0xE8, 0xE4, 0xDD);
 
-QImage render(OverlayView& view, const ordered_json& payload, QSize size = windowSize)
+QImage renderText(OverlayView& view, const ordered_json& payload, QSize size = windowSize)
 {
     view.resize(size);
     view.setPayload(payload);
@@ -145,7 +145,7 @@ TEST(TimerOverlay, RedRuleAndBar)
         ordered_json payload = r.state;
         payload.update(style);
         TimerOverlay view;
-        const QImage image = render(view, payload);
+        const QImage image = renderText(view, payload);
         save(image, QStringLiteral("timer_") + QLatin1String(r.name));
         const int redPixels = count(image, red);
         const int greenPixels = count(image, green);
@@ -168,7 +168,7 @@ TEST(TimerOverlay, RedRuleAndBar)
 TEST(TimerOverlay, EmptyPayloadDrawsDefaultColourWithoutBar)
 {
     TimerOverlay view;
-    const QImage image = render(view, ordered_json::object());
+    const QImage image = renderText(view, ordered_json::object());
     save(image, QStringLiteral("timer_empty"));
     EXPECT_GT(count(image, defaultColour), 200);
     EXPECT_LT(barFill(image, defaultColour), 0);
@@ -181,7 +181,8 @@ TEST(TimerOverlay, EmptyPayloadDrawsDefaultColourWithoutBar)
 TEST(TimerOverlay, ScalesDownToFitButNeverUp)
 {
     TimerOverlay big;
-    const QImage large = render(big, { { "remainingSeconds", 65 }, { "durationSeconds", 100 }, { "fontSize", 400 } });
+    const QImage large
+        = renderText(big, { { "remainingSeconds", 65 }, { "durationSeconds", 100 }, { "fontSize", 400 } });
     save(large, QStringLiteral("timer_font_400"));
     const QRect box = inked(large);
     EXPECT_GT(box.left(), 0);
@@ -190,7 +191,7 @@ TEST(TimerOverlay, ScalesDownToFitButNeverUp)
     EXPECT_LT(box.bottom(), windowSize.height() - 1);
 
     TimerOverlay small;
-    const QRect smallBox = inked(render(small, { { "remainingSeconds", 65 }, { "fontSize", 12 } }));
+    const QRect smallBox = inked(renderText(small, { { "remainingSeconds", 65 }, { "fontSize", 12 } }));
     EXPECT_LT(smallBox.height(), 16) << "a small font is not blown up to the window";
 }
 
@@ -227,7 +228,7 @@ TEST(TimeOverlays, WrongTypesDrawAsTheirDefaults)
     for (const auto& r : rows) {
         auto a = r.make();
         auto b = r.make();
-        EXPECT_EQ(render(*a, r.payload), render(*b, r.same)) << r.name;
+        EXPECT_EQ(renderText(*a, r.payload), renderText(*b, r.same)) << r.name;
     }
 }
 
@@ -245,7 +246,7 @@ TEST(ChronoOverlay, RedFrom5999)
     };
     for (const auto& r : rows) {
         ChronoOverlay view;
-        const QImage image = render(view, { { "elapsedSeconds", r.elapsed }, { "color", "#00FF00" } });
+        const QImage image = renderText(view, { { "elapsedSeconds", r.elapsed }, { "color", "#00FF00" } });
         save(image, QStringLiteral("chrono_") + QLatin1String(r.name));
         EXPECT_EQ(count(image, red) > 200, r.red) << r.name;
         EXPECT_EQ(count(image, green) > 200, !r.red) << r.name;
@@ -256,11 +257,11 @@ TEST(ChronoOverlay, RedFrom5999)
 TEST(MessageOverlay, DrawsCentredWrappedText)
 {
     MessageOverlay empty;
-    EXPECT_TRUE(inked(render(empty, ordered_json::object())).isNull()) << "no text, nothing drawn";
+    EXPECT_TRUE(inked(renderText(empty, ordered_json::object())).isNull()) << "no text, nothing drawn";
     EXPECT_EQ(empty.sizeHint(), QSize(0, 0));
 
     MessageOverlay shortText;
-    const QImage one = render(shortText, { { "text", "Hello" }, { "color", "#00FF00" } });
+    const QImage one = renderText(shortText, { { "text", "Hello" }, { "color", "#00FF00" } });
     save(one, QStringLiteral("message_short"));
     const QRect oneBox = inked(one);
     EXPECT_GT(count(one, green), 100);
@@ -268,7 +269,7 @@ TEST(MessageOverlay, DrawsCentredWrappedText)
     EXPECT_NEAR(oneBox.center().y(), windowSize.height() / 2, 6);
 
     MessageOverlay longText;
-    const QImage wrapped = render(longText,
+    const QImage wrapped = renderText(longText,
         { { "text", "Attack on the queenside while the king stays safe" }, { "fontSize", 30 },
             { "color", "#00FF00" } });
     save(wrapped, QStringLiteral("message_wrapped"));
@@ -278,8 +279,8 @@ TEST(MessageOverlay, DrawsCentredWrappedText)
     EXPECT_GT(box.height(), 2 * 30) << "more than one line";
 
     MessageOverlay overflowing;
-    const QImage cut
-        = render(overflowing, { { "text", QString(40, QLatin1Char('W')).toStdString() + " end" }, { "fontSize", 60 } });
+    const QImage cut = renderText(
+        overflowing, { { "text", QString(40, QLatin1Char('W')).toStdString() + " end" }, { "fontSize", 60 } });
     save(cut, QStringLiteral("message_overflow"));
     EXPECT_GE(inked(cut).top(), 16 - 2) << "a text taller than the window starts at the top padding";
 }
@@ -301,7 +302,7 @@ TEST(MessageOverlay, EachTypedLineIsItsOwnCentredRow)
     };
     for (const auto& r : rows) {
         MessageOverlay view;
-        const QImage image = render(view, { { "text", r.text }, { "fontSize", 30 } }, wide);
+        const QImage image = renderText(view, { { "text", r.text }, { "fontSize", 30 } }, wide);
         save(image, QStringLiteral("message_lines_") + QLatin1String(r.name));
         const std::vector<QRect> found = textRows(image);
         ASSERT_EQ(int(found.size()), r.rows) << r.name;
@@ -344,9 +345,9 @@ TEST(TimeOverlays, ANewPayloadRepaintsOnlyWhatItChanged)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         const auto before = r.make();
-        const QImage was = render(*before, r.before);
+        const QImage was = renderText(*before, r.before);
         const auto after = r.make();
-        const QImage now = render(*after, r.after);
+        const QImage now = renderText(*after, r.after);
 
         const auto view = r.make();
         view->resize(windowSize);

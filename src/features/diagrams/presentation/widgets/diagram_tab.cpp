@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
+#include <QToolButton>
 
 namespace zq::ui {
 

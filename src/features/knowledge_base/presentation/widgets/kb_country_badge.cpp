@@ -1,6 +1,7 @@
 #include "features/knowledge_base/presentation/widgets/kb_country_badge.h"
 
 #include "features/knowledge_base/presentation/kb_card_rules.h"
+#include "shared/theme/color_helpers.h"
 #include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/country_flag.h"
 

@@ -13,6 +13,7 @@
 #include "shared/widgets/text_entry_dialog.h"
 
 #include <QLabel>
+#include <QToolButton>
 
 namespace zq::ui {
 

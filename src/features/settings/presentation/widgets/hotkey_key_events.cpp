@@ -1,6 +1,5 @@
 #include "features/settings/presentation/widgets/hotkey_key_events.h"
 
-#include <QGuiApplication>
 #include <QHash>
 #include <QKeyEvent>
 
@@ -81,9 +80,8 @@ std::optional<QString> HotkeyKeyEvents::keyNameFromEvent(const QKeyEvent& event)
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
         return QString(QChar(u'a' + (key - Qt::Key_A)));
     // Past the letters the physical key decides, so Shift+1 is "1" whatever character the layout puts there.
-    const quint32 scanCode = event.nativeScanCode();
-    if (scanCode > 8 && QGuiApplication::platformName() == QLatin1String("xcb")) {
-        const auto found = evdevNames().constFind(scanCode - 8);
+    if (const std::optional<quint32> code = evdevCode(event)) {
+        const auto found = evdevNames().constFind(*code);
         return found == evdevNames().cend() ? std::nullopt : std::optional<QString>(*found);
     }
     return nameOfQtKey(key);

@@ -17,6 +17,11 @@ public:
     static std::optional<QString> keyNameFromEvent(const QKeyEvent& event);
     /// Control, Shift, Alt or Meta (the Windows key), left or right.
     static bool isModifier(int qtKey);
+
+private:
+    /// Linux's evdev code of the physical key, where the event carries one (x11/: from the X server, whose
+    /// keycodes are those plus 8); none elsewhere, where the Qt key names the key (win32/).
+    static std::optional<quint32> evdevCode(const QKeyEvent& event);
 };
 
 } // namespace zq::ui
