@@ -2,6 +2,7 @@
 
 #include "app/feature_directory.h"
 #include "core/constants/app_constants.h"
+#include "core/constants/log_tags.h"
 #include "core/database/app_database.h"
 #include "core/providers/provider_registry.h"
 #include "core/utils/frame_codec.h"
@@ -72,7 +73,7 @@ void AppStartupProvider::ensureStarted()
     if (m_status != Status::NotStarted)
         return;
     setStatus(Status::Loading);
-    spawn(compute(++m_generation), QStringLiteral("[Startup]"));
+    spawn(compute(++m_generation), LogTag::startup);
 }
 
 void AppStartupProvider::invalidate()
@@ -82,7 +83,7 @@ void AppStartupProvider::invalidate()
     m_error.clear();
     setStatus(Status::Loading);
     const int generation = ++m_generation;
-    spawn(failed ? replaceFailedDatabaseThenCompute(generation) : compute(generation), QStringLiteral("[Startup]"));
+    spawn(failed ? replaceFailedDatabaseThenCompute(generation) : compute(generation), LogTag::startup);
 }
 
 void AppStartupProvider::setStatus(Status status)
@@ -130,7 +131,7 @@ QCoro::Task<> AppStartupProvider::compute(int generation)
         setStatus(Status::Ready);
     } else {
         // The page shows it to the user; the log keeps it for whoever looks into the report later.
-        logLine(QStringLiteral("[Startup] Startup error: ") + error);
+        logLine(LogTag::startup + QStringLiteral(" Startup error: ") + error);
         m_error = error;
         setStatus(Status::Failed);
     }
@@ -160,8 +161,8 @@ QCoro::Task<AppStartupRecord> AppStartupProvider::load(ProviderRegistry& registr
             continue;
         platform::PlatformOverlayService* overlays = platform::platformOverlayService.get();
         if (overlays && !overlays->isRectOnScreen({ frame->left, frame->top, frame->right, frame->bottom })) {
-            logLine(QStringLiteral("[Startup] Dropping off-screen frame for \"") + kind + QStringLiteral("\": ")
-                + frame->toLogText());
+            logLine(LogTag::startup + QStringLiteral(" Dropping off-screen frame for \"") + kind
+                + QStringLiteral("\": ") + frame->toLogText());
             continue;
         }
         record.overlayFrames.emplace_back(kind, *frame);
@@ -172,8 +173,8 @@ QCoro::Task<AppStartupRecord> AppStartupProvider::load(ProviderRegistry& registr
 
     const QString lang = startupLanguage(record.lang, AppConstants::buildLanguage());
     const FeatureDirectory& features = registry.get<FeatureDirectory>();
-    schedule(features.importKnowledgeBase, lang, QStringLiteral("[KnowledgeBase] Import error: "));
-    schedule(features.seedReferenceDiagrams, lang, QStringLiteral("[DiagramSeed] Seed error: "));
+    schedule(features.importKnowledgeBase, lang, LogTag::knowledgeBase + QStringLiteral(" Import error: "));
+    schedule(features.seedReferenceDiagrams, lang, LogTag::diagramSeed + QStringLiteral(" Seed error: "));
     co_return record;
 }
 
@@ -194,7 +195,7 @@ QMap<QString, bool> AppStartupProvider::decodeSectionCollapsed(const QString& te
         const QString reason = parseError.error != QJsonParseError::NoError
             ? parseError.errorString() + QStringLiteral(" at offset %1").arg(parseError.offset)
             : QStringLiteral("not a JSON object");
-        logLine(QStringLiteral("[Startup] sectionCollapsed parse error: ") + reason);
+        logLine(LogTag::startup + QStringLiteral(" sectionCollapsed parse error: ") + reason);
         return {};
     }
     QMap<QString, bool> result;

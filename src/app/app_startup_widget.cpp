@@ -5,6 +5,7 @@
 #include "app/main_screen/zelqorin_title_bar.h"
 #include "app/main_window_manager.h"
 #include "core/constants/app_constants.h"
+#include "core/constants/log_tags.h"
 #include "core/database/app_database.h"
 #include "core/l10n/notice_texts.h"
 #include "core/providers/app_language_notifier.h"
@@ -34,7 +35,6 @@
 namespace zq::ui {
 
 namespace {
-    const QString kAppStartupWidgetTag = QStringLiteral("[Zelqorin]");
     const QString kFrameKeyPrefix = QStringLiteral("overlayFrame_");
 }
 
@@ -138,7 +138,7 @@ QWidget* AppStartupWidget::buildMainPage()
             if (QWidget* screen = m_features.mainScreen(this))
                 return screen;
         } catch (...) {
-            logLine(kAppStartupWidgetTag + QStringLiteral(" Main screen error: ") + currentExceptionText());
+            logLine(LogTag::zelqorin + QStringLiteral(" Main screen error: ") + currentExceptionText());
         }
     }
     // No main screen in this build: an empty page that still lets the frameless window be moved and closed.
@@ -242,7 +242,7 @@ void AppStartupWidget::setupGlobalHotkeys()
     QPointer<AppStartupWidget> self(this);
     hotkeys->setOnHideAll([self] {
         if (self)
-            spawn(self->hideAll(), kAppStartupWidgetTag, QStringLiteral("Hotkey hideAll"));
+            spawn(self->hideAll(), LogTag::zelqorin, QStringLiteral("Hotkey hideAll"));
     });
     hotkeys->setOnTimerToggle([self] {
         if (self)
@@ -258,7 +258,7 @@ void AppStartupWidget::timerToggle()
         if (m_features.timerToggle)
             m_features.timerToggle();
     } catch (...) {
-        logLine(kAppStartupWidgetTag + QStringLiteral(" Hotkey timerToggle error: ") + currentExceptionText());
+        logLine(LogTag::zelqorin + QStringLiteral(" Hotkey timerToggle error: ") + currentExceptionText());
     }
 }
 
@@ -295,7 +295,7 @@ QCoro::Task<> AppStartupWidget::hideAll()
             }
         }
     } catch (...) {
-        logLine(kAppStartupWidgetTag + QStringLiteral(" Hotkey hideAll error: ") + currentExceptionText());
+        logLine(LogTag::zelqorin + QStringLiteral(" Hotkey hideAll error: ") + currentExceptionText());
     }
     for (auto& entry : toggles) {
         const QString kind = entry.first;
@@ -307,7 +307,7 @@ QCoro::Task<> AppStartupWidget::hideAll()
         }
         if (!error)
             continue;
-        logLine(kAppStartupWidgetTag + QStringLiteral(" Hotkey hideAll error: ") + *error);
+        logLine(LogTag::zelqorin + QStringLiteral(" Hotkey hideAll error: ") + *error);
         // A kind that failed to come back stays in the set, for the next press to bring back.
         if (restoring && self) {
             QSet<QString> next = hidden->state();
@@ -336,7 +336,7 @@ void AppStartupWidget::persistFrame(const QString& kind, const OverlayFrame& fra
     const auto last = m_lastPersistedFrames.constFind(kind);
     if (last != m_lastPersistedFrames.constEnd() && *last == text)
         return;
-    spawn(writeFrame(kind, text), kAppStartupWidgetTag, QStringLiteral("Frame persist"));
+    spawn(writeFrame(kind, text), LogTag::zelqorin, QStringLiteral("Frame persist"));
 }
 
 QCoro::Task<> AppStartupWidget::writeFrame(QString kind, QString text)
@@ -352,7 +352,7 @@ QCoro::Task<> AppStartupWidget::writeFrame(QString kind, QString text)
         error = currentExceptionText();
     }
     if (error) {
-        logLine(kAppStartupWidgetTag + QStringLiteral(" Frame persist error: ") + *error);
+        logLine(LogTag::zelqorin + QStringLiteral(" Frame persist error: ") + *error);
         co_return;
     }
     if (self)

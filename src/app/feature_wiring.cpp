@@ -1,5 +1,6 @@
 #include "app/feature_wiring.h"
 #include "app/feature_directory.h"
+#include "core/constants/log_tags.h"
 
 #include "app/main_screen/main_screen.h"
 
@@ -55,10 +56,10 @@ namespace {
         KnowledgeBaseImportService service(registry.get<db::AppDatabase>());
         auto importing = service.importIfEmpty(std::move(lang));
         co_await std::move(importing);
-        spawn(registry.get<KnowledgeBaseNotifier>().loadInitial(), QStringLiteral("[KnowledgeBaseNotifier]"),
+        spawn(registry.get<KnowledgeBaseNotifier>().loadInitial(), LogTag::knowledgeBaseNotifier,
             QStringLiteral("_loadInitial"));
         // Only after a successful import: a failed one leaves the favourites as they were.
-        spawn(registry.get<FavoritesNotifier>().pruneDanglingAfterImport(), QStringLiteral("[Favorites]"),
+        spawn(registry.get<FavoritesNotifier>().pruneDanglingAfterImport(), LogTag::favorites,
             QStringLiteral("pruneDanglingAfterImport"));
     }
 

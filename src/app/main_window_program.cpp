@@ -4,6 +4,7 @@
 #include "app/main_window_frame.h"
 #include "app/main_window_manager.h"
 #include "app/zelqorin_app.h"
+#include "core/constants/log_tags.h"
 #include "core/providers/provider_registry.h"
 #include "core/utils/log.h"
 #include "multi_window/multi_window_client.h"
@@ -32,7 +33,8 @@ void MainWindowProgram::start(const QString& subWindowExecutable)
         m_window->prepare();
         m_window->showAndFocus();
     } catch (...) {
-        logLine(QStringLiteral("[Zelqorin] Main window manager failed to initialise: ") + currentExceptionText());
+        logLine(
+            LogTag::zelqorin + QStringLiteral(" Main window manager failed to initialise: ") + currentExceptionText());
     }
 
     if (!subWindowExecutable.isEmpty())

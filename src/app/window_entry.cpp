@@ -1,5 +1,6 @@
 #include "app/window_entry.h"
 
+#include "core/constants/log_tags.h"
 #include "core/utils/log.h"
 #include "multi_window/sub_window_runtime.h"
 #include "overlay/overlay_app.h"
@@ -33,12 +34,12 @@ QString toolkitMessageLine(QtMsgType type, const QString& message)
     case QtInfoMsg:
         return {};
     case QtWarningMsg:
-        return QStringLiteral("[Qt] ") + message;
+        return LogTag::qt + QLatin1Char(' ') + message;
     case QtCriticalMsg:
     case QtFatalMsg:
         break;
     }
-    return QStringLiteral("[OverlayError] ") + message;
+    return LogTag::overlayError + QLatin1Char(' ') + message;
 }
 
 void routePlatformLog()

@@ -1,6 +1,7 @@
 #include "overlay/first_drawing_preparation.h"
 
 #include "core/constants/app_constants.h"
+#include "core/constants/log_tags.h"
 #include "core/constants/overlay_payload_keys.h"
 #include "core/utils/log.h"
 #include "overlay/widgets/overlay_common.h"
@@ -21,7 +22,7 @@ void FirstDrawingPreparation::prepare(const QString& kind, const nlohmann::order
         try {
             ChessBoardWidget::preloadPieces();
         } catch (...) {
-            logLine(QStringLiteral("[OverlayApp] SVG preload (pieces): ") + currentExceptionText());
+            logLine(LogTag::overlayApp + QStringLiteral(" SVG preload (pieces): ") + currentExceptionText());
         }
     }
 }

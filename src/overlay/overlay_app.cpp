@@ -1,6 +1,7 @@
 #include "overlay/overlay_app.h"
 
 #include "core/constants/app_constants.h"
+#include "core/constants/log_tags.h"
 #include "core/l10n/qt_translations.h"
 #include "core/l10n/tr.h"
 #include "core/utils/log.h"
@@ -31,11 +32,9 @@ namespace {
             failure = currentExceptionText();
         }
         if (!failure.isNull())
-            logLine(QStringLiteral("[OverlayZone] Uncaught: ") + failure);
+            logLine(LogTag::overlayZone + QStringLiteral(" Uncaught: ") + failure);
     }
 }
-
-const QString OverlayApp::logTag = QStringLiteral("[OverlayApp]");
 
 void OverlayApp::detach(QCoro::Task<> task)
 {
@@ -84,7 +83,7 @@ OverlayApp::OverlayApp(zq::mw::MultiWindowClient client, int windowId, ordered_j
             QTimer::singleShot(0, this, [this] { detach(configurePositionAndShow()); });
         }
     } catch (...) {
-        logLine(logTag + QStringLiteral(" Init error: ") + currentExceptionText());
+        logLine(LogTag::overlayApp + QStringLiteral(" Init error: ") + currentExceptionText());
     }
 
     if (isEditor()) {

@@ -95,7 +95,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static const QString logTag;
     /// Runs a window command or message without waiting; a failure that surfaces later is logged as an
     /// uncaught asynchronous error of the window.
     static void detach(QCoro::Task<> task);

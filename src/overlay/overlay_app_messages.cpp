@@ -1,5 +1,6 @@
 #include "overlay/overlay_app.h"
 
+#include "core/constants/log_tags.h"
 #include "core/constants/window_messages.h"
 #include "core/utils/log.h"
 #include "overlay/overlay_message_argument.h"
@@ -23,7 +24,7 @@ void OverlayApp::updateState(const QCborValue& arguments)
     try {
         next = OverlayMessageArgument::object(arguments.toString());
     } catch (...) {
-        logLine(logTag + QStringLiteral(" IPC error: ") + currentExceptionText());
+        logLine(LogTag::overlayApp + QStringLiteral(" IPC error: ") + currentExceptionText());
         return;
     }
     const double opacity = payloadOpacity(next, m_backgroundOpacity);
@@ -58,14 +59,15 @@ QCoro::Task<> OverlayApp::setFrameMessage(QCborValue arguments)
         }
     }
     if (!failure.isNull())
-        logLine(logTag + QStringLiteral(" IPC error: ") + failure);
+        logLine(LogTag::overlayApp + QStringLiteral(" IPC error: ") + failure);
 }
 
 QCoro::Task<QCborValue> OverlayApp::onMethodCall(QString method, QCborValue arguments, int fromWindowId)
 {
     // Only the main window drives an overlay; the host names the sender from its connection.
     if (fromWindowId != 0) {
-        logLine(logTag + QStringLiteral(" IPC error: \"%1\" from window %2 ignored").arg(method).arg(fromWindowId));
+        logLine(LogTag::overlayApp
+            + QStringLiteral(" IPC error: \"%1\" from window %2 ignored").arg(method).arg(fromWindowId));
         return answerNothing();
     }
     if (method == WindowMessage::updateState) {

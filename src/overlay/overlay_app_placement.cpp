@@ -1,5 +1,6 @@
 #include "overlay/overlay_app.h"
 
+#include "core/constants/log_tags.h"
 #include "core/constants/window_messages.h"
 #include "core/utils/log.h"
 #include "overlay/overlay_fade.h"
@@ -18,7 +19,7 @@ namespace {
             failure = currentExceptionText();
         }
         if (!failure.isNull())
-            logLine(QStringLiteral("[OverlayApp] Failed to notify ready: ") + failure);
+            logLine(LogTag::overlayApp + QStringLiteral(" Failed to notify ready: ") + failure);
     }
 }
 
@@ -52,7 +53,7 @@ QCoro::Task<> OverlayApp::configurePositionAndShow()
             failure = currentExceptionText();
         }
         if (!failure.isNull()) {
-            logLine(logTag + QStringLiteral(" configurePositionAndShow error: ") + failure);
+            logLine(LogTag::overlayApp + QStringLiteral(" configurePositionAndShow error: ") + failure);
             fallback();
             co_return;
         }

@@ -1,5 +1,6 @@
 #include "overlay/overlay_app.h"
 
+#include "core/constants/log_tags.h"
 #include "core/utils/log.h"
 #include "overlay/empty_overlay.h"
 
@@ -20,7 +21,7 @@ void OverlayApp::buildEditorPage()
         if (!page)
             throw std::runtime_error("no editor page");
     } catch (...) {
-        logLine(logTag + QStringLiteral(" Widget error: ") + currentExceptionText());
+        logLine(LogTag::overlayApp + QStringLiteral(" Widget error: ") + currentExceptionText());
         page = std::make_unique<QWidget>();
     }
     m_editorPage = page.release();
@@ -50,7 +51,7 @@ void OverlayApp::buildView()
     }
     m_viewFailed = !failure.isNull();
     if (m_viewFailed) {
-        logLine(logTag + QStringLiteral(" Widget error: ") + failure);
+        logLine(LogTag::overlayApp + QStringLiteral(" Widget error: ") + failure);
         view = std::make_unique<EmptyOverlay>();
     }
     installView(std::move(view));
@@ -72,7 +73,7 @@ void OverlayApp::presentPayload()
         failure = currentExceptionText();
     }
     if (!failure.isNull()) {
-        logLine(logTag + QStringLiteral(" Widget error: ") + failure);
+        logLine(LogTag::overlayApp + QStringLiteral(" Widget error: ") + failure);
         m_viewFailed = true;
         installView(std::make_unique<EmptyOverlay>());
     }

@@ -1,5 +1,6 @@
 #include "overlay/overlay_app.h"
 
+#include "core/constants/log_tags.h"
 #include "core/constants/window_messages.h"
 #include "core/utils/log.h"
 #include "overlay/overlay_fade.h"
@@ -24,7 +25,7 @@ void OverlayApp::showOverlay()
                 m_fade->start();
         }
     } catch (...) {
-        logLine(logTag + QStringLiteral(" show error: ") + currentExceptionText());
+        logLine(LogTag::overlayApp + QStringLiteral(" show error: ") + currentExceptionText());
     }
 }
 
@@ -50,7 +51,7 @@ void OverlayApp::hideOverlay(bool notifyMain)
             detach(dropHiddenReportAnswer(m_client.invokeMethod(0, WindowMessage::overlayHidden, argument)));
         }
     } catch (...) {
-        logLine(logTag + QStringLiteral(" hide error: ") + currentExceptionText());
+        logLine(LogTag::overlayApp + QStringLiteral(" hide error: ") + currentExceptionText());
     }
 }
 

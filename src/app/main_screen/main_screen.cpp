@@ -4,6 +4,7 @@
 #include "app/main_screen/main_tab_bar.h"
 #include "app/main_screen/zelqorin_title_bar.h"
 #include "app/main_window_manager.h"
+#include "core/constants/log_tags.h"
 #include "core/database/app_database.h"
 #include "core/l10n/tr.h"
 #include "core/providers/app_language_notifier.h"
@@ -27,7 +28,6 @@ namespace zq::ui {
 
 namespace {
 
-    const QString kSettingsTag = QStringLiteral("[Settings]");
     const QString kPersistWhat = QStringLiteral("Dark mode persist");
 
     struct TabSpec {
@@ -121,9 +121,10 @@ void MainScreen::toggleTheme()
         auto write = database.run(
             [value](db::AppDatabase& d) { d.settingsDao.setValue(QStringLiteral("isDarkMode"), value); });
         // A write that fails later is logged the same way rather than lost.
-        spawn(awaitWrite(write), kSettingsTag, kPersistWhat);
+        spawn(awaitWrite(write), LogTag::settings, kPersistWhat);
     } catch (...) {
-        logLine(kSettingsTag + QLatin1Char(' ') + kPersistWhat + QStringLiteral(" error: ") + currentExceptionText());
+        logLine(
+            LogTag::settings + QLatin1Char(' ') + kPersistWhat + QStringLiteral(" error: ") + currentExceptionText());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "core/database/app_database.h"
 
+#include "core/constants/log_tags.h"
 #include "core/database/connection.h"
 #include "core/database/schema_migration.h"
 #include "core/providers/provider_registry.h"
@@ -18,13 +19,14 @@ namespace {
     void reportReadOnly(const Connection& connection, const QString& folder, const QString& path)
     {
         if (connection.isReadOnly()) {
-            logLine(QStringLiteral("[Startup] The database file is read-only, changes will not be saved: ")
+            logLine(LogTag::startup + QStringLiteral(" The database file is read-only, changes will not be saved: ")
                 + QDir::toNativeSeparators(path));
             return;
         }
         QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".write-check-XXXXXX")));
         if (!probe.open())
-            logLine(QStringLiteral("[Startup] The database folder is not writable, changes will not be saved: ")
+            logLine(LogTag::startup
+                + QStringLiteral(" The database folder is not writable, changes will not be saved: ")
                 + QDir::toNativeSeparators(folder));
     }
 
@@ -120,8 +122,8 @@ void AppDatabase::open()
         playerDao.syncSearchIndex();
         tournamentDao.syncSearchIndex();
     } catch (const std::exception& error) {
-        logLine(
-            QStringLiteral("[Database] The alias search index could not be built: ") + QString::fromUtf8(error.what()));
+        logLine(LogTag::database + QStringLiteral(" The alias search index could not be built: ")
+            + QString::fromUtf8(error.what()));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "core/l10n/qt_translations.h"
 
+#include "core/constants/log_tags.h"
 #include "core/utils/log.h"
 
 #include <QCoreApplication>
@@ -32,7 +33,7 @@ bool installQtTranslations(const QString& lang)
 #endif
     if (!translator->load(QLocale(lang), QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
         delete translator;
-        logLine(QStringLiteral("[Zelqorin] No toolkit translations for \"%1\" in %2").arg(lang, folder));
+        logLine(LogTag::zelqorin + QStringLiteral(" No toolkit translations for \"%1\" in %2").arg(lang, folder));
         return false;
     }
     QCoreApplication::installTranslator(translator);

@@ -1,5 +1,6 @@
 #include "core/providers/section_collapse_notifier.h"
 
+#include "core/constants/log_tags.h"
 #include "core/database/app_database.h"
 #include "core/providers/provider_registry.h"
 #include "core/utils/spawn.h"
@@ -28,7 +29,7 @@ void SectionCollapseNotifier::toggle(const QString& key)
     setState(next);
     // The text is taken now: overlapping writes each carry the map of their own toggle, and the worker
     // runs them in the order queued.
-    spawn(persist(encode(m_state)), QStringLiteral("[SectionCollapse]"), QStringLiteral("Persist"));
+    spawn(persist(encode(m_state)), LogTag::sectionCollapse, QStringLiteral("Persist"));
 }
 
 void SectionCollapseNotifier::hydrate(const State& collapsed)

@@ -1,5 +1,6 @@
 #include "core/services/db_backup_service.h"
 
+#include "core/constants/log_tags.h"
 #include "core/utils/log.h"
 
 #include <QDir>
@@ -112,7 +113,7 @@ namespace {
             QDir(stagingPath).removeRecursively();
             throw;
         }
-        logLine(QStringLiteral("[DbBackup] Backed up to ") + shown(dayPath));
+        logLine(LogTag::dbBackup + QStringLiteral(" Backed up to ") + shown(dayPath));
     }
 
     void rotate(const QDir& backups)
@@ -127,7 +128,7 @@ namespace {
         for (qsizetype i = 7; i < names.size(); ++i) {
             const QString path = backups.filePath(names[i]);
             removeTree(path);
-            logLine(QStringLiteral("[DbBackup] Rotated out ") + shown(path));
+            logLine(LogTag::dbBackup + QStringLiteral(" Rotated out ") + shown(path));
         }
     }
 
@@ -173,7 +174,7 @@ void DbBackupService::runBlocking(const Options& options)
     try {
         backUp(options);
     } catch (...) {
-        logLine(QStringLiteral("[DbBackup] Backup failed (non-fatal): ") + currentExceptionText());
+        logLine(LogTag::dbBackup + QStringLiteral(" Backup failed (non-fatal): ") + currentExceptionText());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "core/utils/color_utils.h"
 
+#include "core/constants/log_tags.h"
 #include "core/utils/log.h"
 
 namespace zq {
@@ -22,8 +23,9 @@ quint32 ColorUtils::fromHex(const QString& text)
         else if (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
             digit = c.unicode() - 'A' + 10;
         if (digit < 0) {
-            logLine(QStringLiteral("[ColorUtils] Invalid hex \"%1\": invalid hexadecimal digit '%2' in \"%3\"")
-                        .arg(text, QString(c), hex));
+            logLine(LogTag::colorUtils
+                + QStringLiteral(" Invalid hex \"%1\": invalid hexadecimal digit '%2' in \"%3\"")
+                      .arg(text, QString(c), hex));
             return white;
         }
         value = (value << 4) | quint32(digit);

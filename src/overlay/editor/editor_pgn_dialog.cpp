@@ -1,5 +1,6 @@
 #include "overlay/editor/editor_pgn_dialog.h"
 
+#include "core/constants/log_tags.h"
 #include "core/l10n/tr.h"
 #include "core/utils/file_dialog_folder.h"
 #include "core/utils/log.h"
@@ -109,7 +110,7 @@ void EditorPgnDialog::chooseFile()
         if (path.isEmpty())
             return;
         lastFolder = QFileInfo(path).absolutePath();
-        zq::spawn(loadFile(path), QStringLiteral("[Editor]"));
+        zq::spawn(loadFile(path), LogTag::editor);
     });
     files->open();
 }
@@ -127,7 +128,7 @@ QCoro::Task<> EditorPgnDialog::loadFile(QString path)
     if (!self)
         co_return;
     if (!failure.isNull()) {
-        logLine(QStringLiteral("[OverlayZone] Uncaught: ") + failure);
+        logLine(LogTag::overlayZone + QStringLiteral(" Uncaught: ") + failure);
         co_return;
     }
     m_text->setPlainText(text);

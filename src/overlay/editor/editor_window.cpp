@@ -1,6 +1,7 @@
 #include "overlay/editor/editor_window.h"
 
 #include "core/constants/app_constants.h"
+#include "core/constants/log_tags.h"
 #include "core/constants/window_messages.h"
 #include "core/l10n/tr.h"
 #include "core/utils/log.h"
@@ -28,7 +29,6 @@
 namespace zq::ui {
 
 namespace {
-    const QString kEditorTag = QStringLiteral("[Editor]");
 
     /// The dragged piece, drawn over the whole page (not clipped to the board) and deaf to the pointer.
     class DragLayer final : public QWidget {
@@ -231,7 +231,7 @@ void EditorWindow::pasteFen()
         const QClipboard* clipboard = QGuiApplication::clipboard();
         pasted = clipboard && m_doc.paste(clipboard->text());
     } catch (...) {
-        logLine(kEditorTag + QStringLiteral(" Paste FEN error: ") + currentExceptionText());
+        logLine(LogTag::editor + QStringLiteral(" Paste FEN error: ") + currentExceptionText());
         return;
     }
     if (!pasted)
@@ -285,7 +285,7 @@ EditorGameBar::Actions EditorWindow::gameBarActions()
         .previous = [this] { goToPly(m_doc.ply() - 1); },
         .next = [this] { goToPly(m_doc.ply() + 1); },
         .last = [this] { goToPly(m_doc.plyCount()); },
-        .savePosition = [this] { zq::spawn(savePgnPosition(), kEditorTag); },
+        .savePosition = [this] { zq::spawn(savePgnPosition(), LogTag::editor); },
         .closeGame =
             [this] {
                 m_doc.exitGame();
@@ -298,15 +298,15 @@ void EditorWindow::save()
 {
     if (m_closing || !m_doc.canSave())
         return;
-    zq::spawn(
-        sendAndClose(zq::WindowMessage::editorResult, EditorDocument::jsonText(m_doc.resultObject(true))), kEditorTag);
+    zq::spawn(sendAndClose(zq::WindowMessage::editorResult, EditorDocument::jsonText(m_doc.resultObject(true))),
+        LogTag::editor);
 }
 
 void EditorWindow::cancel()
 {
     if (m_closing)
         return;
-    zq::spawn(sendAndClose(zq::WindowMessage::editorCancelled, QString()), kEditorTag);
+    zq::spawn(sendAndClose(zq::WindowMessage::editorCancelled, QString()), LogTag::editor);
 }
 
 QCoro::Task<> EditorWindow::sendAndClose(QString method, QString argument)
@@ -324,7 +324,7 @@ QCoro::Task<> EditorWindow::sendAndClose(QString method, QString argument)
         failure = currentExceptionText();
     }
     if (!failure.isNull())
-        logLine(kEditorTag + QStringLiteral(" Failed to send ") + method + QStringLiteral(": ") + failure);
+        logLine(LogTag::editor + QStringLiteral(" Failed to send ") + method + QStringLiteral(": ") + failure);
     scheduler->schedule(closeDelayMs, [client, windowId] {
         auto closing = closeOwnWindow(client, windowId);
         Q_UNUSED(closing);
@@ -352,7 +352,7 @@ QCoro::Task<> EditorWindow::savePgnPosition()
         co_return;
     m_savingExtra = false;
     if (!failure.isNull()) {
-        logLine(kEditorTag + QStringLiteral(" editorSaveExtra failed: ") + failure);
+        logLine(LogTag::editor + QStringLiteral(" editorSaveExtra failed: ") + failure);
         co_return;
     }
     if (!isVisible())

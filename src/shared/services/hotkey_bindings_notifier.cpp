@@ -1,5 +1,6 @@
 #include "shared/services/hotkey_bindings_notifier.h"
 
+#include "core/constants/log_tags.h"
 #include "core/database/app_database.h"
 #include "core/providers/provider_registry.h"
 #include "core/utils/log.h"
@@ -86,7 +87,7 @@ QCoro::Task<> HotkeyBindingsNotifier::updateBinding(QString actionId, std::optio
         failure = currentExceptionText();
     }
     if (!failure.isNull())
-        logLine(QStringLiteral("[Hotkeys] Failed to persist binding: ") + failure);
+        logLine(LogTag::hotkeys + QStringLiteral(" Failed to persist binding: ") + failure);
 }
 
 void HotkeyBindingsNotifier::setState(State next)
@@ -110,7 +111,7 @@ void HotkeyBindingsNotifier::applyToService()
         }
         service->updateBindings(armed);
     } catch (...) {
-        logLine(QStringLiteral("[HotkeyBindings] Failed to apply bindings: ") + currentExceptionText());
+        logLine(LogTag::hotkeyBindings + QStringLiteral(" Failed to apply bindings: ") + currentExceptionText());
     }
 }
 

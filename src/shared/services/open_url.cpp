@@ -1,5 +1,6 @@
 #include "shared/services/open_url.h"
 
+#include "core/constants/log_tags.h"
 #include "core/utils/log.h"
 #include "shared/services/url_launcher.h"
 
@@ -21,12 +22,12 @@ bool isWebAddress(const QString& text)
 void openUrl(const QString& text)
 {
     if (!isWebAddress(text)) {
-        logLine(QStringLiteral("[URL] Rejected non-HTTP URL: ") + text);
+        logLine(LogTag::url + QStringLiteral(" Rejected non-HTTP URL: ") + text);
         return;
     }
     QString error;
     if (!urlLauncher().launch(text, error))
-        logLine(QStringLiteral("[URL] Failed to open: ") + error);
+        logLine(LogTag::url + QStringLiteral(" Failed to open: ") + error);
 }
 
 } // namespace zq

@@ -1,5 +1,6 @@
 #include "shared/services/sound_service.h"
 
+#include "core/constants/log_tags.h"
 #include "core/utils/log.h"
 #include "shared/services/platform/platform_factory.h"
 
@@ -71,7 +72,7 @@ QCoro::Task<> SoundService::playTimerEnd()
     try {
         ready = m_player && m_player->prepare();
     } catch (...) {
-        logLine(QStringLiteral("[SoundService] FFI init failed: ") + currentExceptionText());
+        logLine(LogTag::soundService + QStringLiteral(" FFI init failed: ") + currentExceptionText());
     }
     if (!ready)
         co_return;
@@ -86,13 +87,13 @@ QCoro::Task<> SoundService::playTimerEnd()
     if (!self)
         co_return;
     if (!error.isEmpty()) {
-        logLine(QStringLiteral("[SoundService] playTimerEnd failed: ") + error);
+        logLine(LogTag::soundService + QStringLiteral(" playTimerEnd failed: ") + error);
         co_return;
     }
     try {
         m_player->play(path.toStdString());
     } catch (...) {
-        logLine(QStringLiteral("[SoundService] playTimerEnd failed: ") + currentExceptionText());
+        logLine(LogTag::soundService + QStringLiteral(" playTimerEnd failed: ") + currentExceptionText());
     }
 }
 

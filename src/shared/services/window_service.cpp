@@ -1,6 +1,7 @@
 #include "shared/services/window_service.h"
 
 #include "core/constants/app_constants.h"
+#include "core/constants/log_tags.h"
 #include "core/utils/log.h"
 #include "core/utils/spawn.h"
 #include "multi_window/multi_window_host.h"
@@ -27,13 +28,11 @@ namespace {
     }
 }
 
-const QString WindowService::logTag = QStringLiteral("[WindowService]");
-
 QString WindowService::quoted(const QString& kind) { return QLatin1Char('"') + kind + QLatin1Char('"'); }
 
 void WindowService::closeQuietly(const mw::MultiWindowClient& client, int windowId)
 {
-    zq::spawn(closeIgnoringFailure(client.controller(windowId)), logTag);
+    zq::spawn(closeIgnoringFailure(client.controller(windowId)), LogTag::windowService);
 }
 
 WindowService& WindowService::instance()
@@ -110,7 +109,7 @@ void WindowService::subWindowGone(int windowId)
     try {
         m_onOverlayHidden(*kind);
     } catch (...) {
-        logLine(logTag + QStringLiteral(" IPC handler error: ") + currentExceptionText());
+        logLine(LogTag::windowService + QStringLiteral(" IPC handler error: ") + currentExceptionText());
     }
 }
 
@@ -121,7 +120,7 @@ void WindowService::reportStartFailure()
     try {
         m_onStartFailed();
     } catch (...) {
-        logLine(logTag + QStringLiteral(" IPC handler error: ") + currentExceptionText());
+        logLine(LogTag::windowService + QStringLiteral(" IPC handler error: ") + currentExceptionText());
     }
 }
 

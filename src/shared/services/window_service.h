@@ -121,7 +121,6 @@ public:
     static bool isUnconfiguredFrame(const zq::OverlayFrame& frame);
 
 private:
-    static const QString logTag;
     static QString quoted(const QString& kind);
     /// Closes the window in the background; a failure (the window is gone already) is not reported.
     static void closeQuietly(const mw::MultiWindowClient& client, int windowId);

@@ -1,6 +1,7 @@
 #include "shared/services/window_service.h"
 
 #include "core/constants/app_constants.h"
+#include "core/constants/log_tags.h"
 #include "core/constants/window_messages.h"
 #include "core/utils/log.h"
 #include "shared/services/sub_window_start.h"
@@ -93,7 +94,7 @@ QCoro::Task<> WindowService::openEditor(
 void WindowService::onEditorReport(const QString& method, const QCborValue& argument, int fromWindowId)
 {
     if (m_editorWindowId != fromWindowId) {
-        logLine(logTag + QStringLiteral(" Ignoring ") + method
+        logLine(LogTag::windowService + QStringLiteral(" Ignoring ") + method
             + QStringLiteral(" from window %1, which is not the open editor").arg(fromWindowId));
         return;
     }
@@ -116,7 +117,7 @@ void WindowService::onEditorReport(const QString& method, const QCborValue& argu
         error = errorText(e);
     }
     if (!error.isNull()) {
-        logLine(logTag + QLatin1Char(' ') + method + QStringLiteral(" parse error: ") + error);
+        logLine(LogTag::windowService + QLatin1Char(' ') + method + QStringLiteral(" parse error: ") + error);
         return;
     }
     // A copy: the callback may open the next editor, which replaces it.

@@ -1,6 +1,7 @@
 #include "shared/services/window_service.h"
 
 #include "core/constants/app_constants.h"
+#include "core/constants/log_tags.h"
 #include "core/utils/log.h"
 #include "shared/services/platform/platform_overlay_service.h"
 
@@ -21,8 +22,8 @@ void WindowService::saveCurrentFrame(const QString& kind)
             return;
         storeFrame(kind, taken);
     } catch (...) {
-        logLine(logTag + QStringLiteral(" Failed to save frame for ") + quoted(kind) + QStringLiteral(": ")
-            + currentExceptionText());
+        logLine(LogTag::windowService + QStringLiteral(" Failed to save frame for ") + quoted(kind)
+            + QStringLiteral(": ") + currentExceptionText());
     }
 }
 
@@ -45,7 +46,7 @@ void WindowService::hydrateFrames(const std::vector<std::pair<QString, OverlayFr
 {
     for (const auto& [kind, frame] : frames) {
         if (isUnconfiguredFrame(frame)) {
-            logLine(logTag + QStringLiteral(" Discarding bogus persisted frame for ") + quoted(kind)
+            logLine(LogTag::windowService + QStringLiteral(" Discarding bogus persisted frame for ") + quoted(kind)
                 + QStringLiteral(": ") + frame.toLogText());
             continue;
         }

@@ -1,5 +1,6 @@
 #include "shared/services/window_service.h"
 
+#include "core/constants/log_tags.h"
 #include "core/constants/window_messages.h"
 #include "core/utils/log.h"
 #include "shared/services/overlay_hidden_report.h"
@@ -53,14 +54,14 @@ QCoro::Task<QCborValue> WindowService::handleMessage(QString method, QCborValue 
             failure = QStringLiteral("unknown error");
     }
     if (!failure.isNull())
-        logLine(logTag + QStringLiteral(" IPC handler error: ") + failure);
+        logLine(LogTag::windowService + QStringLiteral(" IPC handler error: ") + failure);
     co_return QCborValue(nullptr);
 }
 
 QCoro::Task<> WindowService::onOverlayReadyReport(QString kind, int fromWindowId)
 {
     if (windowId(kind) != fromWindowId) {
-        logLine(logTag + QStringLiteral(" Ignoring overlayReady for ") + quoted(kind)
+        logLine(LogTag::windowService + QStringLiteral(" Ignoring overlayReady for ") + quoted(kind)
             + QStringLiteral(" from window %1, which is not its window").arg(fromWindowId));
         co_return;
     }
@@ -92,7 +93,7 @@ void WindowService::onOverlayHiddenReport(const QString& argument, int fromWindo
 {
     const auto [kind, reported] = OverlayHiddenReport::fromArgument(argument);
     if (windowId(kind) != fromWindowId) {
-        logLine(logTag + QStringLiteral(" Ignoring overlayHidden for ") + quoted(kind)
+        logLine(LogTag::windowService + QStringLiteral(" Ignoring overlayHidden for ") + quoted(kind)
             + QStringLiteral(" from window %1, which is not its window").arg(fromWindowId));
         return;
     }

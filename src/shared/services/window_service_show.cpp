@@ -1,6 +1,7 @@
 #include "shared/services/window_service.h"
 
 #include "core/constants/app_constants.h"
+#include "core/constants/log_tags.h"
 #include "core/constants/window_messages.h"
 #include "core/utils/log.h"
 #include "shared/services/pending_overlay_show.h"
@@ -52,7 +53,8 @@ QCoro::Task<bool> WindowService::createAndWait(QString kind)
     if (!self)
         co_return false;
     if (!failure.isNull()) {
-        logLine(logTag + QStringLiteral(" Failed to create overlay ") + quoted(kind) + QStringLiteral(": ") + failure);
+        logLine(LogTag::windowService + QStringLiteral(" Failed to create overlay ") + quoted(kind)
+            + QStringLiteral(": ") + failure);
         if (!createdId)
             reportStartFailure();
         const bool current = createdId ? windowId(kind) == createdId : !windowId(kind).has_value();
@@ -126,8 +128,8 @@ QCoro::Task<bool> WindowService::doShow(QString kind)
         if (!self)
             co_return false;
         if (!failure.isNull())
-            logLine(logTag + QStringLiteral(" Failed to restore frame for ") + quoted(kind) + QStringLiteral(": ")
-                + failure);
+            logLine(LogTag::windowService + QStringLiteral(" Failed to restore frame for ") + quoted(kind)
+                + QStringLiteral(": ") + failure);
     }
     QString failure;
     try {
@@ -138,7 +140,8 @@ QCoro::Task<bool> WindowService::doShow(QString kind)
     if (!self)
         co_return false;
     if (!failure.isNull()) {
-        logLine(logTag + QStringLiteral(" Failed to show overlay ") + quoted(kind) + QStringLiteral(": ") + failure);
+        logLine(LogTag::windowService + QStringLiteral(" Failed to show overlay ") + quoted(kind) + QStringLiteral(": ")
+            + failure);
         co_return false;
     }
     if (windowId(kind) != id)
@@ -161,7 +164,8 @@ QCoro::Task<bool> WindowService::hide(QString kind)
         failure = currentExceptionText();
     }
     if (!failure.isNull()) {
-        logLine(logTag + QStringLiteral(" Failed to hide overlay ") + quoted(kind) + QStringLiteral(": ") + failure);
+        logLine(LogTag::windowService + QStringLiteral(" Failed to hide overlay ") + quoted(kind) + QStringLiteral(": ")
+            + failure);
         co_return false;
     }
     if (self)
@@ -182,7 +186,8 @@ QCoro::Task<> WindowService::sendState(QString kind, nlohmann::ordered_json payl
         failure = currentExceptionText();
     }
     if (!failure.isNull())
-        logLine(logTag + QStringLiteral(" Failed to send state to ") + quoted(kind) + QStringLiteral(": ") + failure);
+        logLine(LogTag::windowService + QStringLiteral(" Failed to send state to ") + quoted(kind)
+            + QStringLiteral(": ") + failure);
 }
 
 } // namespace zq

@@ -1,5 +1,6 @@
 #include "shared/theme/shipped_fonts.h"
 
+#include "core/constants/log_tags.h"
 #include "core/utils/log.h"
 
 #include <QFontDatabase>
@@ -21,7 +22,7 @@ void registerShippedFonts()
     static const bool registered = [] {
         for (const QString& file : shippedFontFiles()) {
             if (QFontDatabase::addApplicationFont(file) < 0)
-                logLine(QStringLiteral("[ZelqorinTheme] Font not loaded: %1").arg(file));
+                logLine(LogTag::zelqorinTheme + QStringLiteral(" Font not loaded: %1").arg(file));
         }
         return true;
     }();

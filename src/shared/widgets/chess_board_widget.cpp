@@ -1,5 +1,6 @@
 #include "shared/widgets/chess_board_widget.h"
 
+#include "core/constants/log_tags.h"
 #include "core/utils/fen_utils.h"
 #include "core/utils/log.h"
 #include "shared/theme/zelqorin_theme.h"
@@ -59,7 +60,7 @@ namespace {
                 else if (!renderer->load(file.readAll()) || !renderer->isValid())
                     error = QStringLiteral("cannot read %1").arg(path);
                 if (!error.isEmpty()) {
-                    zq::logLine(QStringLiteral("[ChessBoard] SVG error: ") + error);
+                    zq::logLine(LogTag::chessBoard + QStringLiteral(" SVG error: ") + error);
                     renderer.reset();
                 }
                 it = m_renderers.insert(path, renderer);

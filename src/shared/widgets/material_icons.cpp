@@ -1,5 +1,6 @@
 #include "shared/widgets/material_icons.h"
 
+#include "core/constants/log_tags.h"
 #include "core/utils/log.h"
 
 #include <QFontDatabase>
@@ -13,7 +14,7 @@ QString MaterialIcons::family()
     static const QString loaded = [] {
         const QString path = QStringLiteral(":/fonts/MaterialIcons-Regular.ttf");
         if (QFontDatabase::addApplicationFont(path) < 0)
-            zq::logLine(QStringLiteral("[MaterialIcons] Font not loaded: %1").arg(path));
+            zq::logLine(LogTag::materialIcons + QStringLiteral(" Font not loaded: %1").arg(path));
         return QStringLiteral("Material Icons");
     }();
     return loaded;

@@ -1,5 +1,6 @@
 #include "shared/widgets/text_entry_dialog.h"
 
+#include "core/constants/log_tags.h"
 #include "core/utils/spawn.h"
 #include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/dialog_parts.h"
@@ -55,7 +56,7 @@ TextEntryDialog::TextEntryDialog(QWidget* parent, Spec spec)
 
     const DialogButtonRow buttons
         = makeDialogButtonRow(*this, m_spec.cancelText, m_spec.confirmText, QStringLiteral("dialogConfirmButton"),
-            [this] { zq::spawn(confirm(), QStringLiteral("[TextEntryDialog]"), m_spec.objectName); });
+            [this] { zq::spawn(confirm(), LogTag::textEntryDialog, m_spec.objectName); });
     if (!m_spec.destructiveText.isEmpty()) {
         auto* destructive = new QPushButton(m_spec.destructiveText);
         destructive->setObjectName(QStringLiteral("dialogDestructiveButton"));

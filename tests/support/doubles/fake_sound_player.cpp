@@ -1,5 +1,6 @@
 #include "fake_sound_player.h"
 
+#include "core/constants/log_tags.h"
 #include "core/utils/log.h"
 
 #include <QFile>
@@ -10,7 +11,7 @@ bool FakeSoundPlayer::prepare()
 {
     ++m_prepareCount;
     if (!m_available)
-        zq::logLine(QStringLiteral("[SoundService] FFI init failed: fake audio output is off"));
+        zq::logLine(zq::LogTag::soundService + QStringLiteral(" FFI init failed: fake audio output is off"));
     return m_available;
 }
 

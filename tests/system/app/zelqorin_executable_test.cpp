@@ -2,6 +2,7 @@
 // creates the database and shows the main window, a later start backs the file up and rotates the backups,
 // a database that cannot be opened shows the error page whose Retry recovers, closing the main window
 // ends the program, and the program installed into a prefix starts as the built one does.
+#include "core/constants/log_tags.h"
 #include "core/database/app_database.h"
 #include "core/database/connection.h"
 #include "core/services/db_backup_service.h"
@@ -457,7 +458,7 @@ TEST_F(ZelqorinExecutable, TheFirstStartStoresEveryShippedCardAndAnEmptiedLibrar
     start();
     ASSERT_TRUE(zq::test::waitUntil([&] { return showsMainScreen(shotOfWindow()); }, 10s)) << stderr().toStdString();
     closeAndWait();
-    EXPECT_FALSE(stderr().mid(mark).contains(QStringLiteral("[DiagramSeed]"))) << stderr().toStdString();
+    EXPECT_FALSE(stderr().mid(mark).contains(zq::LogTag::diagramSeed)) << stderr().toStdString();
     EXPECT_EQ(counts(), (std::pair<qint64, qint64> { 5, 42 }));
 
     {
@@ -620,5 +621,5 @@ TEST_F(ZelqorinExecutable, TheFirstStartImportsTheShippedKnowledgeBaseAndTheSeco
     ASSERT_TRUE(zq::test::waitUntil([&] { return showsMainScreen(shotOfWindow()); }, 10s));
     closeAndWait();
     EXPECT_EQ(snapshot(false), first);
-    EXPECT_FALSE(stderr().mid(logged).contains(QStringLiteral("[KnowledgeBase]"))) << stderr().toStdString();
+    EXPECT_FALSE(stderr().mid(logged).contains(zq::LogTag::knowledgeBase)) << stderr().toStdString();
 }

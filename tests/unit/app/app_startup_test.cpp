@@ -5,6 +5,7 @@
 #include "app/app_startup_widget.h"
 #include "app/feature_directory.h"
 #include "core/constants/app_constants.h"
+#include "core/constants/log_tags.h"
 #include "core/constants/window_messages.h"
 #include "core/database/app_database.h"
 #include "core/database/connection.h"
@@ -273,7 +274,7 @@ TEST_F(StartupTest, SavedFramesAreKeptInKindOrderSkippedWhenUnreadableAndDropped
     EXPECT_EQ(record.overlayFrames[0].first, QStringLiteral("message"));
     EXPECT_EQ(record.overlayFrames[0].second, OverlayFrame::fromLTWH(200.5, 100, 600, 200));
     EXPECT_EQ(record.overlayFrames[1].first, QStringLiteral("diagram"));
-    EXPECT_EQ(log.lines().filter(QStringLiteral("[Startup]")),
+    EXPECT_EQ(log.lines().filter(QString(zq::LogTag::startup)),
         QStringList {
             QStringLiteral("[Startup] Dropping off-screen frame for \"timer\": 5000.0, 5000.0, 5500.0, 5220.0") });
 }
@@ -290,7 +291,7 @@ TEST_F(StartupTest, TheUntouchedDefaultWindowPassesTheRecordAndIsDroppedByTheWin
     EXPECT_EQ(frames[1].first, QStringLiteral("chrono"));
     EXPECT_FALSE(windowService->frame(QStringLiteral("chrono")));
     EXPECT_EQ(windowService->frame(QStringLiteral("message")), OverlayFrame::fromLTWH(30, 40, 600, 200));
-    EXPECT_EQ(log.lines().filter(QStringLiteral("[Startup]")).size(), 0);
+    EXPECT_EQ(log.lines().filter(QString(zq::LogTag::startup)).size(), 0);
 }
 
 TEST_F(StartupTest, StoredBindingsReachTheShortcutService)

@@ -4,6 +4,7 @@
 // finds the work done. Here two real processes (this program, as children) run one start each on one file
 // while the test holds the write lock as a gate: both reach the lock before either may write, which is the
 // moment a check made outside the lock goes wrong, every round.
+#include "core/constants/log_tags.h"
 #include "features/diagrams/data/diagram_seed_service.h"
 #include "features/knowledge_base/data/knowledge_base_import_service.h"
 
@@ -43,19 +44,19 @@ struct FirstStartWrite {
     const char* name;
     bool migrated; ///< the file holds the current schema (else it is new and empty)
     std::function<void(AppDatabase&)> start;
-    const char* tag;
+    QLatin1StringView tag;
 };
 
 const FirstStartWrite kFirstStartWrites[] = {
-    { "schema and default rows", false, [](AppDatabase& db) { result(db.run([] {})); }, "[Database]" },
+    { "schema and default rows", false, [](AppDatabase& db) { result(db.run([] {})); }, zq::LogTag::database },
     { "reference diagrams", true,
         [](AppDatabase& db) { zq::test::await(zq::DiagramSeedService(db).seedIfEmpty(QStringLiteral("fr")), 60s); },
-        "[DiagramSeed]" },
+        zq::LogTag::diagramSeed },
     { "knowledge base", true,
         [](AppDatabase& db) {
             zq::test::await(zq::KnowledgeBaseImportService(db).importIfEmpty(QStringLiteral("fr")), 60s);
         },
-        "[KnowledgeBase]" },
+        zq::LogTag::knowledgeBase },
 };
 
 int reportWriteLockAsked(unsigned, void*, void*, void* sql)
@@ -106,12 +107,12 @@ std::map<std::string, qint64> firstStartTableSizes(const QString& file)
 }
 
 /// The lines of one tag, times taken out, in order.
-QStringList firstStartWorkLines(const QStringList& lines, const char* tag)
+QStringList firstStartWorkLines(const QStringList& lines, QLatin1StringView tag)
 {
     static const QRegularExpression time(QStringLiteral("\\d+ms"));
     QStringList out;
     for (const QString& line : lines)
-        if (line.startsWith(QLatin1String(tag)))
+        if (line.startsWith(tag))
             out << QString(line).replace(time, QStringLiteral("Nms"));
     out.sort();
     return out;

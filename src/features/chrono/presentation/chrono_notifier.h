@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/constants/log_tags.h"
 #include "features/chrono/domain/chrono_state.h"
 #include "features/common/second_ticker.h"
 #include "features/common/styled_overlay_feature.h"
@@ -42,7 +43,7 @@ public:
     /// missed meanwhile are counted in at once when something shows it again, or before a command.
     void setShownOnPanel(bool shown);
 
-    static QString tag() { return QStringLiteral("[ChronoNotifier]"); }
+    static QString tag() { return LogTag::chronoNotifier; }
 
 Q_SIGNALS:
     void stateChanged(const zq::ChronoState& state);

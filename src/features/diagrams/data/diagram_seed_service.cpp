@@ -1,5 +1,6 @@
 #include "features/diagrams/data/diagram_seed_service.h"
 
+#include "core/constants/log_tags.h"
 #include "core/database/app_database.h"
 #include "core/models/arrow_annotation.h"
 #include "core/models/diagram_card.h"
@@ -20,8 +21,6 @@
 namespace zq {
 
 namespace {
-
-    const QString kDiagramSeedServiceTag = QStringLiteral("[DiagramSeed]");
 
     using Json = nlohmann::ordered_json;
 
@@ -103,7 +102,7 @@ namespace {
             }
             return entries;
         } catch (const std::exception& e) {
-            logLine(kDiagramSeedServiceTag + QStringLiteral(" Manifest not found or invalid: ") + errorText(e));
+            logLine(LogTag::diagramSeed + QStringLiteral(" Manifest not found or invalid: ") + errorText(e));
         }
         return {};
     }
@@ -119,7 +118,7 @@ namespace {
                 cards.push_back(DiagramCard::fromJson(element));
             return cards;
         } catch (const std::exception& e) {
-            logLine(kDiagramSeedServiceTag + QStringLiteral(" Error loading ") + slug + QStringLiteral(".json: ")
+            logLine(LogTag::diagramSeed + QStringLiteral(" Error loading ") + slug + QStringLiteral(".json: ")
                 + errorText(e));
         }
         return {};
@@ -143,10 +142,10 @@ namespace {
                 return;
             const std::vector<ManifestEntry> manifest = loadManifest(root);
             if (manifest.empty()) {
-                logLine(kDiagramSeedServiceTag + QStringLiteral(" Empty manifest — nothing to seed."));
+                logLine(LogTag::diagramSeed + QStringLiteral(" Empty manifest — nothing to seed."));
                 return;
             }
-            logLine(kDiagramSeedServiceTag + QStringLiteral(" Seeding ") + QString::number(manifest.size())
+            logLine(LogTag::diagramSeed + QStringLiteral(" Seeding ") + QString::number(manifest.size())
                 + QStringLiteral(" categories…"));
             for (const ManifestEntry& entry : manifest) {
                 const QString name = inLanguage(entry.names, lang, entry.name);
@@ -162,7 +161,7 @@ namespace {
                         SquareHighlight::listToJsonText(card.highlights), ArrowAnnotation::listToJsonText(card.arrows),
                         card.orientation, std::optional<QString>(card.id), static_cast<qint64>(i)));
                 }
-                logLine(kDiagramSeedServiceTag + QStringLiteral(" Imported ") + QString::number(cards.size())
+                logLine(LogTag::diagramSeed + QStringLiteral(" Imported ") + QString::number(cards.size())
                     + QStringLiteral(" cards for \"") + name + QLatin1Char('"'));
             }
         });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/constants/log_tags.h"
 #include "features/common/category_library.h"
 #include "features/common/overlay_control.h"
 #include "features/common/overlay_feature.h"
@@ -85,7 +86,7 @@ public:
     void resyncOverlay() override { syncOverlay(); }
     void markOverlayHidden() override;
 
-    static QString tag() { return QStringLiteral("[DiagramNotifier]"); }
+    static QString tag() { return LogTag::diagramNotifier; }
 
 Q_SIGNALS:
     void stateChanged(const zq::DiagramState& state);

@@ -1,5 +1,6 @@
 #include "features/favorites/presentation/favorite_pins.h"
 
+#include "core/constants/log_tags.h"
 #include "core/l10n/tr.h"
 #include "core/providers/provider_registry.h"
 #include "core/utils/spawn.h"
@@ -29,7 +30,7 @@ void toggleFavoritePin(
 {
     spawn(
         togglePin(&registry.get<FavoritesNotifier>(), kind, std::move(label), std::move(refKey), from, std::move(lang)),
-        QStringLiteral("[Favorites]"), QStringLiteral("togglePin"));
+        LogTag::favorites, QStringLiteral("togglePin"));
 }
 
 FavoritePins FavoritePins::of(ProviderRegistry& registry, FavoriteKind kind, QString lang)

@@ -1,5 +1,6 @@
 #include "features/favorites/presentation/favorites_notifier.h"
 
+#include "core/constants/log_tags.h"
 #include "core/database/app_database.h"
 #include "core/providers/provider_registry.h"
 #include "core/utils/log.h"
@@ -17,7 +18,6 @@
 namespace zq {
 
 namespace {
-    const QString kFavoritesNotifierTag = QStringLiteral("[Favorites]");
 
     /// A row id kept as decimal text; -1 (no row) when it is none.
     qint64 rowId(const QString& refKey)
@@ -91,7 +91,7 @@ FavoritesNotifier::FavoritesNotifier(ProviderRegistry& registry, QObject* parent
     , m_registry(registry)
 {
     // Not from the constructor: the notifier is usually first asked for while a screen is being built.
-    QTimer::singleShot(0, this, [this] { spawn(load(), kFavoritesNotifierTag, QStringLiteral("load")); });
+    QTimer::singleShot(0, this, [this] { spawn(load(), LogTag::favorites, QStringLiteral("load")); });
 }
 
 FavoritesNotifier::~FavoritesNotifier() = default;
@@ -147,7 +147,7 @@ QCoro::Task<> FavoritesNotifier::load()
         failure = currentExceptionText();
     }
     if (!failure.isNull()) {
-        logOperationError(kFavoritesNotifierTag, QStringLiteral("load"), failure);
+        logOperationError(LogTag::favorites, QStringLiteral("load"), failure);
         co_return;
     }
     if (self)
@@ -199,7 +199,7 @@ QCoro::Task<bool> FavoritesNotifier::togglePin(FavoriteKind kind, QString labelS
         if (!self)
             co_return !refused;
     } else {
-        logOperationError(kFavoritesNotifierTag, QStringLiteral("togglePin"), failure);
+        logOperationError(LogTag::favorites, QStringLiteral("togglePin"), failure);
     }
     m_inFlight.remove(key);
     co_return !refused;
@@ -217,7 +217,7 @@ QCoro::Task<> FavoritesNotifier::unpin(FavoriteItem item)
         failure = currentExceptionText();
     }
     if (!failure.isNull()) {
-        logOperationError(kFavoritesNotifierTag, QStringLiteral("unpin"), failure);
+        logOperationError(LogTag::favorites, QStringLiteral("unpin"), failure);
         co_return;
     }
     if (!self)
@@ -238,12 +238,12 @@ QCoro::Task<> FavoritesNotifier::pruneDanglingAfterImport()
         failure = currentExceptionText();
     }
     if (!failure.isNull()) {
-        logOperationError(kFavoritesNotifierTag, QStringLiteral("pruneDanglingAfterImport"), failure);
+        logOperationError(LogTag::favorites, QStringLiteral("pruneDanglingAfterImport"), failure);
         co_return;
     }
     if (pruned == 0)
         co_return;
-    logLine(kFavoritesNotifierTag + QStringLiteral(" pruned ") + QString::number(pruned)
+    logLine(LogTag::favorites + QStringLiteral(" pruned ") + QString::number(pruned)
         + QStringLiteral(" dangling favorite(s)"));
     if (!self)
         co_return;
@@ -261,7 +261,7 @@ QCoro::Task<> FavoritesNotifier::activate(FavoriteItem item)
         failure = currentExceptionText();
     }
     if (!failure.isNull())
-        logOperationError(kFavoritesNotifierTag, QStringLiteral("activate"), failure);
+        logOperationError(LogTag::favorites, QStringLiteral("activate"), failure);
 }
 
 QCoro::Task<> FavoritesNotifier::activateItem(FavoriteItem item)

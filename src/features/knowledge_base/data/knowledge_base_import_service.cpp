@@ -1,5 +1,6 @@
 #include "features/knowledge_base/data/knowledge_base_import_service.h"
 
+#include "core/constants/log_tags.h"
 #include "core/database/app_database.h"
 #include "core/database/connection.h"
 #include "core/utils/log.h"
@@ -18,8 +19,6 @@ namespace zq {
 
 namespace {
     using Json = nlohmann::ordered_json;
-
-    const QString kKnowledgeBaseImportServiceTag = QStringLiteral("[KnowledgeBase]");
 
     /// One entry of a shipped file holds a value of the wrong JSON type.
     class EntryTypeError : public std::runtime_error {
@@ -251,7 +250,7 @@ namespace {
             const std::optional<QString> current = d.settingsDao.getValue(factsKey(player));
             if (current == factsVersion(player))
                 return std::nullopt;
-            logLine(kKnowledgeBaseImportServiceTag + QLatin1Char(' ') + label(player) + QStringLiteral(" facts v")
+            logLine(LogTag::knowledgeBase + QLatin1Char(' ') + label(player) + QStringLiteral(" facts v")
                 + factsVersion(player) + QStringLiteral(" (was ") + stored(current)
                 + QStringLiteral(") — importing..."));
             return writeFacts(d, path, player);
@@ -265,8 +264,8 @@ namespace {
             const std::optional<QString> current = d.settingsDao.getValue(textsKey(player));
             if (current == textsVersion(player))
                 return false;
-            logLine(kKnowledgeBaseImportServiceTag + QLatin1Char(' ') + label(player)
-                + QStringLiteral(" translations v") + textsVersion(player) + QStringLiteral(" (was ") + stored(current)
+            logLine(LogTag::knowledgeBase + QLatin1Char(' ') + label(player) + QStringLiteral(" translations v")
+                + textsVersion(player) + QStringLiteral(" (was ") + stored(current)
                 + QStringLiteral(") — purging stale translations..."));
             if (player)
                 d.playerDao.deleteBundledTranslations();
@@ -321,8 +320,8 @@ namespace {
                     skipped = errorText(e);
                 }
                 if (!skipped.isNull())
-                    logLine(kKnowledgeBaseImportServiceTag + QStringLiteral(" Skipping translation for ")
-                        + entryId(entry) + QStringLiteral(": ") + skipped);
+                    logLine(LogTag::knowledgeBase + QStringLiteral(" Skipping translation for ") + entryId(entry)
+                        + QStringLiteral(": ") + skipped);
             }
         });
     }
@@ -395,7 +394,7 @@ QCoro::Task<bool> KnowledgeBaseImportService::importFactsIfNeeded(Kind kind)
     const std::optional<qint64> count = co_await write;
     if (!count)
         co_return false;
-    logLine(kKnowledgeBaseImportServiceTag + QLatin1Char(' ') + label(player) + QStringLiteral(" import done: ")
+    logLine(LogTag::knowledgeBase + QLatin1Char(' ') + label(player) + QStringLiteral(" import done: ")
         + QString::number(*count) + (player ? QStringLiteral(" players in ") : QStringLiteral(" tournaments in "))
         + QString::number(stopwatch.elapsed()) + QStringLiteral("ms"));
     co_return true;
@@ -413,7 +412,7 @@ QCoro::Task<> KnowledgeBaseImportService::invalidateTranslationsIfNeeded(Kind ki
     auto purge = m_database.run([player](db::AppDatabase& d) { return purgeTranslationsIfStale(d, player); });
     if (!co_await purge)
         co_return;
-    logLine(kKnowledgeBaseImportServiceTag + QLatin1Char(' ') + label(player)
+    logLine(LogTag::knowledgeBase + QLatin1Char(' ') + label(player)
         + QStringLiteral(" translations purged — will re-import on demand."));
 }
 
@@ -463,14 +462,14 @@ QCoro::Task<> KnowledgeBaseImportService::importLanguage(QString lang)
 QCoro::Task<> KnowledgeBaseImportService::importLanguageTimed(Kind kind, QString lang)
 {
     const bool player = kind == Kind::player;
-    logLine(kKnowledgeBaseImportServiceTag + QStringLiteral(" Importing ")
+    logLine(LogTag::knowledgeBase + QStringLiteral(" Importing ")
         + (player ? QStringLiteral("player") : QStringLiteral("tournament")) + QStringLiteral(" translations for ")
         + lang + QStringLiteral("..."));
     QElapsedTimer stopwatch;
     stopwatch.start();
     auto write = importTranslations(kind, lang, false);
     co_await std::move(write);
-    logLine(kKnowledgeBaseImportServiceTag + QLatin1Char(' ') + label(player) + QLatin1Char(' ') + lang
+    logLine(LogTag::knowledgeBase + QLatin1Char(' ') + label(player) + QLatin1Char(' ') + lang
         + QStringLiteral(" translations imported in ") + QString::number(stopwatch.elapsed()) + QStringLiteral("ms"));
 }
 

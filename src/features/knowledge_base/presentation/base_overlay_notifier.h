@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/constants/log_tags.h"
 #include "features/common/overlay_control.h"
 #include "features/common/overlay_feature.h"
 #include "features/common/style_control.h"
@@ -52,7 +53,7 @@ public:
     static std::optional<nlohmann::ordered_json> buildPayload(
         const KbState& kb, const QString& lang, const BaseOverlayState& state);
 
-    static QString tag() { return QStringLiteral("[BaseOverlayNotifier]"); }
+    static QString tag() { return LogTag::baseOverlayNotifier; }
 
 Q_SIGNALS:
     void stateChanged(const zq::BaseOverlayState& state);

@@ -1,5 +1,6 @@
 #include "features/knowledge_base/presentation/knowledge_base_notifier.h"
 
+#include "core/constants/log_tags.h"
 #include "core/providers/app_language_notifier.h"
 #include "core/providers/provider_registry.h"
 #include "core/utils/log.h"
@@ -19,7 +20,6 @@
 namespace zq {
 
 namespace {
-    const QString kKnowledgeBaseNotifierTag = QStringLiteral("[KnowledgeBaseNotifier]");
 
     /// The title under `key`: "" when absent or null; a value that is not a text is an error.
     QString titleAt(const nlohmann::ordered_json& titles, const std::string& key)
@@ -43,9 +43,9 @@ KnowledgeBaseNotifier::KnowledgeBaseNotifier(ProviderRegistry& registry, QObject
         if (code == m_lang)
             return;
         m_lang = code;
-        spawn(onLanguageChanged(code), kKnowledgeBaseNotifierTag, QStringLiteral("_onLanguageChanged"));
+        spawn(onLanguageChanged(code), LogTag::knowledgeBaseNotifier, QStringLiteral("_onLanguageChanged"));
     });
-    spawn(loadInitial(), kKnowledgeBaseNotifierTag, QStringLiteral("_loadInitial"));
+    spawn(loadInitial(), LogTag::knowledgeBaseNotifier, QStringLiteral("_loadInitial"));
 }
 
 KnowledgeBaseNotifier::~KnowledgeBaseNotifier() = default;
@@ -87,7 +87,7 @@ QCoro::Task<> KnowledgeBaseNotifier::loadInitial()
     if (!self)
         co_return;
     if (!failure.isNull()) {
-        logOperationError(kKnowledgeBaseNotifierTag, QStringLiteral("_loadInitial"), failure);
+        logOperationError(LogTag::knowledgeBaseNotifier, QStringLiteral("_loadInitial"), failure);
         setState(m_state.copyWith({ .isLoading = false }));
         co_return;
     }
@@ -121,7 +121,7 @@ QCoro::Task<> KnowledgeBaseNotifier::search(QString text)
     if (!self)
         co_return;
     if (!failure.isNull()) {
-        logOperationError(kKnowledgeBaseNotifierTag, QStringLiteral("search"), failure);
+        logOperationError(LogTag::knowledgeBaseNotifier, QStringLiteral("search"), failure);
         co_return;
     }
     // A later search owns the results now.
@@ -157,7 +157,7 @@ QCoro::Task<> KnowledgeBaseNotifier::selectPlayer(QString playerId, std::optiona
     if (!self)
         co_return;
     if (!failure.isNull()) {
-        logOperationError(kKnowledgeBaseNotifierTag, QStringLiteral("selectPlayer"), failure);
+        logOperationError(LogTag::knowledgeBaseNotifier, QStringLiteral("selectPlayer"), failure);
         co_return;
     }
     if (!player)
@@ -204,7 +204,7 @@ QCoro::Task<> KnowledgeBaseNotifier::selectTournament(QString tournamentId)
     if (!self)
         co_return;
     if (!failure.isNull()) {
-        logOperationError(kKnowledgeBaseNotifierTag, QStringLiteral("selectTournament"), failure);
+        logOperationError(LogTag::knowledgeBaseNotifier, QStringLiteral("selectTournament"), failure);
         co_return;
     }
     if (!tournament)
@@ -246,7 +246,7 @@ QCoro::Task<> KnowledgeBaseNotifier::navigate(bool later)
     if (!self)
         co_return;
     if (!failure.isNull()) {
-        logOperationError(kKnowledgeBaseNotifierTag,
+        logOperationError(LogTag::knowledgeBaseNotifier,
             later ? QStringLiteral("navigateToNext") : QStringLiteral("navigateToPrevious"), failure);
         co_return;
     }
@@ -278,7 +278,7 @@ QCoro::Task<bool> KnowledgeBaseNotifier::addPlayer(PlayerFields fields)
         failure = currentExceptionText();
     }
     if (!failure.isNull()) {
-        logOperationError(kKnowledgeBaseNotifierTag, QStringLiteral("addPlayer"), failure);
+        logOperationError(LogTag::knowledgeBaseNotifier, QStringLiteral("addPlayer"), failure);
         co_return false;
     }
     if (!self)
@@ -293,7 +293,7 @@ QCoro::Task<bool> KnowledgeBaseNotifier::addPlayer(PlayerFields fields)
     if (!self)
         co_return true;
     if (!failure.isNull())
-        logOperationError(kKnowledgeBaseNotifierTag, QStringLiteral("addPlayer"), failure);
+        logOperationError(LogTag::knowledgeBaseNotifier, QStringLiteral("addPlayer"), failure);
     if (total)
         setState(m_state.copyWith({ .totalPlayers = *total }));
     auto selecting = selectPlayer(id);
@@ -312,7 +312,7 @@ QCoro::Task<bool> KnowledgeBaseNotifier::updatePlayer(QString playerId, PlayerFi
         failure = currentExceptionText();
     }
     if (!failure.isNull()) {
-        logOperationError(kKnowledgeBaseNotifierTag, QStringLiteral("updatePlayer"), failure);
+        logOperationError(LogTag::knowledgeBaseNotifier, QStringLiteral("updatePlayer"), failure);
         co_return false;
     }
     if (!self)
@@ -347,7 +347,7 @@ QCoro::Task<> KnowledgeBaseNotifier::onLanguageChanged(QString lang)
     if (!self)
         co_return;
     if (!failure.isNull()) {
-        logOperationError(kKnowledgeBaseNotifierTag, QStringLiteral("_onLanguageChanged"), failure);
+        logOperationError(LogTag::knowledgeBaseNotifier, QStringLiteral("_onLanguageChanged"), failure);
         setState(m_state.copyWith({ .isLoading = false }));
         co_return;
     }
@@ -413,7 +413,7 @@ std::optional<QString> KnowledgeBaseNotifier::decodeWikipediaUrl(
             return std::nullopt;
         return articleAddress(title, linkLang);
     } catch (const std::exception& e) {
-        logLine(QStringLiteral("[KnowledgeBase] Wikipedia URL parse error: ") + errorText(e));
+        logLine(LogTag::knowledgeBase + QStringLiteral(" Wikipedia URL parse error: ") + errorText(e));
         return std::nullopt;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/constants/log_tags.h"
 #include "core/providers/stored_mode_notifier.h"
 #include "features/library/domain/library_mode.h"
 
@@ -24,7 +25,7 @@ public:
     void hydrateMode();
 
     static QString settingKey() { return QStringLiteral("libraryMode"); }
-    static QString tag() { return QStringLiteral("[LibraryModeNotifier]"); }
+    static QString tag() { return LogTag::libraryModeNotifier; }
 
 Q_SIGNALS:
     void stateChanged(zq::LibraryMode mode);

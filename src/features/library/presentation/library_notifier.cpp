@@ -1,5 +1,6 @@
 #include "features/library/presentation/library_notifier.h"
 
+#include "core/constants/log_tags.h"
 #include "core/providers/provider_registry.h"
 #include "core/utils/log.h"
 #include "core/utils/spawn.h"
@@ -13,15 +14,11 @@
 
 namespace zq {
 
-namespace {
-    const QString kLibraryNotifierTag = QStringLiteral("[LibraryNotifier]");
-}
-
 LibraryNotifier::LibraryNotifier(ProviderRegistry& registry, QObject* parent)
     : QObject(parent)
     , m_registry(registry)
     , m_categories(
-          this, { kLibraryNotifierTag, QStringLiteral("_loadPhrases") },
+          this, { LogTag::libraryNotifier, QStringLiteral("_loadPhrases") },
           [this]() -> const LibraryState& { return m_state; }, [this]() -> LibraryRepository& { return repository(); },
           &LibraryRepository::getPhrasesForCategory,
           { // A failed read keeps the list shown but still ends the loading state.
@@ -53,7 +50,7 @@ void LibraryNotifier::build()
     auto done = std::make_shared<QPromise<void>>();
     done->start();
     m_initialLoad = done->future();
-    spawn(finishInitialLoad(m_categories.loadCategories(), std::move(done)), kLibraryNotifierTag,
+    spawn(finishInitialLoad(m_categories.loadCategories(), std::move(done)), LogTag::libraryNotifier,
         QStringLiteral("_loadCategories"));
 }
 
@@ -84,7 +81,7 @@ void LibraryNotifier::selectCategory(std::optional<qint64> categoryId)
     setState(m_state.copyWith(
         std::nullopt, [categoryId] { return categoryId; }, std::vector<db::Phrase> {}));
     if (categoryId)
-        spawn(m_categories.loadItems(*categoryId), kLibraryNotifierTag, QStringLiteral("_loadPhrases"));
+        spawn(m_categories.loadItems(*categoryId), LogTag::libraryNotifier, QStringLiteral("_loadPhrases"));
 }
 
 QCoro::Task<> LibraryNotifier::selectAdded(qint64 categoryId)
@@ -149,7 +146,7 @@ QCoro::Task<> LibraryNotifier::reorderPhrase(int oldIndex, int newIndex)
     setState(m_state.copyWith(std::nullopt, {}, std::move(phrases)));
 
     QPointer<LibraryNotifier> self(this);
-    auto written = guardedCall(kLibraryNotifierTag, QStringLiteral("reorderPhrase"),
+    auto written = guardedCall(LogTag::libraryNotifier, QStringLiteral("reorderPhrase"),
         [this, ids = std::move(ids)]() mutable { return repository().reorderPhrases(std::move(ids)); });
     // The store kept the old order: show it again.
     if (co_await std::move(written) || !self)

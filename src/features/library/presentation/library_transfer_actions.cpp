@@ -1,5 +1,6 @@
 #include "features/library/presentation/library_transfer_actions.h"
 
+#include "core/constants/log_tags.h"
 #include "core/database/app_database.h"
 #include "core/l10n/notice_texts.h"
 #include "core/l10n/tr.h"
@@ -27,8 +28,6 @@ using nlohmann::ordered_json;
 
 namespace {
 
-    const QString kExportError = QStringLiteral("[Library] export error: ");
-    const QString kImportError = QStringLiteral("[Library] import error: ");
     const QString kFilterLabel = QStringLiteral("Zelqorin");
     const QStringList kFilterExtensions { QStringLiteral("zelqorin") };
 
@@ -83,7 +82,7 @@ QCoro::Task<> LibraryTransferActions::exportLibrary(QWidget* tab, ProviderRegist
         failure = currentExceptionText();
     }
     if (!failure.isNull()) {
-        logLine(kExportError + failure);
+        logLine(LogTag::library + QStringLiteral(" export error: ") + failure);
         showLibrarySnack(view, noticeText(QStringLiteral("library_export_error"), lang));
     }
 }
@@ -128,7 +127,7 @@ QCoro::Task<> LibraryTransferActions::importLibrary(QWidget* tab, ProviderRegist
         failure = currentExceptionText();
     }
     if (!failure.isNull())
-        logLine(kImportError + failure);
+        logLine(LogTag::library + QStringLiteral(" import error: ") + failure);
     if (refused)
         showLibrarySnack(view, invalid);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/constants/log_tags.h"
 #include "features/common/styled_overlay_feature.h"
 #include "features/message/domain/message_state.h"
 
@@ -35,7 +36,7 @@ public:
     /// new text), a shown one gets the payload. A refused show keeps the text. Toggle errors pass on.
     QCoro::Task<> loadPhrase(QString text);
 
-    static QString tag() { return QStringLiteral("[MessageNotifier]"); }
+    static QString tag() { return LogTag::messageNotifier; }
 
 Q_SIGNALS:
     void stateChanged(const zq::MessageState& state);

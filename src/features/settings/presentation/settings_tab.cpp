@@ -1,5 +1,6 @@
 #include "features/settings/presentation/settings_tab.h"
 
+#include "core/constants/log_tags.h"
 #include "core/l10n/accessible_names.h"
 #include "core/l10n/tr.h"
 #include "core/providers/app_language_notifier.h"
@@ -37,7 +38,6 @@
 namespace zq::ui {
 
 namespace {
-    const QString kSettingsTabTag = QStringLiteral("[Settings]");
     constexpr int recorderWidth = 168;
 
     QFrame* box(QWidget* content)
@@ -226,12 +226,12 @@ QFrame* SettingsTab::buildShortcutBox()
             [this, action](auto binding) {
                 auto& notifier = m_registry.get<zq::HotkeyBindingsNotifier>();
                 if (binding) {
-                    zq::spawn(notifier.updateBinding(action, std::move(binding)), kSettingsTabTag,
+                    zq::spawn(notifier.updateBinding(action, std::move(binding)), LogTag::settings,
                         QStringLiteral("updateBinding"));
                     return;
                 }
                 m_deleteGuard->start([&notifier, action] { return notifier.updateBinding(action, std::nullopt); },
-                    kSettingsTabTag, QStringLiteral("updateBinding"));
+                    LogTag::settings, QStringLiteral("updateBinding"));
             },
             m_lang);
         m_deleteGuard->guard(recorder->clearButton()->button());

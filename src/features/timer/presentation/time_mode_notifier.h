@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/constants/log_tags.h"
 #include "core/providers/stored_mode_notifier.h"
 #include "features/timer/domain/time_mode.h"
 
@@ -24,7 +25,7 @@ public:
     void hydrateMode(TimeMode mode = TimeMode::chrono);
 
     static QString settingKey() { return QStringLiteral("timeMode"); }
-    static QString tag() { return QStringLiteral("[TimeModeNotifier]"); }
+    static QString tag() { return LogTag::timeModeNotifier; }
 
 Q_SIGNALS:
     void stateChanged(zq::TimeMode mode);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/constants/log_tags.h"
 #include "features/common/second_ticker.h"
 #include "features/common/styled_overlay_feature.h"
 #include "features/timer/domain/timer_state.h"
@@ -71,7 +72,7 @@ public:
     /// are counted in at once when something shows it again, or before a command.
     void setShownOnPanel(bool shown);
 
-    static QString tag() { return QStringLiteral("[TimerNotifier]"); }
+    static QString tag() { return LogTag::timerNotifier; }
     static constexpr int maxPresets = 6;
 
 Q_SIGNALS:

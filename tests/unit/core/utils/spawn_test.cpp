@@ -1,5 +1,6 @@
 #include "core/utils/spawn.h"
 
+#include "core/constants/log_tags.h"
 #include "test_support.h"
 
 #include <QThreadPool>
@@ -24,7 +25,7 @@ QCoro::Task<> failAfterAWait()
 TEST(Spawn, ErrorOfUnawaitedTaskIsLoggedWithTag)
 {
     zq::test::LogCapture log;
-    zq::spawn(failAfterAWait(), QStringLiteral("[TimerNotifier]"), QStringLiteral("start"));
+    zq::spawn(failAfterAWait(), zq::LogTag::timerNotifier, QStringLiteral("start"));
     ASSERT_TRUE(zq::test::waitUntil([&] { return !log.lines().isEmpty(); }));
     EXPECT_EQ(log.lines().value(0), QStringLiteral("[TimerNotifier] start error: boom"));
 }
@@ -40,7 +41,7 @@ TEST(Spawn, AWorkersErrorKeepsItsOwnText)
     // A pool of its own: an idle thread left in the global pool changes where other tests' jobs run.
     QThreadPool pool;
     zq::test::LogCapture log;
-    zq::spawn(awaitAFailingWorker(&pool), QStringLiteral("[Library]"), QStringLiteral("export"));
+    zq::spawn(awaitAFailingWorker(&pool), zq::LogTag::library, QStringLiteral("export"));
     ASSERT_TRUE(zq::test::waitUntil([&] { return !log.lines().isEmpty(); }));
     EXPECT_EQ(log.lines().value(0), QStringLiteral("[Library] export error: No space left on device"));
 }

@@ -1,5 +1,6 @@
 #include "features/diagrams/presentation/widgets/diagram_quick_panel.h"
 
+#include "core/constants/log_tags.h"
 #include "core/l10n/tr.h"
 #include "core/providers/provider_registry.h"
 #include "core/utils/spawn.h"
@@ -7,10 +8,6 @@
 #include "shared/widgets/action_button.h"
 
 namespace zq::ui {
-
-namespace {
-    const QString kDiagramQuickPanelTag = QStringLiteral("[DiagramNotifier]");
-}
 
 struct DiagramQuickPanel::Parts {
     QuickPanelActions actions;
@@ -67,7 +64,7 @@ void DiagramQuickPanel::refresh()
     m_overlay->setTooltip(
         zq::tr(state.isOverlayVisible ? QStringLiteral("hide_overlay") : QStringLiteral("show_overlay"), m_lang));
     m_overlay->setOnTap(selected || state.isOverlayVisible ? std::function<void()>([notifier] {
-        zq::spawn(notifier->toggleOverlay(), kDiagramQuickPanelTag, QStringLiteral("toggleOverlay"));
+        zq::spawn(notifier->toggleOverlay(), LogTag::diagramNotifier, QStringLiteral("toggleOverlay"));
     })
                                                            : nullptr);
 
@@ -79,10 +76,10 @@ void DiagramQuickPanel::refresh()
     fields.selectedLabel = selected ? state.selectedDiagram->title : QString();
     fields.labelOf = [](const db::Diagram& diagram) { return diagram.title; };
     fields.onSearch = [notifier](const QString& query) {
-        zq::spawn(notifier->searchDiagrams(query), kDiagramQuickPanelTag, QStringLiteral("searchDiagrams"));
+        zq::spawn(notifier->searchDiagrams(query), LogTag::diagramNotifier, QStringLiteral("searchDiagrams"));
     };
     fields.onSelect = [notifier](const db::Diagram& diagram) {
-        zq::spawn(notifier->quickSelectDiagram(diagram), kDiagramQuickPanelTag, QStringLiteral("quickSelectDiagram"));
+        zq::spawn(notifier->quickSelectDiagram(diagram), LogTag::diagramNotifier, QStringLiteral("quickSelectDiagram"));
     };
     fields.onClear = [notifier] { notifier->clearQuickSelection(); };
     if (selected)

@@ -1,5 +1,6 @@
 #include "features/diagrams/presentation/widgets/diagram_tab.h"
 
+#include "core/constants/log_tags.h"
 #include "core/constants/window_messages.h"
 #include "core/l10n/tr.h"
 #include "core/providers/provider_registry.h"
@@ -23,7 +24,6 @@ namespace zq::ui {
 
 namespace {
 
-    const QString kDiagramTabTag = QStringLiteral("[DiagramNotifier]");
     constexpr int kColumns = 2;
     constexpr int kGap = 10;
     constexpr double kWidthPerHeight = 0.85;
@@ -43,9 +43,9 @@ namespace {
             failure = currentExceptionText();
         }
         if (!failure.isNull())
-            logLine(kDiagramTabTag + QStringLiteral(" editor result error: ") + failure);
+            logLine(LogTag::diagramNotifier + QStringLiteral(" editor result error: ") + failure);
         else if (!stored && notifier && !notifier->state().selectedCategoryId)
-            logLine(kDiagramTabTag + QStringLiteral(" editor result not stored: no category selected"));
+            logLine(LogTag::diagramNotifier + QStringLiteral(" editor result not stored: no category selected"));
     }
 
 } // namespace
@@ -86,7 +86,7 @@ DiagramTab::DiagramTab(zq::ProviderRegistry& registry, QString language, zq::Fav
     parts.busyText = zq::tr(QStringLiteral("diagrams"), lang());
     parts.sidebarName = QStringLiteral("diagramCategorySidebar");
     parts.onSelect = [this](qint64 id) {
-        zq::spawn(m_notifier.selectCategory(id), kDiagramTabTag, QStringLiteral("selectCategory"));
+        zq::spawn(m_notifier.selectCategory(id), LogTag::diagramNotifier, QStringLiteral("selectCategory"));
     };
     parts.onAddCategory = [this] { openAddCategoryDialog(); };
     parts.onLongPress = [this](qint64 id) { openRenameCategoryDialog(id, true); };
@@ -103,8 +103,8 @@ DiagramTab::DiagramTab(zq::ProviderRegistry& registry, QString language, zq::Fav
     parts.deleteText = zq::tr(QStringLiteral("delete_category"), lang());
     parts.onDelete = [this] {
         if (auto category = shownCategory())
-            deleteGuard().start([this, id = category->id] { return m_notifier.deleteCategory(id); }, kDiagramTabTag,
-                QStringLiteral("deleteCategory"));
+            deleteGuard().start([this, id = category->id] { return m_notifier.deleteCategory(id); },
+                LogTag::diagramNotifier, QStringLiteral("deleteCategory"));
     };
     parts.clock = [&clock = registry.get<TickClock>()] { return clock.now(); };
     parts.emptyIcon = MaterialIcons::gridView;
@@ -177,8 +177,8 @@ void DiagramTab::syncCards(const zq::DiagramState& state)
                 openEditor(card->diagram());
         };
         actions.remove = [this, id] {
-            deleteGuard().start(
-                [this, id] { return m_notifier.deleteDiagram(id); }, kDiagramTabTag, QStringLiteral("deleteDiagram"));
+            deleteGuard().start([this, id] { return m_notifier.deleteDiagram(id); }, LogTag::diagramNotifier,
+                QStringLiteral("deleteDiagram"));
         };
         card->setActions(std::move(actions));
         next.append(card);
@@ -231,12 +231,12 @@ void DiagramTab::toggleCard(const db::Diagram& diagram)
 {
     const DiagramState& state = m_notifier.state();
     if (state.isOverlayVisible && state.selectedDiagram && state.selectedDiagram->id == diagram.id) {
-        zq::spawn(m_notifier.toggleOverlay(), kDiagramTabTag, QStringLiteral("toggleOverlay"));
+        zq::spawn(m_notifier.toggleOverlay(), LogTag::diagramNotifier, QStringLiteral("toggleOverlay"));
         return;
     }
     m_notifier.selectDiagram(diagram);
     if (!m_notifier.state().isOverlayVisible)
-        zq::spawn(m_notifier.toggleOverlay(), kDiagramTabTag, QStringLiteral("toggleOverlay"));
+        zq::spawn(m_notifier.toggleOverlay(), LogTag::diagramNotifier, QStringLiteral("toggleOverlay"));
 }
 
 void DiagramTab::openEditor(std::optional<db::Diagram> diagram)
@@ -246,10 +246,11 @@ void DiagramTab::openEditor(std::optional<db::Diagram> diagram)
         start = editorStartState(*diagram);
     QPointer<DiagramNotifier> notifier(&m_notifier);
     auto onResult = [notifier, diagram](nlohmann::ordered_json result) {
-        zq::spawn(storeEditorResult(notifier, diagram, std::move(result)), kDiagramTabTag, WindowMessage::editorResult);
+        zq::spawn(storeEditorResult(notifier, diagram, std::move(result)), LogTag::diagramNotifier,
+            WindowMessage::editorResult);
     };
     zq::spawn(m_registry.get<DiagramEditorLauncher>().openEditor(std::move(start), lang(), std::move(onResult)),
-        kDiagramTabTag, QStringLiteral("openEditor"));
+        LogTag::diagramNotifier, QStringLiteral("openEditor"));
 }
 
 void DiagramTab::openAddCategoryDialog()
@@ -270,7 +271,7 @@ void DiagramTab::openRenameCategoryDialog(qint64 categoryId, bool withDelete)
     std::function<void()> onDelete;
     if (withDelete)
         onDelete = [notifier, categoryId] {
-            zq::spawn(notifier->deleteCategory(categoryId), kDiagramTabTag, QStringLiteral("deleteCategory"));
+            zq::spawn(notifier->deleteCategory(categoryId), LogTag::diagramNotifier, QStringLiteral("deleteCategory"));
         };
     openCategoryNameDialog(
         QStringLiteral("renameDiagramCategoryDialog"), QStringLiteral("category_name"), found->name,

@@ -1,5 +1,6 @@
 #include "features/diagrams/presentation/widgets/fen_import_dialog.h"
 
+#include "core/constants/log_tags.h"
 #include "core/l10n/tr.h"
 #include "core/utils/spawn.h"
 #include "features/diagrams/presentation/diagram_notifier.h"
@@ -51,7 +52,7 @@ FenImportDialog::FenImportDialog(zq::DiagramNotifier& notifier, QString lang, QW
 
     const DialogButtonRow buttons = makeDialogButtonRow(*this, zq::tr(QStringLiteral("cancel"), m_lang),
         zq::tr(QStringLiteral("import"), m_lang), QStringLiteral("fenImportButton"),
-        [this] { zq::spawn(runImport(), QStringLiteral("[DiagramNotifier]"), QStringLiteral("_import")); });
+        [this] { zq::spawn(runImport(), LogTag::diagramNotifier, QStringLiteral("_import")); });
     m_import = buttons.action;
     m_import->setEnabled(false);
 

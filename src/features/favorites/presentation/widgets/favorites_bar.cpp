@@ -1,5 +1,6 @@
 #include "features/favorites/presentation/widgets/favorites_bar.h"
 
+#include "core/constants/log_tags.h"
 #include "core/l10n/tr.h"
 #include "core/providers/app_language_notifier.h"
 #include "core/providers/provider_registry.h"
@@ -18,10 +19,6 @@
 #include <QWheelEvent>
 
 namespace zq::ui {
-
-namespace {
-    const QString kFavoritesBarTag = QStringLiteral("[Favorites]");
-}
 
 FavoritesBar::FavoritesBar(zq::ProviderRegistry& registry, DeleteGuard::Clock clock, QWidget* parent)
     : QWidget(parent)
@@ -138,10 +135,10 @@ void FavoritesBar::rebuild()
     for (const zq::FavoriteItem& item : items) {
         auto* chip = new FavoriteChip(
             item, m_dark, closeTooltip,
-            [this, item] { zq::spawn(m_favorites.activate(item), kFavoritesBarTag, QStringLiteral("activate")); },
+            [this, item] { zq::spawn(m_favorites.activate(item), LogTag::favorites, QStringLiteral("activate")); },
             [this, item] {
                 m_deleteGuard->start(
-                    [this, item] { return m_favorites.unpin(item); }, kFavoritesBarTag, QStringLiteral("unpin"));
+                    [this, item] { return m_favorites.unpin(item); }, LogTag::favorites, QStringLiteral("unpin"));
             },
             m_row);
         // The chip itself too: the one that slides under the pointer would take the second press as a click.

@@ -1,5 +1,6 @@
 #include "features/knowledge_base/presentation/widgets/base_quick_panel.h"
 
+#include "core/constants/log_tags.h"
 #include "core/l10n/tr.h"
 #include "core/providers/app_language_notifier.h"
 #include "core/providers/provider_registry.h"
@@ -13,10 +14,6 @@
 #include <QFrame>
 
 namespace zq::ui {
-
-namespace {
-    const QString kBaseQuickPanelTag = QStringLiteral("[KnowledgeBase]");
-}
 
 struct BaseQuickPanel::Parts {
     QuickPanelActions actions;
@@ -91,7 +88,7 @@ void BaseQuickPanel::refresh()
     m_overlay->setIcon(visible ? MaterialIcons::visibilityOff : MaterialIcons::visibility);
     m_overlay->setTooltip(zq::tr(visible ? QStringLiteral("hide_overlay") : QStringLiteral("show_overlay"), m_lang));
     m_overlay->setOnTap(selected || visible ? std::function<void()>([base] {
-        zq::spawn(base->toggleOverlay(), kBaseQuickPanelTag, QStringLiteral("toggleOverlay"));
+        zq::spawn(base->toggleOverlay(), LogTag::knowledgeBase, QStringLiteral("toggleOverlay"));
     })
                                             : nullptr);
 
@@ -112,13 +109,13 @@ void BaseQuickPanel::refresh()
         return QString::number(std::get<TournamentResult>(r).tournament.year);
     };
     fields.onSearch
-        = [kb](const QString& query) { zq::spawn(kb->search(query), kBaseQuickPanelTag, QStringLiteral("search")); };
+        = [kb](const QString& query) { zq::spawn(kb->search(query), LogTag::knowledgeBase, QStringLiteral("search")); };
     fields.onSelect = [kb](const KbSearchResult& r) {
         if (const auto* p = std::get_if<PlayerResult>(&r))
-            zq::spawn(kb->selectPlayer(p->player.playerId), kBaseQuickPanelTag, QStringLiteral("selectPlayer"));
+            zq::spawn(kb->selectPlayer(p->player.playerId), LogTag::knowledgeBase, QStringLiteral("selectPlayer"));
         else
-            zq::spawn(kb->selectTournament(std::get<TournamentResult>(r).tournament.tournamentId), kBaseQuickPanelTag,
-                QStringLiteral("selectTournament"));
+            zq::spawn(kb->selectTournament(std::get<TournamentResult>(r).tournament.tournamentId),
+                LogTag::knowledgeBase, QStringLiteral("selectTournament"));
     };
     fields.onClear = [kb] { kb->clearSelection(); };
     if (selected)

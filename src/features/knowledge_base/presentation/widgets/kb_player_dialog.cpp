@@ -1,5 +1,6 @@
 #include "features/knowledge_base/presentation/widgets/kb_player_dialog.h"
 
+#include "core/constants/log_tags.h"
 #include "core/l10n/tr.h"
 #include "core/utils/spawn.h"
 #include "features/knowledge_base/presentation/kb_card_rules.h"
@@ -271,7 +272,7 @@ void KbPlayerDialog::save()
     // Not tied to the dialog, which is gone once closed.
     zq::spawn(savePlayer(QPointer<zq::KnowledgeBaseNotifier>(&m_kb), std::move(playerId), std::move(fields), m_from,
                   m_language),
-        QStringLiteral("[KnowledgeBase]"), QStringLiteral("save"));
+        LogTag::knowledgeBase, QStringLiteral("save"));
 }
 
 KbPlayerDialog* showKbPlayerDialog(

@@ -1,5 +1,6 @@
 #include "features/knowledge_base/presentation/widgets/knowledge_base_tab.h"
 
+#include "core/constants/log_tags.h"
 #include "core/l10n/tr.h"
 #include "core/providers/app_language_notifier.h"
 #include "core/providers/provider_registry.h"
@@ -26,7 +27,6 @@ namespace zq::ui {
 
 namespace {
 
-    const QString kKnowledgeBaseTabTag = QStringLiteral("[KnowledgeBase]");
     constexpr MaterialIcon kAddPlayerGlyph = 0xE7FE;
 
     // The search field's icons, drawn as the quick search panels draw theirs.
@@ -72,12 +72,12 @@ KnowledgeBaseTab::KnowledgeBaseTab(zq::ProviderRegistry& registry, QWidget* pare
     m_clear->setVisible(false);
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_clear->setVisible(!text.isEmpty());
-        zq::spawn(m_kb.search(text), kKnowledgeBaseTabTag, QStringLiteral("search"));
+        zq::spawn(m_kb.search(text), LogTag::knowledgeBase, QStringLiteral("search"));
     });
     connect(m_clear, &QAction::triggered, this, [this] {
         // Emptying the field searches "" through textChanged; an empty field still asks once.
         if (m_field->text().isEmpty())
-            zq::spawn(m_kb.search(QString()), kKnowledgeBaseTabTag, QStringLiteral("search"));
+            zq::spawn(m_kb.search(QString()), LogTag::knowledgeBase, QStringLiteral("search"));
         m_field->clear();
         m_field->setFocus();
     });
@@ -193,11 +193,11 @@ void KnowledgeBaseTab::refresh(bool rebuild)
         case Body::search: {
             KbSearchView::Actions actions;
             actions.selectPlayer = [kb](QString id) {
-                zq::spawn(kb->selectPlayer(std::move(id)), kKnowledgeBaseTabTag, QStringLiteral("selectPlayer"));
+                zq::spawn(kb->selectPlayer(std::move(id)), LogTag::knowledgeBase, QStringLiteral("selectPlayer"));
             };
             actions.selectTournament = [kb](QString id) {
                 zq::spawn(
-                    kb->selectTournament(std::move(id)), kKnowledgeBaseTabTag, QStringLiteral("selectTournament"));
+                    kb->selectTournament(std::move(id)), LogTag::knowledgeBase, QStringLiteral("selectTournament"));
             };
             actions.addPlayer = [this](QString prefill) { addPlayer(prefill); };
             next = new KbSearchView(std::move(actions));
@@ -215,7 +215,7 @@ void KnowledgeBaseTab::refresh(bool rebuild)
     KnowledgeBaseNotifier* kb = &m_kb;
     BaseOverlayNotifier* base = &m_base;
     auto toggleOverlay
-        = [base] { zq::spawn(base->toggleOverlay(), kKnowledgeBaseTabTag, QStringLiteral("toggleOverlay")); };
+        = [base] { zq::spawn(base->toggleOverlay(), LogTag::knowledgeBase, QStringLiteral("toggleOverlay")); };
     switch (m_kind) {
     case Body::spinner:
         break;
@@ -241,7 +241,7 @@ void KnowledgeBaseTab::refresh(bool rebuild)
         actions.toggleOverlay = toggleOverlay;
         if (state.returnTournamentId) {
             actions.backToTournament = [kb, id = *state.returnTournamentId] {
-                zq::spawn(kb->selectTournament(id), kKnowledgeBaseTabTag, QStringLiteral("selectTournament"));
+                zq::spawn(kb->selectTournament(id), LogTag::knowledgeBase, QStringLiteral("selectTournament"));
             };
         }
         static_cast<KbPlayerDetail*>(m_body.data())->setCard(data, std::move(actions));
@@ -260,16 +260,17 @@ void KnowledgeBaseTab::refresh(bool rebuild)
         KbTournamentCardActions actions;
         actions.back = [kb] { kb->clearSelection(); };
         actions.previous = [kb] {
-            zq::spawn(kb->navigateToPreviousTournament(), kKnowledgeBaseTabTag,
+            zq::spawn(kb->navigateToPreviousTournament(), LogTag::knowledgeBase,
                 QStringLiteral("navigateToPreviousTournament"));
         };
         actions.next = [kb] {
-            zq::spawn(kb->navigateToNextTournament(), kKnowledgeBaseTabTag, QStringLiteral("navigateToNextTournament"));
+            zq::spawn(
+                kb->navigateToNextTournament(), LogTag::knowledgeBase, QStringLiteral("navigateToNextTournament"));
         };
         actions.toggleOverlay = toggleOverlay;
         const auto openFrom = [kb, from = tournament.tournamentId](const QString& playerId) {
             return [kb, from, playerId] {
-                zq::spawn(kb->selectPlayer(playerId, from), kKnowledgeBaseTabTag, QStringLiteral("selectPlayer"));
+                zq::spawn(kb->selectPlayer(playerId, from), LogTag::knowledgeBase, QStringLiteral("selectPlayer"));
             };
         };
         if (tournament.winnerId)

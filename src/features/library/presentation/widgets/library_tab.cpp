@@ -1,5 +1,6 @@
 #include "features/library/presentation/widgets/library_tab.h"
 
+#include "core/constants/log_tags.h"
 #include "core/l10n/tr.h"
 #include "core/providers/app_language_notifier.h"
 #include "core/providers/provider_registry.h"
@@ -16,10 +17,6 @@
 #include <QVBoxLayout>
 
 namespace zq::ui {
-
-namespace {
-    const QString kLibraryTabTag = QStringLiteral("[Library]");
-}
 
 LibraryTab::LibraryTab(zq::ProviderRegistry& registry, ViewFactory diagramView, bool withPins, QWidget* parent)
     : QWidget(parent)
@@ -77,7 +74,7 @@ void LibraryTab::build()
         MaterialIcons::fileDownload,
         [self, registry] {
             if (self)
-                zq::spawn(LibraryTransferActions::importLibrary(self, *registry, self->m_lang), kLibraryTabTag,
+                zq::spawn(LibraryTransferActions::importLibrary(self, *registry, self->m_lang), LogTag::library,
                     QStringLiteral("import"));
         },
         28, 16, zq::tr(QStringLiteral("library_import"), m_lang));
@@ -86,7 +83,7 @@ void LibraryTab::build()
         MaterialIcons::fileUpload,
         [self, registry] {
             if (self)
-                zq::spawn(LibraryTransferActions::exportLibrary(self, *registry, self->m_lang), kLibraryTabTag,
+                zq::spawn(LibraryTransferActions::exportLibrary(self, *registry, self->m_lang), LogTag::library,
                     QStringLiteral("export"));
         },
         28, 16, zq::tr(QStringLiteral("library_export"), m_lang));

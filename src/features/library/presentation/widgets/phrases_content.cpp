@@ -1,5 +1,6 @@
 #include "features/library/presentation/widgets/phrases_content.h"
 
+#include "core/constants/log_tags.h"
 #include "core/l10n/tr.h"
 #include "core/providers/provider_registry.h"
 #include "core/utils/spawn.h"
@@ -17,10 +18,6 @@
 
 namespace zq::ui {
 
-namespace {
-    const QString kPhrasesContentTag = QStringLiteral("[Library]");
-}
-
 PhrasesContent::PhrasesContent(zq::ProviderRegistry& registry, QString language, zq::FavoritePins pins, QWidget* parent)
     : CategoryLibraryView(std::move(language), parent)
     , m_library(registry.get<LibraryNotifier>())
@@ -37,17 +34,17 @@ PhrasesContent::PhrasesContent(zq::ProviderRegistry& registry, QString language,
     }
     actions.useOrHide = [this](const db::Phrase& phrase) {
         if (isShown(phrase))
-            zq::spawn(m_message.toggleOverlay(), kPhrasesContentTag, QStringLiteral("toggleOverlay"));
+            zq::spawn(m_message.toggleOverlay(), LogTag::library, QStringLiteral("toggleOverlay"));
         else
-            zq::spawn(m_message.loadPhrase(phrase.content), kPhrasesContentTag, QStringLiteral("loadPhrase"));
+            zq::spawn(m_message.loadPhrase(phrase.content), LogTag::library, QStringLiteral("loadPhrase"));
     };
     actions.edit = [this](const db::Phrase& phrase) { openEditPhraseDialog(phrase); };
     actions.remove = [this](const db::Phrase& phrase) {
-        deleteGuard().start([this, id = phrase.id] { return m_library.deletePhrase(id); }, kPhrasesContentTag,
+        deleteGuard().start([this, id = phrase.id] { return m_library.deletePhrase(id); }, LogTag::library,
             QStringLiteral("deletePhrase"));
     };
     actions.reorder = [this](int from, int to) {
-        zq::spawn(m_library.reorderPhrase(from, to), kPhrasesContentTag, QStringLiteral("reorderPhrase"));
+        zq::spawn(m_library.reorderPhrase(from, to), LogTag::library, QStringLiteral("reorderPhrase"));
     };
     m_list = new PhraseListView(lang(), std::move(actions));
 
@@ -68,7 +65,7 @@ PhrasesContent::PhrasesContent(zq::ProviderRegistry& registry, QString language,
     parts.deleteText = zq::tr(QStringLiteral("delete_category"), lang());
     parts.onDelete = [this] {
         if (auto id = m_library.state().selectedCategoryId)
-            deleteGuard().start([this, id = *id] { return m_library.deleteCategory(id); }, kPhrasesContentTag,
+            deleteGuard().start([this, id = *id] { return m_library.deleteCategory(id); }, LogTag::library,
                 QStringLiteral("deleteCategory"));
     };
     parts.clock = [&clock = registry.get<TickClock>()] { return clock.now(); };

@@ -1,5 +1,6 @@
 #include "features/message/presentation/widgets/create_category_dialog.h"
 
+#include "core/constants/log_tags.h"
 #include "core/l10n/tr.h"
 #include "core/utils/spawn.h"
 #include "features/library/presentation/library_notifier.h"
@@ -29,7 +30,7 @@ CreateCategoryDialog::CreateCategoryDialog(
 
     const DialogButtonRow buttons = makeDialogButtonRow(*this, zq::tr(QStringLiteral("cancel"), m_lang),
         zq::tr(QStringLiteral("create_and_save"), m_lang), QStringLiteral("dialogCreateButton"),
-        [this] { zq::spawn(createAndSave(), QStringLiteral("[MessageNotifier]"), QStringLiteral("createCategory")); });
+        [this] { zq::spawn(createAndSave(), LogTag::messageNotifier, QStringLiteral("createCategory")); });
 
     auto* column = makeDialogColumn(*this);
     column->addWidget(m_heading);

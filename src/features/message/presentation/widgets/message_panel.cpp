@@ -1,5 +1,6 @@
 #include "features/message/presentation/widgets/message_panel.h"
 
+#include "core/constants/log_tags.h"
 #include "core/l10n/tr.h"
 #include "core/providers/app_language_notifier.h"
 #include "core/providers/provider_registry.h"
@@ -27,12 +28,6 @@
 #include <qcoro/qcorofuture.h>
 
 namespace zq::ui {
-
-namespace {
-
-    QString tag() { return QStringLiteral("[MessageNotifier]"); }
-
-} // namespace
 
 MessagePanel::MessagePanel(zq::ProviderRegistry& registry, bool expanded, QWidget* parent)
     : QWidget(parent)
@@ -195,7 +190,10 @@ void MessagePanel::retranslate()
     refreshActions();
 }
 
-void MessagePanel::tapPin() { zq::spawn(pin(m_message.state().text), tag(), QStringLiteral("togglePin")); }
+void MessagePanel::tapPin()
+{
+    zq::spawn(pin(m_message.state().text), LogTag::messageNotifier, QStringLiteral("togglePin"));
+}
 
 QCoro::Task<> MessagePanel::pin(QString text)
 {
@@ -211,12 +209,15 @@ void MessagePanel::tapSave()
 {
     if (m_saveStarting)
         return;
-    zq::spawn(saveToLibrary(), tag(), QStringLiteral("saveToLibrary"));
+    zq::spawn(saveToLibrary(), LogTag::messageNotifier, QStringLiteral("saveToLibrary"));
 }
 
 void MessagePanel::tapClear() { m_message.clearText(); }
 
-void MessagePanel::tapToggleOverlay() { zq::spawn(m_message.toggleOverlay(), tag(), QStringLiteral("toggleOverlay")); }
+void MessagePanel::tapToggleOverlay()
+{
+    zq::spawn(m_message.toggleOverlay(), LogTag::messageNotifier, QStringLiteral("toggleOverlay"));
+}
 
 QCoro::Task<> MessagePanel::saveToLibrary()
 {

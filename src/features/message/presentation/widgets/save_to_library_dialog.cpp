@@ -1,5 +1,6 @@
 #include "features/message/presentation/widgets/save_to_library_dialog.h"
 
+#include "core/constants/log_tags.h"
 #include "core/l10n/tr.h"
 #include "core/utils/spawn.h"
 #include "features/library/presentation/library_notifier.h"
@@ -69,7 +70,7 @@ SaveToLibraryDialog::SaveToLibraryDialog(zq::LibraryNotifier& library, const std
 
     const DialogButtonRow buttons = makeDialogButtonRow(*this, zq::tr(QStringLiteral("cancel"), m_lang),
         zq::tr(QStringLiteral("save"), m_lang), QStringLiteral("dialogSaveButton"),
-        [this] { zq::spawn(save(), QStringLiteral("[MessageNotifier]"), QStringLiteral("savePhrase")); });
+        [this] { zq::spawn(save(), LogTag::messageNotifier, QStringLiteral("savePhrase")); });
 
     auto* column = makeDialogColumn(*this);
     column->addWidget(m_heading);

@@ -1,5 +1,6 @@
 #include "features/timer/presentation/widgets/preset_editor_dialog.h"
 
+#include "core/constants/log_tags.h"
 #include "core/l10n/tr.h"
 #include "core/providers/app_language_notifier.h"
 #include "core/providers/provider_registry.h"
@@ -47,8 +48,6 @@ namespace {
         return label;
     }
 
-    const QString dialogTag = QStringLiteral("[TimerNotifier]");
-
 } // namespace
 
 PresetEditorDialog::PresetEditorDialog(ProviderRegistry& registry, PlayEndSound playEndSound, QWidget* parent)
@@ -61,8 +60,9 @@ PresetEditorDialog::PresetEditorDialog(ProviderRegistry& registry, PlayEndSound 
     // event() handles with the members below.
     m_deleteGuard = new DeleteGuard([&clock = registry.get<TickClock>()] { return clock.now(); }, this);
     if (!m_playEndSound)
-        m_playEndSound
-            = [] { spawn(SoundService::instance().playTimerEnd(), dialogTag, QStringLiteral("playTimerEnd")); };
+        m_playEndSound = [] {
+            spawn(SoundService::instance().playTimerEnd(), LogTag::timerNotifier, QStringLiteral("playTimerEnd"));
+        };
     setObjectName(QStringLiteral("presetEditorDialog"));
     setModal(true);
 
@@ -339,7 +339,8 @@ void PresetEditorDialog::rebuildPresetList(const TimerState& state)
             remove->setFocusPolicy(Qt::TabFocus);
             m_deleteGuard->guard(remove);
             connect(remove, &QToolButton::clicked, this, [this, i] {
-                m_deleteGuard->start([this, i] { return removePreset(i); }, dialogTag, QStringLiteral("removePreset"));
+                m_deleteGuard->start(
+                    [this, i] { return removePreset(i); }, LogTag::timerNotifier, QStringLiteral("removePreset"));
             });
             line->addWidget(icon);
             line->addWidget(text, 1);
