@@ -1,4 +1,5 @@
 #include "multi_window/framed_peer.h"
+#include "core/constants/log_tags.h"
 
 #include "core/utils/log.h"
 #include "multi_window/host_protocol.h"
@@ -190,7 +191,7 @@ void FramedPeer::onReadyRead()
     if (m_reader.hasFailed() && m_untrusted) {
         refuse(m_reader.error());
     } else if (m_reader.hasFailed()) {
-        logLine(QStringLiteral("[MultiWindow] Dropping connection: ") + m_reader.error());
+        logLine(LogTag::multiWindow + QStringLiteral(" Dropping connection: ") + m_reader.error());
         m_socketError = m_reader.error();
         m_socket->abort();
         onDisconnected();
@@ -245,7 +246,7 @@ void FramedPeer::handleFrame(const QCborMap& frame)
     const QString type = frame.value(FrameKey::type).toString();
     const QCborValue idValue = frame.value(FrameKey::id);
     if (!idValue.isInteger()) {
-        logLine(QStringLiteral("[MultiWindow] Ignoring a frame without an id"));
+        logLine(LogTag::multiWindow + QStringLiteral(" Ignoring a frame without an id"));
         return;
     }
     const qint64 id = idValue.toInteger();
@@ -266,7 +267,7 @@ void FramedPeer::handleFrame(const QCborMap& frame)
         dispatchCall(id, frame);
         return;
     }
-    logLine(QStringLiteral("[MultiWindow] Ignoring a frame of unknown type ") + quotedPeerText(type));
+    logLine(LogTag::multiWindow + QStringLiteral(" Ignoring a frame of unknown type ") + quotedPeerText(type));
 }
 
 void FramedPeer::handleUntrustedFrame(const QCborMap& frame)

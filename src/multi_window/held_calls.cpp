@@ -1,4 +1,5 @@
 #include "multi_window/held_calls.h"
+#include "core/constants/log_tags.h"
 
 #include "core/utils/log.h"
 #include "core/utils/spawn.h"
@@ -45,7 +46,7 @@ void HeldCalls::sendAll(FramedPeer* peer)
     const std::vector<Call> calls = std::exchange(m_calls, {});
     for (const Call& call : calls)
         zq::spawn(sendHeld(QPointer<FramedPeer>(peer), call.channel, call.method, call.argument, call.answer),
-            QStringLiteral("[MultiWindow]"));
+            LogTag::multiWindow);
 }
 
 bool HeldCalls::holds(const QString& method) const

@@ -1,4 +1,5 @@
 #include "multi_window/multi_window_host.h"
+#include "core/constants/log_tags.h"
 
 #include "core/constants/window_messages.h"
 #include "core/utils/log.h"
@@ -31,7 +32,6 @@ const char* const MultiWindowHost::tokenEnvVar = "ZQ_MW_TOKEN";
 const char* const MultiWindowHost::parentPidEnvVar = "ZQ_MW_PARENT_PID";
 
 namespace {
-    const QString kMultiWindowTag = QStringLiteral("[MultiWindow]");
     const QString kControl = HostChannel::control;
     const QString kMessage = HostChannel::message;
     // Connections taken at most from the system's queue in one go when its hellos are read at once.
@@ -65,7 +65,7 @@ namespace {
 
     MultiWindowError refusal(FramedPeer* peer, const QString& why)
     {
-        logLine(kMultiWindowTag + QStringLiteral(" Refused connection: ") + why);
+        logLine(LogTag::multiWindow + QStringLiteral(" Refused connection: ") + why);
         if (peer)
             peer->closeAfterReply();
         return MultiWindowError(QStringLiteral("connection refused: ") + why);
@@ -79,7 +79,7 @@ namespace {
         try {
             co_await peer->call(kMessage, WindowMessage::updateState, state);
         } catch (const std::exception& e) {
-            logLine(kMultiWindowTag + QStringLiteral(" Sending the state again failed: ") + errorText(e));
+            logLine(LogTag::multiWindow + QStringLiteral(" Sending the state again failed: ") + errorText(e));
         }
     }
 
@@ -132,14 +132,14 @@ bool MultiWindowHost::start()
     QString error;
     const QString name = HostServerName::make(newToken(), m_folder, error);
     if (name.isEmpty()) {
-        logLine(kMultiWindowTag + QStringLiteral(" Cannot create the socket folder: ") + error);
+        logLine(LogTag::multiWindow + QStringLiteral(" Cannot create the socket folder: ") + error);
         return false;
     }
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &MultiWindowHost::onNewConnection);
     if (!m_server->listen(name)) {
-        logLine(kMultiWindowTag + QStringLiteral(" Cannot listen: ") + m_server->errorString());
+        logLine(LogTag::multiWindow + QStringLiteral(" Cannot listen: ") + m_server->errorString());
         return false;
     }
     return true;
@@ -250,7 +250,7 @@ void MultiWindowHost::dropChild(int windowId, const QString& reason)
         });
     }
     if (!child.closing)
-        logLine(kMultiWindowTag + QStringLiteral(" Window %1 is gone: %2").arg(windowId).arg(reason));
+        logLine(LogTag::multiWindow + QStringLiteral(" Window %1 is gone: %2").arg(windowId).arg(reason));
     if (child.ready)
         Q_EMIT subWindowGone(windowId);
 }
@@ -318,7 +318,7 @@ QCoro::Task<QCborValue> MultiWindowHost::createWindow(QCborValue argument)
     process->start();
     const QString untied = m_childLifetime.adopt(*process);
     if (!untied.isEmpty())
-        logLine(kMultiWindowTag + QStringLiteral(" Window %1 may outlive the main window: %2").arg(id).arg(untied));
+        logLine(LogTag::multiWindow + QStringLiteral(" Window %1 may outlive the main window: %2").arg(id).arg(untied));
 
     QPointer<MultiWindowHost> self(this);
     QString failure;
@@ -366,7 +366,7 @@ QCoro::Task<QCborValue> MultiWindowHost::control(int callerId, QString method, Q
     if (!target)
         throw MultiWindowError(QStringLiteral("\"%1\" needs a window id").arg(method));
     if (callerId != 0 && callerId != *target) {
-        logLine(kMultiWindowTag
+        logLine(LogTag::multiWindow
             + QStringLiteral(" Refused \"%1\" from window %2 for window %3").arg(method).arg(callerId).arg(*target));
         throw MultiWindowError(QStringLiteral("window %1 may not control window %2").arg(callerId).arg(*target));
     }
@@ -464,7 +464,7 @@ void MultiWindowHost::onNewConnection()
             return onUnauthenticatedCall(guard, pid, sameUser, channel, method, argument);
         });
         connect(peer, &FramedPeer::refused, this, [pid](const QString& why) {
-            logLine(kMultiWindowTag
+            logLine(LogTag::multiWindow
                 + QStringLiteral(" Refused connection: pid %1 before \"hello\": %2").arg(QString::number(pid), why));
         });
         connect(peer, &FramedPeer::disconnected, peer, &QObject::deleteLater);
@@ -541,7 +541,7 @@ void MultiWindowHost::bind(int windowId, FramedPeer* peer)
     connect(peer, &FramedPeer::disconnected, this, [this, windowId, guard] { onConnectionEnded(windowId, guard); });
     if (!again)
         return;
-    logLine(kMultiWindowTag + QStringLiteral(" Window %1 connected again").arg(windowId));
+    logLine(LogTag::multiWindow + QStringLiteral(" Window %1 connected again").arg(windowId));
     // Calls stay held until the answer to hello has gone out, so they follow it.
     if (!child.gap)
         child.gap = m_nextGap++;
@@ -559,7 +559,7 @@ void MultiWindowHost::endGap(int windowId, quint64 gap)
     child.gap = 0;
     // A state held in the gap is newer than the last one, and goes out below anyway.
     if (child.lastState && !child.held.holds(WindowMessage::updateState))
-        zq::spawn(sendStateAgain(child.peer, *child.lastState), kMultiWindowTag);
+        zq::spawn(sendStateAgain(child.peer, *child.lastState), LogTag::multiWindow);
     child.held.sendAll(child.peer);
 }
 
@@ -579,7 +579,7 @@ void MultiWindowHost::onConnectionEnded(int windowId, QPointer<FramedPeer> peer)
     child.lostReason = reason;
     child.gap = m_nextGap++;
     const quint64 gap = child.gap;
-    logLine(kMultiWindowTag
+    logLine(LogTag::multiWindow
         + QStringLiteral(" Window %1 may connect again within %2 ms: %3")
               .arg(windowId)
               .arg(reconnectGrace.count())

@@ -1,4 +1,5 @@
 #include "multi_window/sub_window_arguments.h"
+#include "core/constants/log_tags.h"
 
 #include "core/utils/log.h"
 
@@ -25,7 +26,7 @@ SubWindowArguments SubWindowArguments::parse(const QStringList& arguments)
                 throw std::runtime_error("the start text is not a JSON object");
             result.startObject = std::move(decoded);
         } catch (const std::exception& e) {
-            logLine(QStringLiteral("[Zelqorin] Overlay args parse error: ") + errorText(e));
+            logLine(LogTag::zelqorin + QStringLiteral(" Overlay args parse error: ") + errorText(e));
         }
     }
     return result;

@@ -1,4 +1,5 @@
 #include "multi_window/sub_window_runtime.h"
+#include "core/constants/log_tags.h"
 
 #include "core/constants/app_constants.h"
 #include "core/constants/window_messages.h"
@@ -25,7 +26,6 @@
 namespace zq::mw {
 
 namespace {
-    const QString kRuntimeTag = QStringLiteral("[MultiWindow]");
 
     QCoro::Task<QCborValue> answered(QCborValue value) { co_return value; }
     int rounded(const QCborValue& v) { return int(std::lround(v.toDouble())); }
@@ -41,7 +41,7 @@ namespace {
             failure = currentExceptionText();
         }
         if (!failure.isNull()) {
-            logLine(QStringLiteral("[Zelqorin] Sub-window start error: ") + failure);
+            logLine(LogTag::zelqorin + QStringLiteral(" Sub-window start error: ") + failure);
             *failed = true;
             // Queued: a start that fails before its first wait gets here before the event loop runs, and
             // exit() outside a running loop does nothing.
@@ -170,13 +170,13 @@ void SubWindowRuntime::onConnectionEnded()
         Q_EMIT finished();
         return;
     }
-    logLine(kRuntimeTag + QStringLiteral(" The connection to the host closed: ") + m_peer->endReason()
+    logLine(LogTag::multiWindow + QStringLiteral(" The connection to the host closed: ") + m_peer->endReason()
         + QStringLiteral("; connecting again"));
     m_peer->deleteLater();
     m_peer = nullptr;
     m_transport->suspend();
     m_reconnectDeadline = m_clock->now() + MultiWindowHost::reconnectGrace;
-    zq::spawn(reconnect(), kRuntimeTag, QStringLiteral("Reconnection"));
+    zq::spawn(reconnect(), LogTag::multiWindow, QStringLiteral("Reconnection"));
 }
 
 QCoro::Task<> SubWindowRuntime::reconnect()
@@ -200,7 +200,7 @@ QCoro::Task<> SubWindowRuntime::reconnect()
         if (failure.isNull())
             failure = socket->errorString();
         else
-            logLine(kRuntimeTag + QStringLiteral(" Not sending hello: ") + failure);
+            logLine(LogTag::multiWindow + QStringLiteral(" Not sending hello: ") + failure);
         delete socket;
     } else {
         QPointer<FramedPeer> peer = new FramedPeer(socket, this);
@@ -225,7 +225,7 @@ QCoro::Task<> SubWindowRuntime::reconnect()
         if (failure.isNull()) {
             m_peer = peer;
             connect(m_peer, &FramedPeer::disconnected, this, &SubWindowRuntime::onConnectionEnded);
-            logLine(kRuntimeTag + QStringLiteral(" Connected again to the host"));
+            logLine(LogTag::multiWindow + QStringLiteral(" Connected again to the host"));
             m_transport->resume();
             Q_EMIT reconnected();
             co_return;
@@ -234,8 +234,8 @@ QCoro::Task<> SubWindowRuntime::reconnect()
             peer->deleteLater();
     }
     if (!refused && m_clock->now() + reconnectInterval <= m_reconnectDeadline) {
-        m_clock->callAfter(
-            reconnectInterval, this, [this] { zq::spawn(reconnect(), kRuntimeTag, QStringLiteral("Reconnection")); });
+        m_clock->callAfter(reconnectInterval, this,
+            [this] { zq::spawn(reconnect(), LogTag::multiWindow, QStringLiteral("Reconnection")); });
         co_return;
     }
     giveUp(failure);
@@ -243,7 +243,7 @@ QCoro::Task<> SubWindowRuntime::reconnect()
 
 void SubWindowRuntime::giveUp(const QString& why)
 {
-    logLine(kRuntimeTag + QStringLiteral(" Cannot connect again to the host: ") + why);
+    logLine(LogTag::multiWindow + QStringLiteral(" Cannot connect again to the host: ") + why);
     m_transport->fail(QStringLiteral("not connected to the multi-window host: ") + why);
     Q_EMIT finished();
 }
