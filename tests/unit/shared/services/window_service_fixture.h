@@ -8,6 +8,7 @@
 #include "fake_multi_window_transport.h"
 #include "fake_overlay_service.h"
 #include "fake_window_service_clock.h"
+#include "gated_transport.h"
 #include "multi_window/host_protocol.h"
 #include "multi_window/multi_window_client.h"
 #include "multi_window/multi_window_error.h"
@@ -16,9 +17,6 @@
 #include "test_support.h"
 
 #include <QCborMap>
-#include <QFuture>
-#include <QHash>
-#include <QPromise>
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorofuture.h>
@@ -30,49 +28,7 @@ namespace zq::test {
 
 using Channel = zq::mw::MultiWindowTransport::Channel;
 
-/// Forwards to the fake transport; a held method waits until released, then goes through.
-class GatedTransport final : public zq::mw::MultiWindowTransport {
-public:
-    explicit GatedTransport(std::shared_ptr<zq::mw::FakeMultiWindowTransport> inner)
-        : m_inner(std::move(inner))
-    {
-    }
-
-    QCoro::Task<QCborValue> invoke(Channel channel, QString method, QCborValue argument) override
-    {
-        return gated(channel, method, argument);
-    }
-    void setIncomingHandler(IncomingHandler handler) override { m_inner->setIncomingHandler(std::move(handler)); }
-
-    void hold(const QString& method)
-    {
-        auto gate = std::make_shared<QPromise<void>>();
-        gate->start();
-        m_gates.insert(method, gate);
-    }
-    void release(const QString& method)
-    {
-        if (const auto gate = m_gates.take(method))
-            gate->finish();
-    }
-    int waiting() const { return m_waiting; }
-
-private:
-    QCoro::Task<QCborValue> gated(Channel channel, QString method, QCborValue argument)
-    {
-        if (const auto gate = m_gates.value(method)) {
-            QFuture<void> open = gate->future();
-            ++m_waiting;
-            co_await open;
-            --m_waiting;
-        }
-        co_return co_await m_inner->invoke(channel, method, argument);
-    }
-
-    std::shared_ptr<zq::mw::FakeMultiWindowTransport> m_inner;
-    QHash<QString, std::shared_ptr<QPromise<void>>> m_gates;
-    int m_waiting = 0;
-};
+using zq::mw::GatedTransport;
 
 /// One message sent to a window: its name, target and argument.
 struct SentMessage {

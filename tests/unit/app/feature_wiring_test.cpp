@@ -8,7 +8,7 @@
 
 #include "core/database/connection.h"
 
-#include "feature_test_support.h"
+#include "../features/feature_test_support.h"
 
 using namespace std::chrono_literals;
 

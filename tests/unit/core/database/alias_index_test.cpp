@@ -4,7 +4,7 @@
 #include "features/knowledge_base/data/knowledge_base_import_service.h"
 #include "features/knowledge_base/data/knowledge_base_repository_impl.h"
 
-#include "../../core/database/db_test_support.h"
+#include "db_test_support.h"
 
 #include <QStringList>
 
@@ -42,7 +42,7 @@ const char* const kQueries[][2] = {
     { "shipped year", "1972" },
 };
 
-template <typename Rows> QStringList idsOf(const Rows& rows, QString Rows::value_type::*key)
+template <typename Rows> QStringList aliasMatchIds(const Rows& rows, QString Rows::value_type::*key)
 {
     QStringList ids;
     for (const auto& row : rows)
@@ -61,14 +61,14 @@ void expectSameAnswers(AppDatabase& db)
             const auto& pa = d.playerAliases;
             zq::db::AliasIndex players(pa, pa.id, pa.playerId, pa.alias);
             EXPECT_EQ(players.candidates(q), zq::db::AliasSearch::fetchCandidates(pa, pa.id, pa.playerId, pa.alias, q));
-            EXPECT_EQ(idsOf(d.playerDao.searchByAlias(q), &zq::db::Player::playerId),
-                idsOf(d.playerDao.searchByAliasUnindexed(q), &zq::db::Player::playerId));
+            EXPECT_EQ(aliasMatchIds(d.playerDao.searchByAlias(q), &zq::db::Player::playerId),
+                aliasMatchIds(d.playerDao.searchByAliasUnindexed(q), &zq::db::Player::playerId));
             const auto& ta = d.tournamentAliases;
             zq::db::AliasIndex tournaments(ta, ta.id, ta.tournamentId, ta.alias);
             EXPECT_EQ(tournaments.candidates(q),
                 zq::db::AliasSearch::fetchCandidates(ta, ta.id, ta.tournamentId, ta.alias, q));
-            EXPECT_EQ(idsOf(d.tournamentDao.searchByAlias(q), &zq::db::Tournament::tournamentId),
-                idsOf(d.tournamentDao.searchByAliasUnindexed(q), &zq::db::Tournament::tournamentId));
+            EXPECT_EQ(aliasMatchIds(d.tournamentDao.searchByAlias(q), &zq::db::Tournament::tournamentId),
+                aliasMatchIds(d.tournamentDao.searchByAliasUnindexed(q), &zq::db::Tournament::tournamentId));
         }));
     }
 }
@@ -120,7 +120,8 @@ TEST(AliasIndexTest, FollowsEveryWrite)
             ids << p.playerId;
         const QString q = QString::fromUtf8(query);
         EXPECT_EQ(ids,
-            idsOf(zq::test::result(db.run([q](AppDatabase& d) { return d.playerDao.searchByAliasUnindexed(q); })),
+            aliasMatchIds(
+                zq::test::result(db.run([q](AppDatabase& d) { return d.playerDao.searchByAliasUnindexed(q); })),
                 &zq::db::Player::playerId));
         return ids;
     };
