@@ -1,5 +1,7 @@
 #pragma once
 
+#include "test_support.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -9,6 +11,8 @@
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+
+#include <chrono>
 
 namespace zq::test {
 
@@ -34,7 +38,19 @@ public:
         m_at = global;
         QTest::mouseMove(m_window.data(), m_window->mapFromGlobal(global));
     }
-    void moveOnto(const QWidget* widget) { moveTo(widget->mapToGlobal(widget->rect().center())); }
+    void moveOnto(const QWidget* widget) { moveOnto(widget, widget->rect().center()); }
+    /// Moves to `local` in `widget`, again until the widget lies under the pointer there (for at most two
+    /// seconds): a place worked out once goes stale while the window manager still places the window (Wine's
+    /// does so late) or a layout still settles.
+    void moveOnto(const QWidget* widget, QPoint local)
+    {
+        waitUntil(
+            [&] {
+                moveTo(widget->mapToGlobal(local));
+                return under() == widget;
+            },
+            std::chrono::seconds(2));
+    }
     /// A pixel aside and back: within the double-click distance, so the pointer counts as still; it lets
     /// the widgets under it see where it is.
     void nudge()

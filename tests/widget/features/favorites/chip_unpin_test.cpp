@@ -167,7 +167,7 @@ void arrangeLikeChips(ChipUnpinFixture& f, int count)
     if (::testing::Test::HasFatalFailure())
         return;
     const QToolButton* close = first->closeMark();
-    f.pointer->moveTo(close->mapToGlobal(QPoint(1, close->height() / 2)));
+    f.pointer->moveOnto(close, QPoint(1, close->height() / 2));
     ASSERT_EQ(f.underPointer(), close);
 }
 
