@@ -7,8 +7,9 @@ namespace zq {
 /// The tag at the head of each log line, "[Tag] what happened" (zq::logLine). A tag is a fixed text: tests and
 /// other programs read it, so it is written only here and each line puts its own text after it
 /// (`LogTag::library + QStringLiteral(" import error: ")`). A constant converts to QString wherever one is taken
-/// (zq::spawn, guardedCall, a notifier's tag()). The platform layer, standard C++ only, writes its own tags:
-/// "[SoundService]" in its sound players, "[X11HotkeyService]" and "[Win32HotkeyService]".
+/// (zq::spawn, guardedCall, a notifier's tag()). The platform layer, standard C++ only, defines its own: sound's
+/// "[SoundService]" (`platform::soundLogTag`, which the sound service takes too) and each platform service's,
+/// given to its base class (`PollingHotkeyService::logTag()`, `OverlayServiceCore`).
 namespace LogTag {
     // the program as a whole, in either process: start-up and hotkey errors, toolkit translations, a sub-window's start
     inline constexpr QLatin1StringView zelqorin { "[Zelqorin]" };
@@ -28,8 +29,6 @@ namespace LogTag {
 
     // the main window's service of the sub-windows (shared/services/window_service*.cpp)
     inline constexpr QLatin1StringView windowService { "[WindowService]" };
-    // the sound service; the platform layer's sound players write the same tag themselves
-    inline constexpr QLatin1StringView soundService { "[SoundService]" };
     // opening a web address (shared/services/open_url.cpp)
     inline constexpr QLatin1StringView url { "[URL]" };
     // the hotkey bindings notifier, when a binding cannot be stored

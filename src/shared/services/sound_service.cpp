@@ -1,8 +1,8 @@
 #include "shared/services/sound_service.h"
 
-#include "core/constants/log_tags.h"
 #include "core/utils/log.h"
 #include "shared/services/platform/platform_factory.h"
+#include "shared/services/platform/platform_sound_player.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,7 +72,8 @@ QCoro::Task<> SoundService::playTimerEnd()
     try {
         ready = m_player && m_player->prepare();
     } catch (...) {
-        logLine(LogTag::soundService + QStringLiteral(" FFI init failed: ") + currentExceptionText());
+        logLine(
+            QLatin1StringView(platform::soundLogTag) + QStringLiteral(" FFI init failed: ") + currentExceptionText());
     }
     if (!ready)
         co_return;
@@ -87,13 +88,14 @@ QCoro::Task<> SoundService::playTimerEnd()
     if (!self)
         co_return;
     if (!error.isEmpty()) {
-        logLine(LogTag::soundService + QStringLiteral(" playTimerEnd failed: ") + error);
+        logLine(QLatin1StringView(platform::soundLogTag) + QStringLiteral(" playTimerEnd failed: ") + error);
         co_return;
     }
     try {
         m_player->play(path.toStdString());
     } catch (...) {
-        logLine(LogTag::soundService + QStringLiteral(" playTimerEnd failed: ") + currentExceptionText());
+        logLine(QLatin1StringView(platform::soundLogTag) + QStringLiteral(" playTimerEnd failed: ")
+            + currentExceptionText());
     }
 }
 

@@ -1,6 +1,5 @@
 #include "fake_sound_player.h"
 
-#include "core/constants/log_tags.h"
 #include "core/utils/log.h"
 
 #include <QFile>
@@ -11,7 +10,7 @@ bool FakeSoundPlayer::prepare()
 {
     ++m_prepareCount;
     if (!m_available)
-        zq::logLine(zq::LogTag::soundService + QStringLiteral(" FFI init failed: fake audio output is off"));
+        zq::logLine(QLatin1StringView(soundLogTag) + QStringLiteral(" FFI init failed: fake audio output is off"));
     return m_available;
 }
 

@@ -6,6 +6,9 @@
 
 namespace zq::platform {
 
+/// The log tag of sound, the players' and the sound service's above them.
+inline constexpr char soundLogTag[] = "[SoundService]";
+
 /// Plays a WAV file asynchronously through the OS; used by the sound service on the main thread.
 class PlatformSoundPlayer {
 public:

@@ -50,6 +50,8 @@ protected:
     void pollNow();
     void keyEventNow();
     void log(const std::string& line) const;
+    /// The tag given at construction, for the lines a subclass writes.
+    const std::string& logTag() const { return m_logTag; }
 
 private:
     bool ensureBound();

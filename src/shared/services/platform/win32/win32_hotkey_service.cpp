@@ -116,7 +116,7 @@ void Win32HotkeyService::startPollTimer(std::chrono::milliseconds period)
         return;
     const UINT_PTR id = m_api->setTimer(nullptr, 0, static_cast<UINT>(period.count()), &onPollTimer);
     if (id == 0) {
-        log("[Win32HotkeyService] SetTimer failed, error " + std::to_string(GetLastError()));
+        log(logTag() + " SetTimer failed, error " + std::to_string(GetLastError()));
         return;
     }
     m_timerId = id;

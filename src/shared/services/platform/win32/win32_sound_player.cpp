@@ -43,13 +43,13 @@ bool Win32SoundPlayer::prepare()
     if (!m_winmm)
         m_winmm = LoadLibraryW(L"winmm.dll");
     if (!m_winmm) {
-        platformLog(
-            "[SoundService] FFI init failed: LoadLibraryW(winmm.dll) failed, error " + std::to_string(GetLastError()));
+        platformLog(std::string(soundLogTag) + " FFI init failed: LoadLibraryW(winmm.dll) failed, error "
+            + std::to_string(GetLastError()));
         return false;
     }
     const FARPROC proc = GetProcAddress(static_cast<HMODULE>(m_winmm), "PlaySoundW");
     if (!proc) {
-        platformLog("[SoundService] FFI init failed: GetProcAddress(PlaySoundW) failed, error "
+        platformLog(std::string(soundLogTag) + " FFI init failed: GetProcAddress(PlaySoundW) failed, error "
             + std::to_string(GetLastError()));
         return false;
     }

@@ -78,10 +78,10 @@ bool X11HotkeyService::bindKeyState(std::string& error)
         missing = std::string(forcePollVariable) + " set";
     m_rawKeyEvents = !m_forcePoll && hasRawKeyEvents(missing);
     if (!m_rawKeyEvents) {
-        log("[X11HotkeyService] Key state: XQueryKeymap every 50 ms (" + missing + ")");
+        log(logTag() + " Key state: XQueryKeymap every 50 ms (" + missing + ")");
         return true;
     }
-    log("[X11HotkeyService] Key state: XInput2 raw key events");
+    log(logTag() + " Key state: XInput2 raw key events");
     m_notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(m_display), QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { readEvents(); });
     return true;

@@ -17,7 +17,7 @@ bool X11SoundPlayer::prepare()
 {
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull()) {
-        platformLog("[SoundService] FFI init failed: no audio output device");
+        platformLog(std::string(soundLogTag) + " FFI init failed: no audio output device");
         return false;
     }
     if (!m_effect || m_effect->audioDevice() != device) {
