@@ -20,6 +20,7 @@
 #include "bench_figures.h"
 #include "fake_input.h"
 #include "new_user_environment.h"
+#include "stopped_process.h"
 #include "window_pixels.h"
 #include "wine_profile.h"
 #include "x11_test_display.h"
@@ -45,8 +46,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <csignal>
 
 #include <sys/select.h>
 #include <sys/socket.h>
@@ -417,29 +416,6 @@ private:
     Display* m_display;
 };
 
-/// Keeps a process stopped until it goes or is let go on earlier.
-class StoppedProcess {
-public:
-    explicit StoppedProcess(qint64 pid)
-        : m_pid(pid)
-    {
-        ::kill(pid_t(m_pid), SIGSTOP);
-    }
-    ~StoppedProcess() { resume(); }
-    StoppedProcess(const StoppedProcess&) = delete;
-    StoppedProcess& operator=(const StoppedProcess&) = delete;
-
-    void resume()
-    {
-        if (std::exchange(m_stopped, false))
-            ::kill(pid_t(m_pid), SIGCONT);
-    }
-
-private:
-    qint64 m_pid;
-    bool m_stopped = true;
-};
-
 /// One press of the reconnection cases.
 struct AwayPress {
     std::optional<double> ms;
@@ -545,7 +521,7 @@ public:
         QCoreApplication::processEvents();
         const qsizetype gracesBefore = m_session.log().count(kGraceLine);
         const qsizetype returnsBefore = m_session.log().count(kBackLine);
-        StoppedProcess away(pid);
+        zq::test::StoppedProcess away(pid);
         if (!m_session.cutConnection(pid, m_titles.message, press.error))
             return press;
         if (!waitHandlingEvents([&] { return m_session.log().count(kGraceLine) > gracesBefore; }, 20s)) {

@@ -21,6 +21,7 @@
 #include "shared/services/window_service.h"
 
 #include "fake_input.h"
+#include "stopped_process.h"
 #include "test_support.h"
 #include "ui_driving.h"
 #include "window_pixels.h"
@@ -32,7 +33,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -108,28 +108,6 @@ private:
     bool m_started = false;
 };
 
-/// A process stopped until the guard goes or lets it go on earlier.
-class StoppedProcess {
-public:
-    explicit StoppedProcess(qint64 pid)
-        : m_pid(pid)
-    {
-        ::kill(pid_t(m_pid), SIGSTOP);
-    }
-    ~StoppedProcess() { resume(); }
-    StoppedProcess(const StoppedProcess&) = delete;
-    StoppedProcess& operator=(const StoppedProcess&) = delete;
-    void resume()
-    {
-        if (std::exchange(m_stopped, false))
-            ::kill(pid_t(m_pid), SIGCONT);
-    }
-
-private:
-    qint64 m_pid;
-    bool m_stopped = true;
-};
-
 // While the message overlay is away (its process stopped, its connection cut: the host keeps its window for
 // the grace period and holds its calls), hide-all hides the countdown overlay at once, and the user's next
 // action, the shortcut again or the message card's eye, is the one the message overlay ends in once it is back.
@@ -175,7 +153,7 @@ TEST_F(HideAllWhileReconnecting, HidesTheConnectedOverlayAtOnceAndTheLastActionW
         ASSERT_GT(pid, 0);
 
         const zq::test::LogCapture log;
-        StoppedProcess away(pid);
+        zq::test::StoppedProcess away(pid);
         program->host().breakConnection(*id);
         ASSERT_TRUE(zq::test::waitUntil(
             [&] { return log.contains(QStringLiteral("[MultiWindow] Window %1 may connect again").arg(*id)); }, 10s));

@@ -88,6 +88,22 @@ protected:
             .arg(QLatin1String(tag));
     }
 
+    /// A message overlay, titled with `tag`, once it reported ready and its window is viewable on `x11`; its id
+    /// (0 when it did not get there) and its title.
+    std::pair<int, QString> viewableMessageOverlay(zq::test::X11TestDisplay& x11, const char* tag)
+    {
+        const int id = create(QStringLiteral("message"));
+        const QString title = uniqueTitle(tag);
+        if (!zq::test::waitUntil([&] { return receivedFrom(QStringLiteral("overlayReady"), id); }))
+            return { 0, title };
+        zq::test::await(client->controller(id).setTitle(title));
+        const bool viewable = zq::test::waitUntil([&] {
+            const auto native = x11.find(title);
+            return native && native->viewable;
+        });
+        return { viewable ? id : 0, title };
+    }
+
     QWidget mainWindow;
     std::unique_ptr<MultiWindowHost> host;
     std::optional<MultiWindowClient> client;
@@ -163,12 +179,9 @@ TEST_F(MultiWindowHostSystemTest, AnOverlayWhoseConnectionBreaksKeepsItsWindowAn
 {
     zq::test::X11TestDisplay x11;
     ASSERT_TRUE(x11.isOpen());
-    const int id = create(QStringLiteral("message"));
-    ASSERT_TRUE(zq::test::waitUntil([&] { return receivedFrom(QStringLiteral("overlayReady"), id); }));
-    const QString title = uniqueTitle("R");
-    zq::test::await(client->controller(id).setTitle(title));
+    const auto [id, title] = viewableMessageOverlay(x11, "R");
+    ASSERT_NE(id, 0) << "the overlay did not show";
     std::optional<zq::test::X11WindowInfo> native;
-    ASSERT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && native->viewable; }));
     const qint64 pid = host->processId(id).value_or(0);
     QSignalSpy gone(host.get(), &MultiWindowHost::subWindowGone);
 
@@ -192,12 +205,9 @@ TEST_F(MultiWindowHostSystemTest, AnOverlayThatSaysHelloWhileItsHostIsStoppedKee
 {
     zq::test::X11TestDisplay x11;
     ASSERT_TRUE(x11.isOpen());
-    const int id = create(QStringLiteral("message"));
-    ASSERT_TRUE(zq::test::waitUntil([&] { return receivedFrom(QStringLiteral("overlayReady"), id); }));
-    const QString title = uniqueTitle("S");
-    zq::test::await(client->controller(id).setTitle(title));
+    const auto [id, title] = viewableMessageOverlay(x11, "S");
+    ASSERT_NE(id, 0) << "the overlay did not show";
     std::optional<zq::test::X11WindowInfo> native;
-    ASSERT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && native->viewable; }));
     const qint64 pid = host->processId(id).value_or(0);
     ASSERT_GT(pid, 0);
     QSignalSpy gone(host.get(), &MultiWindowHost::subWindowGone);
@@ -285,12 +295,9 @@ TEST_F(MultiWindowHostSystemTest, AStrangerListeningAtTheHostsPathDuringTheGrace
 {
     zq::test::X11TestDisplay x11;
     ASSERT_TRUE(x11.isOpen());
-    const int id = create(QStringLiteral("message"));
-    ASSERT_TRUE(zq::test::waitUntil([&] { return receivedFrom(QStringLiteral("overlayReady"), id); }));
-    const QString title = uniqueTitle("S");
-    zq::test::await(client->controller(id).setTitle(title));
+    const auto [id, title] = viewableMessageOverlay(x11, "S");
+    ASSERT_NE(id, 0) << "the overlay did not show";
     std::optional<zq::test::X11WindowInfo> native;
-    ASSERT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && native->viewable; }));
     const qint64 pid = host->processId(id).value_or(0);
 
     QTemporaryDir handoff;
@@ -370,12 +377,7 @@ TEST_P(MultiWindowHostRuntimeFolderTest, TheHostListensInAFolderOfItsOwnAndAnOve
         | QFile::WriteOther | QFile::ExeOther;
     EXPECT_EQ(QFileInfo(socket.absolutePath()).permissions() & groupOrOther, QFile::Permissions());
 
-    const int id = create(QStringLiteral("message"));
-    ASSERT_TRUE(zq::test::waitUntil([&] { return receivedFrom(QStringLiteral("overlayReady"), id); }));
-    const QString title = uniqueTitle("F");
-    zq::test::await(client->controller(id).setTitle(title));
-    std::optional<zq::test::X11WindowInfo> native;
-    EXPECT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && native->viewable; }));
+    EXPECT_NE(viewableMessageOverlay(x11, "F").first, 0) << "the overlay did not show";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MultiWindowHostRuntimeFolderTest,
