@@ -23,6 +23,7 @@
 #include "shared/services/window_service.h"
 
 #include "fake_input.h"
+#include "main_window_on_new_home.h"
 #include "test_support.h"
 #include "ui_driving.h"
 #include "window_pixels.h"
@@ -73,41 +74,24 @@ int lightTextRows(const QImage& shot)
     return rows;
 }
 
-class DisplayTab : public ::testing::Test {
+class DisplayTab : public zq::test::MainWindowOnNewHome {
 protected:
     void SetUp() override
     {
-        if (!zq::test::drawsThroughXcb())
-            GTEST_SKIP() << zq::test::needsXcbDisplay;
-        ASSERT_TRUE(input.isOpen()) << "XTest not available";
-        ASSERT_TRUE(pixels.isOpen());
-        ASSERT_TRUE(home.isValid());
+        MainWindowOnNewHome::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         // Typed text and the shown overlays are checked against steady pixels.
         m_flashTime = QApplication::cursorFlashTime();
         QApplication::setCursorFlashTime(0);
-        zq::platform::platformOverlayService = std::make_unique<zq::platform::X11OverlayService>();
-        zq::platform::setPlatformHotkeyService(std::make_unique<zq::platform::X11HotkeyService>());
-        const QString folder = home.path();
-        registry.override<zq::db::AppDatabase>(
-            [folder](zq::ProviderRegistry&) { return std::make_unique<zq::db::AppDatabase>(folder); });
-        m_started = true;
+        m_steadyCaret = true;
     }
 
     void TearDown() override
     {
-        if (!m_started)
-            return;
-        input.releaseAll();
-        program.reset();
-        registry.dispose();
-        zq::platform::setPlatformHotkeyService(nullptr);
-        zq::platform::platformOverlayService.reset();
-        QApplication::setCursorFlashTime(m_flashTime);
-    }
-
-    template <typename T = QWidget> T* child(const char* name) const
-    {
-        return program->window().findChild<T*>(QLatin1String(name));
+        MainWindowOnNewHome::TearDown();
+        if (m_steadyCaret)
+            QApplication::setCursorFlashTime(m_flashTime);
     }
 
     bool clickUntil(const char* name, const std::function<bool()>& done,
@@ -150,26 +134,13 @@ protected:
         return nullptr;
     }
 
-    /// The overlay window of the kind, mapped (or not) on the display.
-    bool overlayViewable(const QString& kind, bool viewable)
-    {
-        const auto info = pixels.display().find(zq::AppConstants::overlayTitle(kind));
-        return info ? info->viewable == viewable : !viewable;
-    }
-
     bool pressUntil(const std::vector<unsigned long>& keys, const std::function<bool()>& reached)
     {
         return zq::test::pressUntil(input, keys, reached);
     }
 
-    zq::test::FakeInput input;
-    zq::test::WindowPixels pixels;
-    QTemporaryDir home;
-    zq::ProviderRegistry registry;
-    std::unique_ptr<zq::MainWindowProgram> program;
-
 private:
-    bool m_started = false;
+    bool m_steadyCaret = false;
     int m_flashTime = 0;
 };
 

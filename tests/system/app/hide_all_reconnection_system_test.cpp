@@ -21,6 +21,7 @@
 #include "shared/services/window_service.h"
 
 #include "fake_input.h"
+#include "main_window_on_new_home.h"
 #include "stopped_process.h"
 #include "test_support.h"
 #include "ui_driving.h"
@@ -46,47 +47,12 @@ using namespace std::chrono_literals;
 
 [[maybe_unused]] const bool usesXcb = zq::test::drawThroughXcbWhenDisplayed();
 
-class HideAllWhileReconnecting : public ::testing::Test {
+class HideAllWhileReconnecting : public zq::test::MainWindowOnNewHome {
 protected:
-    void SetUp() override
-    {
-        if (!zq::test::drawsThroughXcb())
-            GTEST_SKIP() << zq::test::needsXcbDisplay;
-        ASSERT_TRUE(input.isOpen()) << "XTest not available";
-        ASSERT_TRUE(pixels.isOpen());
-        ASSERT_TRUE(home.isValid());
-        zq::platform::platformOverlayService = std::make_unique<zq::platform::X11OverlayService>();
-        zq::platform::setPlatformHotkeyService(std::make_unique<zq::platform::X11HotkeyService>());
-        const QString folder = home.path();
-        registry.override<zq::db::AppDatabase>(
-            [folder](zq::ProviderRegistry&) { return std::make_unique<zq::db::AppDatabase>(folder); });
-        m_started = true;
-    }
-
-    void TearDown() override
-    {
-        if (!m_started)
-            return;
-        input.releaseAll();
-        program.reset();
-        registry.dispose();
-        zq::platform::setPlatformHotkeyService(nullptr);
-        zq::platform::platformOverlayService.reset();
-    }
-
-    QWidget* child(const char* name) const { return program->window().findChild<QWidget*>(QLatin1String(name)); }
-
     bool clickUntil(const char* name, const std::function<bool()>& done)
     {
         return zq::test::clickUntil(
             input, [&] { return child(name); }, done, 25s);
-    }
-
-    /// The overlay window of the kind, mapped (or not) on the display.
-    bool overlayViewable(const QString& kind, bool viewable)
-    {
-        const auto info = pixels.display().find(zq::AppConstants::overlayTitle(kind));
-        return info ? info->viewable == viewable : !viewable;
     }
 
     static std::vector<unsigned long> hideAllKeys()
@@ -97,15 +63,6 @@ protected:
                 hideAll = binding;
         return zq::test::keysymsOf(hideAll);
     }
-
-    zq::test::FakeInput input;
-    zq::test::WindowPixels pixels;
-    QTemporaryDir home;
-    zq::ProviderRegistry registry;
-    std::unique_ptr<zq::MainWindowProgram> program;
-
-private:
-    bool m_started = false;
 };
 
 // While the message overlay is away (its process stopped, its connection cut: the host keeps its window for
