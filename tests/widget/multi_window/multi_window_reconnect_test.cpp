@@ -282,11 +282,13 @@ TEST_F(MultiWindowReconnectTest, AShownOverlayWhoseConnectionBreaksConnectsAgain
         ASSERT_TRUE(zq::test::waitUntil(
             [&] { return log.contains(QStringLiteral("[MultiWindow] Window %1 connected again").arg(id)); }, 30s))
             << log.lines().join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(log.contains(
-            QStringLiteral("[MultiWindow] Window %1 may connect again within 5000 ms: its connection closed (")
-                .arg(id)))
-            << log.lines().join(QLatin1Char('\n')).toStdString();
+        // Broken at the overlay's end, the overlay may be back before the host has seen its old connection end
+        // (it then takes the new one in the old one's place), so only the host's own break is sure to be seen.
         if (!row.childEnd) {
+            EXPECT_TRUE(log.contains(
+                QStringLiteral("[MultiWindow] Window %1 may connect again within 5000 ms: its connection closed (")
+                    .arg(id)))
+                << log.lines().join(QLatin1Char('\n')).toStdString();
             EXPECT_FALSE(log.contains(QStringLiteral("closed without an error")))
                 << "the end whose I/O was aborted names the error: "
                 << log.lines().join(QLatin1Char('\n')).toStdString();
