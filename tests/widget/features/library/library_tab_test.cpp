@@ -703,6 +703,14 @@ protected:
         accept->click();
         return true;
     }
+    /// A library with something to export: one category holding one phrase.
+    void seedOnePhrase()
+    {
+        result(database().transaction([](AppDatabase& d) {
+            const qint64 id = d.phraseDao.insertCategory(zq::db::CategoriesCompanion::insert(QStringLiteral("A"), 0));
+            d.phraseDao.insertPhrase(zq::db::PhrasesCompanion::insert(QStringLiteral("a"), id, 0));
+        }));
+    }
 
     OwnHomeFolder home;
     zq::ui::LibraryTab* tab = nullptr;
@@ -754,10 +762,7 @@ TEST_F(LibraryRealDialogsTest, ExportToAFileAndImportItBack)
 
 TEST_F(LibraryRealDialogsTest, BothDialogsAreTheSystemsWithTheExchangeFileType)
 {
-    result(database().transaction([](AppDatabase& d) {
-        const qint64 id = d.phraseDao.insertCategory(zq::db::CategoriesCompanion::insert(QStringLiteral("A"), 0));
-        d.phraseDao.insertPhrase(zq::db::PhrasesCompanion::insert(QStringLiteral("a"), id, 0));
-    }));
+    seedOnePhrase();
     const struct {
         const char* name;
         zq::ui::MiniIconButton* button;
@@ -788,10 +793,7 @@ TEST_F(LibraryRealDialogsTest, BothDialogsAreTheSystemsWithTheExchangeFileType)
 #ifndef Q_OS_WIN
 TEST_F(LibraryRealDialogsTest, TheChosenNameIsWrittenWithTheExchangeFileExtension)
 {
-    result(database().transaction([](AppDatabase& d) {
-        const qint64 id = d.phraseDao.insertCategory(zq::db::CategoriesCompanion::insert(QStringLiteral("A"), 0));
-        d.phraseDao.insertPhrase(zq::db::PhrasesCompanion::insert(QStringLiteral("a"), id, 0));
-    }));
+    seedOnePhrase();
     const struct {
         const char* name;
         const char* typed;
@@ -819,10 +821,7 @@ TEST_F(LibraryRealDialogsTest, TheChosenNameIsWrittenWithTheExchangeFileExtensio
 
 TEST_F(LibraryRealDialogsTest, ClosedWithoutAChoiceDoesNothing)
 {
-    result(database().transaction([](AppDatabase& d) {
-        const qint64 id = d.phraseDao.insertCategory(zq::db::CategoriesCompanion::insert(QStringLiteral("A"), 0));
-        d.phraseDao.insertPhrase(zq::db::PhrasesCompanion::insert(QStringLiteral("a"), id, 0));
-    }));
+    seedOnePhrase();
     const struct {
         const char* name;
         zq::ui::MiniIconButton* button;
