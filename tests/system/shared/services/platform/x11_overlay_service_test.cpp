@@ -151,6 +151,22 @@ std::string text(const std::optional<OverlayRect>& r)
         + std::to_string(r->bottom);
 }
 
+/// Asks the helper until Qt in its process reports `expected` as the window's frame; returns what it saw last.
+std::optional<OverlayRect> frameQtSees(WindowProcess& helper, const OverlayRect& expected)
+{
+    std::optional<OverlayRect> seen;
+    zq::test::waitUntil(
+        [&] {
+            helper.send("geometry");
+            const QList<QByteArray> v = helper.lineStartingWith("geometry").split(' ');
+            if (v.size() == 4)
+                seen = OverlayRect { v[0].toDouble(), v[1].toDouble(), v[2].toDouble(), v[3].toDouble() };
+            return seen == expected;
+        },
+        5s);
+    return seen;
+}
+
 /// The server's active RandR monitors, as a client reads them itself.
 std::vector<NativeRect> randrMonitors(Display* display)
 {
@@ -411,17 +427,8 @@ TEST_F(X11OverlayServiceTest, StylesMovesAndResizesAQtWindowOfAnotherProcess)
     expectFrame(square);
 
     // Qt in the other process agrees.
-    std::optional<OverlayRect> seen;
-    const bool agrees = zq::test::waitUntil(
-        [&] {
-            helper.send("geometry");
-            const QList<QByteArray> v = helper.lineStartingWith("geometry").split(' ');
-            if (v.size() == 4)
-                seen = OverlayRect { v[0].toDouble(), v[1].toDouble(), v[2].toDouble(), v[3].toDouble() };
-            return seen == square;
-        },
-        5s);
-    EXPECT_TRUE(agrees) << "Qt sees " << text(seen);
+    const std::optional<OverlayRect> seen = frameQtSees(helper, square);
+    EXPECT_TRUE(seen == square) << "Qt sees " << text(seen);
 
     EXPECT_TRUE(m_service.isRectOnScreen(*m_service.getFrame(kTitle)));
     EXPECT_TRUE(m_log.empty()) << m_log.front();
@@ -462,17 +469,8 @@ TEST_F(X11OverlayServiceTest, DecoratedWindowFrameIncludesTheWindowManagerFrame)
     const OverlayRect moved = shifted(*start, 100, 50);
     expectFrame(moved);
 
-    std::optional<OverlayRect> seen;
-    const bool agrees = zq::test::waitUntil(
-        [&] {
-            helper.send("geometry");
-            const QList<QByteArray> v = helper.lineStartingWith("geometry").split(' ');
-            if (v.size() == 4)
-                seen = OverlayRect { v[0].toDouble(), v[1].toDouble(), v[2].toDouble(), v[3].toDouble() };
-            return seen == moved;
-        },
-        5s);
-    EXPECT_TRUE(agrees) << "Qt sees " << text(seen) << ", we moved to " << text(moved);
+    const std::optional<OverlayRect> seen = frameQtSees(helper, moved);
+    EXPECT_TRUE(seen == moved) << "Qt sees " << text(seen) << ", we moved to " << text(moved);
     EXPECT_TRUE(m_log.empty());
 }
 
