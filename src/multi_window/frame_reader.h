@@ -19,7 +19,6 @@ public:
 
     /// The size limit of the frames still to come; maxFrameSize unless set.
     void setSizeLimit(quint32 limit) { m_limit = limit; }
-    quint32 sizeLimit() const { return m_limit; }
 
     /// Adds received bytes.
     void append(const QByteArray& bytes);
