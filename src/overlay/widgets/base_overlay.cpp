@@ -331,10 +331,10 @@ namespace {
             setSizePolicy(policy);
         }
 
-        void setCard(Card card)
+        /// The payload's part of the card; the emoji font stays the view's.
+        void setCard(BaseCard card)
         {
-            card.emojiFont = m_card.emojiFont;
-            m_card = std::move(card);
+            static_cast<BaseCard&>(m_card) = std::move(card);
             relayOut();
         }
 
@@ -419,9 +419,7 @@ BaseOverlay::~BaseOverlay() = default;
 
 void BaseOverlay::setPayload(const nlohmann::ordered_json& payload)
 {
-    Card card;
-    static_cast<BaseCard&>(card) = BaseCard::read(payload);
-    static_cast<CardView*>(m_scroll->widget())->setCard(std::move(card));
+    static_cast<CardView*>(m_scroll->widget())->setCard(BaseCard::read(payload));
 }
 
 void BaseOverlay::setEmojiFont(const QFont& font) { static_cast<CardView*>(m_scroll->widget())->setEmojiFont(font); }
