@@ -146,13 +146,10 @@ private:
 
 TEST_F(DisplayTab, TypedMessageAndCountdownShowInTheirOverlaysAndTheShortcutHidesAndRestoresBoth)
 {
-    program = std::make_unique<zq::MainWindowProgram>(registry);
-    program->start(zq::test::executablePath());
-    zq::ui::AppStartupWidget* startup = program->rootView()->startupWidget();
-    ASSERT_TRUE(zq::test::waitUntil([&] { return startup->page() == zq::ui::AppStartupWidget::Page::Main; }, 20s));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
     if (!child("messageField"))
         GTEST_SKIP() << "this build's main page has no Display tab yet";
-    ASSERT_TRUE(zq::test::waitUntil([&] { return program->window().isVisible(); }, 10s));
+    zq::ui::AppStartupWidget* startup = program->rootView()->startupWidget();
 
     auto& message = registry.get<zq::MessageNotifier>();
     auto& timer = registry.get<zq::TimerNotifier>();
@@ -227,12 +224,8 @@ TEST_F(DisplayTab, TypedMessageAndCountdownShowInTheirOverlaysAndTheShortcutHide
     std::cout << "screenshots in " << artifactFolder().toStdString() << std::endl;
 
     // The default hide-all shortcut hides both overlays, the next press brings both back.
-    zq::HotkeyBinding hideAll;
-    for (const auto& [action, binding] : zq::HotkeyBinding::defaults())
-        if (action == zq::HotkeyBinding::hideAllAction())
-            hideAll = binding;
-    const std::vector<unsigned long> keys = zq::test::keysymsOf(hideAll);
-    ASSERT_FALSE(keys.empty()) << hideAll.toString().toStdString();
+    const std::vector<unsigned long> keys = defaultHideAllKeys();
+    ASSERT_FALSE(keys.empty()) << "the default hide-all shortcut has no keys XTest can press";
     EXPECT_TRUE(pressUntil(keys, [&] {
         return !message.isOverlayVisible() && !timer.isOverlayVisible() && !startup->isHideAllRunning()
             && overlayViewable(QStringLiteral("message"), false) && overlayViewable(QStringLiteral("timer"), false);
@@ -266,11 +259,7 @@ TEST_F(DisplayTab, TypedMessageAndCountdownShowInTheirOverlaysAndTheShortcutHide
 
 TEST_F(DisplayTab, TwoClicksAFixedGapApartOnAPresetsRemoveButtonRemoveOnePreset)
 {
-    program = std::make_unique<zq::MainWindowProgram>(registry);
-    program->start(zq::test::executablePath());
-    zq::ui::AppStartupWidget* startup = program->rootView()->startupWidget();
-    ASSERT_TRUE(zq::test::waitUntil([&] { return startup->page() == zq::ui::AppStartupWidget::Page::Main; }, 20s));
-    ASSERT_TRUE(zq::test::waitUntil([&] { return program->window().isVisible(); }, 10s));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
     auto& timer = registry.get<zq::TimerNotifier>();
     ASSERT_TRUE(zq::test::waitUntil([&] { return timer.state().presets.size() >= 3; }, 10s));
     const QList<int> presets = timer.state().presets;

@@ -54,15 +54,6 @@ protected:
         return zq::test::clickUntil(
             input, [&] { return child(name); }, done, 25s);
     }
-
-    static std::vector<unsigned long> hideAllKeys()
-    {
-        zq::HotkeyBinding hideAll;
-        for (const auto& [action, binding] : zq::HotkeyBinding::defaults())
-            if (action == zq::HotkeyBinding::hideAllAction())
-                hideAll = binding;
-        return zq::test::keysymsOf(hideAll);
-    }
 };
 
 // While the message overlay is away (its process stopped, its connection cut: the host keeps its window for
@@ -70,17 +61,14 @@ protected:
 // action, the shortcut again or the message card's eye, is the one the message overlay ends in once it is back.
 TEST_F(HideAllWhileReconnecting, HidesTheConnectedOverlayAtOnceAndTheLastActionWins)
 {
-    program = std::make_unique<zq::MainWindowProgram>(registry);
-    program->start(zq::test::executablePath());
-    zq::ui::AppStartupWidget* startup = program->rootView()->startupWidget();
-    ASSERT_TRUE(zq::test::waitUntil([&] { return startup->page() == zq::ui::AppStartupWidget::Page::Main; }, 20s));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
     if (!child("messageField"))
         GTEST_SKIP() << "this build's main page has no Display tab yet";
-    ASSERT_TRUE(zq::test::waitUntil([&] { return program->window().isVisible(); }, 10s));
+    zq::ui::AppStartupWidget* startup = program->rootView()->startupWidget();
     auto& message = registry.get<zq::MessageNotifier>();
     auto& timer = registry.get<zq::TimerNotifier>();
     zq::WindowService& windows = zq::WindowService::instance();
-    const std::vector<unsigned long> keys = hideAllKeys();
+    const std::vector<unsigned long> keys = defaultHideAllKeys();
     ASSERT_FALSE(keys.empty());
 
     ASSERT_TRUE(input.focus(child("messageField")));
