@@ -637,15 +637,22 @@ int pressCount()
     return ok && n > 0 ? n : kDefaultPresses;
 }
 
+/// Starts the run's programs; false, with the benchmark skipped and the session's log printed, when that fails.
+bool prepared(HideAllRun& run, benchmark::State& state, Session& session)
+{
+    QString error;
+    if (run.prepare(error))
+        return true;
+    std::fprintf(stderr, "%s\n", session.log().toStdString().c_str());
+    state.SkipWithError(error.toStdString().c_str());
+    return false;
+}
+
 void measure(benchmark::State& state, Session& session, const char* name)
 {
     HideAllRun run(session);
-    QString error;
-    if (!run.prepare(error)) {
-        std::fprintf(stderr, "%s\n", session.log().toStdString().c_str());
-        state.SkipWithError(error.toStdString().c_str());
+    if (!prepared(run, state, session))
         return;
-    }
     std::vector<double> samples;
     int dropped = 0;
     for (auto _ : state) {
@@ -671,12 +678,8 @@ void measure(benchmark::State& state, Session& session, const char* name)
 void measureWhileAway(benchmark::State& state, Session& session, const char* name)
 {
     HideAllRun run(session);
-    QString error;
-    if (!run.prepare(error)) {
-        std::fprintf(stderr, "%s\n", session.log().toStdString().c_str());
-        state.SkipWithError(error.toStdString().c_str());
+    if (!prepared(run, state, session))
         return;
-    }
     std::vector<double> samples;
     int waited = 0;
     int failed = 0;
@@ -706,6 +709,13 @@ void measureWhileAway(benchmark::State& state, Session& session, const char* nam
         static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kAbsence).count()), failed);
 }
 
+/// The packaged Windows program's folder: ZQ_WINDOWS_FOLDER, else the one scripts/package-windows makes.
+QString windowsFolder()
+{
+    const QString folder = qEnvironmentVariable("ZQ_WINDOWS_FOLDER");
+    return folder.isEmpty() ? QStringLiteral(ZQ_WINDOWS_FOLDER) : folder;
+}
+
 void BM_HideAllLinux(benchmark::State& state)
 {
     LinuxSession session;
@@ -714,9 +724,7 @@ void BM_HideAllLinux(benchmark::State& state)
 
 void BM_HideAllWine(benchmark::State& state)
 {
-    QString folder = qEnvironmentVariable("ZQ_WINDOWS_FOLDER");
-    if (folder.isEmpty())
-        folder = QStringLiteral(ZQ_WINDOWS_FOLDER);
+    const QString folder = windowsFolder();
     if (!QFile::exists(QDir(folder).filePath(QStringLiteral("zelqorin.exe")))) {
         state.SkipWithError("no Windows folder (scripts/package-windows makes it)");
         return;
@@ -733,9 +741,7 @@ void BM_HideAllWhileReconnectingLinux(benchmark::State& state)
 
 void BM_HideAllWhileReconnectingWine(benchmark::State& state)
 {
-    QString folder = qEnvironmentVariable("ZQ_WINDOWS_FOLDER");
-    if (folder.isEmpty())
-        folder = QStringLiteral(ZQ_WINDOWS_FOLDER);
+    const QString folder = windowsFolder();
     if (!QFile::exists(QDir(folder).filePath(QStringLiteral("zelqorin.exe")))
         || !QFile::exists(QStringLiteral(ZQ_CONNECTION_CUT))) {
         state.SkipWithError("no Windows folder or zq_connection_cut.exe (scripts/build Windows, "
