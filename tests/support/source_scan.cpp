@@ -2,6 +2,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -94,6 +95,47 @@ QString codeOnly(const QString& text, bool keepDirectives)
         if (!directive || keepDirectives)
             out += c;
         ++i;
+    }
+    return out;
+}
+
+QList<DeclarationHead> declarationHeads(const QString& code)
+{
+    static const QRegularExpression namespaceHead(QStringLiteral("(?:^|[\\s;])(?:inline )?namespace(?: ([\\w:]+))?$"));
+    static const QRegularExpression linkageHead(QStringLiteral("(?:^|\\s)extern \"\"$"));
+    enum class Block { Namespace, Linkage, Other };
+    QList<Block> blocks;
+    QStringList namespaces;
+    QList<DeclarationHead> out;
+    qsizetype headStart = 0;
+    const auto atNamespaceScope = [&] { return blocks.isEmpty() || blocks.last() != Block::Other; };
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (c == QLatin1Char('}')) {
+            if (!blocks.isEmpty() && blocks.takeLast() == Block::Namespace)
+                namespaces.removeLast();
+            headStart = i + 1;
+            continue;
+        }
+        if (c != QLatin1Char('{') && c != QLatin1Char(';'))
+            continue;
+        const QString head = code.mid(headStart, i - headStart).simplified();
+        headStart = i + 1;
+        const bool opens = c == QLatin1Char('{');
+        if (opens && atNamespaceScope()) {
+            if (const auto m = namespaceHead.match(head); m.hasMatch()) {
+                blocks.append(Block::Namespace);
+                namespaces.append(m.captured(1));
+                continue;
+            }
+            if (linkageHead.match(head).hasMatch()) {
+                blocks.append(Block::Linkage);
+                continue;
+            }
+        }
+        out.append({ head, i, opens, atNamespaceScope(), namespaces });
+        if (opens)
+            blocks.append(Block::Other);
     }
     return out;
 }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace zq::test {
 
@@ -17,6 +18,23 @@ struct SourceText {
 /// newline kept, so that an offset stays on its line. Preprocessor lines are blanked as well, or with
 /// `keepDirectives` kept but for their comments (an include's name, a condition's macros).
 QString codeOnly(const QString& text, bool keepDirectives = false);
+
+/// One declaration's head in code as codeOnly() gives it: the text from the end of the one before to the `{` or
+/// `;` that ends it, simplified. Namespace and linkage blocks are walked into, not listed.
+struct DeclarationHead {
+    QString text;
+    /// The offset of its `{` or `;`.
+    qsizetype end = 0;
+    bool opensBlock = false;
+    /// Outside every class, function and other block but namespaces and linkage blocks.
+    bool atNamespaceScope = true;
+    /// The namespaces around it, outermost first, an anonymous one as "".
+    QStringList namespaces;
+};
+
+/// Every declaration head of `code` in order, at any depth: the braces are walked, however a block is closed
+/// or a declaration wrapped.
+QList<DeclarationHead> declarationHeads(const QString& code);
 
 /// The line (from 1) an offset of `text` stands on.
 int lineOf(const QString& text, qsizetype offset);

@@ -65,57 +65,23 @@ QString declaredName(QString head, QString* aliased)
 /// outside any class or function. Each maps to the type it names when it is an alias, else to "".
 QMap<QString, QString> fileLocalNames(const QString& source)
 {
-    enum class Scope { Named, Anonymous, Other };
-    const QString code = zq::test::codeOnly(source);
-    QList<Scope> scopes;
+    static const QRegularExpression specifiers(
+        QStringLiteral("^((static|inline|constexpr|constinit|const|thread_local)\\s+)+"));
     QMap<QString, QString> names;
-    qsizetype headStart = 0;
-    const auto atNamespaceScope = [&] { return scopes.isEmpty() || scopes.last() != Scope::Other; };
-    const auto inAnonymous = [&] { return scopes.contains(Scope::Anonymous); };
-    const auto take = [&](qsizetype end) {
-        QString head = code.mid(headStart, end - headStart).simplified();
+    for (const zq::test::DeclarationHead& declaration : zq::test::declarationHeads(zq::test::codeOnly(source))) {
+        if (!declaration.atNamespaceScope)
+            continue;
+        const QString& head = declaration.text;
         bool isStatic = false;
-        static const QRegularExpression specifiers(
-            QStringLiteral("^((static|inline|constexpr|constinit|const|thread_local)\\s+)+"));
         if (const auto m = specifiers.match(head); m.hasMatch())
             isStatic = m.captured(0).contains(QLatin1String("static"));
         if (head.startsWith(QLatin1String("template")) && head.contains(QLatin1String("> static ")))
             isStatic = true;
-        if (!isStatic && !inAnonymous())
-            return;
+        if (!isStatic && !declaration.namespaces.contains(QString()))
+            continue;
         QString aliased;
         if (const QString name = declaredName(head, &aliased); !name.isEmpty())
             names.insert(name, aliased);
-    };
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const QChar c = code[i];
-        if (c == QLatin1Char('{')) {
-            const QString head = code.mid(headStart, i - headStart).simplified();
-            if (atNamespaceScope()) {
-                static const QRegularExpression namespaceHead(QStringLiteral("^(inline\\s+)?namespace(\\s+[\\w:]+)?$"));
-                if (const auto m = namespaceHead.match(head); m.hasMatch()) {
-                    scopes.append(m.captured(2).isEmpty() ? Scope::Anonymous : Scope::Named);
-                    headStart = i + 1;
-                    continue;
-                }
-                if (head.startsWith(QLatin1String("extern \"\""))) {
-                    scopes.append(Scope::Named);
-                    headStart = i + 1;
-                    continue;
-                }
-                take(i);
-            }
-            scopes.append(Scope::Other);
-            headStart = i + 1;
-        } else if (c == QLatin1Char('}')) {
-            if (!scopes.isEmpty())
-                scopes.removeLast();
-            headStart = i + 1;
-        } else if (c == QLatin1Char(';')) {
-            if (atNamespaceScope())
-                take(i);
-            headStart = i + 1;
-        }
     }
     return names;
 }

@@ -41,55 +41,23 @@ QStringList baseNames(const QString& list)
 }
 
 /// Every class or struct a source defines, at any depth (in a namespace, a class, a function), with the
-/// namespace it is in: the braces are walked, however a block is closed or a declaration wrapped.
+/// namespace it is in.
 QList<ClassDefinition> classDefinitions(const SourceText& source)
 {
-    static const QRegularExpression namespaceHead(QStringLiteral("(?:^|[\\s;])(?:inline )?namespace(?: ([\\w:]+))?$"));
-    static const QRegularExpression linkageHead(QStringLiteral("(?:^|\\s)extern \"\"$"));
     static const QRegularExpression classHead(QStringLiteral("(?:^|[\\s:;>)])(?<!enum )(?:class|struct) "
                                                              "(?:\\[\\[[^\\]]*\\]\\] )*([\\w:]+)(?: final)?"
                                                              "(?: ?:(?!:) ?([^{};()]*?))? ?$"));
-    struct Scope {
-        bool isNamespace;
-        QString name;
-    };
     const QString code = zq::test::codeOnly(source.text);
-    QList<Scope> scopes;
     QList<ClassDefinition> out;
-    qsizetype headStart = 0;
-    const auto atNamespaceScope = [&] { return scopes.isEmpty() || scopes.last().isNamespace; };
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const QChar c = code[i];
-        if (c == QLatin1Char(';') || c == QLatin1Char('}')) {
-            if (c == QLatin1Char('}') && !scopes.isEmpty())
-                scopes.removeLast();
-            headStart = i + 1;
+    for (const zq::test::DeclarationHead& head : zq::test::declarationHeads(code)) {
+        if (!head.opensBlock)
             continue;
-        }
-        if (c != QLatin1Char('{'))
-            continue;
-        const QString head = code.mid(headStart, i - headStart).simplified();
-        headStart = i + 1;
-        if (atNamespaceScope()) {
-            if (const auto m = namespaceHead.match(head); m.hasMatch()) {
-                scopes.append({ true, m.captured(1) });
-                continue;
-            }
-            if (linkageHead.match(head).hasMatch()) {
-                scopes.append({ true, QString() });
-                continue;
-            }
-        }
-        if (const auto m = classHead.match(head); m.hasMatch()) {
-            QStringList names;
-            for (const Scope& scope : scopes) {
-                if (scope.isNamespace && !scope.name.isEmpty())
-                    names.append(scope.name);
-            }
-            out.append({ source.path, zq::test::lineOf(code, i), m.captured(1).section(QStringLiteral("::"), -1),
+        if (const auto m = classHead.match(head.text); m.hasMatch()) {
+            QStringList names = head.namespaces;
+            names.removeAll(QString());
+            out.append({ source.path, zq::test::lineOf(code, head.end), m.captured(1).section(QStringLiteral("::"), -1),
                 names.join(QStringLiteral("::")), baseNames(m.captured(2)) });
         }
-        scopes.append({ false, QString() });
     }
     return out;
 }
