@@ -104,6 +104,14 @@ bool clickAtUntil(FakeInput& input, const std::function<std::optional<QPoint>()>
         done, retryAfter);
 }
 
+bool hoverOnto(FakeInput& input, const QWidget* widget)
+{
+    if (!widget || !widget->isVisible())
+        return false;
+    input.moveTo(widget->mapToGlobal(widget->rect().center()));
+    return waitUntil([&] { return widget->underMouse(); }, 10s);
+}
+
 std::optional<std::chrono::milliseconds> doubleClickWithGap(FakeInput& input, QPoint at, std::chrono::milliseconds gap)
 {
     PlatformClicks clicks;

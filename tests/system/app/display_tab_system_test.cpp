@@ -265,12 +265,7 @@ TEST_F(DisplayTab, TwoClicksAFixedGapApartOnAPresetsRemoveButtonRemoveOnePreset)
     const QList<int> presets = timer.state().presets;
     ASSERT_TRUE(clickUntil("presetEditButton", [&] { return dialogChild("presetRemoveButton") != nullptr; }));
 
-    const auto hover = [&](QWidget* widget) {
-        if (!widget)
-            return false;
-        input.moveTo(widget->mapToGlobal(widget->rect().center()));
-        return zq::test::waitUntil([&] { return widget->underMouse(); }, 10s);
-    };
+    const auto hover = [&](QWidget* widget) { return zq::test::hoverOnto(input, widget); };
     // The last row: the last of the dialog's shown rows in the tree, as they are made in order. The list
     // keeps its lower edge in place: once the last row is gone, the one above it stands under the pointer.
     const auto lastRow = [&]() -> QWidget* {

@@ -578,8 +578,7 @@ TEST_F(LibraryScreens, ADoubleClickOnTheGridHeadersDeleteTakesOneCategory)
     QWidget* button = tab->deleteButton()->button();
     QWidget* title = tab->categoryTitle();
     const QPoint at = button->mapToGlobal(button->rect().center());
-    input.moveTo(at);
-    ASSERT_TRUE(zq::test::waitUntil([&] { return button->underMouse(); }, 10s));
+    ASSERT_TRUE(zq::test::hoverOnto(input, button));
 
     // A real double click through the X server, its second press once the delete and its reload ended:
     // the next category stands under the pointer then.
@@ -593,8 +592,7 @@ TEST_F(LibraryScreens, ADoubleClickOnTheGridHeadersDeleteTakesOneCategory)
     const qint64 between = sinceFirst.elapsed();
     // Once the pointer is seen over the title, both presses were handled (the server keeps their order);
     // past the next database job, so is any delete they started.
-    input.moveTo(title->mapToGlobal(title->rect().center()));
-    ASSERT_TRUE(zq::test::waitUntil([&] { return title->underMouse(); }, 10s));
+    ASSERT_TRUE(zq::test::hoverOnto(input, title));
     zq::test::result(database.run([] {}), 15s);
     ASSERT_TRUE(zq::test::waitUntil([&] { return !tab->deleteGuard().isRunning(); }, 15s));
     EXPECT_EQ(diagrams().state().categories.size(), 4u);
@@ -605,8 +603,7 @@ TEST_F(LibraryScreens, ADoubleClickOnTheGridHeadersDeleteTakesOneCategory)
     saveShot(mainWindowPicture(), QStringLiteral("library_after_double_click"));
 
     // Back over the button after the move: a click there is a delete of its own.
-    input.moveTo(at);
-    ASSERT_TRUE(zq::test::waitUntil([&] { return button->underMouse(); }, 10s));
+    ASSERT_TRUE(zq::test::hoverOnto(input, button));
     input.clickAt(at);
     ASSERT_TRUE(zq::test::waitUntil([&] { return diagrams().state().categories.size() == 3; }, 15s));
     EXPECT_EQ(stored(), 3u);
@@ -686,13 +683,8 @@ protected:
                 15s))
             return false;
         // Away and back: the guard lets the try's first press through however soon the last delete ended.
-        QWidget* title = tab->categoryTitle();
-        input.moveTo(title->mapToGlobal(title->rect().center()));
-        if (!zq::test::waitUntil([&] { return title->underMouse(); }, 10s))
-            return false;
-        QWidget* button = tab->deleteButton()->button();
-        input.moveTo(button->mapToGlobal(button->rect().center()));
-        return zq::test::waitUntil([&] { return button->underMouse(); }, 10s);
+        return zq::test::hoverOnto(input, tab->categoryTitle())
+            && zq::test::hoverOnto(input, tab->deleteButton()->button());
     }
 
     /// The categories stored and shown once every delete started has ended; -1 when the two differ.
@@ -748,8 +740,7 @@ TEST_F(LibraryFixedGapClicks, TwoClicksAFixedGapApartOnTheHeadersDeleteTakeOneCa
     input.clickAt(at);
     ASSERT_TRUE(zq::test::waitUntil([&] { return categoriesLeft() == 4; }, 15s));
     QWidget* title = child<zq::ui::DiagramTab>("diagramTab")->categoryTitle();
-    input.moveTo(title->mapToGlobal(title->rect().center()));
-    ASSERT_TRUE(zq::test::waitUntil([&] { return title->underMouse(); }, 10s));
+    ASSERT_TRUE(zq::test::hoverOnto(input, title));
     input.moveTo(at);
     input.clickAt(at);
     EXPECT_TRUE(zq::test::waitUntil([&] { return categoriesLeft() == 3; }, 15s));

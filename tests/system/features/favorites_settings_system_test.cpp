@@ -240,13 +240,7 @@ protected:
     }
 
     /// Moves the pointer onto the widget's centre and waits until the widget sees it there.
-    bool hover(QWidget* widget)
-    {
-        if (!widget || !widget->isVisible())
-            return false;
-        input.moveTo(widget->mapToGlobal(widget->rect().center()));
-        return zq::test::waitUntil([&] { return widget->underMouse(); }, 10s);
-    }
+    bool hover(QWidget* widget) { return zq::test::hoverOnto(input, widget); }
 
     /// The gaps between a user's two clicks that the guarded controls are tried at (ms): the second press
     /// while the first one's work runs, just after, and up to the platform's double-click interval.
