@@ -351,20 +351,9 @@ public:
     /// The _NET_WM_PID of a window, 0 when it has none.
     qint64 processOf(unsigned long window)
     {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        qint64 pid = 0;
-        if (XGetWindowProperty(m_display, window, XInternAtom(m_display, "_NET_WM_PID", False), 0, 1, False,
-                XA_CARDINAL, &type, &format, &count, &after, &data)
-                == Success
-            && data && format == 32 && count == 1)
-            pid = qint64(*reinterpret_cast<unsigned long*>(data));
-        if (data)
-            XFree(data);
-        return pid;
+        const std::vector<long> pid
+            = zq::test::X11TestDisplay::property32(m_display, window, "_NET_WM_PID", XA_CARDINAL);
+        return pid.size() == 1 ? qint64(pid.front()) : 0;
     }
 
     /// Reads events until `enough` holds or the deadline passes, noting in `gone` when each of `windows` was

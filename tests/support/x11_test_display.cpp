@@ -68,12 +68,18 @@ std::optional<X11WindowInfo> X11TestDisplay::find(const QString& title)
 
 std::vector<long> X11TestDisplay::property32(unsigned long window, const char* property, unsigned long type)
 {
+    return property32(m_display, window, property, type);
+}
+
+std::vector<long> X11TestDisplay::property32(
+    Display* display, unsigned long window, const char* property, unsigned long type)
+{
     std::vector<long> values;
-    if (!m_display)
+    if (!display)
         return values;
     const auto previous = XSetErrorHandler(ignoreXError);
-    const auto restore = qScopeGuard([this, previous] {
-        XSync(m_display, False);
+    const auto restore = qScopeGuard([display, previous] {
+        XSync(display, False);
         XSetErrorHandler(previous);
     });
     Atom actual = 0;
@@ -81,8 +87,8 @@ std::vector<long> X11TestDisplay::property32(unsigned long window, const char* p
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(m_display, window, XInternAtom(m_display, property, False), 0, 64, False, type, &actual,
-            &format, &count, &after, &data)
+    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 64, False, type, &actual, &format,
+            &count, &after, &data)
             == Success
         && data) {
         if (format == 32)

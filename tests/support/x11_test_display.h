@@ -43,6 +43,9 @@ public:
 
     /// A 32-bit list property (atoms, cardinals, hints) of a window; empty when missing.
     std::vector<long> property32(unsigned long window, const char* property, unsigned long type);
+    /// The same on `display` (this or another connection).
+    static std::vector<long> property32(
+        Display* display, unsigned long window, const char* property, unsigned long type);
 
 private:
     static QByteArray nameOf(Display* display, unsigned long window);
