@@ -106,10 +106,23 @@ bool clickAtUntil(FakeInput& input, const std::function<std::optional<QPoint>()>
 
 bool hoverOnto(FakeInput& input, const QWidget* widget)
 {
-    if (!widget || !widget->isVisible())
+    if (!widget)
         return false;
-    input.moveTo(widget->mapToGlobal(widget->rect().center()));
-    return waitUntil([&] { return widget->underMouse(); }, 10s);
+    // A widget just made may not be shown yet, and a window just shown may still be placed: the pointer goes
+    // where the widget's centre is once it shows, and again wherever that moves.
+    std::optional<QPoint> sent;
+    return waitUntil(
+        [&] {
+            if (!widget->isVisible())
+                return false;
+            const QPoint at = widget->mapToGlobal(widget->rect().center());
+            if (sent != at) {
+                input.moveTo(at);
+                sent = at;
+            }
+            return widget->underMouse();
+        },
+        10s);
 }
 
 std::optional<std::chrono::milliseconds> doubleClickWithGap(FakeInput& input, QPoint at, std::chrono::milliseconds gap)

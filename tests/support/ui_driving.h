@@ -32,8 +32,8 @@ bool clickUntil(FakeInput& input, const std::function<QWidget*()>& find, const s
 bool clickAtUntil(FakeInput& input, const std::function<std::optional<QPoint>()>& where,
     const std::function<bool()>& done, std::chrono::milliseconds retryAfter = std::chrono::seconds(1));
 
-/// Moves the pointer onto the widget's centre and waits (10 s at most) until the widget has it under the pointer;
-/// false for a widget that is missing or hidden.
+/// Moves the pointer onto the widget's centre once it shows (again where the centre moves) and waits, 10 s at
+/// most, until the widget has it under the pointer; false for none.
 bool hoverOnto(FakeInput& input, const QWidget* widget);
 
 /// A double click at that place with its second press `gap` after the first (FakeInput::doubleClickAt), this
