@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace zq::db;
 using zq::test::result;
 
@@ -124,19 +126,30 @@ TEST_P(UpgradeFromVersion, EndsAtCurrentSchemaAndKeepsRows)
     SQLite::Database db(file, SQLite::OPEN_READONLY);
     auto text = [&](const std::string& sql) { return db.execAndGet(sql).getString(); };
     auto count = [&](const std::string& table) { return db.execAndGet("SELECT COUNT(*) FROM " + table).getInt(); };
+    auto values = [&](const std::string& sql) {
+        std::set<std::string> out;
+        for (SQLite::Statement query(db, sql); query.executeStep();)
+            out.insert(query.getColumn(0).getString());
+        return out;
+    };
     EXPECT_EQ(text("SELECT value FROM app_settings WHERE key = 'isDarkMode'"), "false");
     EXPECT_EQ(text("SELECT value FROM app_settings WHERE key = 'timeMode'"), "chrono");
     EXPECT_EQ(text("SELECT value FROM app_settings WHERE key = 'kbLanguage'"), v >= 4 ? "de" : "fr");
-    // The fixture's "isDarkMode" and "timeMode", and "kbLanguage" from the fixture or the upgrade.
-    EXPECT_EQ(count("app_settings"), 3);
+    // An upgraded file holds every row a new file is created with, beside the fixture's own.
+    std::set<std::string> keys { "isDarkMode", "timeMode" };
+    for (const zq::StoredSetting& setting : SchemaMigration::newFileSettings())
+        keys.insert(setting.keyText().toStdString());
+    EXPECT_EQ(values("SELECT key FROM app_settings"), keys);
     EXPECT_EQ(
         text("SELECT font_family || ' ' || font_size || ' ' || opacity FROM style_configs WHERE target = 'message'"),
         v >= 2 ? "Arial 30.0 0.5" : "Arial 30.0 0.75");
     EXPECT_EQ(text("SELECT font_family || ' ' || font_size || ' ' || color || ' ' || opacity FROM style_configs WHERE "
                    "target = 'chrono'"),
         v >= 3 ? "Roboto 12.0 #E8E4DD 0.75" : "Roboto 44.0 #E8E4DD 0.75");
-    // The fixture's rows, and "chrono" from the upgrade where the fixture has none: the kinds of a new file.
-    EXPECT_EQ(count("style_configs"), SchemaMigration::newFileStyleTargets().size());
+    std::set<std::string> targets { "message", "timer" };
+    for (const QString& target : SchemaMigration::newFileStyleTargets())
+        targets.insert(target.toStdString());
+    EXPECT_EQ(values("SELECT target FROM style_configs"), targets);
     EXPECT_EQ(count("categories"), 1);
     EXPECT_EQ(count("phrases"), 1);
     // The player data is emptied by the steps up to 6 and the tournament data by those up to 8.
