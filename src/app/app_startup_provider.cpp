@@ -3,6 +3,7 @@
 #include "app/feature_directory.h"
 #include "core/constants/app_constants.h"
 #include "core/constants/log_tags.h"
+#include "core/constants/stored_settings.h"
 #include "core/database/app_database.h"
 #include "core/providers/provider_registry.h"
 #include "core/utils/frame_codec.h"
@@ -23,8 +24,6 @@
 namespace zq {
 
 namespace {
-
-    const QString kFramePrefix = QStringLiteral("overlayFrame_");
 
     QCoro::Task<std::optional<QString>> readSetting(db::AppDatabase* database, QString key)
     {
@@ -142,18 +141,18 @@ QCoro::Task<AppStartupRecord> AppStartupProvider::load(ProviderRegistry& registr
     db::AppDatabase* database = &registry.get<db::AppDatabase>();
     AppStartupRecord record;
 
-    const auto isDark = co_await readSetting(database, QStringLiteral("isDarkMode"));
-    record.timeMode = co_await readSetting(database, QStringLiteral("timeMode"));
-    record.libraryMode = co_await readSetting(database, QStringLiteral("libraryMode"));
-    record.lang = co_await readSetting(database, QStringLiteral("kbLanguage"));
-    const auto collapsed = co_await readSetting(database, QStringLiteral("sectionCollapsed"));
+    const auto isDark = co_await readSetting(database, Setting::isDarkMode.keyText());
+    record.timeMode = co_await readSetting(database, Setting::timeMode.keyText());
+    record.libraryMode = co_await readSetting(database, Setting::libraryMode.keyText());
+    record.lang = co_await readSetting(database, Setting::kbLanguage.keyText());
+    const auto collapsed = co_await readSetting(database, Setting::sectionCollapsed.keyText());
     if (isDark)
         record.isDark = *isDark == QLatin1String("true");
     if (collapsed)
         record.sectionCollapsed = decodeSectionCollapsed(*collapsed);
 
     for (const QString& kind : AppConstants::overlayKinds()) {
-        const auto text = co_await readSetting(database, kFramePrefix + kind);
+        const auto text = co_await readSetting(database, Setting::overlayFramePrefix + kind);
         if (!text)
             continue;
         const auto frame = decodeFrame(*text);
@@ -184,7 +183,7 @@ QString AppStartupProvider::startupLanguage(const std::optional<QString>& stored
         return buildLanguage;
     if (storedLanguage)
         return *storedLanguage;
-    return QStringLiteral("fr");
+    return Setting::kbLanguage.defaultValue();
 }
 
 QMap<QString, bool> AppStartupProvider::decodeSectionCollapsed(const QString& text)

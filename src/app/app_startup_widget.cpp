@@ -6,6 +6,7 @@
 #include "app/main_window_manager.h"
 #include "core/constants/app_constants.h"
 #include "core/constants/log_tags.h"
+#include "core/constants/stored_settings.h"
 #include "core/database/app_database.h"
 #include "core/l10n/notice_texts.h"
 #include "core/providers/app_language_notifier.h"
@@ -33,10 +34,6 @@
 #include <vector>
 
 namespace zq::ui {
-
-namespace {
-    const QString kFrameKeyPrefix = QStringLiteral("overlayFrame_");
-}
 
 AppStartupWidget::AppStartupWidget(ProviderRegistry& registry, WindowService& windowService,
     std::optional<mw::MultiWindowClient> messageClient, QWidget* parent)
@@ -343,7 +340,7 @@ QCoro::Task<> AppStartupWidget::writeFrame(QString kind, QString text)
 {
     QPointer<AppStartupWidget> self(this);
     db::AppDatabase& database = m_registry.get<db::AppDatabase>();
-    const QString key = kFrameKeyPrefix + kind;
+    const QString key = Setting::overlayFramePrefix + kind;
     auto write = database.run([key, text](db::AppDatabase& d) { d.settingsDao.setValue(key, text); });
     std::optional<QString> error;
     try {

@@ -5,6 +5,7 @@
 #include "app/main_screen/zelqorin_title_bar.h"
 #include "app/main_window_manager.h"
 #include "core/constants/log_tags.h"
+#include "core/constants/stored_settings.h"
 #include "core/database/app_database.h"
 #include "core/l10n/tr.h"
 #include "core/providers/app_language_notifier.h"
@@ -119,7 +120,7 @@ void MainScreen::toggleTheme()
     try {
         auto& database = m_registry.get<db::AppDatabase>();
         auto write = database.run(
-            [value](db::AppDatabase& d) { d.settingsDao.setValue(QStringLiteral("isDarkMode"), value); });
+            [value](db::AppDatabase& d) { d.settingsDao.setValue(Setting::isDarkMode.keyText(), value); });
         // A write that fails later is logged the same way rather than lost.
         spawn(awaitWrite(write), LogTag::settings, kPersistWhat);
     } catch (...) {

@@ -1,6 +1,8 @@
 #include "core/database/schema_migration.h"
 
 #include "core/constants/app_constants.h"
+#include "core/constants/stored_settings.h"
+#include "core/constants/style_defaults.h"
 #include "core/database/app_database.h"
 #include "core/database/connection.h"
 
@@ -37,26 +39,26 @@ namespace {
         {
             if (m_db.styleConfigs.selectOne(m_db.styleConfigs.target, target))
                 return;
-            m_db.styleConfigs.insert(
-                StyleConfigsCompanion::insert(target, QStringLiteral("Roboto"), 44.0, QStringLiteral("#E8E4DD"), 0.75));
+            const StyleDefaults style = *StyleDefaults::forKind(target);
+            m_db.styleConfigs.insert(StyleConfigsCompanion::insert(
+                target, QString(style.fontFamily), style.fontSize, QString(style.color), style.opacity));
         }
 
-        void insertSettingIfMissing(const QString& key, const QString& value)
+        void insertSettingIfMissing(const StoredSetting& setting)
         {
-            if (m_db.appSettingsTable.selectOne(m_db.appSettingsTable.key, key))
+            if (m_db.appSettingsTable.selectOne(m_db.appSettingsTable.key, setting.keyText()))
                 return;
-            m_db.appSettingsTable.insert(AppSettingsTableCompanion::insert(key, value));
+            m_db.appSettingsTable.insert(AppSettingsTableCompanion::insert(setting.keyText(), setting.defaultValue()));
         }
 
         void createAll()
         {
             for (const TableInfo* table : m_db.allSchemaEntities())
                 create(*table);
-            insertStyleIfMissing(AppConstants::messageKind);
-            insertStyleIfMissing(AppConstants::timerKind);
-            insertStyleIfMissing(AppConstants::chronoKind);
-            insertSettingIfMissing(QStringLiteral("isDarkMode"), QStringLiteral("true"));
-            insertSettingIfMissing(QStringLiteral("kbLanguage"), QStringLiteral("fr"));
+            for (const QString& target : SchemaMigration::newFileStyleTargets())
+                insertStyleIfMissing(target);
+            for (const StoredSetting& setting : SchemaMigration::newFileSettings())
+                insertSettingIfMissing(setting);
         }
 
         void upgrade(qint64 from)
@@ -70,7 +72,7 @@ namespace {
                 create(db.players);
                 create(db.playerTranslations);
                 create(db.playerAliases);
-                insertSettingIfMissing(QStringLiteral("kbLanguage"), QStringLiteral("fr"));
+                insertSettingIfMissing(Setting::kbLanguage);
             }
             if (from < 5)
                 emptyPlayers();
@@ -117,6 +119,18 @@ namespace {
         Connection& m_conn;
     };
 
+}
+
+const QStringList& SchemaMigration::newFileStyleTargets()
+{
+    static const QStringList targets { AppConstants::messageKind, AppConstants::timerKind, AppConstants::chronoKind };
+    return targets;
+}
+
+const std::vector<StoredSetting>& SchemaMigration::newFileSettings()
+{
+    static const std::vector<StoredSetting> settings { Setting::isDarkMode, Setting::kbLanguage };
+    return settings;
 }
 
 void SchemaMigration::apply(AppDatabase& database, Connection& connection)

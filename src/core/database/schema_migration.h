@@ -1,5 +1,11 @@
 #pragma once
 
+#include "core/constants/stored_settings.h"
+
+#include <QStringList>
+
+#include <vector>
+
 namespace zq::db {
 
 class AppDatabase;
@@ -16,6 +22,11 @@ class Connection;
 class SchemaMigration {
 public:
     static void apply(AppDatabase& database, Connection& connection);
+
+    /// The kinds whose style rows a new file holds, in the order written, each with StyleDefaults::forKind.
+    static const QStringList& newFileStyleTargets();
+    /// The settings a new file holds, in the order written, each with its default text.
+    static const std::vector<StoredSetting>& newFileSettings();
 };
 
 } // namespace zq::db

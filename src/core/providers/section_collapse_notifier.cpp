@@ -1,6 +1,7 @@
 #include "core/providers/section_collapse_notifier.h"
 
 #include "core/constants/log_tags.h"
+#include "core/constants/stored_settings.h"
 #include "core/database/app_database.h"
 #include "core/providers/provider_registry.h"
 #include "core/utils/spawn.h"
@@ -61,7 +62,7 @@ QCoro::Task<> SectionCollapseNotifier::persist(QString text)
     auto& database = m_registry.get<db::AppDatabase>();
     // The future is made outside the await: GCC 12 mishandles capturing temporaries inside co_await.
     auto written = database.run([text = std::move(text)](db::AppDatabase& d) {
-        d.settingsDao.setValue(QStringLiteral("sectionCollapsed"), text);
+        d.settingsDao.setValue(Setting::sectionCollapsed.keyText(), text);
     });
     co_await written;
 }

@@ -1,21 +1,16 @@
 #include "shared/repositories/overlay_style.h"
 
-#include "core/constants/app_constants.h"
+#include "core/constants/style_defaults.h"
 
 namespace zq {
 
 std::optional<OverlayStyle> OverlayStyle::defaultFor(const QString& kind)
 {
-    const QString family = QStringLiteral("Roboto");
-    const QString text = QStringLiteral("#E8E4DD");
-    if (kind == AppConstants::timerKind || kind == AppConstants::chronoKind || kind == AppConstants::messageKind)
-        return OverlayStyle { family, 44.0, text, 0.75 };
-    if (kind == AppConstants::baseKind)
-        return OverlayStyle { family, 44.0, QStringLiteral("#F59E0B"), 0.75 };
-    // The board is drawn on an opaque background.
-    if (kind == AppConstants::diagramKind)
-        return OverlayStyle { family, 44.0, text, 1.0 };
-    return std::nullopt;
+    const auto defaults = StyleDefaults::forKind(kind);
+    if (!defaults)
+        return std::nullopt;
+    return OverlayStyle { QString(defaults->fontFamily), defaults->fontSize, QString(defaults->color),
+        defaults->opacity };
 }
 
 } // namespace zq

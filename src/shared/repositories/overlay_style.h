@@ -16,9 +16,8 @@ struct OverlayStyle {
     /// The overlay's background opacity, 0 to 1.
     double opacity = 0;
 
-    /// The style a feature uses while its kind has no row: "Roboto", 44, "#E8E4DD", 0.75 for "timer", "chrono"
-    /// and "message"; "#F59E0B" instead for "base"; opacity 1.0 instead for "diagram"; nothing for any other
-    /// kind.
+    /// The style a feature uses while its kind has no row (StyleDefaults::forKind); nothing for a kind
+    /// without one.
     static std::optional<OverlayStyle> defaultFor(const QString& kind);
 
     friend bool operator==(const OverlayStyle&, const OverlayStyle&) = default;

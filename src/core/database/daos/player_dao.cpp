@@ -4,6 +4,7 @@
 #include "core/database/connection.h"
 #include "core/database/daos/alias_index.h"
 #include "core/database/daos/alias_search.h"
+#include "core/database/daos/translation_rows.h"
 
 namespace zq::db {
 
@@ -43,42 +44,20 @@ void PlayerDao::upsertPlayer(const PlayersCompanion& companion) const
 std::optional<PlayerTranslation> PlayerDao::getTranslation(const QString& playerId, const QString& lang) const
 {
     const auto& table = playerTranslations();
-    auto rows = table.select(
-        table.playerId.quoted() + QLatin1String(" = ? AND ") + table.lang.quoted() + QLatin1String(" = ?"),
-        { playerId, lang }, {}, 2);
-    if (rows.size() > 1)
-        throw std::runtime_error("Expected at most one row from player_translations");
-    if (rows.empty())
-        return std::nullopt;
-    return std::move(rows.front());
+    return TranslationRows::find(table, table.playerId, playerId, lang);
 }
 
 void PlayerDao::upsertTranslation(const PlayerTranslationsCompanion& companion) const
 {
-    QStringList missing;
-    if (!companion.playerId.present())
-        missing << QStringLiteral("playerId: is required but missing");
-    if (!companion.lang.present())
-        missing << QStringLiteral("lang: is required but missing");
-    if (!missing.isEmpty())
-        TableInfo::raiseInvalid(companion.toString(), missing);
-
     const auto& table = playerTranslations();
-    if (const auto stored = getTranslation(companion.playerId.value(), companion.lang.value()))
-        table.updateWhere(companion, table.id, stored->id);
-    else
-        table.insert(companion);
+    TranslationRows::upsert(table, table.playerId, &PlayerTranslationsCompanion::playerId, companion);
 }
 
 bool PlayerDao::hasBundledTranslationsForLang(const QString& lang) const
 {
     const auto& t = playerTranslations();
     const auto& p = players();
-    const QString sql = QLatin1String("SELECT 1 FROM ") + quoteIdentifier(t.sqlName()) + QLatin1String(" INNER JOIN ")
-        + quoteIdentifier(p.sqlName()) + QLatin1String(" ON ") + p.playerId.qualified() + QLatin1String(" = ")
-        + t.playerId.qualified() + QLatin1String(" WHERE ") + t.lang.qualified() + QLatin1String(" = ? AND ")
-        + p.isCustom.qualified() + QLatin1String(" = 0 LIMIT 1");
-    return !m_database.connection().query(sql, { lang }).empty();
+    return TranslationRows::hasBundled(m_database.connection(), t, t.playerId, p, p.playerId, p.isCustom, lang);
 }
 
 int PlayerDao::deleteAliasesForPlayer(const QString& playerId) const

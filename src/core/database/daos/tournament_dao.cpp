@@ -4,6 +4,7 @@
 #include "core/database/connection.h"
 #include "core/database/daos/alias_index.h"
 #include "core/database/daos/alias_search.h"
+#include "core/database/daos/translation_rows.h"
 
 namespace zq::db {
 
@@ -38,42 +39,20 @@ std::optional<TournamentTranslation> TournamentDao::getTranslation(
     const QString& tournamentId, const QString& lang) const
 {
     const auto& table = tournamentTranslations();
-    auto rows = table.select(
-        table.tournamentId.quoted() + QLatin1String(" = ? AND ") + table.lang.quoted() + QLatin1String(" = ?"),
-        { tournamentId, lang }, {}, 2);
-    if (rows.size() > 1)
-        throw std::runtime_error("Expected at most one row from tournament_translations");
-    if (rows.empty())
-        return std::nullopt;
-    return std::move(rows.front());
+    return TranslationRows::find(table, table.tournamentId, tournamentId, lang);
 }
 
 void TournamentDao::upsertTranslation(const TournamentTranslationsCompanion& companion) const
 {
-    QStringList missing;
-    if (!companion.tournamentId.present())
-        missing << QStringLiteral("tournamentId: is required but missing");
-    if (!companion.lang.present())
-        missing << QStringLiteral("lang: is required but missing");
-    if (!missing.isEmpty())
-        TableInfo::raiseInvalid(companion.toString(), missing);
-
     const auto& table = tournamentTranslations();
-    if (const auto stored = getTranslation(companion.tournamentId.value(), companion.lang.value()))
-        table.updateWhere(companion, table.id, stored->id);
-    else
-        table.insert(companion);
+    TranslationRows::upsert(table, table.tournamentId, &TournamentTranslationsCompanion::tournamentId, companion);
 }
 
 bool TournamentDao::hasBundledTranslationsForLang(const QString& lang) const
 {
     const auto& t = tournamentTranslations();
     const auto& o = tournaments();
-    const QString sql = QLatin1String("SELECT 1 FROM ") + quoteIdentifier(t.sqlName()) + QLatin1String(" INNER JOIN ")
-        + quoteIdentifier(o.sqlName()) + QLatin1String(" ON ") + o.tournamentId.qualified() + QLatin1String(" = ")
-        + t.tournamentId.qualified() + QLatin1String(" WHERE ") + t.lang.qualified() + QLatin1String(" = ? AND ")
-        + o.isCustom.qualified() + QLatin1String(" = 0 LIMIT 1");
-    return !m_database.connection().query(sql, { lang }).empty();
+    return TranslationRows::hasBundled(m_database.connection(), t, t.tournamentId, o, o.tournamentId, o.isCustom, lang);
 }
 
 int TournamentDao::deleteAliasesForTournament(const QString& tournamentId) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/constants/log_tags.h"
+#include "core/constants/stored_settings.h"
 #include "core/providers/stored_mode_notifier.h"
 #include "features/library/domain/library_mode.h"
 
@@ -24,7 +25,7 @@ public:
     /// Switches to the diagrams mode without storing it.
     void hydrateMode();
 
-    static QString settingKey() { return QStringLiteral("libraryMode"); }
+    static QString settingKey() { return Setting::libraryMode.keyText(); }
     static QString tag() { return LogTag::libraryModeNotifier; }
 
 Q_SIGNALS:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/constants/log_tags.h"
+#include "core/constants/stored_settings.h"
 #include "core/providers/stored_mode_notifier.h"
 #include "features/timer/domain/time_mode.h"
 
@@ -24,7 +25,7 @@ public:
     /// Sets the mode without storing it and without touching an overlay.
     void hydrateMode(TimeMode mode = TimeMode::chrono);
 
-    static QString settingKey() { return QStringLiteral("timeMode"); }
+    static QString settingKey() { return Setting::timeMode.keyText(); }
     static QString tag() { return LogTag::timeModeNotifier; }
 
 Q_SIGNALS:

@@ -1,5 +1,6 @@
 #include "db_test_support.h"
 
+#include "core/database/schema_migration.h"
 #include "core/providers/provider_registry.h"
 
 #include <QFile>
@@ -118,7 +119,7 @@ TEST(AppDatabase, TransactionCommitsOrRollsBackAsOneJob)
         d.categories.insert(CategoriesCompanion { .sortOrder = 1 }); // lacks its name
     });
     EXPECT_TRUE(result(committed));
-    EXPECT_EQ(result(seen), std::make_pair(size_t(5), false));
+    EXPECT_EQ(result(seen), std::make_pair(SchemaMigration::newFileSettings().size() + 3, false));
     EXPECT_NE(zq::test::errorOf(rolledBack).find("name: is required but missing"), std::string::npos);
     const auto after = result(db.run([](AppDatabase& d) {
         return std::make_tuple(d.settingsDao.getValue(QStringLiteral("k0")),
@@ -174,7 +175,7 @@ TEST(AppDatabase, JobsIssuedBeforeTheOpenWaitForIt)
     auto a = db.run([](AppDatabase& d) { return d.settingsDao.getValue(QStringLiteral("kbLanguage")); });
     auto b = db.run([](AppDatabase& d) { return d.appSettingsTable.select().size(); });
     EXPECT_EQ(result(a), QStringLiteral("fr"));
-    EXPECT_EQ(result(b), 2u);
+    EXPECT_EQ(result(b), SchemaMigration::newFileSettings().size());
 }
 
 // Another program reading the file (a backup tool, a database browser) only delays a write; it must not fail it.

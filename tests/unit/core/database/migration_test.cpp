@@ -1,6 +1,10 @@
 #include "db_test_support.h"
 
+#include "core/database/schema_migration.h"
+
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace zq::db;
 using zq::test::result;
@@ -104,18 +108,11 @@ const std::map<std::string, std::string>& newFileSchema()
     return schema;
 }
 
-struct VersionCase {
-    const char* name;
-    int version;
-};
-
-std::ostream& operator<<(std::ostream& out, const VersionCase& c) { return out << c.name; }
-
-class UpgradeFromVersion : public ::testing::TestWithParam<VersionCase> { };
+class UpgradeFromVersion : public ::testing::TestWithParam<int> { };
 
 TEST_P(UpgradeFromVersion, EndsAtCurrentSchemaAndKeepsRows)
 {
-    const int v = GetParam().version;
+    const int v = GetParam();
     zq::test::TempSupportFolder folder;
     buildFixture(folder, v);
     {
@@ -123,23 +120,36 @@ TEST_P(UpgradeFromVersion, EndsAtCurrentSchemaAndKeepsRows)
         result(db.run([](AppDatabase& d) { return d.settingsDao.getValue(QStringLiteral("isDarkMode")); }));
     }
     const std::string file = folder.databaseFileStd();
-    EXPECT_EQ(zq::test::userVersion(file), 11);
+    EXPECT_EQ(zq::test::userVersion(file), AppDatabase::schemaVersion);
     EXPECT_EQ(zq::test::storedSchema(file), newFileSchema());
 
     SQLite::Database db(file, SQLite::OPEN_READONLY);
     auto text = [&](const std::string& sql) { return db.execAndGet(sql).getString(); };
     auto count = [&](const std::string& table) { return db.execAndGet("SELECT COUNT(*) FROM " + table).getInt(); };
+    auto values = [&](const std::string& sql) {
+        std::set<std::string> out;
+        for (SQLite::Statement query(db, sql); query.executeStep();)
+            out.insert(query.getColumn(0).getString());
+        return out;
+    };
     EXPECT_EQ(text("SELECT value FROM app_settings WHERE key = 'isDarkMode'"), "false");
     EXPECT_EQ(text("SELECT value FROM app_settings WHERE key = 'timeMode'"), "chrono");
     EXPECT_EQ(text("SELECT value FROM app_settings WHERE key = 'kbLanguage'"), v >= 4 ? "de" : "fr");
-    EXPECT_EQ(count("app_settings"), 3);
+    // An upgraded file holds every row a new file is created with, beside the fixture's own.
+    std::set<std::string> keys { "isDarkMode", "timeMode" };
+    for (const zq::StoredSetting& setting : SchemaMigration::newFileSettings())
+        keys.insert(setting.keyText().toStdString());
+    EXPECT_EQ(values("SELECT key FROM app_settings"), keys);
     EXPECT_EQ(
         text("SELECT font_family || ' ' || font_size || ' ' || opacity FROM style_configs WHERE target = 'message'"),
         v >= 2 ? "Arial 30.0 0.5" : "Arial 30.0 0.75");
     EXPECT_EQ(text("SELECT font_family || ' ' || font_size || ' ' || color || ' ' || opacity FROM style_configs WHERE "
                    "target = 'chrono'"),
         v >= 3 ? "Roboto 12.0 #E8E4DD 0.75" : "Roboto 44.0 #E8E4DD 0.75");
-    EXPECT_EQ(count("style_configs"), 3);
+    std::set<std::string> targets { "message", "timer" };
+    for (const QString& target : SchemaMigration::newFileStyleTargets())
+        targets.insert(target.toStdString());
+    EXPECT_EQ(values("SELECT target FROM style_configs"), targets);
     EXPECT_EQ(count("categories"), 1);
     EXPECT_EQ(count("phrases"), 1);
     // The player data is emptied by the steps up to 6 and the tournament data by those up to 8.
@@ -155,11 +165,9 @@ TEST_P(UpgradeFromVersion, EndsAtCurrentSchemaAndKeepsRows)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, UpgradeFromVersion,
-    ::testing::Values(VersionCase { "v1", 1 }, VersionCase { "v2", 2 }, VersionCase { "v3", 3 },
-        VersionCase { "v4", 4 }, VersionCase { "v5", 5 }, VersionCase { "v6", 6 }, VersionCase { "v7", 7 },
-        VersionCase { "v8", 8 }, VersionCase { "v9", 9 }, VersionCase { "v10", 10 }),
-    [](const ::testing::TestParamInfo<VersionCase>& info) { return std::string(info.param.name); });
+// Every version a file can be upgraded from: a new version brings the upgrade from the one before it here.
+INSTANTIATE_TEST_SUITE_P(Versions, UpgradeFromVersion, ::testing::Range(1, int(AppDatabase::schemaVersion)),
+    [](const ::testing::TestParamInfo<int>& info) { return "v" + std::to_string(info.param); });
 
 TEST(Upgrade, FailingStepLeavesTheFileAsItWasAndTheNextOpenSucceeds)
 {
@@ -191,7 +199,7 @@ TEST(Upgrade, FailingStepLeavesTheFileAsItWasAndTheNextOpenSucceeds)
     EXPECT_EQ(result(db.run([](AppDatabase& d) { return d.settingsDao.getValue(QStringLiteral("isDarkMode")); })),
         QStringLiteral("false"));
     result(db.close());
-    EXPECT_EQ(zq::test::userVersion(file), 11);
+    EXPECT_EQ(zq::test::userVersion(file), AppDatabase::schemaVersion);
     EXPECT_EQ(zq::test::storedSchema(file), newFileSchema());
 }
 
@@ -218,7 +226,7 @@ TEST_P(HalfUpgradedFile, Opens)
         zq::test::errorOf(db.run([](AppDatabase& d) { return d.settingsDao.getValue(QStringLiteral("isDarkMode")); })),
         "");
     result(db.close());
-    EXPECT_EQ(zq::test::userVersion(folder.databaseFileStd()), 11);
+    EXPECT_EQ(zq::test::userVersion(folder.databaseFileStd()), AppDatabase::schemaVersion);
     EXPECT_EQ(zq::test::storedSchema(folder.databaseFileStd()), newFileSchema());
 }
 
@@ -234,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Crashes, HalfUpgradedFile,
 TEST(Upgrade, CurrentFileRunsNoStep)
 {
     zq::test::TempSupportFolder folder;
-    buildFixture(folder, 11);
+    buildFixture(folder, AppDatabase::schemaVersion);
     {
         SQLite::Database db(folder.databaseFileStd(), SQLite::OPEN_READWRITE);
         db.exec("DROP TABLE favorites");
@@ -244,23 +252,24 @@ TEST(Upgrade, CurrentFileRunsNoStep)
         [](AppDatabase& d) { return sql::toInteger(d.connection().scalar(QStringLiteral("PRAGMA foreign_keys"))); }));
     EXPECT_EQ(fk, 1);
     result(db.close());
-    EXPECT_EQ(zq::test::userVersion(folder.databaseFileStd()), 11);
+    EXPECT_EQ(zq::test::userVersion(folder.databaseFileStd()), AppDatabase::schemaVersion);
     EXPECT_EQ(zq::test::storedSchema(folder.databaseFileStd()).count("favorites"), 0u);
 }
 
 TEST(Upgrade, NewerFileIsUsedAsItIs)
 {
     zq::test::TempSupportFolder folder;
-    buildFixture(folder, 11);
+    constexpr int newer = AppDatabase::schemaVersion + 1;
+    buildFixture(folder, AppDatabase::schemaVersion);
     {
         SQLite::Database db(folder.databaseFileStd(), SQLite::OPEN_READWRITE);
-        db.exec("PRAGMA user_version = 12");
+        db.exec("PRAGMA user_version = " + std::to_string(newer));
     }
     AppDatabase db(folder.path());
     EXPECT_EQ(result(db.run([](AppDatabase& d) { return d.settingsDao.getValue(QStringLiteral("timeMode")); })),
         QStringLiteral("chrono"));
     result(db.close());
-    EXPECT_EQ(zq::test::userVersion(folder.databaseFileStd()), 12);
+    EXPECT_EQ(zq::test::userVersion(folder.databaseFileStd()), newer);
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "db_test_support.h"
 
+#include "core/constants/style_defaults.h"
+#include "core/database/schema_migration.h"
+
 #include <gtest/gtest.h>
 
 using namespace zq::db;
@@ -87,33 +90,54 @@ TEST_F(SchemaTest, NewFileHoldsTablesDefaultsAndVersion)
     EXPECT_FALSE(QDir(folder.path() + QStringLiteral("/data")).exists());
     onWorker([](AppDatabase& d) { return d.settingsDao.getValue(QStringLiteral("isDarkMode")); });
     const auto schema = zq::test::storedSchema(folder.databaseFileStd());
-    ASSERT_EQ(schema.size(), 13u);
+    ASSERT_EQ(schema.size(), db.allSchemaEntities().size());
     for (const TableInfo* t : db.allSchemaEntities()) {
         QString expected = t->createStatement();
         expected.replace(QStringLiteral("CREATE TABLE IF NOT EXISTS "), QStringLiteral("CREATE TABLE "));
         expected.chop(1); // the ";"
         EXPECT_EQ(schema.at(t->sqlName().toStdString()), expected.toStdString());
     }
-    EXPECT_EQ(zq::test::userVersion(folder.databaseFileStd()), 11);
+    EXPECT_EQ(zq::test::userVersion(folder.databaseFileStd()), AppDatabase::schemaVersion);
 
     const auto styles
         = onWorker([](AppDatabase& d) { return d.styleConfigs.select({}, {}, QStringLiteral("\"id\"")); });
-    ASSERT_EQ(styles.size(), 3u);
-    const char* targets[] = { "message", "timer", "chrono" };
-    for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(styles[i].target, QString::fromLatin1(targets[i]));
-        EXPECT_EQ(styles[i].fontFamily, QStringLiteral("Roboto"));
-        EXPECT_EQ(styles[i].fontSize, 44.0);
-        EXPECT_EQ(styles[i].color, QStringLiteral("#E8E4DD"));
-        EXPECT_EQ(styles[i].opacity, 0.75);
+    const QStringList& targets = SchemaMigration::newFileStyleTargets();
+    ASSERT_EQ(styles.size(), size_t(targets.size()));
+    for (size_t i = 0; i < styles.size(); ++i) {
+        const zq::StyleDefaults expected = *zq::StyleDefaults::forKind(targets[qsizetype(i)]);
+        EXPECT_EQ(styles[i].target, targets[qsizetype(i)]);
+        EXPECT_EQ(styles[i].fontFamily, expected.fontFamily);
+        EXPECT_EQ(styles[i].fontSize, expected.fontSize);
+        EXPECT_EQ(styles[i].color, expected.color);
+        EXPECT_EQ(styles[i].opacity, expected.opacity);
     }
     const auto settings
         = onWorker([](AppDatabase& d) { return d.appSettingsTable.select({}, {}, QStringLiteral("\"id\"")); });
-    ASSERT_EQ(settings.size(), 2u);
-    EXPECT_EQ(settings[0].key, QStringLiteral("isDarkMode"));
-    EXPECT_EQ(settings[0].value, QStringLiteral("true"));
-    EXPECT_EQ(settings[1].key, QStringLiteral("kbLanguage"));
-    EXPECT_EQ(settings[1].value, QStringLiteral("fr"));
+    const auto& declared = SchemaMigration::newFileSettings();
+    ASSERT_EQ(settings.size(), declared.size());
+    for (size_t i = 0; i < settings.size(); ++i) {
+        EXPECT_EQ(settings[i].key, declared[i].key);
+        EXPECT_EQ(settings[i].value, declared[i].defaultText);
+    }
+}
+
+// Files already on users' disks hold these texts: a declaration that changes one orphans their rows.
+TEST(SchemaTexts, NewFileRowsKeepTheTextsStoredFilesHold)
+{
+    QStringList settings;
+    for (const zq::StoredSetting& s : SchemaMigration::newFileSettings())
+        settings << s.keyText() + QLatin1Char('=') + s.defaultValue();
+    EXPECT_EQ(settings, QStringList({ QStringLiteral("isDarkMode=true"), QStringLiteral("kbLanguage=fr") }));
+
+    QStringList styles;
+    for (const QString& target : SchemaMigration::newFileStyleTargets()) {
+        const zq::StyleDefaults s = *zq::StyleDefaults::forKind(target);
+        styles
+            << QStringLiteral("%1 %2 %3 %4 %5").arg(target, s.fontFamily).arg(s.fontSize).arg(s.color).arg(s.opacity);
+    }
+    EXPECT_EQ(styles,
+        QStringList({ QStringLiteral("message Roboto 44 #E8E4DD 0.75"), QStringLiteral("timer Roboto 44 #E8E4DD 0.75"),
+            QStringLiteral("chrono Roboto 44 #E8E4DD 0.75") }));
 }
 
 TEST_F(SchemaTest, ForeignKeysAreEnforcedAndCategoriesAreNot)
