@@ -1,7 +1,7 @@
 // Crashes on purpose: a test that runs it checks that a crash under the tests' Wine set-up ends the process
 // at once, with Wine's message, instead of holding it in a debugger until the test's timeout.
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 
 int main()
 {

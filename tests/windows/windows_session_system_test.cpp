@@ -330,6 +330,8 @@ TEST_F(WindowsSession, ClosingTheMainWindowEndsEveryProcessWithin5Seconds)
         [&] { return session->programProcesses().isEmpty() && session->program().state() == QProcess::NotRunning; },
         5s))
         << session->programProcesses().size() << " of the program's processes still run";
+    // A crash while ending would show the user a crash report at every close.
+    EXPECT_FALSE(session->log().contains(QStringLiteral("wine: Unhandled"))) << session->log().toStdString();
 }
 
 } // namespace
