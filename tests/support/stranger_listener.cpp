@@ -70,6 +70,18 @@ void startStrangerListener(QProcess& process, const QString& helperTest, const Q
     process.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--gtest_filter=") + helperTest });
 }
 
+std::string strangerEnd(QProcess& process, std::chrono::milliseconds deadline)
+{
+    if (!process.waitForFinished(int(deadline.count())))
+        return "the stranger still runs after " + std::to_string(deadline.count()) + " ms";
+    const QString code = QStringLiteral("0x%1").arg(uint(process.exitCode()), 0, 16);
+    if (process.exitStatus() != QProcess::NormalExit)
+        return "the stranger crashed (exit code " + code.toStdString() + ")";
+    if (process.exitCode() != 0)
+        return "the stranger ended with exit code " + code.toStdString();
+    return {};
+}
+
 bool isStrangerListener() { return !qEnvironmentVariableIsEmpty(kStrangerPathEnv); }
 
 void runStrangerListener()

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <chrono>
+#include <string>
+
 class QProcess;
 
 namespace zq::test {
@@ -18,6 +21,10 @@ namespace zq::test {
 /// `folder`/go.
 void startStrangerListener(QProcess& process, const QString& helperTest, const QString& path, const QString& folder,
     int windowId, bool moveAside);
+
+/// Waits up to `deadline` for the stranger to end: empty when it ended by itself with exit code 0, else what
+/// happened instead. A crash at its exit fails the test that started it rather than passing unseen.
+std::string strangerEnd(QProcess& process, std::chrono::milliseconds deadline);
 
 /// Whether this process was started as the stranger.
 bool isStrangerListener();

@@ -42,6 +42,17 @@ bool WineProfile::boot(QString& error)
         error = QStringLiteral("wineboot failed: ") + QString::fromLocal8Bit(boot.readAll());
         return false;
     }
+    // The tests' Wine settings (no debugger on a crash, which would hold the crashed program for ever).
+    QProcess settings;
+    settings.setProcessEnvironment(m_environment);
+    settings.setProcessChannelMode(QProcess::MergedChannels);
+    settings.start(m_wine,
+        { QStringLiteral("reg"), QStringLiteral("import"), QStringLiteral("Z:") + QStringLiteral(ZQ_WINE_SETTINGS) });
+    if (!settings.waitForFinished(60000) || settings.exitCode() != 0) {
+        error = QStringLiteral("importing the tests' Wine settings failed: ")
+            + QString::fromLocal8Bit(settings.readAll());
+        return false;
+    }
     return true;
 }
 

@@ -23,7 +23,8 @@ public:
     const QString& wine() const { return m_wine; }
     const QString& server() const { return m_server; }
 
-    /// Makes the profile (Wine's first start); false with the reason in `error`.
+    /// Makes the profile (Wine's first start) with the tests' Wine settings (tests/windows/no_crash_debugger.reg);
+    /// false with the reason in `error`.
     bool boot(QString& error);
     /// Starts zelqorin.exe from `folder`; its output is collected for log().
     void startProgram(const QString& folder);

@@ -2,11 +2,13 @@
 # Makes the Wine prefix the Windows tests run in (once per build folder) and starts its Wine server and
 # session processes for the whole test run, detached from this script's output: CTest reads a test's
 # output until every process holding it has exited, and Wine's helpers would otherwise hold it.
-# Usage: make_wine_prefix.sh WINE64 WINESERVER PREFIX
+# Every start imports SETTINGS (a .reg file), so a prefix made before they changed gets them too.
+# Usage: make_wine_prefix.sh WINE64 WINESERVER PREFIX SETTINGS
 set -eu
 wine=$1
 server=$2
 prefix=$3
+settings=$4
 log="$prefix.log"
 # A server left from an interrupted run may belong to another display.
 "$server" -k >/dev/null 2>&1 || true
@@ -24,4 +26,5 @@ fi
 # nothing behind for long.
 "$server" -p300 </dev/null >>"$log" 2>&1
 "$wine" wineboot --init </dev/null >>"$log" 2>&1
+"$wine" reg import "Z:$settings" </dev/null >>"$log" 2>&1
 echo "wine prefix ready: $prefix"

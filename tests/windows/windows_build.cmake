@@ -9,6 +9,10 @@ add_executable(zq_connection_cut connection_cut.cpp)
 target_compile_options(zq_connection_cut PRIVATE -municode)
 target_link_options(zq_connection_cut PRIVATE -municode -static)
 set_target_properties(zq_connection_cut PROPERTIES AUTOMOC OFF)
+# Crashes on purpose, for the tests below and the Windows session's.
+add_executable(zq_crash crash.cpp)
+target_link_options(zq_crash PRIVATE -static)
+set_target_properties(zq_crash PROPERTIES AUTOMOC OFF)
 add_test(NAME windows_package
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/windows-folder ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/package/zelqorin)
 set_tests_properties(windows_package PROPERTIES LABELS windows TIMEOUT 300 FIXTURES_SETUP windows_package)
@@ -71,3 +75,15 @@ set_tests_properties(windows_build_folder_start PROPERTIES LABELS windows TIMEOU
     FIXTURES_REQUIRED "windows_prefix;windows_display"
     PASS_REGULAR_EXPRESSION "Sub-window start error: no multi-window host in the environment"
     FAIL_REGULAR_EXPRESSION "Qt platform plugin")
+
+# A crash in either session ends its process at once with Wine's message and the exception code (0xc0000005
+# reaches the shell as 5), rather than holding its output in Wine's debugger until the timeout.
+foreach(session windows win32)
+    string(TOUPPER ${session} upper)
+    add_test(NAME ${session}_crash_ends_at_once
+        COMMAND sh -c "\"$@\"; echo \"exit status $?\"" sh ${${upper}_RUN} $<TARGET_FILE:zq_crash>)
+    set_tests_properties(${session}_crash_ends_at_once PROPERTIES LABELS windows TIMEOUT 30
+        FIXTURES_REQUIRED "${session}_prefix;${session}_display"
+        PASS_REGULAR_EXPRESSION "wine: Unhandled page fault on read access.*exit status 5")
+endforeach()
+set_property(TEST win32_crash_ends_at_once APPEND PROPERTY RESOURCE_LOCK win32)

@@ -1,7 +1,8 @@
 // The program for Windows in a real session under Wine, as a Windows user runs it: zelqorin.exe from the
 // folder `cmake --install` makes (nothing else on the path), on a fresh Wine profile of its own, on this
 // test's X display. Its windows are found over X11 by title and driven with XTest, its database is read with
-// SQLite, and a program the host did not start tries to connect. The cases run in order on one session.
+// SQLite, a program the host did not start tries to connect, and another crashes on purpose. The cases run in
+// order on one session.
 #include "fake_input.h"
 #include "test_support.h"
 #include "ui_driving.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -292,6 +294,19 @@ TEST_F(WindowsSession, AProcessThatIsNoChildIsRefusedAndLogged)
         [&] { return session->log().contains(QStringLiteral("[MultiWindow] Refused connection: ") + reason); }, 10s));
 }
 
+// On a profile the tests made, a crash ends its program with Wine's line about it, rather than in a crash
+// dialog that holds the program and the output its test reads.
+TEST_F(WindowsSession, AProgramThatCrashesEndsAtOnceWithWinesMessage)
+{
+    QElapsedTimer took;
+    took.start();
+    int exitCode = -1;
+    const QString output = session->run(setting("ZQ_WINDOWS_CRASH"), setting("ZQ_WINDOWS_DLLS"), &exitCode);
+    EXPECT_LT(took.elapsed(), 20000) << output.toStdString();
+    EXPECT_EQ(exitCode, 5) << "0xc0000005, as the shell sees it: " << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("wine: Unhandled page fault on read access"))) << output.toStdString();
+}
+
 TEST_F(WindowsSession, ClosingTheMainWindowEndsEveryProcessWithin5Seconds)
 {
     const unsigned long main = viewable(kMainTitle).value_or(zq::test::X11WindowInfo {}).id;
@@ -315,6 +330,8 @@ TEST_F(WindowsSession, ClosingTheMainWindowEndsEveryProcessWithin5Seconds)
         [&] { return session->programProcesses().isEmpty() && session->program().state() == QProcess::NotRunning; },
         5s))
         << session->programProcesses().size() << " of the program's processes still run";
+    // A crash while ending would show the user a crash report at every close.
+    EXPECT_FALSE(session->log().contains(QStringLiteral("wine: Unhandled"))) << session->log().toStdString();
 }
 
 } // namespace

@@ -32,7 +32,8 @@ function(zq_wine_session name)
         "WINEDLLOVERRIDES=mscoree,mshtml=")
     add_test(NAME ${name}_wine_prefix
         COMMAND ${CMAKE_COMMAND} -E env ${wine_env}
-            ${on_display} sh ${scripts}/make_wine_prefix.sh ${ZQ_WINE64} ${ZQ_WINESERVER} ${prefix})
+            ${on_display} sh ${scripts}/make_wine_prefix.sh ${ZQ_WINE64} ${ZQ_WINESERVER} ${prefix}
+            ${scripts}/no_crash_debugger.reg)
     set_tests_properties(${name}_wine_prefix PROPERTIES LABELS "windows;${name}" TIMEOUT 300
         FIXTURES_SETUP ${name}_prefix FIXTURES_REQUIRED ${name}_display ${lock})
     # Stops the server and the session processes; a server that has already gone away answers 1, which is fine.

@@ -317,7 +317,7 @@ TEST_F(MultiWindowHostSystemTest, AStrangerListeningAtTheHostsPathDuringTheGrace
         [&] { return log.contains(QStringLiteral("[MultiWindow] Window %1 connected again").arg(id)); }, 20s))
         << log.lines().join(QLatin1Char('\n')).toStdString();
     zq::test::handFile(handoff.filePath(QStringLiteral("go")), "go");
-    EXPECT_TRUE(stranger.waitForFinished(20000));
+    EXPECT_EQ(zq::test::strangerEnd(stranger, 20s), "");
     EXPECT_EQ(host->processId(id), pid);
     zq::test::await(client->invokeMethod(id, QStringLiteral("hide")));
     EXPECT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && !native->viewable; }));

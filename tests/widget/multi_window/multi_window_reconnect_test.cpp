@@ -724,7 +724,7 @@ TEST_P(SubWindowReconnectTest, ASubWindowConnectsAgainWithItsTokenOrEndsWhenItCa
             log.contains(QStringLiteral("[MultiWindow] Not sending hello: ") + notTheHostLine(stranger.processId())))
             << log.lines().join(QLatin1Char('\n')).toStdString();
         zq::test::handFile(handoff.filePath(QStringLiteral("go")), "go");
-        ASSERT_TRUE(stranger.waitForFinished(30000));
+        ASSERT_EQ(zq::test::strangerEnd(stranger, 30s), "");
         // With its host back at its path, the next try reaches it.
         standIn.listenAgain();
         ASSERT_TRUE(zq::test::waitUntil([&] { return clock->pending() == 1; }));
@@ -773,7 +773,7 @@ TEST(SubWindowFirstConnectionTest, AStrangerAtTheHostsPathGetsNoHelloAndTheStart
     EXPECT_EQ(QString::fromUtf8(zq::test::takeHandedFile(handoff.filePath(QStringLiteral("report")))),
         QStringLiteral("connections 1, calls: none"));
     zq::test::handFile(handoff.filePath(QStringLiteral("go")), "go");
-    EXPECT_TRUE(stranger.waitForFinished(30000));
+    EXPECT_EQ(zq::test::strangerEnd(stranger, 30s), "");
     EXPECT_EQ(runtime.window(), nullptr);
 }
 
