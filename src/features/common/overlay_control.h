@@ -41,10 +41,10 @@ public:
 
     /// Hidden: awaits show(kind); on true the flag of the then current state becomes true and the payload
     /// is sent. Shown: awaits hide(kind); on true the flag becomes false. A false answer changes nothing.
-    /// Does nothing for a hidden overlay with nothing to show, and while a toggle runs, unless its call is
-    /// held (isCallHeld): then only the wish changes, at once, and the running toggle brings the overlay to
-    /// it, setting the flag to the overlay as it is at its end. An error clears the in-progress flag and
-    /// passes on to the caller (after such a flag is set back).
+    /// Does nothing for a hidden overlay with nothing to show, and while a toggle runs, except while its call
+    /// is held (isCallHeld): then the flag tells the wish at once, a later toggle flips that wish, the
+    /// running toggle sends what the wish needs once the held call is answered, and its end sets the flag to
+    /// the overlay as it then is. An error clears the in-progress flag and passes on to the caller.
     QCoro::Task<> toggle();
     /// Sends the payload of the current state without waiting; the port drops it for an overlay not ready.
     /// Sends nothing while there is nothing to show.

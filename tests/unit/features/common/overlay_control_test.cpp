@@ -172,4 +172,26 @@ TEST_F(OverlayControlTest, AFailedCallPassesOnAndLeavesTheFlagAsTheOverlayIs)
     }
 }
 
+// The window did not come back within the grace period: it is reported hidden, and its held call fails.
+TEST_F(OverlayControlTest, AHeldCallOfAWindowThatIsGoneLeavesTheOverlayHidden)
+{
+    OverlayControl control = makeControl(false);
+    await(control.toggle());
+    ASSERT_TRUE(visible);
+
+    port->reconnecting.insert(QStringLiteral("diagram"));
+    port->hold();
+    auto hide = control.toggle();
+    await(control.toggle());
+    EXPECT_TRUE(visible) << "shown again, as the last toggle asks";
+
+    control.markHidden();
+    port->reconnecting.clear();
+    port->failure = QStringLiteral("window 1 is gone");
+    port->release();
+    EXPECT_THROW(await(std::move(hide)), std::runtime_error);
+    EXPECT_FALSE(visible);
+    EXPECT_FALSE(control.isToggling());
+}
+
 } // namespace
