@@ -17,6 +17,7 @@
 #include "core/utils/frame_codec.h"
 #include "core/utils/log.h"
 #include "core/utils/spawn.h"
+#include "features/common/overlay_feature.h"
 #include "shared/services/platform/platform_hotkey_service.h"
 #include "shared/services/window_service.h"
 #include "shared/widgets/app_error.h"
@@ -30,6 +31,7 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -261,11 +263,18 @@ void AppStartupWidget::timerToggle()
 
 QCoro::Task<> AppStartupWidget::hideAll()
 {
+    // A call held for a window that is connecting again may wait seconds; only such a wait lets a press in
+    // before the last one is done, and the flags it reads are then those overlays' wishes.
+    for (auto it = m_hideAllToggles.cbegin(); it != m_hideAllToggles.cend(); ++it) {
+        const OverlayFeature* feature = m_features.overlayFeature(it.key());
+        if (feature && !feature->isOverlayCallHeld())
+            co_return;
+    }
     ++m_hideAllRunning;
     QPointer<AppStartupWidget> self(this);
     HiddenOverlaysNotifier* hidden = &m_registry.get<HiddenOverlaysNotifier>();
     // Every toggle is sent before any answer is awaited: an overlay whose window is connecting again holds
-    // only its own call. The flags read are the wishes, so a press while calls wait undoes the last one.
+    // only its own call.
     std::vector<std::pair<QString, QCoro::Task<>>> toggles;
     bool restoring = false;
     try {
@@ -321,8 +330,19 @@ QCoro::Task<> AppStartupWidget::toggleByType(QString kind)
     OverlayFeature* feature = m_features.overlayFeature(kind);
     if (!feature)
         co_return;
-    auto toggle = feature->toggleOverlay();
-    co_await std::move(toggle);
+    QPointer<AppStartupWidget> self(this);
+    ++m_hideAllToggles[kind];
+    std::exception_ptr failure;
+    try {
+        auto toggle = feature->toggleOverlay();
+        co_await std::move(toggle);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self && --m_hideAllToggles[kind] <= 0)
+        m_hideAllToggles.remove(kind);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void AppStartupWidget::persistFrame(const QString& kind, const OverlayFrame& frame)

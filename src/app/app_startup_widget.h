@@ -72,16 +72,19 @@ public:
     /// page is up.
     void reportOverlaysUnavailable();
 
-    /// The "hideAll" shortcut: with any overlay to be shown (message, timer, chrono, base, diagram in this
-    /// order) each such kind joins the hidden-overlay set and is toggled; with none the set is emptied and
+    /// The "hideAll" shortcut: with any overlay visible (message, timer, chrono, base, diagram in this
+    /// order) each visible kind joins the hidden-overlay set and is toggled; with none the set is emptied and
     /// its kinds are toggled back in that order (one whose toggle fails joins the set again). The toggles
-    /// are all sent before their answers are awaited, and a press while answers are awaited acts at once on
-    /// the overlays' wished visibility. Never fails: "[Zelqorin] Hotkey hideAll error: …" for each error.
+    /// are all sent before their answers are awaited. A press while an earlier press's toggle still runs is
+    /// ignored, unless every such toggle's call is held for a window that is connecting again: then it acts
+    /// at once on the flags, which tell those overlays' wishes. Never fails: "[Zelqorin] Hotkey hideAll
+    /// error: …" for each error.
     QCoro::Task<> hideAll();
     /// The "timerToggle" shortcut: starts or pauses the countdown. Never fails:
     /// "[Zelqorin] Hotkey timerToggle error: …".
     void timerToggle();
-    /// Awaits the overlay toggle of the kind's feature; nothing for a kind without one.
+    /// Awaits the overlay toggle of the kind's feature, counted as hide-all's while it runs; nothing for a
+    /// kind without one.
     QCoro::Task<> toggleByType(QString kind);
     /// Writes the frame's text to "overlayFrame_" + kind unless it equals the last text written in this run;
     /// the write is not awaited, and only a successful one is remembered (a failed one is retried at the
@@ -113,6 +116,8 @@ private:
     QHash<QString, QString> m_lastPersistedFrames;
     /// Hide-all presses whose calls are still answered.
     int m_hideAllRunning = 0;
+    /// Kind to the number of hide-all's toggles of it that still run.
+    QHash<QString, int> m_hideAllToggles;
     bool m_hotkeysSet = false;
     bool m_overlaysUnavailable = false;
 };

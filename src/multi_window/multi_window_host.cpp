@@ -192,6 +192,12 @@ std::optional<qint64> MultiWindowHost::processId(int windowId) const
     return it->second.process->processId();
 }
 
+bool MultiWindowHost::isReconnecting(int windowId) const
+{
+    auto it = m_children.find(windowId);
+    return it != m_children.end() && it->second.gap != 0;
+}
+
 void MultiWindowHost::shutdown()
 {
     if (m_shuttingDown)

@@ -93,6 +93,9 @@ public:
     QList<int> subWindowIds() const;
     /// The pid of a sub-window's process, while it runs.
     std::optional<qint64> processId(int windowId) const;
+    /// Whether a sub-window is away in its grace period (or back, but not yet sent what was kept for it):
+    /// calls made to it meanwhile are held until it is back or gone.
+    bool isReconnecting(int windowId) const;
 
     /// Asks every child to close and kills the ones still running 1.5 s later. Idempotent.
     void shutdown();

@@ -19,32 +19,47 @@ OverlayControl::OverlayControl(ProviderRegistry& registry, QObject* owner, QStri
 
 QCoro::Task<> OverlayControl::toggle()
 {
-    const bool wish = !m_hooks.isVisible();
-    if (wish && !hasContent())
+    if (m_toggling) {
+        // Ignored, unless the running call waits only for a window to come back: a user who turns the
+        // overlay back within those seconds must not be overruled by the older wish.
+        const bool wish = !m_wish;
+        if (isCallHeld() && (!wish || hasContent())) {
+            m_wish = wish;
+            m_flagIsWish = true;
+            m_hooks.setVisible(wish);
+        }
         co_return;
-    m_hooks.setVisible(wish);
-    if (m_toggling)
+    }
+    const bool wasVisible = m_hooks.isVisible();
+    if (!wasVisible && !hasContent())
         co_return;
     m_toggling = true;
+    m_wish = !wasVisible;
+    m_shown = wasVisible;
+    m_flagIsWish = false;
     const QPointer<QObject> owner = m_owner;
+    bool answered = false;
+    bool showed = false;
     std::exception_ptr failure;
     try {
         auto& port = m_registry.get<OverlayWindowPort>();
-        while (m_hooks.isVisible() != m_shown) {
-            const bool show = m_hooks.isVisible();
+        while (m_wish != m_shown) {
+            const bool show = m_wish;
+            if (!m_flagIsWish && port.isReconnecting(m_kind)) {
+                // Held for up to the grace period: the eye button and hide-all read the wish meanwhile.
+                m_flagIsWish = true;
+                m_hooks.setVisible(show);
+            }
             auto call = show ? port.show(m_kind) : port.hide(m_kind);
             const bool answer = co_await std::move(call);
             // The notifier (and this control with it) may have been disposed during the wait.
             if (!owner)
                 co_return;
-            if (answer) {
-                m_shown = show;
-                if (show)
-                    resync();
-            } else if (m_hooks.isVisible() == show) {
-                // Refused, and still what was asked last: the flag tells the overlay as it is.
-                m_hooks.setVisible(m_shown);
-            }
+            if (!answer)
+                break;
+            answered = true;
+            m_shown = show;
+            showed = showed || show;
         }
     } catch (...) {
         failure = std::current_exception();
@@ -55,10 +70,18 @@ QCoro::Task<> OverlayControl::toggle()
         co_return;
     }
     m_toggling = false;
-    if (failure) {
+    if (answered || m_flagIsWish) {
         m_hooks.setVisible(m_shown);
-        std::rethrow_exception(failure);
+        if (m_shown && showed)
+            resync();
     }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+bool OverlayControl::isCallHeld() const
+{
+    return m_toggling && m_registry.get<OverlayWindowPort>().isReconnecting(m_kind);
 }
 
 void OverlayControl::resync()

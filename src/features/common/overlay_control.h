@@ -17,10 +17,10 @@ class ProviderRegistry;
 /// kind through the OverlayWindowPort, send its payload, note that the overlay hid itself. The notifier
 /// owns it and gives it three hooks onto its own state.
 ///
-/// The state's visible flag is the visibility the user asked for last; the control keeps apart what the
-/// port last answered. One call to the port runs at a time: a toggle while it runs only flips the flag,
-/// and when the call ends the control sends the next call until the overlay is as the flag says. So an
-/// overlay whose call is held (its window is connecting again) ends as the last toggle asked.
+/// One toggle runs at a time, and a toggle while one runs is ignored; the running one's answer decides the
+/// visible flag. The exception is a window that is connecting again, whose calls the host holds for up to
+/// its grace period: while the running call is held, the flag tells the visibility asked for, and a later
+/// toggle replaces that wish; once the held call is answered the control sends what the last wish needs.
 class OverlayControl {
 public:
     struct Hooks {
@@ -39,11 +39,12 @@ public:
     /// nothing. `tag` ("[TimerNotifier]") names the feature in the log line of a failed send.
     OverlayControl(ProviderRegistry& registry, QObject* owner, QString kind, QString tag, Hooks hooks);
 
-    /// Flips the visible flag at once (not to shown while there is nothing to show: then nothing happens).
-    /// With no call running it then awaits show(kind) or hide(kind), and the next one while the flag has
-    /// changed meanwhile; a shown answer sends the payload. While a call runs it returns at once: that
-    /// call's toggle brings the overlay to the flag. A false answer to the flag's latest wish sets the flag
-    /// back to the overlay as it is and ends there. An error sets it back too and passes on to the caller.
+    /// Hidden: awaits show(kind); on true the flag of the then current state becomes true and the payload
+    /// is sent. Shown: awaits hide(kind); on true the flag becomes false. A false answer changes nothing.
+    /// Does nothing for a hidden overlay with nothing to show, and while a toggle runs, except while its call
+    /// is held (isCallHeld): then the flag tells the wish at once, a later toggle flips that wish, the
+    /// running toggle sends what the wish needs once the held call is answered, and its end sets the flag to
+    /// the overlay as it then is. An error clears the in-progress flag and passes on to the caller.
     QCoro::Task<> toggle();
     /// Sends the payload of the current state without waiting; the port drops it for an overlay not ready.
     /// Sends nothing while there is nothing to show.
@@ -51,10 +52,11 @@ public:
     /// The overlay hid itself: the flag becomes false; nothing is sent.
     void markHidden();
 
-    /// The visible flag of the current state: the visibility asked for last.
+    /// The visible flag of the current state.
     bool isVisible() const { return m_hooks.isVisible(); }
-    /// Whether a call to the port runs.
     bool isToggling() const { return m_toggling; }
+    /// Whether a toggle runs whose call is held because the overlay's window is connecting again.
+    bool isCallHeld() const;
     bool hasContent() const { return !m_hooks.hasContent || m_hooks.hasContent(); }
     const QString& kind() const { return m_kind; }
 
@@ -65,8 +67,11 @@ private:
     QString m_tag;
     Hooks m_hooks;
     bool m_toggling = false;
-    /// Shown as the port last answered.
+    /// While a toggle runs: the visibility it brings the overlay to, and the overlay as last answered.
+    bool m_wish = false;
     bool m_shown = false;
+    /// The flag tells m_wish rather than the overlay (a call of this toggle was held).
+    bool m_flagIsWish = false;
 };
 
 } // namespace zq

@@ -9,12 +9,14 @@ class OverlayFeature {
 public:
     virtual ~OverlayFeature() = default;
 
-    /// True while the overlay is to be shown: the visibility asked for last, which its pending calls
-    /// bring it to.
+    /// True while the feature counts its overlay as shown; while its call is held (isOverlayCallHeld), the
+    /// visibility asked for.
     virtual bool isOverlayVisible() const = 0;
-    /// Shows the overlay when it is to be hidden, hides it when it is to be shown; while an earlier call
-    /// for it still waits, only the wish changes and the call's toggle follows it. Errors pass on.
+    /// Shows the overlay when hidden, hides it when shown; ignored while a toggle runs, unless that toggle's
+    /// call is held: then it changes the wish the held call is to carry out. Errors pass on.
     virtual QCoro::Task<> toggleOverlay() = 0;
+    /// Whether a toggle runs whose call the host holds because the overlay's window is connecting again.
+    virtual bool isOverlayCallHeld() const = 0;
     /// Sends the current payload again, without waiting (the overlay reported ready).
     virtual void resyncOverlay() = 0;
     /// The overlay hid itself: mark it hidden, send nothing.

@@ -13,6 +13,10 @@ namespace {
         {
             return WindowService::instance().sendState(std::move(kind), std::move(payload));
         }
+        bool isReconnecting(const QString& kind) const override
+        {
+            return WindowService::instance().isReconnecting(kind);
+        }
     };
 }
 

@@ -26,6 +26,9 @@ public:
     virtual QCoro::Task<bool> hide(QString kind) = 0;
     /// Sends the payload to a ready overlay, drops it otherwise (WindowService::sendState).
     virtual QCoro::Task<> sendState(QString kind, nlohmann::ordered_json payload) = 0;
+    /// Whether the kind's window is connecting again: a show or hide made now, or still waiting, is held
+    /// until it is back or gone (WindowService::isReconnecting).
+    virtual bool isReconnecting(const QString& kind) const = 0;
 };
 
 } // namespace zq

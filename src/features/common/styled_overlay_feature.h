@@ -19,6 +19,7 @@ class StyledOverlayFeature : public OverlayFeature {
 public:
     bool isOverlayVisible() const override;
     QCoro::Task<> toggleOverlay() override;
+    bool isOverlayCallHeld() const override { return m_overlay.isCallHeld(); }
     void resyncOverlay() override;
     void markOverlayHidden() override;
 

@@ -126,7 +126,14 @@ void WindowService::reportStartFailure()
 
 void WindowService::watchHost(mw::MultiWindowHost* host)
 {
+    m_host = host;
     connect(host, &mw::MultiWindowHost::subWindowGone, this, &WindowService::subWindowGone);
+}
+
+bool WindowService::isReconnecting(const QString& kind) const
+{
+    const std::optional<int> id = windowId(kind);
+    return id && m_host && m_host->isReconnecting(*id);
 }
 
 } // namespace zq

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -102,8 +103,11 @@ public:
     /// The host's report that a sub-window is gone (closed, exited, crashed): its kind is forgotten so the
     /// next show makes a new window (and a shown kind is reported hidden); a gone editor is forgotten.
     void subWindowGone(int windowId);
-    /// Connects the host's subWindowGone signal to subWindowGone().
+    /// Connects the host's subWindowGone signal to subWindowGone(), and asks the host isReconnecting().
     void watchHost(mw::MultiWindowHost* host);
+    /// Whether the kind's window is connecting again, so the host holds the calls made to it until it is
+    /// back or gone (at most its grace period). False without a watched host.
+    bool isReconnecting(const QString& kind) const;
 
     /// The one message handler's dispatch (what setupMethodHandler installs); answers null.
     QCoro::Task<QCborValue> handleMessage(QString method, QCborValue argument, int fromWindowId);
@@ -159,6 +163,7 @@ private:
     KindCallback m_onOverlayReady;
     EditorResultCallback m_onEditorResult;
     std::optional<int> m_editorWindowId;
+    QPointer<mw::MultiWindowHost> m_host;
 };
 
 } // namespace zq

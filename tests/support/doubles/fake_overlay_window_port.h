@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPromise>
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
@@ -24,12 +25,15 @@ public:
     QCoro::Task<bool> show(QString kind) override;
     QCoro::Task<bool> hide(QString kind) override;
     QCoro::Task<> sendState(QString kind, nlohmann::ordered_json payload) override;
+    bool isReconnecting(const QString& kind) const override { return reconnecting.contains(kind); }
 
     /// The answer of the next shows and hides (true at first).
     bool showAnswer = true;
     bool hideAnswer = true;
     /// When set, show and hide fail with this message.
     std::optional<QString> failure;
+    /// The kinds whose window is connecting again.
+    QSet<QString> reconnecting;
 
     /// From now on, show and hide wait until release(); each released call then answers as set at that time.
     void hold();

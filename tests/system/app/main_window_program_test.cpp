@@ -58,6 +58,7 @@ public:
             visible = !visible;
         busy = false;
     }
+    bool isOverlayCallHeld() const override { return false; }
     void resyncOverlay() override { ++resyncs; }
     void markOverlayHidden() override { visible = false; }
 

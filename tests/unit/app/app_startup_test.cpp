@@ -17,6 +17,8 @@
 #include "fake_hotkey_service.h"
 #include "fake_multi_window_transport.h"
 #include "fake_overlay_service.h"
+#include "fake_overlay_window_port.h"
+#include "features/common/overlay_control.h"
 #include "multi_window/host_protocol.h"
 #include "multi_window/multi_window_client.h"
 #include "shared/services/hotkey_bindings_notifier.h"
@@ -47,46 +49,58 @@ using zq::test::await;
 using zq::test::waitUntil;
 using zq::ui::AppStartupWidget;
 
-/// An overlay feature that records its toggles (in a list shared by all kinds) and flips its flag at once, as
-/// the overlay control does; with a gate its call waits for it, and a failure sets the flag back.
+/// An overlay feature that records its toggles (in a list shared by all kinds) and runs them through the overlay
+/// control over a port of its own: `port` holds, refuses or fails its calls and tells whether its window is
+/// connecting again.
 class FakeFeature final : public zq::OverlayFeature {
 public:
     FakeFeature(QString kind, QStringList* toggles)
-        : m_kind(std::move(kind))
-        , m_toggles(toggles)
+        : m_toggles(toggles)
+        , m_control(m_registry, &m_owner, kind, QStringLiteral("[Test]"),
+              { [this] { return visible; }, [this](bool v) { visible = v; }, [] { return nlohmann::ordered_json {}; } })
     {
+        m_registry.override<zq::OverlayWindowPort>(
+            [](zq::ProviderRegistry&) { return std::make_unique<zq::FakeOverlayWindowPort>(); });
+        port = &static_cast<zq::FakeOverlayWindowPort&>(m_registry.get<zq::OverlayWindowPort>());
     }
 
     bool isOverlayVisible() const override { return visible; }
     QCoro::Task<> toggleOverlay() override
     {
-        m_toggles->append(m_kind);
-        visible = !visible;
-        if (gate) {
-            QFuture<void> open = gate->future();
-            co_await open;
-        }
-        if (!failure.isEmpty()) {
-            visible = !visible;
-            throw std::runtime_error(failure.toStdString());
-        }
+        m_toggles->append(m_control.kind());
+        return m_control.toggle();
     }
+    bool isOverlayCallHeld() const override { return m_control.isCallHeld(); }
     void resyncOverlay() override { ++resyncs; }
     void markOverlayHidden() override
     {
         ++hiddenMarks;
-        visible = false;
+        m_control.markHidden();
+    }
+
+    /// Holds the calls of this kind alone (its window connecting again, when `away`).
+    void hold(bool away)
+    {
+        port->hold();
+        if (away)
+            port->reconnecting.insert(m_control.kind());
+    }
+    void release()
+    {
+        port->reconnecting.clear();
+        port->release();
     }
 
     bool visible = false;
     int resyncs = 0;
     int hiddenMarks = 0;
-    QString failure;
-    std::shared_ptr<QPromise<void>> gate;
+    zq::FakeOverlayWindowPort* port = nullptr;
 
 private:
-    QString m_kind;
     QStringList* m_toggles;
+    QObject m_owner;
+    zq::ProviderRegistry m_registry;
+    zq::OverlayControl m_control;
 };
 
 class StartupTest : public ::testing::Test {
@@ -517,39 +531,62 @@ TEST_F(StartupTest, HideAllWithNothingVisibleAndAnEmptySetDoesNothing)
     EXPECT_TRUE(hiddenSet().isEmpty());
 }
 
-TEST_F(StartupTest, HideAllSendsEveryToggleAtOnceAndAPressMeanwhileBringsThemBack)
+// A second press while the first still waits for an answer is ignored; only calls held for a window that is
+// connecting again let it in, and it then acts at once on the flags, which tell those overlays' wishes.
+TEST_F(StartupTest, APressWhileTheLastIsHandledIsIgnoredUnlessAllItWaitsForIsHeld)
 {
+    struct Row {
+        const char* name;
+        bool timerAway;
+        bool chronoWaits;
+        bool secondActs;
+        QStringList timerCalls;
+        bool endShown;
+    };
+    const Row rows[] = {
+        { "the timer's hide waits", false, false, false, { "hide timer" }, false },
+        { "the timer's hide is held, the chrono's done", true, false, true, { "hide timer", "show timer" }, true },
+        { "the timer's hide is held, the chrono's waits", true, true, false, { "hide timer" }, false },
+    };
     startWidget();
-    feature("timer").visible = true;
-    feature("chrono").visible = true;
-    feature("timer").gate = std::make_shared<QPromise<void>>();
-    feature("timer").gate->start();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        toggles.clear();
+        registry.get<zq::HiddenOverlaysNotifier>().clear();
+        for (const char* kind : { "timer", "chrono" }) {
+            feature(kind).visible = true;
+            feature(kind).port->calls.clear();
+        }
+        feature("timer").hold(row.timerAway);
+        if (row.chronoWaits)
+            feature("chrono").hold(false);
 
-    // The timer's call waits (its window is connecting again): the chrono's goes out all the same.
-    auto first = widget->hideAll();
-    EXPECT_TRUE(widget->isHideAllRunning());
-    EXPECT_EQ(toggles, (QStringList { QStringLiteral("timer"), QStringLiteral("chrono") }));
-    EXPECT_EQ(hiddenSet(), (QSet<QString> { QStringLiteral("timer"), QStringLiteral("chrono") }));
+        auto first = widget->hideAll();
+        EXPECT_TRUE(widget->isHideAllRunning());
+        EXPECT_EQ(toggles, (QStringList { "timer", "chrono" })) << "the chrono's hide does not wait for the timer's";
+        EXPECT_EQ(feature("timer").visible, !row.timerAway) << "a held call's flag tells the wish";
+        EXPECT_EQ(feature("chrono").visible, row.chronoWaits);
 
-    // A second press reads what the overlays are to be: none shown, so it brings both back.
-    auto second = widget->hideAll();
-    EXPECT_EQ(toggles,
-        (QStringList {
-            QStringLiteral("timer"), QStringLiteral("chrono"), QStringLiteral("timer"), QStringLiteral("chrono") }));
-    EXPECT_TRUE(hiddenSet().isEmpty());
-    EXPECT_TRUE(feature("timer").visible && feature("chrono").visible);
+        await(widget->hideAll());
+        EXPECT_EQ(toggles.size(), row.secondActs ? 4 : 2);
+        EXPECT_EQ(hiddenSet().isEmpty(), row.secondActs);
 
-    feature("timer").gate->finish();
-    await(std::move(first));
-    await(std::move(second));
-    EXPECT_FALSE(widget->isHideAllRunning());
+        feature("timer").release();
+        feature("chrono").release();
+        await(std::move(first));
+        EXPECT_FALSE(widget->isHideAllRunning());
+        EXPECT_EQ(feature("timer").port->calls, row.timerCalls);
+        EXPECT_EQ(feature("timer").visible, row.endShown);
+        EXPECT_EQ(feature("chrono").visible, row.endShown);
+        EXPECT_EQ(hiddenSet().isEmpty(), row.endShown);
+    }
 }
 
 TEST_F(StartupTest, AFailingToggleIsLoggedAndItsKindStaysInTheSetWhileTheOthersComeBack)
 {
     startWidget();
     registry.get<zq::HiddenOverlaysNotifier>().setState({ QStringLiteral("base"), QStringLiteral("chrono") });
-    feature("chrono").failure = QStringLiteral("window gone");
+    feature("chrono").port->failure = QStringLiteral("window gone");
 
     await(widget->hideAll());
     EXPECT_EQ(toggles, (QStringList { QStringLiteral("chrono"), QStringLiteral("base") }))

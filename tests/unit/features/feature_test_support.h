@@ -7,6 +7,7 @@
 #include "core/providers/provider_registry.h"
 #include "fake_overlay_window_port.h"
 #include "fake_tick_clock.h"
+#include "features/common/overlay_feature.h"
 #include "shared/repositories/style_repository.h"
 
 #include "../core/database/db_test_support.h"
@@ -141,5 +142,25 @@ protected:
     zq::FakeTickClock* clock = nullptr;
     zq::FakeOverlayWindowPort* port = nullptr;
 };
+
+/// The toggle rule every overlay notifier keeps: a second toggle while the first one's show, then hide, waits does
+/// nothing, and the first one's answer decides the flag. Starts and ends with the overlay hidden.
+inline void expectASecondToggleWhileOneWaitsIsIgnored(
+    zq::OverlayFeature& feature, zq::FakeOverlayWindowPort& port, const QString& kind)
+{
+    for (const bool shown : { false, true }) {
+        SCOPED_TRACE(shown ? "while a hide waits" : "while a show waits");
+        ASSERT_EQ(feature.isOverlayVisible(), shown);
+        port.calls.clear();
+        port.hold();
+        auto first = feature.toggleOverlay();
+        await(feature.toggleOverlay());
+        EXPECT_EQ(feature.isOverlayVisible(), shown) << "the flag waits for the answer";
+        port.release();
+        await(std::move(first));
+        EXPECT_EQ(port.calls, QStringList { (shown ? QStringLiteral("hide ") : QStringLiteral("show ")) + kind });
+        EXPECT_EQ(feature.isOverlayVisible(), !shown);
+    }
+}
 
 } // namespace zq::test

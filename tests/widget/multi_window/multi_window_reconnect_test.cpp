@@ -350,9 +350,11 @@ TEST_P(MultiWindowGraceTest, AWindowWaitingToConnectAgainRefusesStrangersAndIsGo
 
     QSignalSpy gone(host.get(), &zq::mw::MultiWindowHost::subWindowGone);
     const zq::test::LogCapture log;
+    EXPECT_FALSE(host->isReconnecting(id));
     host->breakConnection(id);
     ASSERT_TRUE(zq::test::waitUntil(
         [&] { return log.contains(QStringLiteral("Window %1 may connect again within 5000 ms").arg(id)); }, 30s));
+    EXPECT_TRUE(host->isReconnecting(id)) << "calls made now are held";
     std::optional<QCborValue> heldAnswer;
     std::optional<QString> heldError;
     bool heldDone = false;
@@ -390,6 +392,7 @@ TEST_P(MultiWindowGraceTest, AWindowWaitingToConnectAgainRefusesStrangersAndIsGo
         EXPECT_EQ(zq::test::takeHandedFile(folder.filePath(QStringLiteral("outcome"))), QByteArray("taken"));
         ASSERT_TRUE(zq::test::waitUntil([&] { return heldDone; }, 30s));
         EXPECT_EQ(heldAnswer, QCborValue(QStringLiteral("held"))) << heldError.value_or(QString()).toStdString();
+        EXPECT_FALSE(host->isReconnecting(id));
         EXPECT_EQ(zq::test::await(client->invokeMethod(id, QStringLiteral("received"))).toArray(),
             QCborArray { QStringLiteral("updateState held") })
             << "the state held in the gap, once: it is newer than the one sent before the break";
@@ -403,6 +406,7 @@ TEST_P(MultiWindowGraceTest, AWindowWaitingToConnectAgainRefusesStrangersAndIsGo
         EXPECT_TRUE(log.contains(QStringLiteral(", and it did not connect again within 5000 ms")));
         ASSERT_TRUE(zq::test::waitUntil([&] { return heldDone; }));
         EXPECT_TRUE(heldError.value_or(QString()).contains(QStringLiteral("window %1 is gone").arg(id)));
+        EXPECT_FALSE(host->isReconnecting(id));
         EXPECT_TRUE(zq::test::await(client->getAllSubWindowIds()).isEmpty());
         EXPECT_TRUE(zq::test::waitUntil([&] { return !zq::test::processAlive(pid); }, 30s))
             << "the process that did not come back is ended";

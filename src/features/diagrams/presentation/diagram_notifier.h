@@ -81,6 +81,7 @@ public:
     /// Shows the overlay only while a diagram is selected; hides it whatever the selection.
     bool isOverlayVisible() const override { return m_state.isOverlayVisible; }
     QCoro::Task<> toggleOverlay() override;
+    bool isOverlayCallHeld() const override { return m_overlay.isCallHeld(); }
     /// Sends the payload without waiting while a diagram is selected.
     void syncOverlay();
     void resyncOverlay() override { syncOverlay(); }

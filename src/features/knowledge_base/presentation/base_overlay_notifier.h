@@ -38,6 +38,7 @@ public:
     bool isOverlayVisible() const override { return m_state.isVisible; }
     /// A hidden overlay with nothing selected stays hidden and no window is asked for.
     QCoro::Task<> toggleOverlay() override;
+    bool isOverlayCallHeld() const override { return m_overlay.isCallHeld(); }
     /// Sends the payload without waiting when there is one.
     void syncOverlay();
     void resyncOverlay() override { syncOverlay(); }

@@ -133,13 +133,7 @@ TEST_F(ChronoNotifierTest, OverlayAndStyleControlForItsOwnKind)
     auto& c = chrono();
     ASSERT_TRUE(zq::test::waitUntil([&] { return c.state().fontSize == 20.0; }));
 
-    port->hold();
-    auto first = c.toggleOverlay();
-    zq::test::await(c.toggleOverlay());
-    port->release();
-    zq::test::await(std::move(first));
-    EXPECT_EQ(port->calls, (QStringList { "show chrono", "hide chrono" })) << "the second toggle is the last wish";
-    EXPECT_FALSE(c.state().isOverlayVisible);
+    zq::test::expectASecondToggleWhileOneWaitsIsIgnored(c, *port, QStringLiteral("chrono"));
     zq::test::await(c.toggleOverlay());
     EXPECT_TRUE(c.state().isOverlayVisible);
 

@@ -78,13 +78,15 @@ TEST_F(OverlayControlTest, AShownOverlayHidesWithoutContent)
     EXPECT_TRUE(port->sent.isEmpty());
 }
 
-// One call at a time: toggles while it waits change only the flag (what the eye button and hide-all read), and
-// when the call is answered the control sends what the last of them asks for, if anything.
-TEST_F(OverlayControlTest, TheLastToggleWhileACallWaitsIsTheOneTheOverlayEndsIn)
+// One toggle at a time: a toggle while its call waits is ignored and the call's answer decides the flag. Only a
+// call held for a window that is connecting again lets later toggles in: the flag then tells the wish at once,
+// and once the held call is answered the control sends what the last wish needs, if anything.
+TEST_F(OverlayControlTest, AToggleWhileACallWaitsIsIgnoredUnlessTheCallIsHeld)
 {
     struct Row {
         const char* name;
         bool startShown;
+        bool away;
         int toggles;
         bool answer;
         QStringList calls;
@@ -93,24 +95,31 @@ TEST_F(OverlayControlTest, TheLastToggleWhileACallWaitsIsTheOneTheOverlayEndsIn)
         int payloads;
     };
     const Row rows[] = {
-        { "hide, then show while it waits", true, 2, true, { "hide diagram", "show diagram" }, true, true, 1 },
-        { "hide, show, hide", true, 3, true, { "hide diagram" }, false, false, 0 },
-        { "show, then hide while it waits", false, 2, true, { "show diagram", "hide diagram" }, false, false, 1 },
-        { "show, hide, show", false, 3, true, { "show diagram" }, true, true, 1 },
-        { "a refused hide", true, 1, false, { "hide diagram" }, false, true, 0 },
-        { "a refused hide, then show while it waits", true, 2, false, { "hide diagram" }, true, true, 0 },
-        { "a refused show, then hide while it waits", false, 2, false, { "show diagram" }, false, false, 0 },
+        { "show, toggled again while it waits", false, false, 2, true, { "show diagram" }, false, true, 1 },
+        { "show, toggled twice more", false, false, 3, true, { "show diagram" }, false, true, 1 },
+        { "hide, toggled again while it waits", true, false, 2, true, { "hide diagram" }, true, false, 0 },
+        { "a refused show, toggled again", false, false, 2, false, { "show diagram" }, false, false, 0 },
+        { "held hide, then show", true, true, 2, true, { "hide diagram", "show diagram" }, true, true, 1 },
+        { "held hide, show, hide", true, true, 3, true, { "hide diagram" }, false, false, 0 },
+        { "held show, then hide", false, true, 2, true, { "show diagram", "hide diagram" }, false, false, 0 },
+        { "held show, hide, show", false, true, 3, true, { "show diagram" }, true, true, 1 },
+        { "a refused held hide", true, true, 1, false, { "hide diagram" }, false, true, 0 },
+        { "a refused held hide, then show", true, true, 2, false, { "hide diagram" }, true, true, 0 },
+        { "a refused held show, then hide", false, true, 2, false, { "show diagram" }, false, false, 0 },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         visible = false;
         port->showAnswer = port->hideAnswer = true;
+        port->reconnecting.clear();
         OverlayControl control = makeControl(false);
         if (row.startShown)
             await(control.toggle());
         port->calls.clear();
         port->sent.clear();
         port->showAnswer = port->hideAnswer = row.answer;
+        if (row.away)
+            port->reconnecting.insert(QStringLiteral("diagram"));
         port->hold();
 
         auto first = control.toggle();
@@ -118,6 +127,7 @@ TEST_F(OverlayControlTest, TheLastToggleWhileACallWaitsIsTheOneTheOverlayEndsIn)
             await(control.toggle()); // returns at once: the first toggle's call is waiting
         EXPECT_EQ(visible, row.flagWhileWaiting);
         EXPECT_EQ(port->waiting(), 1);
+        EXPECT_EQ(control.isCallHeld(), row.away);
 
         port->release();
         await(std::move(first));
@@ -125,31 +135,63 @@ TEST_F(OverlayControlTest, TheLastToggleWhileACallWaitsIsTheOneTheOverlayEndsIn)
         EXPECT_EQ(visible, row.end);
         EXPECT_EQ(sent("diagram").size(), row.payloads);
         EXPECT_FALSE(control.isToggling());
+        EXPECT_FALSE(control.isCallHeld());
     }
 }
 
-TEST_F(OverlayControlTest, AFailedCallPassesOnAndTheFlagTellsTheOverlayAsItIs)
+// An error passes on; a flag that told a held call's wish is set back to the overlay as it is.
+TEST_F(OverlayControlTest, AFailedCallPassesOnAndLeavesTheFlagAsTheOverlayIs)
+{
+    for (const bool away : { false, true }) {
+        SCOPED_TRACE(away ? "held" : "not held");
+        visible = false;
+        port->failure.reset();
+        port->reconnecting.clear();
+        OverlayControl control = makeControl(false);
+        await(control.toggle());
+        ASSERT_TRUE(visible);
+
+        if (away)
+            port->reconnecting.insert(QStringLiteral("diagram"));
+        port->failure = QStringLiteral("window gone");
+        port->hold();
+        auto hide = control.toggle();
+        await(control.toggle());
+        await(control.toggle());
+        EXPECT_EQ(visible, !away);
+        port->release();
+        EXPECT_THROW(await(std::move(hide)), std::runtime_error);
+        EXPECT_TRUE(visible) << "the overlay is still shown";
+        EXPECT_FALSE(control.isToggling());
+
+        port->failure.reset();
+        port->calls.clear();
+        await(control.toggle());
+        EXPECT_FALSE(visible);
+        EXPECT_EQ(port->calls, QStringList { QStringLiteral("hide diagram") });
+    }
+}
+
+// The window did not come back within the grace period: it is reported hidden, and its held call fails.
+TEST_F(OverlayControlTest, AHeldCallOfAWindowThatIsGoneLeavesTheOverlayHidden)
 {
     OverlayControl control = makeControl(false);
     await(control.toggle());
     ASSERT_TRUE(visible);
 
-    port->failure = QStringLiteral("window gone");
+    port->reconnecting.insert(QStringLiteral("diagram"));
     port->hold();
     auto hide = control.toggle();
     await(control.toggle());
-    await(control.toggle());
-    EXPECT_FALSE(visible);
+    EXPECT_TRUE(visible) << "shown again, as the last toggle asks";
+
+    control.markHidden();
+    port->reconnecting.clear();
+    port->failure = QStringLiteral("window 1 is gone");
     port->release();
     EXPECT_THROW(await(std::move(hide)), std::runtime_error);
-    EXPECT_TRUE(visible) << "the overlay is still shown";
-    EXPECT_FALSE(control.isToggling());
-
-    port->failure.reset();
-    port->calls.clear();
-    await(control.toggle());
     EXPECT_FALSE(visible);
-    EXPECT_EQ(port->calls, QStringList { QStringLiteral("hide diagram") });
+    EXPECT_FALSE(control.isToggling());
 }
 
 } // namespace

@@ -386,6 +386,15 @@ TEST_F(DiagramNotifierTest, OverlayNeedsASelectionToShowButNotToHide)
     EXPECT_FALSE(n.state().isOverlayVisible);
 }
 
+TEST_F(DiagramNotifierTest, ASecondToggleWhileOneWaitsIsIgnored)
+{
+    const qint64 a = addCategory(QStringLiteral("A"));
+    const Diagram d = addDiagram(a, QStringLiteral("a0"));
+    auto& n = loaded();
+    n.selectDiagram(d);
+    zq::test::expectASecondToggleWhileOneWaitsIsIgnored(n, *port, QStringLiteral("diagram"));
+}
+
 TEST_F(DiagramNotifierTest, DeletingTheShownDiagramHidesTheOverlayFirst)
 {
     const qint64 a = addCategory(QStringLiteral("A"));

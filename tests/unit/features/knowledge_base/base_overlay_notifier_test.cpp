@@ -100,6 +100,12 @@ TEST_F(KbNotifierTest, NothingSelectedNoWindowAndNoPayload)
     EXPECT_FALSE(b.state().isVisible);
 }
 
+TEST_F(KbNotifierTest, ASecondBaseToggleWhileOneWaitsIsIgnored)
+{
+    zq::test::await(kb().selectPlayer(QStringLiteral("zukertort_johannes")));
+    zq::test::expectASecondToggleWhileOneWaitsIsIgnored(base(), *port, QStringLiteral("base"));
+}
+
 TEST_F(KbNotifierTest, TheFirstStyleChangeIsSavedAsTheBaseRowOnce)
 {
     auto& b = base();

@@ -69,6 +69,11 @@ TEST_F(MessageNotifierTest, ARefusedShowKeepsTheTextAndAFailurePassesOn)
     EXPECT_EQ(m.state().text, QStringLiteral("two"));
 }
 
+TEST_F(MessageNotifierTest, ASecondToggleWhileOneWaitsIsIgnored)
+{
+    zq::test::expectASecondToggleWhileOneWaitsIsIgnored(message(), *port, QStringLiteral("message"));
+}
+
 TEST_F(MessageNotifierTest, HiddenByItselfThenShownAgain)
 {
     auto& m = message();

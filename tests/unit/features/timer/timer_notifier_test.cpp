@@ -274,22 +274,18 @@ TEST_F(TimerNotifierTest, ToggleShowsThenHides)
     EXPECT_EQ(sent("timer").size(), 1);
 }
 
-TEST_F(TimerNotifierTest, AToggleWhileOneWaitsChangesTheWishAndTheOverlayFollowsIt)
+TEST_F(TimerNotifierTest, AToggleWhileOneWaitsIsIgnoredAndACommandMeanwhileActs)
 {
     auto& t = timer();
-    port->hold();
-    auto first = t.toggleOverlay();
-    EXPECT_TRUE(t.state().isOverlayVisible) << "the flag tells the last wish at once";
-    zq::test::await(t.toggleOverlay());
-    zq::test::await(t.toggleOverlay());
-    EXPECT_EQ(port->calls, (QStringList { "show timer" }));
-    EXPECT_TRUE(t.state().isOverlayVisible);
+    zq::test::expectASecondToggleWhileOneWaitsIsIgnored(t, *port, QStringLiteral("timer"));
 
     // A command while the show waits acts at once; the payload after the show carries it.
+    port->hold();
+    auto show = t.toggleOverlay();
     t.setDuration(42);
+    EXPECT_FALSE(t.state().isOverlayVisible);
     port->release();
-    zq::test::await(std::move(first));
-    EXPECT_EQ(port->calls, (QStringList { "show timer" })) << "shown, as the last toggle asked";
+    zq::test::await(std::move(show));
     EXPECT_TRUE(t.state().isOverlayVisible);
     EXPECT_EQ(t.state().durationSeconds, 42);
     EXPECT_EQ(sent("timer").back(), t.state().toOverlayPayload().dump());
