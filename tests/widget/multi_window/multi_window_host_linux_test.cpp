@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -27,8 +29,12 @@
 #include <memory>
 #include <optional>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 
+using namespace std::chrono_literals;
 using zq::mw::FramedPeer;
 using zq::mw::MultiWindowClient;
 using zq::mw::MultiWindowError;
@@ -36,6 +42,7 @@ using zq::mw::MultiWindowHost;
 
 const char* const kChildHelperEnv = "ZQ_MW_TEST_FALLBACK_CHILD";
 const char* const kClosedChildEnv = "ZQ_MW_TEST_CLOSED_CHILD_OUTCOME";
+const char* const kOtherUserServerEnv = "ZQ_MW_TEST_OTHER_USER_SERVER";
 
 using Message = zq::test::ReceivedMessage;
 
@@ -375,6 +382,53 @@ TEST_F(MultiWindowHostTest, AWindowCommandSentAsTheHostClosesTheWindowEndsWithou
     qunsetenv(kClosedChildEnv);
     EXPECT_EQ(QString::fromUtf8(zq::test::takeHandedFile(outcomeFile)), QStringLiteral("done"))
         << "the child never recorded how its command ended";
+}
+
+// Run as another user by the next test: says hello to the host and prints its pid and the answer.
+TEST(MultiWindowHostChildHelper, OtherUser)
+{
+    const QString server = qEnvironmentVariable(kOtherUserServerEnv);
+    if (server.isEmpty())
+        GTEST_SKIP() << "runs only as a child of the next test";
+    auto* socket = new QLocalSocket;
+    socket->connectToServer(server);
+    ASSERT_TRUE(socket->waitForConnected(10000)) << socket->errorString().toStdString();
+    FramedPeer peer(socket);
+    const QString error = zq::test::errorOf<MultiWindowError>(
+        peer.call(QStringLiteral("control"), QStringLiteral("hello"), QCborMap { { QStringLiteral("token"), 1 } }));
+    std::printf("PID %lld ANSWER %s\n", qint64(QCoreApplication::applicationPid()), error.toUtf8().constData());
+}
+
+// A process of another user that reaches the socket (here through a folder opened for it) is refused by its user,
+// before its token is looked at.
+TEST_F(MultiWindowHostTest, AConnectionFromAnotherUserIsRefused)
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody)
+        GTEST_SKIP() << "needs root, to run a client as the user nobody";
+    const QFileInfo socket(host->serverName());
+    ASSERT_TRUE(QFile::setPermissions(socket.absolutePath(),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(socket.filePath(), QFile::Permissions(0x7777)));
+    const zq::test::LogCapture log;
+    QProcess client;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kOtherUserServerEnv), socket.filePath());
+    environment.remove(QStringLiteral("GTEST_OUTPUT"));
+    client.setProcessEnvironment(environment);
+    client.setWorkingDirectory(QDir::rootPath());
+    client.start(QStringLiteral("setpriv"),
+        { QStringLiteral("--reuid=%1").arg(nobody->pw_uid), QStringLiteral("--regid=%1").arg(nobody->pw_gid),
+            QStringLiteral("--clear-groups"), QStringLiteral("--"), QCoreApplication::applicationFilePath(),
+            QStringLiteral("--gtest_filter=MultiWindowHostChildHelper.OtherUser") });
+    ASSERT_TRUE(zq::test::waitUntil([&] { return client.state() == QProcess::NotRunning; }, 30s));
+    const QString output = QString::fromUtf8(client.readAllStandardOutput());
+    const auto found = QRegularExpression(QStringLiteral("PID (\\d+) ANSWER (.*)\n")).match(output);
+    ASSERT_TRUE(found.hasMatch()) << output.toStdString() << client.readAllStandardError().toStdString();
+    const QString pid = found.captured(1);
+    EXPECT_EQ(found.captured(2), QStringLiteral("connection refused: pid %1 is not our user").arg(pid));
+    EXPECT_EQ(log.lines(),
+        QStringList { QStringLiteral("[MultiWindow] Refused connection: pid %1 is not our user").arg(pid) });
 }
 
 } // namespace
