@@ -19,7 +19,8 @@ using zq::mw::StrangerLog;
 // The strangers a line accounts for: one, or the number a counting line gives.
 int strangersIn(const QString& line)
 {
-    static const QRegularExpression counted(QStringLiteral("^\\[MultiWindow\\] Refused (\\d+) more connections without a line each$"));
+    static const QRegularExpression counted(
+        QStringLiteral("^\\[MultiWindow\\] Refused (\\d+) more connections without a line each$"));
     const auto match = counted.match(line);
     return match.hasMatch() ? match.captured(1).toInt() : 1;
 }
@@ -60,7 +61,8 @@ TEST(StrangerLogTest, AFloodOfStrangersWritesAFewLinesThatCountThemAll)
 
         // Once the flood is over, the next stranger has its own line again.
         strangers.refused(QStringLiteral("pid 7 is not our user"));
-        EXPECT_EQ(log.lines().value(lines.size()), QStringLiteral("[MultiWindow] Refused connection: pid 7 is not our user"));
+        EXPECT_EQ(
+            log.lines().value(lines.size()), QStringLiteral("[MultiWindow] Refused connection: pid 7 is not our user"));
     }
 }
 
