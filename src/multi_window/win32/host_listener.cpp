@@ -100,6 +100,8 @@ void HostListener::resume()
     m_clock->callAfter(pause, this, [this] { resume(); });
 }
 
-int HostListener::strangerBudget() { return 64; }
+// Named pipes take no descriptors; but under Wine a process that holds about a hundred pipe ends at once gets
+// no more, and the host's children need theirs.
+int HostListener::strangerBudget() { return 32; }
 
 } // namespace zq::mw

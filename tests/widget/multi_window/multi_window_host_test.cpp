@@ -278,20 +278,26 @@ TEST_F(MultiWindowPortableHostTest, StrangersPastTheBudgetCloseTheOldestAndAFewL
     const int budget = zq::mw::HostListener::strangerBudget();
     const int past = 3 * zq::mw::StrangerLog::linesPerSecond;
     std::vector<std::unique_ptr<QLocalSocket>> strangers;
+    const auto closed = [&] {
+        return std::count_if(strangers.begin(), strangers.end(),
+            [](const auto& s) { return s->state() == QLocalSocket::UnconnectedState; });
+    };
     for (int i = 0; i < budget + past; ++i) {
         strangers.push_back(std::make_unique<QLocalSocket>());
         strangers.back()->connectToServer(host->serverName());
         // The event loop runs meanwhile: a named pipe takes its next client only once the host took this one.
         ASSERT_TRUE(zq::test::waitUntil([&] { return strangers.back()->state() == QLocalSocket::ConnectedState; }))
-            << "stranger " << i;
+            << "stranger " << i << ": " << strangers.back()->errorString().toStdString();
+        if (i < budget)
+            continue;
+        // Past the budget, each one closes the oldest, whose pipe ends are then given back (Wine allows a process
+        // only so many).
+        ASSERT_TRUE(zq::test::waitUntil([&] { return strangers.front()->state() == QLocalSocket::UnconnectedState; }))
+            << "stranger " << i - budget << " is still open";
+        strangers.erase(strangers.begin());
     }
-    const auto closed = [&] {
-        return std::count_if(strangers.begin(), strangers.end(),
-            [](const auto& s) { return s->state() == QLocalSocket::UnconnectedState; });
-    };
-    ASSERT_TRUE(zq::test::waitUntil([&] { return closed() == past; })) << closed() << " closed";
-    for (int i = 0; i < budget + past; ++i)
-        EXPECT_EQ(strangers[size_t(i)]->state() == QLocalSocket::UnconnectedState, i < past) << "stranger " << i;
+    EXPECT_EQ(closed(), 0) << "only the oldest are closed";
+    EXPECT_EQ(qsizetype(strangers.size()), budget) << "the newest are open";
     const QString pid = QString::number(QCoreApplication::applicationPid());
     EXPECT_EQ(log.lines().size(), zq::mw::StrangerLog::linesPerSecond)
         << log.lines().join(QLatin1Char('\n')).toStdString();
@@ -302,7 +308,7 @@ TEST_F(MultiWindowPortableHostTest, StrangersPastTheBudgetCloseTheOldestAndAFewL
 
     // The rest fall silent past the hello's time; one line counts them with the closed ones not yet told.
     clock->advance(zq::mw::StrangerLog::summaryInterval);
-    ASSERT_TRUE(zq::test::waitUntil([&] { return closed() == budget + past; }));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return closed() == budget; }));
     EXPECT_EQ(log.lines().mid(zq::mw::StrangerLog::linesPerSecond),
         QStringList { QStringLiteral("[MultiWindow] Refused %1 more connections without a line each")
                           .arg(budget + past - zq::mw::StrangerLog::linesPerSecond) });

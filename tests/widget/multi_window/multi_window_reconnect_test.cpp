@@ -564,6 +564,9 @@ TEST_F(MultiWindowReconnectTest, AChildComesBackThroughStrangersThatFillTheBudge
             strangers.back()->connectToServer(host->serverName());
             if (!zq::test::waitUntil([&] { return strangers.back()->state() == QLocalSocket::ConnectedState; }))
                 return false;
+            // The host closes the oldest for each one past its budget; its pipe ends are given back (Wine allows a
+            // process only so many).
+            std::erase_if(strangers, [](const auto& s) { return s->state() == QLocalSocket::UnconnectedState; });
         }
         return true;
     };
@@ -574,9 +577,10 @@ TEST_F(MultiWindowReconnectTest, AChildComesBackThroughStrangersThatFillTheBudge
     EXPECT_EQ(zq::test::takeHandedFile(folder.filePath(QStringLiteral("outcome"))), QByteArray("taken"));
     EXPECT_EQ(zq::test::await(client->getAllSubWindowIds()), QList<int> { id });
     EXPECT_EQ(gone.count(), 0);
-    const auto open = std::count_if(
-        strangers.begin(), strangers.end(), [](const auto& s) { return s->state() == QLocalSocket::ConnectedState; });
-    EXPECT_LE(open, budget) << "the host holds no more strangers than its budget";
+    EXPECT_TRUE(zq::test::waitUntil([&] {
+        std::erase_if(strangers, [](const auto& s) { return s->state() == QLocalSocket::UnconnectedState; });
+        return qsizetype(strangers.size()) <= budget;
+    })) << "the host holds no more strangers than its budget";
 }
 
 // A host of this process's own making for a sub-window runtime in this process: it answers hello with window 7
