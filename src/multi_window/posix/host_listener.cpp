@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -21,6 +22,12 @@ namespace {
     constexpr int kConnectionsPerTurn = 64;
 
     QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+    bool connectionWaits(int listening)
+    {
+        pollfd event { listening, POLLIN, 0 };
+        return ::poll(&event, 1, 0) == 1 && (event.revents & POLLIN);
+    }
 }
 
 struct HostListener::Native {
@@ -109,6 +116,10 @@ void HostListener::takeWaiting(int max)
         if (error == EINTR || error == ECONNABORTED)
             continue;
         if (error == EAGAIN || error == EWOULDBLOCK)
+            return;
+        // The system looks for a free descriptor before it looks at the queue: without one, accept fails
+        // also when no connection waits.
+        if ((error == EMFILE || error == ENFILE) && !connectionWaits(m_native->descriptor))
             return;
         // Out of descriptors or memory: the connection waits in the system's queue until there is room.
         if ((error == EMFILE || error == ENFILE) && m_makeRoom && m_makeRoom())

@@ -455,10 +455,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, MultiWindowHostRuntimeFolderTest,
 
 const char* const kFloodPathEnv = "ZQ_MW_TEST_FLOOD_PATH";
 const char* const kFloodCountEnv = "ZQ_MW_TEST_FLOOD_COUNT";
-const char* const kFloodFolderEnv = "ZQ_MW_TEST_FLOOD_FOLDER";
 
 // The stranger of the next test: a process of our user that opens as many connections to the host as it is
-// told, as fast as the host takes them, and closes them all once handed "leave".
+// told, as fast as the host takes them, and closes them all once its input ends.
 TEST(MultiWindowHostHelper, ConnectionFlood)
 {
     const QByteArray path = qgetenv(kFloodPathEnv);
@@ -488,8 +487,9 @@ TEST(MultiWindowHostHelper, ConnectionFlood)
     }
     std::printf("OPENED %d FAILED %d IN %lld ms\n", int(connections.size()), failed, qint64(clock.elapsed()));
     std::fflush(stdout);
-    const QString folder = qEnvironmentVariable(kFloodFolderEnv);
-    zq::test::takeHandedFile(folder + QStringLiteral("/leave"), 60s);
+    // Its input, not a file: the host, which may have no descriptor left, tells it through a pipe it has.
+    char byte = 0;
+    while (::read(STDIN_FILENO, &byte, 1) > 0) { }
     for (const int descriptor : connections)
         ::close(descriptor);
 }
@@ -517,7 +517,7 @@ TEST_P(MultiWindowHostDescriptorTest, AStrangerThatOpensMoreConnectionsThanTheLi
     rlimit saved {};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
     const qsizetype inUse = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
-    ASSERT_LT(rlim_t(inUse) + 16, row.limit) << "this process holds too many descriptors for the row";
+    ASSERT_LT(rlim_t(inUse) + 16, row.limit) << "this process holds " << inUse << " descriptors, too many for the row";
     rlimit lowered = saved;
     lowered.rlim_cur = row.limit;
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
@@ -526,13 +526,10 @@ TEST_P(MultiWindowHostDescriptorTest, AStrangerThatOpensMoreConnectionsThanTheLi
         ~Restore() { ::setrlimit(RLIMIT_NOFILE, &saved); }
     } restore { saved };
 
-    QTemporaryDir handoff;
-    ASSERT_TRUE(handoff.isValid());
     QProcess stranger;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kFloodPathEnv), host->serverName());
     environment.insert(QString::fromLatin1(kFloodCountEnv), QString::number(row.limit + 25));
-    environment.insert(QString::fromLatin1(kFloodFolderEnv), handoff.path());
     stranger.setProcessEnvironment(environment);
     const zq::test::LogCapture log;
     stranger.start(QCoreApplication::applicationFilePath(),
@@ -548,7 +545,7 @@ TEST_P(MultiWindowHostDescriptorTest, AStrangerThatOpensMoreConnectionsThanTheLi
     std::printf("%s", report.mid(report.indexOf("OPENED ")).constData());
     EXPECT_TRUE(report.contains(QByteArray("OPENED ") + QByteArray::number(quint64(row.limit + 25)) + " FAILED 0"))
         << report.constData();
-    zq::test::handFile(handoff.filePath(QStringLiteral("leave")), "leave");
+    stranger.closeWriteChannel();
     ASSERT_TRUE(zq::test::waitUntil([&] { return stranger.state() == QProcess::NotRunning; }, 30s));
     QElapsedTimer sinceGone;
     sinceGone.start();
