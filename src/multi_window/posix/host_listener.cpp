@@ -23,6 +23,14 @@ namespace {
 
     QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
+    bool leftWithoutAWord(int connection)
+    {
+        pollfd event { connection, POLLRDHUP, 0 };
+        char byte = 0;
+        return ::poll(&event, 1, 0) == 1 && (event.revents & (POLLHUP | POLLRDHUP))
+            && ::recv(connection, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+    }
+
     bool connectionWaits(int listening)
     {
         pollfd event { listening, POLLIN, 0 };
@@ -100,6 +108,12 @@ void HostListener::takeWaiting(int max)
         const int connection = ::accept4(m_native->descriptor, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (connection >= 0) {
             ++taken;
+            // A connection whose other end has gone without a word is closed here: a stranger that left a
+            // thousand behind costs the host no more than this for each.
+            if (leftWithoutAWord(connection)) {
+                ::close(connection);
+                continue;
+            }
             auto* socket = new QLocalSocket;
             if (!socket->setSocketDescriptor(qintptr(connection), QLocalSocket::ConnectedState, QIODevice::ReadWrite)) {
                 ::close(connection);
