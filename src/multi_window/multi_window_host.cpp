@@ -5,6 +5,7 @@
 #include "core/utils/log.h"
 #include "core/utils/spawn.h"
 #include "multi_window/framed_peer.h"
+#include "multi_window/host_listener.h"
 #include "multi_window/host_protocol.h"
 #include "multi_window/host_server_name.h"
 #include "multi_window/in_process_multi_window_transport.h"
@@ -15,7 +16,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zq::mw {
@@ -63,9 +64,9 @@ namespace {
         return diff == 0;
     }
 
-    MultiWindowError refusal(FramedPeer* peer, const QString& why)
+    MultiWindowError refusal(StrangerLog& log, FramedPeer* peer, const QString& why)
     {
-        logLine(LogTag::multiWindow + QStringLiteral(" Refused connection: ") + why);
+        log.refused(why);
         if (peer)
             peer->closeAfterReply();
         return MultiWindowError(QStringLiteral("connection refused: ") + why);
@@ -135,14 +136,29 @@ bool MultiWindowHost::start()
         logLine(LogTag::multiWindow + QStringLiteral(" Cannot create the socket folder: ") + error);
         return false;
     }
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, &MultiWindowHost::onNewConnection);
-    if (!m_server->listen(name)) {
-        logLine(LogTag::multiWindow + QStringLiteral(" Cannot listen: ") + m_server->errorString());
+    m_strangerBudget = HostListener::strangerBudget();
+    m_listener = new HostListener(m_clock, this);
+    m_listener->setOnConnection([this](QLocalSocket* socket) { onNewConnection(socket); });
+    m_listener->setMakeRoom([this] { return dropOneStranger(); });
+    m_listener->setOnStarved([this](const QString& error) {
+        if (m_starved)
+            return;
+        m_starved = true;
+        logLine(LogTag::multiWindow + QStringLiteral(" Cannot take a connection now, trying again: ") + error);
+    });
+    if (!m_listener->listen(name)) {
+        logLine(LogTag::multiWindow + QStringLiteral(" Cannot listen: ") + m_listener->errorString());
         return false;
     }
     return true;
+}
+
+void MultiWindowHost::setClock(std::shared_ptr<MultiWindowClock> clock)
+{
+    m_clock = std::move(clock);
+    m_strangerLog.setClock(m_clock);
+    if (m_listener)
+        m_listener->setClock(m_clock);
 }
 
 void MultiWindowHost::setMainWindow(QWidget* window)
@@ -173,7 +189,7 @@ std::shared_ptr<MultiWindowTransport> MultiWindowHost::inProcessTransport()
     return std::make_shared<InProcessMultiWindowTransport>(this);
 }
 
-QString MultiWindowHost::serverName() const { return m_server ? m_server->fullServerName() : QString(); }
+QString MultiWindowHost::serverName() const { return m_listener ? m_listener->fullServerName() : QString(); }
 
 QList<int> MultiWindowHost::subWindowIds() const
 {
@@ -203,8 +219,8 @@ void MultiWindowHost::shutdown()
     if (m_shuttingDown)
         return;
     m_shuttingDown = true;
-    if (m_server)
-        m_server->close();
+    if (m_listener)
+        m_listener->close();
     for (auto& [id, child] : m_children) {
         child.closing = true;
         if (child.readyWaiter)
@@ -286,7 +302,7 @@ QCoro::Task<QCborValue> MultiWindowHost::createWindow(QCborValue argument)
     if (!frameless.isUndefined() && !frameless.isBool())
         throw MultiWindowError(QStringLiteral("createWindow needs a boolean under \"frameless\""));
     geometry.insert(HostKey::frameless, frameless.toBool(false));
-    if (m_shuttingDown || !m_server || !m_server->isListening())
+    if (m_shuttingDown || !m_listener || !m_listener->isListening())
         throw MultiWindowError(QStringLiteral("the multi-window host is not running"));
 
     const int id = m_nextId++;
@@ -299,7 +315,7 @@ QCoro::Task<QCborValue> MultiWindowHost::createWindow(QCborValue argument)
     child.process = process;
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(serverEnvVar), m_server->fullServerName());
+    env.insert(QString::fromLatin1(serverEnvVar), m_listener->fullServerName());
     env.insert(QString::fromLatin1(tokenEnvVar), child.token);
     env.insert(QString::fromLatin1(parentPidEnvVar), QString::number(QCoreApplication::applicationPid()));
     process->setProcessEnvironment(env);
@@ -457,39 +473,68 @@ QCborValue MultiWindowHost::applyToMainWindow(const QString& method, const QCbor
     return QCborValue(nullptr);
 }
 
-void MultiWindowHost::onNewConnection()
+void MultiWindowHost::onNewConnection(QLocalSocket* socket)
 {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        const auto credentials = PeerCredentials::of(socket->socketDescriptor());
-        const qint64 pid = credentials ? credentials->pid : -1;
-        const bool sameUser = credentials && credentials->sameUser;
-        auto* peer = new FramedPeer(socket, this);
-        peer->distrust(maxHelloSize);
-        QPointer<FramedPeer> guard(peer);
-        peer->setCallHandler([this, guard, pid, sameUser](QString channel, QString method, QCborValue argument) {
-            return onUnauthenticatedCall(guard, pid, sameUser, channel, method, argument);
-        });
-        connect(peer, &FramedPeer::refused, this, [pid](const QString& why) {
-            logLine(LogTag::multiWindow
-                + QStringLiteral(" Refused connection: pid %1 before \"hello\": %2").arg(QString::number(pid), why));
-        });
-        connect(peer, &FramedPeer::disconnected, peer, &QObject::deleteLater);
-        m_clock->callAfter(helloTimeout, peer, [peer] {
-            if (!peer->isTrusted())
-                peer->refuse(QStringLiteral("it made no call within %1 ms").arg(helloTimeout.count()));
-        });
-    }
+    m_starved = false;
+    const auto credentials = PeerCredentials::of(socket->socketDescriptor());
+    const qint64 pid = credentials ? credentials->pid : -1;
+    const bool sameUser = credentials && credentials->sameUser;
+    auto* peer = new FramedPeer(socket, this);
+    peer->distrust(maxHelloSize);
+    QPointer<FramedPeer> guard(peer);
+    peer->setCallHandler([this, guard, pid, sameUser](QString channel, QString method, QCborValue argument) {
+        return onUnauthenticatedCall(guard, pid, sameUser, channel, method, argument);
+    });
+    connect(peer, &FramedPeer::refused, this, [this, pid](const QString& why) {
+        m_strangerLog.refused(QStringLiteral("pid %1 before \"hello\": %2").arg(QString::number(pid), why));
+    });
+    connect(peer, &FramedPeer::disconnected, peer, &QObject::deleteLater);
+    m_clock->callAfter(helloTimeout, peer, [peer] {
+        if (!peer->isTrusted())
+            peer->refuse(QStringLiteral("it made no call within %1 ms").arg(helloTimeout.count()));
+    });
+    // A child comes with its own pid, so strangers can neither crowd it out nor use up the descriptors.
+    if (isChildProcess(pid))
+        return;
+    std::erase_if(
+        m_strangers, [](const Stranger& s) { return !s.peer || s.peer->isTrusted() || !s.peer->isConnected(); });
+    while (qsizetype(m_strangers.size()) >= m_strangerBudget && dropOneStranger()) { }
+    m_strangers.push_back({ guard, pid });
+}
+
+bool MultiWindowHost::dropOneStranger()
+{
+    std::erase_if(
+        m_strangers, [](const Stranger& s) { return !s.peer || s.peer->isTrusted() || !s.peer->isConnected(); });
+    if (m_strangers.empty())
+        return false;
+    std::map<qint64, int> held;
+    for (const Stranger& s : m_strangers)
+        ++held[s.pid];
+    const auto most
+        = std::max_element(held.begin(), held.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    const auto oldest
+        = std::find_if(m_strangers.begin(), m_strangers.end(), [&](const Stranger& s) { return s.pid == most->first; });
+    const QPointer<FramedPeer> peer = oldest->peer;
+    m_strangers.erase(oldest);
+    peer->refuse(QStringLiteral("too many connections wait for their \"hello\""));
+    return true;
+}
+
+bool MultiWindowHost::isChildProcess(qint64 pid) const
+{
+    if (pid <= 0)
+        return false;
+    for (const auto& [id, child] : m_children)
+        if (child.process && child.process->state() != QProcess::NotRunning && child.process->processId() == pid)
+            return true;
+    return false;
 }
 
 void MultiWindowHost::readWaitingConnections()
 {
-    // The connections the system holds for the server come in through onNewConnection, one or more a time.
-    for (int n = 0; n < kMaxWaitingConnections && m_server && m_server->isListening(); ++n) {
-        bool timedOut = false;
-        m_server->waitForNewConnection(0, &timedOut);
-        if (timedOut)
-            break;
-    }
+    if (m_listener && m_listener->isListening())
+        m_listener->takeWaiting(kMaxWaitingConnections);
     QList<QPointer<FramedPeer>> strangers;
     for (FramedPeer* peer : findChildren<FramedPeer*>(Qt::FindDirectChildrenOnly))
         if (!peer->isTrusted())
@@ -506,12 +551,12 @@ QCoro::Task<QCborValue> MultiWindowHost::onUnauthenticatedCall(
         throw MultiWindowError(QStringLiteral("connection closed"));
     if (channel != kControl || method != HostCall::hello) {
         const QString called = channel == kControl ? method : channel + QLatin1Char(' ') + method;
-        throw refusal(peer,
+        throw refusal(m_strangerLog, peer,
             QStringLiteral("the first call must be \"hello\", not %1 (pid %2)")
                 .arg(quotedPeerText(called), QString::number(peerPid)));
     }
     if (!sameUser)
-        throw refusal(peer, QStringLiteral("pid %1 is not our user").arg(peerPid));
+        throw refusal(m_strangerLog, peer, QStringLiteral("pid %1 is not our user").arg(peerPid));
     const QString token = argument.toMap().value(HostKey::token).toString();
     // A child that is connected may come again: it knows its connection has ended before this side does.
     auto it = m_children.begin();
@@ -519,11 +564,12 @@ QCoro::Task<QCborValue> MultiWindowHost::onUnauthenticatedCall(
         if (sameToken(it->second.token, token))
             break;
     if (it == m_children.end())
-        throw refusal(peer, QStringLiteral("unknown token from pid %1").arg(peerPid));
+        throw refusal(m_strangerLog, peer, QStringLiteral("unknown token from pid %1").arg(peerPid));
     const int id = it->first;
     Child& child = it->second;
     if (!child.process || child.process->processId() != peerPid)
-        throw refusal(peer, QStringLiteral("pid %1 is not the process started for window %2").arg(peerPid).arg(id));
+        throw refusal(m_strangerLog, peer,
+            QStringLiteral("pid %1 is not the process started for window %2").arg(peerPid).arg(id));
 
     bind(id, peer);
     co_return QCborMap(child.geometry); // a copy: QCoro moves from an lvalue given to co_return

@@ -5,6 +5,7 @@
 #include "multi_window/multi_window_clock.h"
 #include "multi_window/multi_window_transport.h"
 #include "multi_window/reply_waiter.h"
+#include "multi_window/stranger_log.h"
 
 #include <QCborMap>
 #include <QCborValue>
@@ -19,8 +20,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
-class QLocalServer;
+class QLocalSocket;
 class QProcess;
 class QTemporaryDir;
 class QWidget;
@@ -28,6 +30,7 @@ class QWidget;
 namespace zq::mw {
 
 class FramedPeer;
+class HostListener;
 
 /// The native side of the multi-window facility, living in the main process. It starts every sub-window
 /// as a child process of the same executable ("multi_window", id, start text; no shell), serves the
@@ -42,7 +45,9 @@ class FramedPeer;
 ///
 /// Until its hello, a connection is a stranger: its one frame may be at most maxHelloSize bytes, and anything
 /// but a hello that names a child closes it; each stranger refused is logged once, with its pid, its own text
-/// only quoted and escaped.
+/// only quoted and escaped, up to a few a second (then one line counts the rest). It holds a bounded number
+/// of strangers: past that, the oldest of the process that holds the most is closed. A child it started is no
+/// stranger to that count, and the listener goes on through a system that is out of descriptors.
 ///
 /// When the connection of a ready window ends while its process runs, the window is kept for 5 s
 /// (reconnectGrace) for the process to connect again with its own token; its calls meanwhile are held and
@@ -77,7 +82,7 @@ public:
     void setExecutable(const QString& path) { m_executable = path; }
     void setCreateTimeout(std::chrono::milliseconds timeout) { m_createTimeout = timeout; }
     /// The clock of the grace periods; the system clock unless set.
-    void setClock(std::shared_ptr<MultiWindowClock> clock) { m_clock = std::move(clock); }
+    void setClock(std::shared_ptr<MultiWindowClock> clock);
 
     /// Window 0: its title, frame, show, hide and close are applied here; when it closes, every child
     /// is asked to close and killed after 1.5 s.
@@ -134,7 +139,10 @@ private:
         std::optional<QCborMap> lastState;
     };
 
-    void onNewConnection();
+    void onNewConnection(QLocalSocket* socket);
+    /// Closes one stranger, the oldest of the process that holds the most; false when there is none.
+    bool dropOneStranger();
+    bool isChildProcess(qint64 pid) const;
     void readWaitingConnections();
     void onConnectionEnded(int windowId, QPointer<FramedPeer> peer);
     void bind(int windowId, FramedPeer* peer);
@@ -155,7 +163,17 @@ private:
     std::shared_ptr<MultiWindowClock> m_clock = MultiWindowClock::system();
     quint64 m_nextGap = 1;
     std::unique_ptr<QTemporaryDir> m_folder;
-    QLocalServer* m_server = nullptr;
+    HostListener* m_listener = nullptr;
+    StrangerLog m_strangerLog { m_clock, this };
+    struct Stranger {
+        QPointer<FramedPeer> peer;
+        qint64 pid = -1;
+    };
+    /// The connections that have not said hello, oldest first (children's own ones aside).
+    std::vector<Stranger> m_strangers;
+    int m_strangerBudget = 64;
+    /// The system refused the listener a connection, and has not given it one since.
+    bool m_starved = false;
     QPointer<QWidget> m_mainWindow;
     MultiWindowTransport::IncomingHandler m_mainHandler;
     std::map<int, Child> m_children;

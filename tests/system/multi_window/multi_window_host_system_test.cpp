@@ -26,8 +26,19 @@
 // After gtest and Qt: Xlib defines macros such as None and Bool.
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <optional>
+#include <vector>
+
+#include <pwd.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -323,16 +334,22 @@ TEST_F(MultiWindowHostSystemTest, AStrangerListeningAtTheHostsPathDuringTheGrace
     EXPECT_TRUE(zq::test::waitUntil([&] { return (native = x11.find(title)) && !native->viewable; }));
 }
 
+enum class RuntimeFolder { OfLength, Missing, ReadOnly, AnotherUsers, ALinkToAnotherUsers, OpenToOthers };
+
 struct RuntimeFolderRow {
     const char* name;
-    /// The length of XDG_RUNTIME_DIR, a folder that exists; 0 names one that does not.
+    RuntimeFolder folder;
+    /// The length of XDG_RUNTIME_DIR, for a folder of ours with mode 0700.
     int length;
     /// Whether the host's folder is made in it rather than in the temporary folder.
     bool used;
 };
 
-// The host in a runtime folder of the row: its socket lies in a fresh folder only our user may enter, in the
-// runtime folder where the socket's path fits and in the temporary folder otherwise, and an overlay opens.
+void PrintTo(const RuntimeFolderRow& row, std::ostream* os) { *os << row.name; }
+
+// The host in a runtime folder of the row: its socket lies in a fresh folder of ours only our user may enter, in
+// the runtime folder where that is ours, 0700, takes the folder and leaves the socket's path short enough, and
+// in the temporary folder otherwise; and an overlay opens.
 class MultiWindowHostRuntimeFolderTest : public MultiWindowHostSystemTest,
                                          public ::testing::WithParamInterface<RuntimeFolderRow> {
 protected:
@@ -340,15 +357,50 @@ protected:
     {
         ASSERT_TRUE(parent.isValid());
         m_saved = qgetenv("XDG_RUNTIME_DIR");
-        runtime = parent.filePath(QStringLiteral("missing"));
-        if (GetParam().length > 0) {
+        const RuntimeFolderRow& row = GetParam();
+        const auto onlyOwner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        const passwd* nobody = ::getpwnam("nobody");
+        const bool root = ::geteuid() == 0 && nobody;
+        runtime = parent.filePath(QStringLiteral("runtime"));
+        switch (row.folder) {
+        case RuntimeFolder::OfLength:
             runtime = parent.path();
-            while (runtime.size() < GetParam().length)
+            while (runtime.size() < row.length)
                 runtime += QLatin1Char('/')
-                    + QString(std::min<qsizetype>(40, GetParam().length - runtime.size() - 1), QLatin1Char('r'));
+                    + QString(std::min<qsizetype>(40, row.length - runtime.size() - 1), QLatin1Char('r'));
             ASSERT_TRUE(QDir().mkpath(runtime));
-            QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            ASSERT_EQ(runtime.size(), GetParam().length);
+            QFile::setPermissions(runtime, onlyOwner);
+            ASSERT_EQ(runtime.size(), row.length);
+            break;
+        case RuntimeFolder::Missing:
+            break;
+        case RuntimeFolder::ReadOnly:
+            if (!root)
+                GTEST_SKIP() << "needs root, to mount a read-only file system";
+            ASSERT_TRUE(QDir().mkpath(runtime));
+            ASSERT_EQ(::mount("tmpfs", QFile::encodeName(runtime).constData(), "tmpfs", MS_RDONLY, "mode=0700"), 0)
+                << std::strerror(errno);
+            m_mounted = true;
+            break;
+        case RuntimeFolder::AnotherUsers:
+        case RuntimeFolder::ALinkToAnotherUsers: {
+            if (!root)
+                GTEST_SKIP() << "needs root, to give a folder to the user nobody";
+            const QString theirs = parent.filePath(QStringLiteral("theirs"));
+            ASSERT_TRUE(QDir().mkpath(theirs));
+            QFile::setPermissions(theirs, onlyOwner);
+            ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+            if (row.folder == RuntimeFolder::AnotherUsers)
+                runtime = theirs;
+            else
+                ASSERT_TRUE(QFile::link(theirs, runtime));
+            break;
+        }
+        case RuntimeFolder::OpenToOthers:
+            ASSERT_TRUE(QDir().mkpath(runtime));
+            QFile::setPermissions(
+                runtime, onlyOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+            break;
         }
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
         MultiWindowHostSystemTest::SetUp();
@@ -357,6 +409,8 @@ protected:
     {
         MultiWindowHostSystemTest::TearDown();
         qputenv("XDG_RUNTIME_DIR", m_saved);
+        if (m_mounted)
+            ::umount2(QFile::encodeName(runtime).constData(), MNT_DETACH);
     }
 
     QTemporaryDir parent;
@@ -364,6 +418,7 @@ protected:
 
 private:
     QByteArray m_saved;
+    bool m_mounted = false;
 };
 
 TEST_P(MultiWindowHostRuntimeFolderTest, TheHostListensInAFolderOfItsOwnAndAnOverlayOpens)
@@ -373,17 +428,152 @@ TEST_P(MultiWindowHostRuntimeFolderTest, TheHostListensInAFolderOfItsOwnAndAnOve
     const QFileInfo socket(host->serverName());
     EXPECT_TRUE(socket.exists()) << socket.filePath().toStdString();
     EXPECT_EQ(QFileInfo(socket.absolutePath()).absolutePath(), GetParam().used ? runtime : QDir::tempPath());
-    const auto groupOrOther = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-        | QFile::WriteOther | QFile::ExeOther;
-    EXPECT_EQ(QFileInfo(socket.absolutePath()).permissions() & groupOrOther, QFile::Permissions());
+    struct stat folder { };
+    ASSERT_EQ(::lstat(QFile::encodeName(socket.absolutePath()).constData(), &folder), 0);
+    EXPECT_TRUE(S_ISDIR(folder.st_mode));
+    EXPECT_EQ(folder.st_uid, ::geteuid()) << "a folder of ours";
+    EXPECT_EQ(folder.st_mode & 07777, 0700u);
 
     EXPECT_NE(viewableMessageOverlay(x11, "F").first, 0) << "the overlay did not show";
 }
 
+// The host's folder and socket name take 29 bytes: the toolkit takes a socket path of at most 106.
 INSTANTIATE_TEST_SUITE_P(Rows, MultiWindowHostRuntimeFolderTest,
-    ::testing::Values(RuntimeFolderRow { "AShortOne", 40, true }, RuntimeFolderRow { "OneOf200Characters", 200, false },
-        RuntimeFolderRow { "OneThatDoesNotExist", 0, false }),
+    ::testing::Values(RuntimeFolderRow { "AShortOne", RuntimeFolder::OfLength, 40, true },
+        RuntimeFolderRow { "OneOf76Bytes", RuntimeFolder::OfLength, 76, true },
+        RuntimeFolderRow { "OneOf77Bytes", RuntimeFolder::OfLength, 77, true },
+        RuntimeFolderRow { "OneOf78Bytes", RuntimeFolder::OfLength, 78, false },
+        RuntimeFolderRow { "OneOf79Bytes", RuntimeFolder::OfLength, 79, false },
+        RuntimeFolderRow { "OneOf80Bytes", RuntimeFolder::OfLength, 80, false },
+        RuntimeFolderRow { "OneOf200Characters", RuntimeFolder::OfLength, 200, false },
+        RuntimeFolderRow { "OneThatDoesNotExist", RuntimeFolder::Missing, 0, false },
+        RuntimeFolderRow { "AReadOnlyOne", RuntimeFolder::ReadOnly, 0, false },
+        RuntimeFolderRow { "AnotherUsersOne", RuntimeFolder::AnotherUsers, 0, false },
+        RuntimeFolderRow { "ALinkToAnotherUsersOne", RuntimeFolder::ALinkToAnotherUsers, 0, false },
+        RuntimeFolderRow { "OneOthersMayEnter", RuntimeFolder::OpenToOthers, 0, false }),
     [](const ::testing::TestParamInfo<RuntimeFolderRow>& info) { return std::string(info.param.name); });
+
+const char* const kFloodPathEnv = "ZQ_MW_TEST_FLOOD_PATH";
+const char* const kFloodCountEnv = "ZQ_MW_TEST_FLOOD_COUNT";
+
+// The stranger of the next test: a process of our user that opens as many connections to the host as it is
+// told, as fast as the host takes them, and closes them all once its input ends.
+TEST(MultiWindowHostHelper, ConnectionFlood)
+{
+    const QByteArray path = qgetenv(kFloodPathEnv);
+    if (path.isEmpty())
+        GTEST_SKIP() << "runs only as a helper process";
+    rlimit limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    limit.rlim_cur = limit.rlim_max;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(path.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    std::vector<int> connections;
+    int failed = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < qEnvironmentVariableIntValue(kFloodCountEnv); ++i) {
+        const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (descriptor >= 0
+            && ::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
+            connections.push_back(descriptor);
+        } else {
+            ++failed;
+            ::close(descriptor);
+        }
+    }
+    std::printf("OPENED %d FAILED %d IN %lld ms\n", int(connections.size()), failed, qint64(clock.elapsed()));
+    std::fflush(stdout);
+    // Its input, not a file: the host, which may have no descriptor left, tells it through a pipe it has.
+    char byte = 0;
+    while (::read(STDIN_FILENO, &byte, 1) > 0) { }
+    for (const int descriptor : connections)
+        ::close(descriptor);
+}
+
+struct DescriptorLimitRow {
+    const char* name;
+    rlim_t limit;
+};
+
+void PrintTo(const DescriptorLimitRow& row, std::ostream* os) { *os << row.name; }
+
+class MultiWindowHostDescriptorTest : public MultiWindowHostSystemTest,
+                                      public ::testing::WithParamInterface<DescriptorLimitRow> { };
+
+// A stranger of our user opens more connections than the main process may have descriptors, then leaves: the
+// host still listens, a new overlay opens and an overlay whose connection is cut connects again.
+TEST_P(MultiWindowHostDescriptorTest, AStrangerThatOpensMoreConnectionsThanTheLimitLeavesTheHostListening)
+{
+    const DescriptorLimitRow& row = GetParam();
+    zq::test::X11TestDisplay x11;
+    ASSERT_TRUE(x11.isOpen());
+    const auto [cut, cutTitle] = viewableMessageOverlay(x11, "cut");
+    ASSERT_NE(cut, 0);
+
+    rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const qsizetype inUse = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
+    ASSERT_LT(rlim_t(inUse) + 16, row.limit) << "this process holds " << inUse << " descriptors, too many for the row";
+    rlimit lowered = saved;
+    lowered.rlim_cur = row.limit;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    struct Restore {
+        rlimit saved;
+        ~Restore() { ::setrlimit(RLIMIT_NOFILE, &saved); }
+    } restore { saved };
+
+    QProcess stranger;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kFloodPathEnv), host->serverName());
+    environment.insert(QString::fromLatin1(kFloodCountEnv), QString::number(row.limit + 25));
+    stranger.setProcessEnvironment(environment);
+    const zq::test::LogCapture log;
+    stranger.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--gtest_filter=MultiWindowHostHelper.ConnectionFlood") });
+    QByteArray report;
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] {
+            report += stranger.readAllStandardOutput();
+            return report.contains("OPENED ") && report.endsWith('\n');
+        },
+        60s))
+        << report.constData();
+    std::printf("%s", report.mid(report.indexOf("OPENED ")).constData());
+    EXPECT_TRUE(report.contains(QByteArray("OPENED ") + QByteArray::number(quint64(row.limit + 25)) + " FAILED 0"))
+        << report.constData();
+    stranger.closeWriteChannel();
+    ASSERT_TRUE(zq::test::waitUntil([&] { return stranger.state() == QProcess::NotRunning; }, 30s));
+    QElapsedTimer sinceGone;
+    sinceGone.start();
+
+    EXPECT_TRUE(QFileInfo(host->serverName()).exists()) << "the socket is still there";
+    const auto [opened, openedTitle] = viewableMessageOverlay(x11, "new");
+    EXPECT_NE(opened, 0) << "no new overlay: " << log.lines().mid(0, 20).join(QLatin1Char('\n')).toStdString();
+    const qint64 toOpen = sinceGone.elapsed();
+    std::printf("A new overlay was on screen %lld ms after the stranger left\n", toOpen);
+    RecordProperty("overlay_after_stranger_ms", std::to_string(toOpen));
+
+    host->breakConnection(cut);
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] { return log.contains(QStringLiteral("[MultiWindow] Window %1 connected again").arg(cut)); }, 30s))
+        << log.lines().mid(0, 20).join(QLatin1Char('\n')).toStdString();
+    const QString renamed = uniqueTitle("cut again");
+    zq::test::await(client->controller(cut).setTitle(renamed));
+    EXPECT_TRUE(zq::test::waitUntil([&] {
+        const auto native = x11.find(renamed);
+        return native && native->viewable;
+    })) << "the overlay that was cut obeys again";
+    EXPECT_EQ(zq::test::await(client->getAllSubWindowIds()), (QList<int> { cut, opened }));
+    EXPECT_LE(log.lines().filter(QStringLiteral("[MultiWindow] Refused connection: ")).size(), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MultiWindowHostDescriptorTest,
+    ::testing::Values(DescriptorLimitRow { "AtTheUsual1024", 1024 }, DescriptorLimitRow { "AtOnly64", 64 }),
+    [](const ::testing::TestParamInfo<DescriptorLimitRow>& info) { return std::string(info.param.name); });
 
 // Helper process for the next test: a main process of its own that starts one child and waits to be killed.
 TEST(MultiWindowHostHelper, HostThatStartsOneChild)

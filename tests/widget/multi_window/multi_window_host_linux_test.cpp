@@ -2,12 +2,14 @@
 // program acting as a sub-window).
 #include "core/utils/spawn.h"
 #include "multi_window/framed_peer.h"
+#include "multi_window/host_listener.h"
 #include "multi_window/multi_window_client.h"
 #include "multi_window/multi_window_error.h"
 #include "multi_window/multi_window_host.h"
 #include "multi_window/sub_window_runtime.h"
 #include "shared/services/window_service.h"
 
+#include "fake_multi_window_clock.h"
 #include "handed_file.h"
 #include "multi_window_calls.h"
 #include "test_support.h"
@@ -19,6 +21,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -26,9 +30,19 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
+using namespace std::chrono_literals;
 using zq::mw::FramedPeer;
 using zq::mw::MultiWindowClient;
 using zq::mw::MultiWindowError;
@@ -36,6 +50,7 @@ using zq::mw::MultiWindowHost;
 
 const char* const kChildHelperEnv = "ZQ_MW_TEST_FALLBACK_CHILD";
 const char* const kClosedChildEnv = "ZQ_MW_TEST_CLOSED_CHILD_OUTCOME";
+const char* const kOtherUserServerEnv = "ZQ_MW_TEST_OTHER_USER_SERVER";
 
 using Message = zq::test::ReceivedMessage;
 
@@ -375,6 +390,173 @@ TEST_F(MultiWindowHostTest, AWindowCommandSentAsTheHostClosesTheWindowEndsWithou
     qunsetenv(kClosedChildEnv);
     EXPECT_EQ(QString::fromUtf8(zq::test::takeHandedFile(outcomeFile)), QStringLiteral("done"))
         << "the child never recorded how its command ended";
+}
+
+// Run as another user by the next test: says hello to the host and prints its pid and the answer.
+TEST(MultiWindowHostChildHelper, OtherUser)
+{
+    const QString server = qEnvironmentVariable(kOtherUserServerEnv);
+    if (server.isEmpty())
+        GTEST_SKIP() << "runs only as a child of the next test";
+    auto* socket = new QLocalSocket;
+    socket->connectToServer(server);
+    ASSERT_TRUE(socket->waitForConnected(10000)) << socket->errorString().toStdString();
+    FramedPeer peer(socket);
+    const QString error = zq::test::errorOf<MultiWindowError>(
+        peer.call(QStringLiteral("control"), QStringLiteral("hello"), QCborMap { { QStringLiteral("token"), 1 } }));
+    std::printf("PID %lld ANSWER %s\n", qint64(QCoreApplication::applicationPid()), error.toUtf8().constData());
+}
+
+// A process of another user that reaches the socket (here through a folder opened for it) is refused by its user,
+// before its token is looked at.
+TEST_F(MultiWindowHostTest, AConnectionFromAnotherUserIsRefused)
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody)
+        GTEST_SKIP() << "needs root, to run a client as the user nobody";
+    const QFileInfo socket(host->serverName());
+    ASSERT_TRUE(QFile::setPermissions(socket.absolutePath(),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(socket.filePath(), QFile::Permissions(0x7777)));
+    const zq::test::LogCapture log;
+    QProcess client;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kOtherUserServerEnv), socket.filePath());
+    environment.remove(QStringLiteral("GTEST_OUTPUT"));
+    client.setProcessEnvironment(environment);
+    client.setWorkingDirectory(QDir::rootPath());
+    client.start(QStringLiteral("setpriv"),
+        { QStringLiteral("--reuid=%1").arg(nobody->pw_uid), QStringLiteral("--regid=%1").arg(nobody->pw_gid),
+            QStringLiteral("--clear-groups"), QStringLiteral("--"), QCoreApplication::applicationFilePath(),
+            QStringLiteral("--gtest_filter=MultiWindowHostChildHelper.OtherUser") });
+    ASSERT_TRUE(zq::test::waitUntil([&] { return client.state() == QProcess::NotRunning; }, 30s));
+    const QString output = QString::fromUtf8(client.readAllStandardOutput());
+    const auto found = QRegularExpression(QStringLiteral("PID (\\d+) ANSWER (.*)\n")).match(output);
+    ASSERT_TRUE(found.hasMatch()) << output.toStdString() << client.readAllStandardError().toStdString();
+    const QString pid = found.captured(1);
+    EXPECT_EQ(found.captured(2), QStringLiteral("connection refused: pid %1 is not our user").arg(pid));
+    EXPECT_EQ(log.lines(),
+        QStringList { QStringLiteral("[MultiWindow] Refused connection: pid %1 is not our user").arg(pid) });
+}
+
+/// A connection to `path` made without the toolkit, so the test knows each descriptor it takes; -1 on failure.
+int rawConnection(const QString& path)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(path);
+    std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (descriptor >= 0 && ::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+/// Whether the other end has closed `descriptor`.
+bool closedByTheOtherEnd(int descriptor)
+{
+    pollfd event { descriptor, POLLIN, 0 };
+    char byte = 0;
+    return ::poll(&event, 1, 0) == 1 && ::recv(descriptor, &byte, 1, MSG_DONTWAIT) == 0;
+}
+
+/// While alive, this process may open no more descriptors: every one left is taken (and given back at the end).
+class DescriptorsUsedUp {
+public:
+    DescriptorsUsedUp()
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_saved);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = 256;
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+        for (int descriptor; (descriptor = ::fcntl(0, F_DUPFD_CLOEXEC, 0)) >= 0;)
+            m_taken.push_back(descriptor);
+    }
+    ~DescriptorsUsedUp()
+    {
+        for (const int descriptor : m_taken)
+            ::close(descriptor);
+        ::setrlimit(RLIMIT_NOFILE, &m_saved);
+    }
+    DescriptorsUsedUp(const DescriptorsUsedUp&) = delete;
+    DescriptorsUsedUp& operator=(const DescriptorsUsedUp&) = delete;
+
+    bool tookAny() const { return !m_taken.empty(); }
+    /// Gives one back.
+    void free()
+    {
+        ::close(m_taken.back());
+        m_taken.pop_back();
+    }
+
+private:
+    rlimit m_saved {};
+    std::vector<int> m_taken;
+};
+
+// The system has no descriptor left for the host's next connection: the host keeps listening, closes a
+// stranger to make room where it holds one, and otherwise says so once and takes the connection once a
+// descriptor is free again.
+TEST_F(MultiWindowHostTest, AHostOutOfDescriptorsKeepsListeningAndTakesTheConnectionOnceThereIsRoom)
+{
+    const struct {
+        const char* name;
+        bool strangerFirst;
+        QStringList lines;
+    } rows[] = {
+        { "with nothing to close", false,
+            { QStringLiteral("[MultiWindow] Cannot take a connection now, trying again: Too many open files") } },
+        { "with a stranger to close", true,
+            { QStringLiteral("[MultiWindow] Refused connection: pid %1 before \"hello\": too many connections wait "
+                             "for their \"hello\"")
+                    .arg(QCoreApplication::applicationPid()) } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto clock = std::make_shared<zq::FakeMultiWindowClock>();
+        host->setClock(clock);
+        int first = -1;
+        if (row.strangerFirst) {
+            first = rawConnection(host->serverName());
+            ASSERT_GE(first, 0);
+            ASSERT_TRUE(zq::test::waitUntil([&] { return clock->pending() == 1; })) << "the host takes the stranger";
+        }
+        const zq::test::LogCapture log;
+        int next = -1;
+        {
+            DescriptorsUsedUp usedUp;
+            ASSERT_TRUE(usedUp.tookAny());
+            usedUp.free();
+            next = rawConnection(host->serverName());
+            ASSERT_GE(next, 0);
+            // The host's loop runs, and its tries to take the connection, every pause, fail.
+            for (int i = 0; i < 3; ++i) {
+                QCoreApplication::processEvents();
+                clock->advance(zq::mw::HostListener::pause);
+            }
+            QCoreApplication::processEvents();
+            if (row.strangerFirst) {
+                EXPECT_TRUE(zq::test::waitUntil([&] { return closedByTheOtherEnd(first); }))
+                    << "the stranger is closed to make room";
+            }
+            EXPECT_EQ(log.lines(), row.lines);
+            usedUp.free();
+            clock->advance(zq::mw::HostListener::pause);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_TRUE(QFileInfo::exists(host->serverName()));
+        // Taken: it is closed once its time for a hello is over.
+        ASSERT_TRUE(zq::test::waitUntil([&] { return clock->pending() >= 1; })) << "the host takes the connection";
+        EXPECT_FALSE(closedByTheOtherEnd(next)) << log.lines().join(QLatin1Char('\n')).toStdString();
+        clock->advance(MultiWindowHost::helloTimeout);
+        EXPECT_TRUE(zq::test::waitUntil([&] { return closedByTheOtherEnd(next); }));
+        ::close(next);
+        if (first >= 0)
+            ::close(first);
+        EXPECT_EQ(log.lines().mid(0, 1), row.lines);
+    }
 }
 
 } // namespace

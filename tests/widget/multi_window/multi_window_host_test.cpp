@@ -2,9 +2,11 @@
 // the in-process client (no child process), and what it does with a stranger that connects to its socket.
 #include "multi_window/frame_reader.h"
 #include "multi_window/framed_peer.h"
+#include "multi_window/host_listener.h"
 #include "multi_window/multi_window_client.h"
 #include "multi_window/multi_window_error.h"
 #include "multi_window/multi_window_host.h"
+#include "multi_window/stranger_log.h"
 
 #include "fake_multi_window_clock.h"
 #include "multi_window_calls.h"
@@ -18,8 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -154,6 +158,12 @@ enum class StrangerSends { Bytes, CallOtherThanHello, Nothing };
 
 QByteArray framesWithoutAnId() { return zq::mw::FrameReader::encode(QCborMap()).repeated(100000); }
 
+QByteArray callWithoutAMethod()
+{
+    return zq::mw::FrameReader::encode(QCborMap { { QStringLiteral("type"), QStringLiteral("call") },
+        { QStringLiteral("id"), 1 }, { QStringLiteral("channel"), QStringLiteral("control") } });
+}
+
 QByteArray frameWhoseTypeWouldForgeALine()
 {
     return zq::mw::FrameReader::encode(
@@ -164,7 +174,10 @@ struct StrangerRow {
     const char* name;
     StrangerSends sends;
     QByteArray (*bytes)();
+    /// What the line says, with "%PID" for the stranger's pid.
     QString why;
+    /// The method of a call other than hello.
+    QString method = kForgedLine;
 };
 
 void PrintTo(const StrangerRow& row, std::ostream* os) { *os << row.name; }
@@ -192,7 +205,7 @@ TEST_P(MultiWindowStrangerTest, AStrangerBeforeHelloIsRefusedAtOnceAndLoggedOnce
         socket->write(bytes);
         break;
     case StrangerSends::CallOtherThanHello:
-        call.emplace(peer.call(QStringLiteral("control"), kForgedLine, QCborMap()));
+        call.emplace(peer.call(QStringLiteral("control"), row.method, QCborMap()));
         break;
     case StrangerSends::Nothing:
         ASSERT_TRUE(zq::test::waitUntil([&] { return clock->pending() == 1; })) << "the host takes the connection";
@@ -210,6 +223,9 @@ TEST_P(MultiWindowStrangerTest, AStrangerBeforeHelloIsRefusedAtOnceAndLoggedOnce
     EXPECT_LT(elapsed.elapsed(), 5000) << "refused at once";
     EXPECT_LT(stalls->longestMs(), 1000) << "the interface thread is never held for long";
     stalls.reset();
+    // A connection closed at once has no silence to be closed for later, with a line of its own.
+    clock->advance(MultiWindowHost::helloTimeout);
+    QCoreApplication::processEvents();
     if (row.sends == StrangerSends::CallOtherThanHello) {
         EXPECT_TRUE(answer->contains(QStringLiteral("connection refused: the first call must be \"hello\"")))
             << "a refused call gets an answer: " << answer->toStdString();
@@ -221,7 +237,9 @@ TEST_P(MultiWindowStrangerTest, AStrangerBeforeHelloIsRefusedAtOnceAndLoggedOnce
     const QString ownPid = QStringLiteral("pid %1").arg(QCoreApplication::applicationPid());
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("[MultiWindow] Refused connection: "))) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].contains(ownPid)) << lines[0].toStdString();
-    EXPECT_TRUE(lines[0].contains(row.why)) << lines[0].toStdString();
+    QString why = row.why;
+    why.replace(QStringLiteral("%PID"), QString::number(QCoreApplication::applicationPid()));
+    EXPECT_TRUE(lines[0].contains(why)) << lines[0].toStdString();
     EXPECT_LT(lines[0].size(), 300);
     for (const QChar c : lines[0])
         EXPECT_TRUE(c.isPrint()) << "a character the stranger chose, unescaped: U+" << std::hex << int(c.unicode());
@@ -238,8 +256,62 @@ INSTANTIATE_TEST_SUITE_P(Rows, MultiWindowStrangerTest,
             QStringLiteral("before \"hello\": a frame of type \"x\\u{d}\\u{a}[MultiWindow] Window 1 is gone: ") },
         StrangerRow { "ACallOtherThanHelloWhoseNameWouldForgeALine", StrangerSends::CallOtherThanHello, nullptr,
             QStringLiteral("the first call must be \"hello\", not \"x\\u{d}\\u{a}[MultiWindow] Window 1 is gone: ") },
+        StrangerRow { "AMethodWhoseQuoteWouldNameAnotherPid", StrangerSends::CallOtherThanHello, nullptr,
+            QStringLiteral("the first call must be \"hello\", not \"x\\\" (pid 1) \\\\\" (pid %PID)"),
+            QStringLiteral("x\" (pid 1) \\") },
+        StrangerRow { "AMethodOfAThousandCharacters", StrangerSends::CallOtherThanHello, nullptr,
+            QStringLiteral("the first call must be \"hello\", not \"%1\u2026\" (pid %PID)").arg(QString(40, u'm')),
+            QString(1000, u'm') },
+        StrangerRow { "ACallWithoutAMethod", StrangerSends::Bytes, callWithoutAMethod,
+            QStringLiteral("pid %PID before \"hello\": a call without a channel or method") },
         StrangerRow { "NothingWithinTheHelloTimeout", StrangerSends::Nothing, nullptr,
             QStringLiteral("before \"hello\": it made no call within 5000 ms") }),
     [](const ::testing::TestParamInfo<StrangerRow>& info) { return std::string(info.param.name); });
+
+// Silent strangers past the host's budget: the oldest are closed as the next come, so a stranger cannot hold
+// every descriptor, and however many there are, a few lines tell of them all.
+TEST_F(MultiWindowPortableHostTest, StrangersPastTheBudgetCloseTheOldestAndAFewLinesCountThemAll)
+{
+    auto clock = std::make_shared<zq::FakeMultiWindowClock>();
+    host->setClock(clock);
+    const zq::test::LogCapture log;
+    const int budget = zq::mw::HostListener::strangerBudget();
+    const int past = 3 * zq::mw::StrangerLog::linesPerSecond;
+    std::vector<std::unique_ptr<QLocalSocket>> strangers;
+    const auto closed = [&] {
+        return std::count_if(strangers.begin(), strangers.end(),
+            [](const auto& s) { return s->state() == QLocalSocket::UnconnectedState; });
+    };
+    for (int i = 0; i < budget + past; ++i) {
+        strangers.push_back(std::make_unique<QLocalSocket>());
+        strangers.back()->connectToServer(host->serverName());
+        // The event loop runs meanwhile: a named pipe takes its next client only once the host took this one.
+        ASSERT_TRUE(zq::test::waitUntil([&] { return strangers.back()->state() == QLocalSocket::ConnectedState; }))
+            << "stranger " << i << ": " << strangers.back()->errorString().toStdString();
+        if (i < budget)
+            continue;
+        // Past the budget, each one closes the oldest, whose pipe ends are then given back (Wine allows a process
+        // only so many).
+        ASSERT_TRUE(zq::test::waitUntil([&] { return strangers.front()->state() == QLocalSocket::UnconnectedState; }))
+            << "stranger " << i - budget << " is still open";
+        strangers.erase(strangers.begin());
+    }
+    EXPECT_EQ(closed(), 0) << "only the oldest are closed";
+    EXPECT_EQ(qsizetype(strangers.size()), budget) << "the newest are open";
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    EXPECT_EQ(log.lines().size(), zq::mw::StrangerLog::linesPerSecond)
+        << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(log.lines().value(0),
+        QStringLiteral(
+            "[MultiWindow] Refused connection: pid %1 before \"hello\": too many connections wait for their \"hello\"")
+            .arg(pid));
+
+    // The rest fall silent past the hello's time; one line counts them with the closed ones not yet told.
+    clock->advance(zq::mw::StrangerLog::summaryInterval);
+    ASSERT_TRUE(zq::test::waitUntil([&] { return closed() == budget; }));
+    EXPECT_EQ(log.lines().mid(zq::mw::StrangerLog::linesPerSecond),
+        QStringList { QStringLiteral("[MultiWindow] Refused %1 more connections without a line each")
+                          .arg(budget + past - zq::mw::StrangerLog::linesPerSecond) });
+}
 
 } // namespace

@@ -3,6 +3,7 @@
 // from the environment, which the host passes on to its children).
 #include "core/utils/spawn.h"
 #include "multi_window/framed_peer.h"
+#include "multi_window/host_listener.h"
 #include "multi_window/multi_window_client.h"
 #include "multi_window/multi_window_clock.h"
 #include "multi_window/multi_window_error.h"
@@ -504,9 +505,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, MultiWindowHeldCallsTest,
     [](const ::testing::TestParamInfo<HeldCallsRow>& info) { return std::string(info.param.name); });
 
 // The child says hello within the grace period, but this side's loop is held up until the period is over: the
-// hello that waits unread counts, and the window is kept.
-TEST_F(MultiWindowReconnectTest, AHelloThatWaitsUnreadWhileTheHostIsHeldUpKeepsTheWindow)
+// hello that waits unread counts, and the window is kept, also behind a silent stranger that came first.
+class MultiWindowHeldUpHostTest : public MultiWindowReconnectTest, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(MultiWindowHeldUpHostTest, AHelloThatWaitsUnreadWhileTheHostIsHeldUpKeepsTheWindow)
 {
+    const bool strangerFirst = GetParam();
     auto clock = std::make_shared<zq::FakeMultiWindowClock>();
     int id = -1;
     ASSERT_NO_FATAL_FAILURE(startWaiterInItsGap(clock, &id));
@@ -517,8 +521,13 @@ TEST_F(MultiWindowReconnectTest, AHelloThatWaitsUnreadWhileTheHostIsHeldUpKeepsT
     zq::spawn(recordOutcome(client->invokeMethod(id, QStringLiteral("updateState"), QStringLiteral("held")), &held),
         QStringLiteral("[Test]"));
 
-    zq::test::handFile(folder.filePath(QStringLiteral("again")), "go");
     // From here until the grace period is over, this process's event loop does not run.
+    QLocalSocket stranger;
+    if (strangerFirst) {
+        stranger.connectToServer(host->serverName());
+        ASSERT_TRUE(stranger.waitForConnected(0)) << "the system takes the connection without the host's loop";
+    }
+    zq::test::handFile(folder.filePath(QStringLiteral("again")), "go");
     const QString sent = folder.filePath(QStringLiteral("sent"));
     QDeadlineTimer deadline(30s);
     while (!QFile::exists(sent) && !deadline.hasExpired())
@@ -536,6 +545,46 @@ TEST_F(MultiWindowReconnectTest, AHelloThatWaitsUnreadWhileTheHostIsHeldUpKeepsT
     EXPECT_EQ(host->processId(id), pid);
     EXPECT_TRUE(log.contains(QStringLiteral("[MultiWindow] Window %1 connected again").arg(id)));
     EXPECT_FALSE(log.contains(QStringLiteral("is gone")));
+    EXPECT_FALSE(log.contains(QStringLiteral("Refused connection")))
+        << log.lines().join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MultiWindowHeldUpHostTest, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "BehindASilentStranger" : "Alone"; });
+
+// A window whose process comes back while strangers fill the host's budget for connections without a hello,
+// and more come: the child's connection is never the one closed to make room.
+TEST_F(MultiWindowReconnectTest, AChildComesBackThroughStrangersThatFillTheBudget)
+{
+    auto clock = std::make_shared<zq::FakeMultiWindowClock>();
+    int id = -1;
+    ASSERT_NO_FATAL_FAILURE(startWaiterInItsGap(clock, &id));
+    QSignalSpy gone(host.get(), &zq::mw::MultiWindowHost::subWindowGone);
+    const int budget = zq::mw::HostListener::strangerBudget();
+    std::vector<std::unique_ptr<QLocalSocket>> strangers;
+    const auto connectStrangers = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            strangers.push_back(std::make_unique<QLocalSocket>());
+            strangers.back()->connectToServer(host->serverName());
+            if (!zq::test::waitUntil([&] { return strangers.back()->state() == QLocalSocket::ConnectedState; }))
+                return false;
+            // The host closes the oldest for each one past its budget; its pipe ends are given back (Wine allows a
+            // process only so many).
+            std::erase_if(strangers, [](const auto& s) { return s->state() == QLocalSocket::UnconnectedState; });
+        }
+        return true;
+    };
+    ASSERT_TRUE(connectStrangers(budget));
+    zq::test::handFile(folder.filePath(QStringLiteral("again")), "go");
+    ASSERT_TRUE(zq::test::waitUntil([&] { return QFile::exists(folder.filePath(QStringLiteral("sent"))); }, 30s));
+    ASSERT_TRUE(connectStrangers(budget));
+    EXPECT_EQ(zq::test::takeHandedFile(folder.filePath(QStringLiteral("outcome"))), QByteArray("taken"));
+    EXPECT_EQ(zq::test::await(client->getAllSubWindowIds()), QList<int> { id });
+    EXPECT_EQ(gone.count(), 0);
+    EXPECT_TRUE(zq::test::waitUntil([&] {
+        std::erase_if(strangers, [](const auto& s) { return s->state() == QLocalSocket::UnconnectedState; });
+        return qsizetype(strangers.size()) <= budget;
+    })) << "the host holds no more strangers than its budget";
 }
 
 // A host of this process's own making for a sub-window runtime in this process: it answers hello with window 7
