@@ -61,7 +61,7 @@ void MainTabBar::paintEvent(QPaintEvent*)
         const QRectF tab = tabRect(i);
         if (i == currentIndex()) {
             QPainterPath indicator;
-            indicator.addRoundedRect(tab.adjusted(4, 4, -4, -4), 8, 8);
+            indicator.addRoundedRect(tab, 8, 8);
             painter.fillPath(indicator, ZelqorinTheme::accentBgStrong());
         }
         MaterialIcons::paint(painter, tab, m_icons.value(i), iconSize, iconColor(i));

@@ -334,6 +334,31 @@ TEST_F(MainScreenTest, TabsShowTheirIconsAndNamesAndKeepTheSelectionAcrossThemeA
     EXPECT_EQ(screen().themeSwitch()->toolTip(), QStringLiteral("Dark mode"));
 }
 
+TEST_F(MainScreenTest, TheIndicatorCoversTheSelectedTab)
+{
+    auto* tabs = child<zq::ui::MainTabBar>("mainTabBar");
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(1);
+    const QImage bar = tabs->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRect selected = tabs->tabRect(1);
+    const QRect other = tabs->tabRect(3);
+    // Beside the icon, inside the indicator; the same place of an unselected tab is the bar's ground.
+    const QRgb indicator = bar.pixel(selected.left() + 12, selected.center().y());
+    EXPECT_FALSE(zq::test::nearRgb(indicator, bar.pixel(other.left() + 12, other.center().y()), 4));
+    const struct {
+        const char* name;
+        QPoint at;
+    } edges[] = {
+        { "left", { selected.left(), selected.center().y() } },
+        { "right", { selected.right(), selected.center().y() } },
+        { "top", { selected.center().x() + 16, selected.top() } },
+        { "bottom", { selected.center().x() + 16, selected.bottom() } },
+    };
+    for (const auto& edge : edges)
+        EXPECT_TRUE(zq::test::nearRgb(bar.pixel(edge.at), indicator, 4))
+            << edge.name << ": " << zq::test::hexRgb(bar.pixel(edge.at)) << " against " << zq::test::hexRgb(indicator);
+}
+
 TEST_F(MainScreenTest, ATabOpensItsPageAndMissingPagesStayEmpty)
 {
     zq::ui::DisplayPanels panels;
