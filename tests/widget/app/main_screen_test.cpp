@@ -15,6 +15,7 @@
 #include "shared/widgets/material_icons.h"
 
 #include "../../unit/core/database/db_test_support.h"
+#include "outlined_icon.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -334,7 +335,7 @@ TEST_F(MainScreenTest, TabsShowTheirIconsAndNamesAndKeepTheSelectionAcrossThemeA
     EXPECT_EQ(screen().themeSwitch()->toolTip(), QStringLiteral("Dark mode"));
 }
 
-TEST_F(MainScreenTest, TheIndicatorCoversTheSelectedTab)
+TEST_F(MainScreenTest, TheIndicatorCoversTheSelectedTabAndTheSolidTabIconsAreOutlined)
 {
     auto* tabs = child<zq::ui::MainTabBar>("mainTabBar");
     ASSERT_NE(tabs, nullptr);
@@ -357,6 +358,19 @@ TEST_F(MainScreenTest, TheIndicatorCoversTheSelectedTab)
     for (const auto& edge : edges)
         EXPECT_TRUE(zq::test::nearRgb(bar.pixel(edge.at), indicator, 4))
             << edge.name << ": " << zq::test::hexRgb(bar.pixel(edge.at)) << " against " << zq::test::hexRgb(indicator);
+
+    // The book and the cap; the television and the tuning glyphs are line drawings in the font already. Drawn
+    // unselected without the bar's ground, so only the icons ink the picture.
+    tabs->setCurrentIndex(0);
+    QImage icons(tabs->size(), QImage::Format_ARGB32);
+    icons.fill(Qt::transparent);
+    tabs->render(&icons, QPoint(), QRegion(), QWidget::RenderFlags());
+    for (const int i : { 1, 2 }) {
+        ASSERT_TRUE(tabs->iconOutlinedAt(i));
+        const QRect tab = tabs->tabRect(i);
+        zq::test::expectOutlinedIcon(icons.copy(tab), tabs->iconAt(i), zq::ui::MainTabBar::iconSize, tabs->iconColor(i),
+            qPrintable(tabs->tabToolTip(i)), 1.0);
+    }
 }
 
 TEST_F(MainScreenTest, ATabOpensItsPageAndMissingPagesStayEmpty)

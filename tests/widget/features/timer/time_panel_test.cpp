@@ -4,8 +4,10 @@
 #include "features/timer/presentation/widgets/time_progress_bar.h"
 #include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/header_mode_label.h"
+#include "shared/widgets/mini_icon_button.h"
 #include "shared/widgets/section_card.h"
 
+#include "outlined_icon.h"
 #include "timer_widget_fixture.h"
 
 #include <QAccessible>
@@ -361,6 +363,17 @@ TEST_F(TimePanelTest, OnlyTheClockThePanelShowsTicks)
     EXPECT_EQ(chrono().state().elapsedSeconds, 5);
     panel().show();
     EXPECT_EQ(chrono().state().elapsedSeconds, 6);
+}
+
+TEST_F(TimePanelTest, ThePresetButtonShowsTheOutlinedGear)
+{
+    zq::ui::MiniIconButton* edit = nullptr;
+    for (auto* b : panel().findChildren<zq::ui::MiniIconButton*>())
+        if (b->button() == button("presetEditButton"))
+            edit = b;
+    ASSERT_NE(edit, nullptr);
+    zq::test::expectOutlinedIcon(edit->button()->icon().pixmap(QSize(16, 16)).toImage(),
+        zq::ui::MaterialIcons::settings, 16, edit->iconColor(), "gear");
 }
 
 TEST_F(TimePanelRussian, TextsComeFromTheLanguage)

@@ -99,6 +99,7 @@ TimePanel::TimePanel(ProviderRegistry& registry, QWidget* parent)
     m_presetEdit = new MiniIconButton(
         MaterialIcons::settings, [this] { openPresetEditor(); }, 26, 16, QString());
     m_presetEdit->button()->setObjectName(QStringLiteral("presetEditButton"));
+    m_presetEdit->setIcon(MaterialIcons::settings, true);
     presetLine->addWidget(m_presetEdit);
     column->addWidget(m_presetRow);
     column->addStretch(1);
