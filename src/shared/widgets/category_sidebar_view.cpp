@@ -142,7 +142,8 @@ CategorySidebarView::CategorySidebarView(Fields fields, QWidget* parent)
 
 bool CategorySidebarView::event(QEvent* event)
 {
-    if (ZelqorinTheme::themeChanged(event, m_styledDark))
+    // Not before the constructor has made the parts it styles.
+    if (m_addButton && ZelqorinTheme::themeChanged(event, m_styledDark))
         applyStyle();
     return QFrame::event(event);
 }

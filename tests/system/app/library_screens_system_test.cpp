@@ -472,13 +472,18 @@ TEST_F(LibraryScreens, BothCategoryColumnsAreOnTheCardSurfaceWithTheBorderAlongT
         for (const auto& library : libraries) {
             SCOPED_TRACE(std::string(library.name) + (dark ? ", dark" : ", light"));
             registry.get<zq::LibraryModeNotifier>().setMode(library.mode);
-            QWidget* column = nullptr;
-            ASSERT_TRUE(
-                zq::test::waitUntil([&] { return (column = child(library.sidebar)) && column->isVisible(); }, 10s));
+            const auto shownColumn = [&]() -> QWidget* {
+                QWidget* column = child(library.sidebar);
+                return column && column->isVisible() ? column : nullptr;
+            };
+            ASSERT_TRUE(zq::test::waitUntil([&] { return shownColumn() != nullptr; }, 10s));
             const QImage shot = mainWindowPicture();
             saveShot(shot,
                 QStringLiteral("category_column_%1_%2")
                     .arg(QLatin1String(library.name), dark ? QStringLiteral("dark") : QStringLiteral("light")));
+            // Found again: the view may have made its column anew while the picture settled.
+            QWidget* column = shownColumn();
+            ASSERT_NE(column, nullptr);
             const QPoint origin = column->mapTo(&program->window(), QPoint(0, 0));
             // Below the rows and above the add button: only the column's own ground.
             const int y = origin.y() + column->height() * 3 / 4;
