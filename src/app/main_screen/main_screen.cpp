@@ -34,12 +34,15 @@ namespace {
     struct TabSpec {
         MaterialIcon icon;
         const char* nameKey;
+        /// The font's television and tuning glyphs are line drawings already, the same as their outlined
+        /// forms; the book and the cap are solid and are drawn as their outlines.
+        bool outlined;
     };
     constexpr TabSpec kTabs[] = {
-        { MaterialIcons::tv, "tab_display" },
-        { MaterialIcons::menuBook, "tab_library" },
-        { MaterialIcons::school, "tab_players" },
-        { MaterialIcons::tune, "tab_settings" },
+        { MaterialIcons::tv, "tab_display", false },
+        { MaterialIcons::menuBook, "tab_library", true },
+        { MaterialIcons::school, "tab_players", true },
+        { MaterialIcons::tune, "tab_settings", false },
     };
 
     QCoro::Task<> awaitWrite(QFuture<void> write) { co_await write; }
@@ -74,7 +77,7 @@ MainScreen::MainScreen(ProviderRegistry& registry, DisplayPanels panels, QWidget
     m_tabStrip->setAttribute(Qt::WA_StyledBackground);
     m_tabBar = new MainTabBar(m_dark, m_tabStrip);
     for (const TabSpec& tab : kTabs)
-        m_tabBar->addIconTab(tab.icon, QString());
+        m_tabBar->addIconTab(tab.icon, QString(), tab.outlined);
     m_themeSwitch = new QToolButton(m_tabStrip);
     m_themeSwitch->setObjectName(QStringLiteral("themeSwitch"));
     m_themeSwitch->setFixedSize(themeSwitchSize, themeSwitchSize);

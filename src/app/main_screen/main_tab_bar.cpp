@@ -21,9 +21,10 @@ MainTabBar::MainTabBar(bool dark, QWidget* parent)
     setFixedHeight(tabHeight);
 }
 
-int MainTabBar::addIconTab(MaterialIcon icon, const QString& name)
+int MainTabBar::addIconTab(MaterialIcon icon, const QString& name, bool outlined)
 {
     m_icons.append(icon);
+    m_outlined.append(outlined);
     const int index = addTab(QString());
     setTabName(index, name);
     return index;
@@ -61,10 +62,13 @@ void MainTabBar::paintEvent(QPaintEvent*)
         const QRectF tab = tabRect(i);
         if (i == currentIndex()) {
             QPainterPath indicator;
-            indicator.addRoundedRect(tab.adjusted(4, 4, -4, -4), 8, 8);
+            indicator.addRoundedRect(tab, 8, 8);
             painter.fillPath(indicator, ZelqorinTheme::accentBgStrong());
         }
-        MaterialIcons::paint(painter, tab, m_icons.value(i), iconSize, iconColor(i));
+        if (m_outlined.value(i))
+            MaterialIcons::paintOutlined(painter, tab, m_icons.value(i), iconSize, iconColor(i));
+        else
+            MaterialIcons::paint(painter, tab, m_icons.value(i), iconSize, iconColor(i));
     }
 }
 

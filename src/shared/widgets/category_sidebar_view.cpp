@@ -90,13 +90,10 @@ CategorySidebarView::CategorySidebarView(Fields fields, QWidget* parent)
     : QFrame(parent)
     , m_fields(std::move(fields))
 {
-    const ThemeColors c = ZelqorinTheme::currentColors();
     setObjectName(QStringLiteral("zqCategorySidebar"));
+    // Matched by role, not by object name: each library names its own column.
+    setProperty("zqRole", QStringLiteral("categorySidebar"));
     setFixedWidth(sidebarWidth);
-    setStyleSheet(
-        QStringLiteral("QFrame#zqCategorySidebar { background: %1; border: none; border-right: 1px solid %2; }"
-                       "QListView { background: transparent; border: none; }")
-            .arg(c.surface.name(), c.border.name()));
 
     m_model = new QStringListModel(m_fields.names, this);
     m_list = new QListView;
@@ -130,9 +127,6 @@ CategorySidebarView::CategorySidebarView(Fields fields, QWidget* parent)
     m_addButton->setCursor(Qt::PointingHandCursor);
     m_addButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_addButton->setFixedHeight(36);
-    m_addButton->setStyleSheet(
-        QStringLiteral("QToolButton { color: %1; background: transparent; border: none; border-top: 1px solid %2; }")
-            .arg(c.accent.name(), c.border.name()));
     connect(m_addButton, &QToolButton::clicked, this, [this] {
         if (m_fields.onAdd)
             m_fields.onAdd();
@@ -143,6 +137,28 @@ CategorySidebarView::CategorySidebarView(Fields fields, QWidget* parent)
     column->setSpacing(0);
     column->addWidget(m_list, 1);
     column->addWidget(m_addButton);
+    applyStyle();
+}
+
+bool CategorySidebarView::event(QEvent* event)
+{
+    // Not before the constructor has made the parts it styles.
+    if (m_addButton && ZelqorinTheme::themeChanged(event, m_styledDark))
+        applyStyle();
+    return QFrame::event(event);
+}
+
+void CategorySidebarView::applyStyle()
+{
+    m_styledDark = ZelqorinTheme::currentIsDark();
+    const ThemeColors c = ZelqorinTheme::colors(m_styledDark);
+    setStyleSheet(QStringLiteral(
+        "QFrame[zqRole=\"categorySidebar\"] { background: %1; border: none; border-right: 1px solid %2; }"
+        "QListView { background: transparent; border: none; }")
+                      .arg(c.surface.name(), c.border.name()));
+    m_addButton->setStyleSheet(
+        QStringLiteral("QToolButton { color: %1; background: transparent; border: none; border-top: 1px solid %2; }")
+            .arg(c.accent.name(), c.border.name()));
 }
 
 bool CategorySidebarView::eventFilter(QObject* watched, QEvent* event)

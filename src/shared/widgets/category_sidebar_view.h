@@ -32,9 +32,13 @@ public:
     std::optional<int> selectedRow() const { return m_fields.selectedRow; }
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// The column's surface and right-edge line and the add button, in the theme's colours.
+    void applyStyle();
+
     Fields m_fields;
     QListView* m_list = nullptr;
     QStringListModel* m_model = nullptr;
@@ -42,6 +46,7 @@ private:
     QTimer* m_longPress = nullptr;
     int m_pressedRow = -1;
     bool m_longPressFired = false;
+    bool m_styledDark = true;
 };
 
 } // namespace zq::ui

@@ -11,6 +11,7 @@
 #include "app/zelqorin_app.h"
 #include "core/constants/app_constants.h"
 #include "core/database/app_database.h"
+#include "core/providers/is_dark_mode_notifier.h"
 #include "core/providers/provider_registry.h"
 #include "features/diagrams/presentation/diagram_notifier.h"
 #include "features/diagrams/presentation/widgets/diagram_card_thumbnail.h"
@@ -22,6 +23,7 @@
 #include "shared/services/platform/platform_overlay_service.h"
 #include "shared/services/platform/x11/x11_overlay_service.h"
 #include "shared/services/window_service.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/action_button.h"
 #include "shared/widgets/mini_icon_button.h"
 #include "shared/widgets/snack_messages.h"
@@ -449,6 +451,50 @@ TEST_F(LibraryScreens, AfterARestartTheDiagramsAreBack)
     EXPECT_TRUE(zq::test::waitUntil(
         [&] { return !diagrams().state().isLoading && !diagrams().state().categories.empty(); }, 15s));
     saveShot(mainWindowPicture(), QStringLiteral("library_after_restart"));
+}
+
+TEST_F(LibraryScreens, BothCategoryColumnsAreOnTheCardSurfaceWithTheBorderAlongTheirRightEdge)
+{
+    ASSERT_TRUE(showTab(1));
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] { return !diagrams().state().isLoading && !diagrams().state().categories.empty(); }, 15s));
+    const struct {
+        const char* name;
+        zq::LibraryMode mode;
+        const char* sidebar;
+    } libraries[] = {
+        { "phrases", zq::LibraryMode::phrases, "phraseCategorySidebar" },
+        { "diagrams", zq::LibraryMode::diagrams, "diagramCategorySidebar" },
+    };
+    for (const bool dark : { true, false }) {
+        registry.get<zq::IsDarkModeNotifier>().setState(dark);
+        const zq::ui::ThemeColors c = zq::ui::ZelqorinTheme::colors(dark);
+        for (const auto& library : libraries) {
+            SCOPED_TRACE(std::string(library.name) + (dark ? ", dark" : ", light"));
+            registry.get<zq::LibraryModeNotifier>().setMode(library.mode);
+            const auto shownColumn = [&]() -> QWidget* {
+                QWidget* column = child(library.sidebar);
+                return column && column->isVisible() ? column : nullptr;
+            };
+            ASSERT_TRUE(zq::test::waitUntil([&] { return shownColumn() != nullptr; }, 10s));
+            const QImage shot = mainWindowPicture();
+            saveShot(shot,
+                QStringLiteral("category_column_%1_%2")
+                    .arg(QLatin1String(library.name), dark ? QStringLiteral("dark") : QStringLiteral("light")));
+            // Found again: the view may have made its column anew while the picture settled.
+            QWidget* column = shownColumn();
+            ASSERT_NE(column, nullptr);
+            const QPoint origin = column->mapTo(&program->window(), QPoint(0, 0));
+            // Below the rows and above the add button: only the column's own ground.
+            const int y = origin.y() + column->height() * 3 / 4;
+            const QRgb inside = shot.pixel(origin.x() + column->width() / 2, y);
+            const QRgb edge = shot.pixel(origin.x() + column->width() - 1, y);
+            EXPECT_TRUE(zq::test::nearRgb(inside, c.surface.rgb(), 2)) << zq::test::hexRgb(inside);
+            EXPECT_TRUE(zq::test::nearRgb(edge, c.border.rgb(), 2)) << zq::test::hexRgb(edge);
+            EXPECT_TRUE(zq::test::nearRgb(shot.pixel(origin.x() + column->width() - 2, y), c.surface.rgb(), 2))
+                << "a line one pixel wide";
+        }
+    }
 }
 
 TEST_F(LibraryScreens, APhraseExportedToAFileDeletedAndImportedIsBack)

@@ -15,6 +15,7 @@
 #include "shared/widgets/material_icons.h"
 
 #include "../../unit/core/database/db_test_support.h"
+#include "outlined_icon.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -332,6 +333,44 @@ TEST_F(MainScreenTest, TabsShowTheirIconsAndNamesAndKeepTheSelectionAcrossThemeA
     EXPECT_EQ(tabs->tabToolTip(0), QStringLiteral("Display"));
     EXPECT_EQ(tabs->iconColor(0), QColor::fromRgba(0xFF9A9590)) << "muted of the light theme";
     EXPECT_EQ(screen().themeSwitch()->toolTip(), QStringLiteral("Dark mode"));
+}
+
+TEST_F(MainScreenTest, TheIndicatorCoversTheSelectedTabAndTheSolidTabIconsAreOutlined)
+{
+    auto* tabs = child<zq::ui::MainTabBar>("mainTabBar");
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(1);
+    const QImage bar = tabs->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRect selected = tabs->tabRect(1);
+    const QRect other = tabs->tabRect(3);
+    // Beside the icon, inside the indicator; the same place of an unselected tab is the bar's ground.
+    const QRgb indicator = bar.pixel(selected.left() + 12, selected.center().y());
+    EXPECT_FALSE(zq::test::nearRgb(indicator, bar.pixel(other.left() + 12, other.center().y()), 4));
+    const struct {
+        const char* name;
+        QPoint at;
+    } edges[] = {
+        { "left", { selected.left(), selected.center().y() } },
+        { "right", { selected.right(), selected.center().y() } },
+        { "top", { selected.center().x() + 16, selected.top() } },
+        { "bottom", { selected.center().x() + 16, selected.bottom() } },
+    };
+    for (const auto& edge : edges)
+        EXPECT_TRUE(zq::test::nearRgb(bar.pixel(edge.at), indicator, 4))
+            << edge.name << ": " << zq::test::hexRgb(bar.pixel(edge.at)) << " against " << zq::test::hexRgb(indicator);
+
+    // The book and the cap; the television and the tuning glyphs are line drawings in the font already. Drawn
+    // unselected without the bar's ground, so only the icons ink the picture.
+    tabs->setCurrentIndex(0);
+    QImage icons(tabs->size(), QImage::Format_ARGB32);
+    icons.fill(Qt::transparent);
+    tabs->render(&icons, QPoint(), QRegion(), QWidget::RenderFlags());
+    for (const int i : { 1, 2 }) {
+        ASSERT_TRUE(tabs->iconOutlinedAt(i));
+        const QRect tab = tabs->tabRect(i);
+        zq::test::expectOutlinedIcon(icons.copy(tab), tabs->iconAt(i), zq::ui::MainTabBar::iconSize, tabs->iconColor(i),
+            qPrintable(tabs->tabToolTip(i)), 1.0);
+    }
 }
 
 TEST_F(MainScreenTest, ATabOpensItsPageAndMissingPagesStayEmpty)

@@ -81,15 +81,13 @@ namespace {
     class QtLibraryFileDialogs final : public LibraryFileDialogs {
     public:
         QCoro::Task<std::optional<QString>> chooseSavePath(
-            QWidget* parent, QString suggestedName, QString filterLabel, QStringList extensions) override
+            QWidget* parent, QString suggestedName, QString extension) override
         {
             auto* dialog = new ui::LibrarySaveDialog(parent);
             dialog->setObjectName(QStringLiteral("librarySaveDialog"));
             dialog->setAcceptMode(QFileDialog::AcceptSave);
             dialog->setFileMode(QFileDialog::AnyFile);
-            dialog->setNameFilter(nameFilter(filterLabel, extensions));
-            if (!extensions.isEmpty())
-                dialog->setDefaultSuffix(extensions.first());
+            dialog->setDefaultSuffix(extension);
             dialog->setDirectory(fileDialogStartFolder(*m_lastFolder));
             dialog->selectFile(suggestedName);
             co_return co_await runDialog(dialog, m_lastFolder);

@@ -22,11 +22,11 @@ public:
     /// Provider factory: the toolkit's dialogs.
     static std::unique_ptr<LibraryFileDialogs> create(ProviderRegistry& registry);
 
-    /// The system's save dialog over `parent` suggesting `suggestedName`, with one type filter whose first
-    /// extension is added to a name chosen without one (so its overwrite question names that file);
-    /// answers the chosen path, or none.
+    /// The system's save dialog over `parent` suggesting `suggestedName`, listing every file of its folder
+    /// (no type filter); `extension` is added to a name chosen without one (so its overwrite question names
+    /// that file). Answers the chosen path, or none.
     virtual QCoro::Task<std::optional<QString>> chooseSavePath(
-        QWidget* parent, QString suggestedName, QString filterLabel, QStringList extensions)
+        QWidget* parent, QString suggestedName, QString extension)
         = 0;
     /// The system's open dialog with one type filter; answers the chosen file or none.
     virtual QCoro::Task<std::optional<QString>> chooseOpenPath(

@@ -69,7 +69,7 @@ QCoro::Task<> LibraryTransferActions::exportLibrary(QWidget* tab, ProviderRegist
         if (!view)
             co_return;
         auto chosen = co_await registry.get<LibraryFileDialogs>().chooseSavePath(
-            view, LibraryTransferService::suggestedFileName(QDate::currentDate()), kFilterLabel, kFilterExtensions);
+            view, LibraryTransferService::suggestedFileName(QDate::currentDate()), kFilterExtensions.first());
         if (!chosen)
             co_return;
         const QString path = LibraryTransferService::withExtension(*chosen);

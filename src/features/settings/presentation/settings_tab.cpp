@@ -21,6 +21,7 @@
 #include "shared/widgets/delete_guard.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/mini_icon_button.h"
+#include "shared/widgets/theme_slider.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -184,7 +185,7 @@ QFrame* SettingsTab::buildOpacityBox()
     m_opacityIcon = new QLabel(QString(QChar(MaterialIcons::opacity)));
     m_opacityIcon->setTextFormat(Qt::PlainText);
     m_opacityIcon->setFont(MaterialIcons::font(18));
-    m_opacity = new QSlider(Qt::Horizontal);
+    m_opacity = new ThemeSlider(Qt::Horizontal);
     m_opacity->setObjectName(QStringLiteral("opacitySlider"));
     m_opacity->setRange(opacitySteps / 10, opacitySteps);
     m_opacity->setSingleStep(50);

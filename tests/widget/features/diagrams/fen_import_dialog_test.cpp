@@ -81,6 +81,18 @@ protected:
     QPointer<FenImportDialog> dialog;
 };
 
+TEST_F(FenImportDialogTest, TheContentIs380PixelsWide)
+{
+    open();
+    // A long status line must not widen the column either.
+    field()->setPlainText(QString(QStringLiteral("x\n")).repeated(40));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(field()->width(), 380);
+    const QMargins margins = dialog->layout()->contentsMargins();
+    EXPECT_EQ(dialog->width() - margins.left() - margins.right(), 380);
+    EXPECT_LE(status()->width(), 380);
+}
+
 TEST_F(FenImportDialogTest, StatusLineAndButtonFollowTheText)
 {
     open();

@@ -64,7 +64,7 @@ struct FakeDialogs final : zq::LibraryFileDialogs {
     int saves = 0;
     int opens = 0;
     std::optional<QString> answer;
-    QCoro::Task<std::optional<QString>> chooseSavePath(QWidget*, QString, QString, QStringList) override
+    QCoro::Task<std::optional<QString>> chooseSavePath(QWidget*, QString, QString) override
     {
         ++saves;
         co_return answer;
@@ -769,9 +769,10 @@ TEST_F(LibraryRealDialogsTest, BothDialogsAreTheSystemsWithTheExchangeFileType)
         const char* dialog;
         QFileDialog::AcceptMode mode;
         const char* suffix;
+        bool typeFilter;
     } rows[] = {
-        { "export", tab->exportButton(), "librarySaveDialog", QFileDialog::AcceptSave, "zelqorin" },
-        { "import", tab->importButton(), "libraryOpenDialog", QFileDialog::AcceptOpen, "" },
+        { "export", tab->exportButton(), "librarySaveDialog", QFileDialog::AcceptSave, "zelqorin", false },
+        { "import", tab->importButton(), "libraryOpenDialog", QFileDialog::AcceptOpen, "", true },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -779,7 +780,11 @@ TEST_F(LibraryRealDialogsTest, BothDialogsAreTheSystemsWithTheExchangeFileType)
         QFileDialog* dialog = shownDialog<QFileDialog>(row.dialog);
         ASSERT_NE(dialog, nullptr);
         EXPECT_FALSE(dialog->testOption(QFileDialog::DontUseNativeDialog)) << "the toolkit's own dialog was asked for";
-        EXPECT_EQ(dialog->nameFilters(), QStringList { QStringLiteral("Zelqorin (*.zelqorin)") });
+        if (row.typeFilter)
+            EXPECT_EQ(dialog->nameFilters(), QStringList { QStringLiteral("Zelqorin (*.zelqorin)") });
+        else
+            EXPECT_FALSE(dialog->nameFilters().join(QLatin1Char(' ')).contains(QStringLiteral("*.zelqorin")))
+                << dialog->nameFilters().join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(dialog->defaultSuffix(), QLatin1String(row.suffix));
         EXPECT_EQ(dialog->acceptMode(), row.mode);
         dialog->reject();
@@ -791,6 +796,42 @@ TEST_F(LibraryRealDialogsTest, BothDialogsAreTheSystemsWithTheExchangeFileType)
 
 // Where no system dialog exists (the offscreen and X11 test displays), the toolkit's own stands in.
 #ifndef Q_OS_WIN
+TEST_F(LibraryRealDialogsTest, TheSaveDialogListsEveryFileOfItsFolder)
+{
+    seedOnePhrase();
+    QTemporaryDir files;
+    QFile other(QDir(files.path()).filePath(QStringLiteral("notes.json")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("{}");
+    other.close();
+    tab->exportButton()->button()->click();
+    QFileDialog* save = shownDialog<QFileDialog>("librarySaveDialog");
+    ASSERT_NE(save, nullptr);
+    // Into the folder as a user goes there: its path typed into the name field and Enter.
+    auto* field = save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, files.path() + QLatin1Char('/'));
+    QTest::keyClick(field, Qt::Key_Return);
+    auto* list = save->findChild<QListView*>(QStringLiteral("listView"));
+    ASSERT_NE(list, nullptr);
+    const auto listed = [&] {
+        QStringList names;
+        for (int r = 0; list->model() && r < list->model()->rowCount(list->rootIndex()); ++r)
+            names << list->model()->index(r, 0, list->rootIndex()).data().toString();
+        return names;
+    };
+    EXPECT_TRUE(waitUntil([&] { return listed().contains(QStringLiteral("notes.json")); }))
+        << listed().join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(chooseInDialog(save, QStringLiteral("copie"), QDialogButtonBox::Save));
+    ASSERT_TRUE(waitUntil([&] { return snackText() == t("library_export_done") + QStringLiteral(" \u2713"); }))
+        << snackText().toStdString();
+    EXPECT_EQ(QDir(files.path()).entryList(QDir::Files),
+        (QStringList { QStringLiteral("copie.zelqorin"), QStringLiteral("notes.json") }));
+}
+
 TEST_F(LibraryRealDialogsTest, TheChosenNameIsWrittenWithTheExchangeFileExtension)
 {
     seedOnePhrase();

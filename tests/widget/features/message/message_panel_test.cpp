@@ -13,6 +13,7 @@
 #include "shared/widgets/snack_messages.h"
 
 #include "../panel_host_fixture.h"
+#include "outlined_icon.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -192,6 +193,16 @@ TEST_F(MessagePanelTest, ActionsFollowTheTextAndTheOverlay)
         EXPECT_EQ(action("messagePinButton")->isActive(), row.pin);
         EXPECT_EQ(action("messagePinButton")->toolTip(), t("pin_favorite"));
     }
+}
+
+TEST_F(MessagePanelTest, TheSaveButtonShowsTheOutlinedBookmark)
+{
+    makePanel();
+    message().updateText(QStringLiteral("Bonjour"));
+    zq::ui::ActionButton* save = action("messageSaveButton");
+    ASSERT_TRUE(save->isActive());
+    zq::test::expectOutlinedIcon(save->button()->icon().pixmap(QSize(18, 18)).toImage(),
+        zq::ui::MaterialIcons::bookmarkAdd, 18, save->iconColor(), "save");
 }
 
 TEST_F(MessagePanelTest, ThePinFollowsTheFavouritesAndAFullListShowsTheSnack)

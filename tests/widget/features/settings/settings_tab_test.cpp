@@ -14,12 +14,15 @@
 #include "shared/services/hotkey_bindings_notifier.h"
 #include "shared/services/open_url.h"
 #include "shared/services/url_launcher.h"
+#include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/delete_guard.h"
 #include "shared/widgets/mini_icon_button.h"
 #include "shared/widgets/section_card.h"
+#include "shared/widgets/theme_slider.h"
 
 #include "../../../unit/features/feature_test_support.h"
 #include "../pointer_driver.h"
+#include "paint_regions.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -157,6 +160,57 @@ TEST_F(SettingsTabTest, FontSizeShowsTheStoredValueAndSendsWholeNumbers)
     slider->setValue(72);
     EXPECT_EQ(message().state().fontSize, 72.0);
     EXPECT_EQ(section("settings_message")->fontLabel()->text(), QStringLiteral("72px"));
+}
+
+TEST_F(SettingsTabTest, ADraggedThumbShowsItsHalo)
+{
+    makeTab();
+    const QColor accent = zq::ui::ZelqorinTheme::currentColors().accent;
+    const struct {
+        const char* name;
+        QSlider* slider;
+    } rows[] = {
+        { "font size", section("settings_message")->fontSlider() },
+        { "opacity", tab->opacitySlider() },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto* slider = dynamic_cast<zq::ui::ThemeSlider*>(row.slider);
+        ASSERT_NE(slider, nullptr);
+        const QPoint start = slider->thumbCenter().toPoint();
+        QTest::mousePress(slider, Qt::LeftButton, {}, start);
+        QTest::mouseMove(slider, start + QPoint(12, 0));
+        ASSERT_TRUE(slider->isSliderDown());
+        QCoreApplication::processEvents();
+        const QPoint centre = slider->mapTo(host.get(), slider->thumbCenter().toPoint());
+        const auto shot = [&] { return host->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        QImage image = shot();
+        // The card's ground just past the halo; inside it, the accent at alpha 0.1 over that ground.
+        const QRgb ground = image.pixel(centre + QPoint(0, -(zq::ui::ThemeSlider::haloRadius + 3)));
+        const QRgb halo = qRgb(qRound(qRed(ground) * 0.9 + accent.red() * 0.1),
+            qRound(qGreen(ground) * 0.9 + accent.green() * 0.1), qRound(qBlue(ground) * 0.9 + accent.blue() * 0.1));
+        ASSERT_FALSE(zq::test::nearRgb(halo, ground, 3));
+        // Off the track and the thumb (radius 6.5), inside radius 14, all around; just past 14, the ground.
+        for (const QPoint& at : { QPoint(0, -10), QPoint(0, 10), QPoint(-8, -8), QPoint(8, -8), QPoint(-8, 8),
+                 QPoint(8, 8), QPoint(0, -12) }) {
+            EXPECT_TRUE(zq::test::nearRgb(image.pixel(centre + at), halo, 3))
+                << at.x() << "," << at.y() << ": " << zq::test::hexRgb(image.pixel(centre + at)) << " against "
+                << zq::test::hexRgb(halo);
+        }
+        for (const QPoint& at : { QPoint(0, -16), QPoint(0, 16), QPoint(-12, -12), QPoint(12, 12) })
+            EXPECT_TRUE(zq::test::nearRgb(image.pixel(centre + at), ground, 3))
+                << at.x() << "," << at.y() << ": " << zq::test::hexRgb(image.pixel(centre + at));
+        // Letting go repaints all the halo covered, not only the thumb.
+        zq::test::PaintRegions painted;
+        slider->installEventFilter(&painted);
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, start + QPoint(12, 0));
+        const int r = zq::ui::ThemeSlider::haloRadius;
+        const QRect haloBox(slider->thumbCenter().toPoint() - QPoint(r, r), QSize(2 * r, 2 * r));
+        EXPECT_TRUE(waitUntil([&] { return (QRegion(haloBox & slider->rect()) - painted.seen).isEmpty(); }));
+        slider->removeEventFilter(&painted);
+        image = shot();
+        EXPECT_TRUE(zq::test::nearRgb(image.pixel(centre + QPoint(0, -10)), ground, 3)) << "gone once let go";
+    }
 }
 
 TEST_F(SettingsTabTest, TheClockSectionSendsToTheCountdownThenTheStopwatch)

@@ -2,8 +2,10 @@
 
 #include "features/timer/presentation/widgets/time_panel.h"
 #include "features/timer/presentation/widgets/toggle_switch.h"
+#include "shared/theme/zelqorin_theme.h"
 
 #include "../pointer_driver.h"
+#include "outlined_icon.h"
 #include "timer_widget_fixture.h"
 
 #include <QLabel>
@@ -196,6 +198,23 @@ TEST_F(PresetEditorDialogTest, PresetsAreListedAsDurations)
     const auto texts = dialog().findChildren<QLabel*>(QStringLiteral("presetRowText"));
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_EQ(texts.at(0)->text(), QStringLiteral("0 min 30s"));
+}
+
+TEST_F(PresetEditorDialogTest, ThePresetAndSoundIconsAreOutlined)
+{
+    const zq::ui::ThemeColors c = zq::ui::ZelqorinTheme::currentColors();
+    auto* row = child<QLabel>("presetRowIcon");
+    ASSERT_NE(row, nullptr);
+    zq::test::expectOutlinedIcon(row->pixmap().toImage(), zq::ui::MaterialIcons::timer, 20, c.secondaryText, "preset");
+    for (const bool on : { false, true }) {
+        timer().updateSoundEnabled(on);
+        QCoreApplication::processEvents();
+        auto* sound = child<QLabel>("soundIcon");
+        ASSERT_NE(sound, nullptr);
+        zq::test::expectOutlinedIcon(sound->pixmap().toImage(),
+            on ? zq::ui::MaterialIcons::volumeUp : zq::ui::MaterialIcons::volumeOff, 20, c.accent,
+            on ? "sound on" : "sound off");
+    }
 }
 
 TEST_F(PresetEditorDialogTest, EachDeleteButtonNamesItsPreset)

@@ -4,12 +4,15 @@
 #include "features/timer/presentation/widgets/time_progress_bar.h"
 #include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/header_mode_label.h"
+#include "shared/widgets/mini_icon_button.h"
 #include "shared/widgets/section_card.h"
 
+#include "outlined_icon.h"
 #include "timer_widget_fixture.h"
 
 #include <QAccessible>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 
@@ -361,6 +364,71 @@ TEST_F(TimePanelTest, OnlyTheClockThePanelShowsTicks)
     EXPECT_EQ(chrono().state().elapsedSeconds, 5);
     panel().show();
     EXPECT_EQ(chrono().state().elapsedSeconds, 6);
+}
+
+TEST_F(TimePanelTest, ThePresetButtonShowsTheOutlinedGear)
+{
+    zq::ui::MiniIconButton* edit = nullptr;
+    for (auto* b : panel().findChildren<zq::ui::MiniIconButton*>())
+        if (b->button() == button("presetEditButton"))
+            edit = b;
+    ASSERT_NE(edit, nullptr);
+    zq::test::expectOutlinedIcon(edit->button()->icon().pixmap(QSize(16, 16)).toImage(),
+        zq::ui::MaterialIcons::settings, 16, edit->iconColor(), "gear");
+}
+
+TEST_F(TimePanelTest, SixPresetsKeepTheirChipsWholeLeftOfTheGearAtTheDefaultWidth)
+{
+    // As in the display tab: the panel spans a scroll area's width, which never scrolls sideways, in the
+    // main window's default 440 px. Six is the most the editor allows.
+    settle();
+    QScrollArea area;
+    area.setFrameShape(QFrame::NoFrame);
+    area.setWidgetResizable(true);
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* shown = new TimePanel(registry);
+    area.setWidget(shown);
+    area.resize(440, 300);
+    area.show();
+    const struct {
+        const char* name;
+        QList<int> presets;
+    } rows[] = {
+        { "ordinary", { 60, 180, 300, 600, 900, 1200 } },
+        { "the widest labels", { 94 * 60, 95 * 60, 96 * 60, 97 * 60, 98 * 60, 99 * 60 } },
+    };
+    const auto shownChips = [&] { return shown->findChildren<QToolButton*>(QStringLiteral("presetChip")); };
+    auto* gear = shown->findChild<QToolButton*>(QStringLiteral("presetEditButton"));
+    ASSERT_NE(gear, nullptr);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        while (!timer().state().presets.isEmpty())
+            timer().removePreset(0);
+        // With four there is room to spare: each chip at its own width.
+        std::map<int, int> roomy;
+        for (int i = 0; i < 4; ++i)
+            timer().addPreset(row.presets[i]);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(shownChips().size(), 4);
+        for (QToolButton* chip : shownChips())
+            roomy[chip->property("seconds").toInt()] = chip->width();
+        timer().addPreset(row.presets[4]);
+        timer().addPreset(row.presets[5]);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(shownChips().size(), 6);
+        ASSERT_EQ(shown->width(), 440);
+        const int gearLeft = gear->mapTo(shown, QPoint(0, 0)).x();
+        for (QToolButton* chip : shownChips()) {
+            const int seconds = chip->property("seconds").toInt();
+            SCOPED_TRACE(chip->text().toStdString());
+            EXPECT_GE(chip->width(), chip->sizeHint().width()) << "the label is whole";
+            if (roomy.count(seconds)) {
+                EXPECT_EQ(chip->width(), roomy[seconds]) << "as wide as in a row of four";
+            }
+            EXPECT_LE(chip->mapTo(shown, QPoint(chip->width(), 0)).x(), gearLeft) << "left of the gear";
+        }
+    }
 }
 
 TEST_F(TimePanelRussian, TextsComeFromTheLanguage)

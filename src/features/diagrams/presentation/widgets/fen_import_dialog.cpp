@@ -20,6 +20,7 @@ namespace zq::ui {
 namespace {
 
     constexpr int visibleLines = 8;
+    constexpr int contentWidth = 380;
 
 } // namespace
 
@@ -30,7 +31,7 @@ FenImportDialog::FenImportDialog(zq::DiagramNotifier& notifier, QString lang, QW
     , m_context(context)
 {
     const QString title = zq::tr(QStringLiteral("import_fen"), m_lang);
-    setUpSmallDialog(*this, QStringLiteral("fenImportDialog"), title);
+    setUpSmallDialog(*this, QStringLiteral("fenImportDialog"), title, contentWidth + 48);
 
     auto* heading = makeDialogHeading(title);
 
@@ -45,6 +46,7 @@ FenImportDialog::FenImportDialog(zq::DiagramNotifier& notifier, QString lang, QW
     const QFontMetrics metrics(m_input->font());
     const int frame = 2 * (m_input->frameWidth() + static_cast<int>(m_input->document()->documentMargin()));
     m_input->setFixedHeight(visibleLines * metrics.lineSpacing() + frame);
+    m_input->setFixedWidth(contentWidth);
 
     m_status = makeDialogBodyLabel(QString(), QStringLiteral("bodySmall"));
     m_status->setObjectName(QStringLiteral("fenImportStatus"));

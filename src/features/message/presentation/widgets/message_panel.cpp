@@ -140,7 +140,7 @@ std::vector<MessagePanel::HeaderAction> MessagePanel::headerActions() const
             pinned ? QStringLiteral("unpin_favorite") : QStringLiteral("pin_favorite"), !s.text.trimmed().isEmpty(),
             &MessagePanel::tapPin, !pinned },
         { QStringLiteral("messageSaveButton"), MaterialIcons::bookmarkAdd, QStringLiteral("save_to_library"), hasText,
-            &MessagePanel::tapSave },
+            &MessagePanel::tapSave, true },
         { QStringLiteral("messageClearButton"), MaterialIcons::restartAlt, QStringLiteral("clear"), hasText,
             &MessagePanel::tapClear },
         { QStringLiteral("messageShowButton"),

@@ -6,6 +6,7 @@
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/mini_icon_button.h"
 #include "shared/widgets/section_card.h"
+#include "shared/widgets/theme_slider.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,7 +37,7 @@ StyleSection::StyleSection(QString key, zq::SectionCollapseNotifier& collapse, C
     m_sizeIcon->setTextFormat(Qt::PlainText);
     m_sizeIcon->setFont(MaterialIcons::font(18));
     m_sizeIcon->setStyleSheet(QStringLiteral("color: %1;").arg(c.secondaryText.name()));
-    m_slider = new QSlider(Qt::Horizontal);
+    m_slider = new ThemeSlider(Qt::Horizontal);
     m_slider->setObjectName(QStringLiteral("fontSizeSlider"));
     m_slider->setRange(minFontSize, maxFontSize);
     m_slider->setFocusPolicy(Qt::StrongFocus);

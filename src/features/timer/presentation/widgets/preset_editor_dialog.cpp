@@ -41,6 +41,12 @@ namespace {
         return label;
     }
 
+    /// The outlined form of a glyph the font ships filled only, in `color`.
+    void setOutlinedGlyph(QLabel* label, MaterialIcon icon, const QColor& color)
+    {
+        label->setPixmap(MaterialIcons::outlinedPixmap(icon, 20, color, label->devicePixelRatioF()));
+    }
+
     QLabel* textLabel()
     {
         auto* label = new QLabel;
@@ -111,6 +117,7 @@ PresetEditorDialog::PresetEditorDialog(ProviderRegistry& registry, PlayEndSound 
     auto* soundLine = new QHBoxLayout;
     soundLine->setSpacing(8);
     m_soundIcon = iconLabel(MaterialIcons::volumeOff);
+    m_soundIcon->setObjectName(QStringLiteral("soundIcon"));
     m_soundLabel = textLabel();
     m_soundSwitch = new ToggleSwitch;
     m_soundSwitch->setObjectName(QStringLiteral("soundSwitch"));
@@ -283,8 +290,7 @@ void PresetEditorDialog::refresh()
     m_extendRow.button->setToolTip(saveTip);
     m_extendRow.button->setAccessibleName(saveTip);
 
-    m_soundIcon->setText(QString(QChar(state.soundEnabled ? MaterialIcons::volumeUp : MaterialIcons::volumeOff)));
-    m_soundIcon->setStyleSheet(iconSheet);
+    setOutlinedGlyph(m_soundIcon, state.soundEnabled ? MaterialIcons::volumeUp : MaterialIcons::volumeOff, c.accent);
     m_soundLabel->setText(zq::tr(QStringLiteral("timer_sound"), m_lang));
     m_soundLabel->setStyleSheet(textSheet);
     m_soundSwitch->setAccessibleName(m_soundLabel->text());
@@ -359,7 +365,7 @@ void PresetEditorDialog::rebuildPresetList(const TimerState& state)
             continue;
         }
         if (auto* icon = row->findChild<QLabel*>(QStringLiteral("presetRowIcon")))
-            icon->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(c.secondaryText.name()));
+            setOutlinedGlyph(icon, MaterialIcons::timer, c.secondaryText);
         if (auto* text = row->findChild<QLabel*>(QStringLiteral("presetRowText")))
             text->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(c.onSurface.name()));
         if (auto* remove = row->findChild<QToolButton*>(QStringLiteral("presetRemoveButton"))) {

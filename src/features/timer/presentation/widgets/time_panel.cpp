@@ -91,14 +91,16 @@ TimePanel::TimePanel(ProviderRegistry& registry, QWidget* parent)
     m_presetRow = new QWidget;
     auto* presetLine = new QHBoxLayout(m_presetRow);
     presetLine->setContentsMargins(0, 0, 0, 0);
-    presetLine->setSpacing(6);
+    // Six chips, the most the editor allows, fit whole beside the gear in the window's default width.
+    presetLine->setSpacing(4);
     m_chipLayout = new QHBoxLayout;
-    m_chipLayout->setSpacing(6);
+    m_chipLayout->setSpacing(4);
     presetLine->addLayout(m_chipLayout);
     presetLine->addStretch(1);
     m_presetEdit = new MiniIconButton(
         MaterialIcons::settings, [this] { openPresetEditor(); }, 26, 16, QString());
     m_presetEdit->button()->setObjectName(QStringLiteral("presetEditButton"));
+    m_presetEdit->setIcon(MaterialIcons::settings, true);
     presetLine->addWidget(m_presetEdit);
     column->addWidget(m_presetRow);
     column->addStretch(1);
@@ -401,7 +403,7 @@ void TimePanel::refreshChips()
         const QColor ink = selected ? c.lightAccent : running ? c.muted : c.secondaryText;
         setStyleSheetIfChanged(chip,
             QStringLiteral("QToolButton { background: %1; border: 1px solid %2; border-radius: 11px;"
-                           " color: %3; font-weight: %4; padding: 2px 10px; }")
+                           " color: %3; font-size: 12px; font-weight: %4; padding: 2px 5px; }")
                 .arg(fill, border, ink.name(), selected ? QStringLiteral("600") : QStringLiteral("500")));
         // The chip shows the short label, which is the same in every language; a screen reader says the
         // duration in the interface language, as the preset editor lists it.
