@@ -5,11 +5,12 @@
 namespace zq::ui {
 
 /// A horizontal slider of the theme (its track and thumb come from the style sheet) that also shows the
-/// halo around the thumb while the thumb is dragged: a disc of radius 14 in the accent at alpha 0.1.
+/// halo around the thumb while the thumb is dragged: a disc of radius 14 in the accent at 12 % opacity, the
+/// toolkit's own overlay colour for a dragged thumb.
 class ThemeSlider final : public QSlider {
 public:
     static constexpr int haloRadius = 14;
-    static constexpr qreal haloAlpha = 0.1;
+    static constexpr qreal haloAlpha = 0.12;
 
     explicit ThemeSlider(Qt::Orientation orientation = Qt::Horizontal, QWidget* parent = nullptr);
 

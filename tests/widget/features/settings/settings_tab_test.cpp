@@ -185,10 +185,11 @@ TEST_F(SettingsTabTest, ADraggedThumbShowsItsHalo)
         const QPoint centre = slider->mapTo(host.get(), slider->thumbCenter().toPoint());
         const auto shot = [&] { return host->grab().toImage().convertToFormat(QImage::Format_RGB32); };
         QImage image = shot();
-        // The card's ground just past the halo; inside it, the accent at alpha 0.1 over that ground.
+        // The card's ground just past the halo; inside it, the accent at 12 % over that ground.
         const QRgb ground = image.pixel(centre + QPoint(0, -(zq::ui::ThemeSlider::haloRadius + 3)));
-        const QRgb halo = qRgb(qRound(qRed(ground) * 0.9 + accent.red() * 0.1),
-            qRound(qGreen(ground) * 0.9 + accent.green() * 0.1), qRound(qBlue(ground) * 0.9 + accent.blue() * 0.1));
+        const auto blend = [](int under, int over) { return qRound(under * 0.88 + over * 0.12); };
+        const QRgb halo = qRgb(blend(qRed(ground), accent.red()), blend(qGreen(ground), accent.green()),
+            blend(qBlue(ground), accent.blue()));
         ASSERT_FALSE(zq::test::nearRgb(halo, ground, 3));
         // Off the track and the thumb (radius 6.5), inside radius 14, all around; just past 14, the ground.
         for (const QPoint& at : { QPoint(0, -10), QPoint(0, 10), QPoint(-8, -8), QPoint(8, -8), QPoint(-8, 8),
