@@ -96,6 +96,7 @@ void WindowService::subWindowGone(int windowId)
 {
     if (m_editorWindowId == windowId)
         m_editorWindowId.reset();
+    std::erase_if(m_earlyReadyReports, [&](const auto& report) { return report.second == windowId; });
     std::optional<QString> kind;
     for (const auto& [k, id] : m_windowIds)
         if (id == windowId)

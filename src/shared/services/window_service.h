@@ -42,7 +42,8 @@ class PendingOverlayShow;
 /// A window belongs to its kind from the moment createWindow answers its id. Reports ("overlayReady",
 /// "overlayHidden", the editor's results) count only when they come from the window the service holds
 /// for that kind (or the recorded editor); a window that is given up (its first show timed out, its title
-/// could not be set) is closed and forgotten, so the next show of its kind makes a new one.
+/// could not be set) is closed and forgotten, so the next show of its kind makes a new one. A ready report
+/// that overtakes the answer naming its window waits for that answer.
 class WindowService : public QObject {
     Q_OBJECT
 public:
@@ -139,6 +140,10 @@ private:
     void reportStartFailure();
 
     QCoro::Task<> onOverlayReadyReport(QString kind, int fromWindowId);
+    void logIgnoredReadyReport(const QString& kind, int fromWindowId);
+    /// Hands the kind's ready reports that came before createWindow answered to the report handler when
+    /// one is from `newWindowId`, the kind's new window; the others are logged and dropped.
+    void takeEarlyReadyReports(const QString& kind, std::optional<int> newWindowId);
     void onOverlayHiddenReport(const QString& argument, int fromWindowId);
     void onEditorReport(const QString& method, const QCborValue& argument, int fromWindowId);
 
@@ -155,6 +160,8 @@ private:
     QSet<QString> m_shown;
     QSet<QString> m_creating;
     QHash<QString, std::shared_ptr<PendingOverlayShow>> m_pendingShows;
+    /// Ready reports (kind, window) of kinds whose createWindow had not answered yet when they came.
+    std::vector<std::pair<QString, int>> m_earlyReadyReports;
     KindCallback m_onOverlayHidden;
     KindCallback m_onOverlayReady;
     EditorResultCallback m_onEditorResult;
