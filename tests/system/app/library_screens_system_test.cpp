@@ -19,6 +19,7 @@
 #include "features/favorites/presentation/favorites_notifier.h"
 #include "features/library/presentation/library_mode_notifier.h"
 #include "features/library/presentation/library_notifier.h"
+#include "multi_window/multi_window_host.h"
 #include "shared/services/platform/platform_overlay_service.h"
 #include "shared/services/platform/x11/x11_overlay_service.h"
 #include "shared/services/window_service.h"
@@ -285,14 +286,23 @@ TEST_F(LibraryScreens, ADiagramMadeInTheEditorReachesTheCardTheFileAndTheOverlay
     ASSERT_TRUE(
         zq::test::waitUntil([&] { return child("noDiagramsText") && child("noDiagramsText")->isVisible(); }, 15s));
 
-    // "Add a diagram" opens the editor on the start position: a white king on e4, a title, Save.
+    // "Add a diagram" opens the editor on the start position: a white king on e4, a title, Save. The user's
+    // hand slips: a triple click, 100 ms apart, must still make one editor, whose save lands.
     auto* tab = child("diagramTab");
     ASSERT_TRUE(tab);
-    // A second open would close the editor being started and make another, so the click is repeated only
-    // when no editor window came up long after it.
-    ASSERT_TRUE(zq::test::clickUntil(
-        input, [&] { return tab->findChild<QWidget*>(QStringLiteral("addLink")); },
-        [&] { return pixels.display().find(editorTitle).has_value(); }, 15s));
+    const zq::test::LogCapture log;
+    QWidget* addLink = nullptr;
+    ASSERT_TRUE(zq::test::waitUntil([&] {
+        addLink = tab->findChild<QWidget*>(QStringLiteral("addLink"));
+        return addLink && addLink->isVisible();
+    }));
+    // Clicked again only when no editor window came up long after.
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] {
+            input.clicksAt(addLink->mapToGlobal(addLink->rect().center()), 3, 100ms);
+            return zq::test::waitUntil([&] { return pixels.display().find(editorTitle).has_value(); }, 15s);
+        },
+        40s));
     auto editor = shownEditor();
     ASSERT_TRUE(editor) << "the editor window never showed";
     ASSERT_EQ(editor->rect.size(), QSize(820, 620));
@@ -310,6 +320,10 @@ TEST_F(LibraryScreens, ADiagramMadeInTheEditorReachesTheCardTheFileAndTheOverlay
     EXPECT_EQ(stored.value(0), firstTitle + QLatin1Char('|') + firstFen);
     EXPECT_TRUE(zq::test::waitUntil([&] { return !pixels.display().find(editorTitle); }, 15s))
         << "the editor stays open";
+    EXPECT_TRUE(zq::test::waitUntil([&] { return program->host().subWindowIds().isEmpty(); }, 15s))
+        << "a second editor was made";
+    EXPECT_FALSE(log.contains(QStringLiteral("which is not the open editor")))
+        << log.lines().join(QLatin1Char('\n')).toStdString();
     saveShot(mainWindowPicture(), QStringLiteral("library_first_card"));
 
     // The card's eye shows the diagram in its overlay.
