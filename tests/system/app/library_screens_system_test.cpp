@@ -46,6 +46,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -100,6 +101,31 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == m_widget && event->type() == QEvent::MouseButtonDblClick)
+            ++m_count;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_widget;
+    int m_count = 0;
+};
+
+/// Counts the left-button releases Qt hands to one widget or any widget inside it.
+class ReleaseCounter final : public QObject {
+public:
+    explicit ReleaseCounter(QWidget* widget)
+        : m_widget(widget)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
+            && watched->isWidgetType()
+            && (watched == m_widget || m_widget->isAncestorOf(static_cast<QWidget*>(watched))))
             ++m_count;
         return QObject::eventFilter(watched, event);
     }
@@ -296,13 +322,29 @@ TEST_F(LibraryScreens, ADiagramMadeInTheEditorReachesTheCardTheFileAndTheOverlay
         addLink = tab->findChild<QWidget*>(QStringLiteral("addLink"));
         return addLink && addLink->isVisible();
     }));
-    // Clicked again only when no editor window came up long after.
+    ReleaseCounter releases(addLink);
+    // Clicked again only when none of the clicks reached the link.
     ASSERT_TRUE(zq::test::waitUntil(
         [&] {
             input.clicksAt(addLink->mapToGlobal(addLink->rect().center()), 3, 100ms);
-            return zq::test::waitUntil([&] { return pixels.display().find(editorTitle).has_value(); }, 15s);
+            return zq::test::waitUntil([&] { return releases.count() > 0; }, 5s);
         },
-        40s));
+        20s));
+    // Every click handled, the last open served: one editor, and any editor made before it gone with its
+    // process (a click that came once an editor was open closes it and opens another).
+    std::optional<int> editorId;
+    const auto oneEditor = [&] {
+        editorId = zq::WindowService::instance().editorWindowId();
+        if (!editorId || program->host().subWindowIds() != QList<int> { *editorId })
+            return false;
+        for (int id = 1; id < *editorId; ++id)
+            if (program->host().processId(id))
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(zq::test::waitUntil([&] { return releases.count() >= 3 && oneEditor(); }, 30s))
+        << releases.count() << " clicks reached the link; " << program->host().subWindowIds().size()
+        << " sub-windows are open";
     auto editor = shownEditor();
     ASSERT_TRUE(editor) << "the editor window never showed";
     ASSERT_EQ(editor->rect.size(), QSize(820, 620));
