@@ -332,19 +332,21 @@ TEST_F(LibraryScreens, ADiagramMadeInTheEditorReachesTheCardTheFileAndTheOverlay
         20s));
     // Every click handled, the last open served: one editor, and any editor made before it gone with its
     // process (a click that came once an editor was open closes it and opens another).
-    std::optional<int> editorId;
-    const auto oneEditor = [&] {
-        editorId = zq::WindowService::instance().editorWindowId();
-        if (!editorId || program->host().subWindowIds() != QList<int> { *editorId })
-            return false;
-        for (int id = 1; id < *editorId; ++id)
+    const auto running = [&] {
+        // Far more windows than this test makes.
+        QList<int> ids;
+        for (int id = 1; id <= 32; ++id)
             if (program->host().processId(id))
-                return false;
-        return true;
+                ids.append(id);
+        return ids;
+    };
+    const auto oneEditor = [&] {
+        const std::optional<int> editorId = zq::WindowService::instance().editorWindowId();
+        return editorId && program->host().subWindowIds() == QList<int> { *editorId }
+        && running() == QList<int> { *editorId };
     };
     ASSERT_TRUE(zq::test::waitUntil([&] { return releases.count() >= 3 && oneEditor(); }, 30s))
-        << releases.count() << " clicks reached the link; " << program->host().subWindowIds().size()
-        << " sub-windows are open";
+        << releases.count() << " clicks reached the link; " << running().size() << " sub-window processes run";
     auto editor = shownEditor();
     ASSERT_TRUE(editor) << "the editor window never showed";
     ASSERT_EQ(editor->rect.size(), QSize(820, 620));
