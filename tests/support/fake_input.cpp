@@ -222,17 +222,22 @@ void FakeInput::clickAt(const QPoint& global, int button)
 
 void FakeInput::doubleClickAt(const QPoint& global, std::chrono::milliseconds gap, int button)
 {
-    if (!m_display)
+    clicksAt(global, 2, gap, button);
+}
+
+void FakeInput::clicksAt(const QPoint& global, int count, std::chrono::milliseconds gap, int button)
+{
+    if (!m_display || count < 1)
         return;
     // The server waits each event's delay, counted from the event before it, and takes no other request of
     // this connection meanwhile.
     constexpr unsigned long hold = 20;
     const unsigned long between = gap.count() > long(hold) ? static_cast<unsigned long>(gap.count()) - hold : 0;
     XTestFakeMotionEvent(m_display, -1, global.x(), global.y(), CurrentTime);
-    XTestFakeButtonEvent(m_display, unsigned(button), True, CurrentTime);
-    XTestFakeButtonEvent(m_display, unsigned(button), False, hold);
-    XTestFakeButtonEvent(m_display, unsigned(button), True, between);
-    XTestFakeButtonEvent(m_display, unsigned(button), False, hold);
+    for (int i = 0; i < count; ++i) {
+        XTestFakeButtonEvent(m_display, unsigned(button), True, i == 0 ? CurrentTime : between);
+        XTestFakeButtonEvent(m_display, unsigned(button), False, hold);
+    }
     // Sent, not synced: a round trip would wait out the delays on this thread.
     XFlush(m_display);
 }

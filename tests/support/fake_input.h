@@ -52,6 +52,8 @@ public:
     /// meanwhile. Returns once the requests are sent, before the server made them; a later call that waits
     /// for the server (any other here) waits until they are made.
     void doubleClickAt(const QPoint& global, std::chrono::milliseconds gap, int button = 1);
+    /// The same with `count` clicks, each press `gap` after the one before.
+    void clicksAt(const QPoint& global, int count, std::chrono::milliseconds gap, int button = 1);
 
     /// Whether the server's keyboard focus is on the widget's native top-level window (what Qt believes can
     /// differ: it ignores some focus changes of the window manager).

@@ -5,6 +5,7 @@
 #include "core/utils/log.h"
 #include "core/utils/spawn.h"
 #include "multi_window/multi_window_host.h"
+#include "shared/services/editor_open_request.h"
 #include "shared/services/no_host_transport.h"
 #include "shared/services/pending_overlay_show.h"
 #include "shared/services/platform/platform_overlay_service.h"
@@ -60,6 +61,8 @@ WindowService::~WindowService()
     // Lets every waiting show finish (false) instead of hanging on an answer nobody will give.
     for (const auto& pending : std::as_const(m_pendingShows))
         pending->settle(false);
+    if (m_wantedEditor)
+        m_wantedEditor->finish();
 }
 
 std::optional<int> WindowService::windowId(const QString& kind) const
@@ -96,6 +99,8 @@ void WindowService::subWindowGone(int windowId)
 {
     if (m_editorWindowId == windowId)
         m_editorWindowId.reset();
+    std::erase_if(m_closingEditors, [&](const auto& editor) { return editor.first == windowId; });
+    std::erase_if(m_earlyReadyReports, [&](const auto& report) { return report.second == windowId; });
     std::optional<QString> kind;
     for (const auto& [k, id] : m_windowIds)
         if (id == windowId)

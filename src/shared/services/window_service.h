@@ -34,6 +34,7 @@ namespace zq {
 
 class OverlayShowWaiter;
 class PendingOverlayShow;
+struct EditorOpenRequest;
 
 /// The main window's registry and driver of the sub-windows: creates an overlay kind's window on its first
 /// show, shows and hides it, places it at its last known frame, sends it the state to display, keeps the
@@ -43,7 +44,8 @@ class PendingOverlayShow;
 /// A window belongs to its kind from the moment createWindow answers its id. Reports ("overlayReady",
 /// "overlayHidden", the editor's results) count only when they come from the window the service holds
 /// for that kind (or the recorded editor); a window that is given up (its first show timed out, its title
-/// could not be set) is closed and forgotten, so the next show of its kind makes a new one.
+/// could not be set) is closed and forgotten, so the next show of its kind makes a new one. A ready report
+/// that overtakes the answer naming its window waits for that answer.
 class WindowService : public QObject {
     Q_OBJECT
 public:
@@ -80,8 +82,11 @@ public:
     /// (shown or hidden); otherwise the payload is dropped.
     QCoro::Task<> sendState(QString kind, nlohmann::ordered_json payload);
     /// Closes an open editor (waiting up to 2 s for it to go, then 150 ms), makes `onResult` the receiver of
-    /// editor results and opens a new editor on `initialState` (an object, or none) with "lang" = `lang`.
-    /// A failure to create or title the new editor throws to the caller (MultiWindowError).
+    /// the new editor's results and opens it on `initialState` (an object, or none) with "lang" = `lang`;
+    /// answers once it exists. One editor at a time: an open that comes while another is still closing the
+    /// old editor or making the new one takes its place (the same diagram in the same language takes over
+    /// the editor being made), and the earlier call answers at once. A failure to create or title the new
+    /// editor throws to the caller (MultiWindowError).
     QCoro::Task<> openEditor(
         std::optional<nlohmann::ordered_json> initialState, QString lang, EditorResultCallback onResult);
 
@@ -140,9 +145,18 @@ private:
     void setWindowId(const QString& kind, int windowId);
     void forgetWindow(const QString& kind);
     QCoro::Task<> pause(std::chrono::milliseconds delay);
+    /// Serves the newest editor request until none is left; one runs at a time.
+    QCoro::Task<> openWantedEditors();
+    /// Asks the open editor to close and waits for it to go; its results still reach its own callback.
+    QCoro::Task<> closeOpenEditor();
+    QCoro::Task<> createEditor(std::shared_ptr<EditorOpenRequest> request);
     void reportStartFailure();
 
     QCoro::Task<> onOverlayReadyReport(QString kind, int fromWindowId);
+    void logIgnoredReadyReport(const QString& kind, int fromWindowId);
+    /// Hands the kind's ready reports that came before createWindow answered to the report handler when
+    /// one is from `newWindowId`, the kind's new window; the others are logged and dropped.
+    void takeEarlyReadyReports(const QString& kind, std::optional<int> newWindowId);
     void onOverlayHiddenReport(const QString& argument, int fromWindowId);
     void onEditorReport(const QString& method, const QCborValue& argument, int fromWindowId);
 
@@ -159,11 +173,20 @@ private:
     QSet<QString> m_shown;
     QSet<QString> m_creating;
     QHash<QString, std::shared_ptr<PendingOverlayShow>> m_pendingShows;
+    /// Ready reports (kind, window) of kinds whose createWindow had not answered yet when they came.
+    std::vector<std::pair<QString, int>> m_earlyReadyReports;
     KindCallback m_onOverlayHidden;
     KindCallback m_onOverlayReady;
+    /// The open editor and the receiver of its results.
     EditorResultCallback m_onEditorResult;
     std::optional<int> m_editorWindowId;
     QPointer<mw::MultiWindowHost> m_host;
+    /// Editors asked to close that have not gone yet, each with the receiver of its results: the user may
+    /// have saved in one just before it was replaced.
+    std::vector<std::pair<int, EditorResultCallback>> m_closingEditors;
+    /// The newest open not yet served, and whether openWantedEditors runs.
+    std::shared_ptr<EditorOpenRequest> m_wantedEditor;
+    bool m_openingEditor = false;
 };
 
 } // namespace zq

@@ -61,8 +61,14 @@ QCoro::Task<QCborValue> WindowService::handleMessage(QString method, QCborValue 
 QCoro::Task<> WindowService::onOverlayReadyReport(QString kind, int fromWindowId)
 {
     if (windowId(kind) != fromWindowId) {
-        logLine(LogTag::windowService + QStringLiteral(" Ignoring overlayReady for ") + quoted(kind)
-            + QStringLiteral(" from window %1, which is not its window").arg(fromWindowId));
+        if (m_creating.contains(kind) && !windowId(kind)) {
+            // A busy main process can read the new window's "ready" call and its first report in one pass; the
+            // report then comes before createWindow's answer (which resumes through the event loop) names the
+            // window. It waits for that answer, which takes it when it names the reporting window.
+            m_earlyReadyReports.emplace_back(kind, fromWindowId);
+            co_return;
+        }
+        logIgnoredReadyReport(kind, fromWindowId);
         co_return;
     }
     QPointer<WindowService> self(this);
@@ -87,6 +93,12 @@ QCoro::Task<> WindowService::onOverlayReadyReport(QString kind, int fromWindowId
         co_return;
     if (m_onOverlayReady)
         m_onOverlayReady(kind);
+}
+
+void WindowService::logIgnoredReadyReport(const QString& kind, int fromWindowId)
+{
+    logLine(LogTag::windowService + QStringLiteral(" Ignoring overlayReady for ") + quoted(kind)
+        + QStringLiteral(" from window %1, which is not its window").arg(fromWindowId));
 }
 
 void WindowService::onOverlayHiddenReport(const QString& argument, int fromWindowId)

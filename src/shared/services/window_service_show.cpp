@@ -4,6 +4,7 @@
 #include "core/constants/log_tags.h"
 #include "core/constants/window_messages.h"
 #include "core/utils/log.h"
+#include "core/utils/spawn.h"
 #include "shared/services/pending_overlay_show.h"
 #include "shared/services/sub_window_start.h"
 
@@ -13,6 +14,14 @@
 #include <qcoro/qcorofuture.h>
 
 namespace zq {
+
+namespace {
+    QCoro::Task<> handleHeldReadyReport(QPointer<WindowService> service, QString kind, int windowId)
+    {
+        if (service)
+            co_await service->handleMessage(WindowMessage::overlayReady, kind, windowId);
+    }
+}
 
 QCoro::Task<bool> WindowService::show(QString kind)
 {
@@ -44,6 +53,7 @@ QCoro::Task<bool> WindowService::createAndWait(QString kind)
         createdId = controller.windowId();
         setWindowId(kind, *createdId);
         waiter = addWaiter(kind, createdId);
+        takeEarlyReadyReports(kind, createdId);
         co_await controller.setTitle(AppConstants::overlayTitle(kind));
     } catch (...) {
         failure = currentExceptionText();
@@ -53,6 +63,8 @@ QCoro::Task<bool> WindowService::createAndWait(QString kind)
     if (!self)
         co_return false;
     if (!failure.isNull()) {
+        if (!createdId)
+            takeEarlyReadyReports(kind, std::nullopt);
         logLine(LogTag::windowService + QStringLiteral(" Failed to create overlay ") + quoted(kind)
             + QStringLiteral(": ") + failure);
         if (!createdId)
@@ -66,6 +78,22 @@ QCoro::Task<bool> WindowService::createAndWait(QString kind)
         co_return false;
     }
     co_return co_await waitFor(waiter);
+}
+
+void WindowService::takeEarlyReadyReports(const QString& kind, std::optional<int> newWindowId)
+{
+    bool fromTheWindow = false;
+    std::erase_if(m_earlyReadyReports, [&](const std::pair<QString, int>& report) {
+        if (report.first != kind)
+            return false;
+        if (report.second == newWindowId)
+            fromTheWindow = true;
+        else
+            logIgnoredReadyReport(kind, report.second);
+        return true;
+    });
+    if (fromTheWindow)
+        zq::spawn(handleHeldReadyReport(this, kind, *newWindowId), LogTag::windowService);
 }
 
 std::shared_ptr<OverlayShowWaiter> WindowService::addWaiter(const QString& kind, std::optional<int> creatingWindowId)

@@ -25,9 +25,18 @@ void GatedTransport::hold(const QString& method)
     m_gates.insert(method, gate);
 }
 
+void GatedTransport::holdAnswer(const QString& method)
+{
+    auto gate = std::make_shared<QPromise<void>>();
+    gate->start();
+    m_answerGates.insert(method, gate);
+}
+
 void GatedTransport::release(const QString& method)
 {
     if (const auto gate = m_gates.take(method))
+        gate->finish();
+    if (const auto gate = m_answerGates.take(method))
         gate->finish();
 }
 
@@ -39,7 +48,14 @@ QCoro::Task<QCborValue> GatedTransport::gated(Channel channel, QString method, Q
         co_await open;
         --m_waiting;
     }
-    co_return co_await m_inner->invoke(channel, method, argument);
+    const QCborValue answer = co_await m_inner->invoke(channel, method, argument);
+    if (const auto gate = m_answerGates.value(method)) {
+        QFuture<void> open = gate->future();
+        ++m_waiting;
+        co_await open;
+        --m_waiting;
+    }
+    co_return answer;
 }
 
 } // namespace zq::mw

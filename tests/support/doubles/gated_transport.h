@@ -11,7 +11,9 @@
 
 namespace zq::mw {
 
-/// Forwards to the fake transport; a held method waits until released, then goes through.
+/// Forwards to the fake transport; a held method waits until released, then goes through. A method whose
+/// answer is held goes through at once (the fake records it and makes its answer), and its caller gets the
+/// answer only once released: what a window sends meanwhile overtakes it.
 class GatedTransport final : public MultiWindowTransport {
 public:
     explicit GatedTransport(std::shared_ptr<FakeMultiWindowTransport> inner);
@@ -20,6 +22,8 @@ public:
     void setIncomingHandler(IncomingHandler handler) override;
 
     void hold(const QString& method);
+    void holdAnswer(const QString& method);
+    /// Opens the method's gate, or its answer's.
     void release(const QString& method);
     int waiting() const { return m_waiting; }
 
@@ -28,6 +32,7 @@ private:
 
     std::shared_ptr<FakeMultiWindowTransport> m_inner;
     QHash<QString, std::shared_ptr<QPromise<void>>> m_gates;
+    QHash<QString, std::shared_ptr<QPromise<void>>> m_answerGates;
     int m_waiting = 0;
 };
 

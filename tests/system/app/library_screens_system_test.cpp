@@ -20,6 +20,7 @@
 #include "features/favorites/presentation/favorites_notifier.h"
 #include "features/library/presentation/library_mode_notifier.h"
 #include "features/library/presentation/library_notifier.h"
+#include "multi_window/multi_window_host.h"
 #include "shared/services/platform/platform_overlay_service.h"
 #include "shared/services/platform/x11/x11_overlay_service.h"
 #include "shared/services/window_service.h"
@@ -47,6 +48,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -101,6 +103,31 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == m_widget && event->type() == QEvent::MouseButtonDblClick)
+            ++m_count;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_widget;
+    int m_count = 0;
+};
+
+/// Counts the left-button releases Qt hands to one widget or any widget inside it.
+class ReleaseCounter final : public QObject {
+public:
+    explicit ReleaseCounter(QWidget* widget)
+        : m_widget(widget)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
+            && watched->isWidgetType()
+            && (watched == m_widget || m_widget->isAncestorOf(static_cast<QWidget*>(watched))))
             ++m_count;
         return QObject::eventFilter(watched, event);
     }
@@ -287,14 +314,41 @@ TEST_F(LibraryScreens, ADiagramMadeInTheEditorReachesTheCardTheFileAndTheOverlay
     ASSERT_TRUE(
         zq::test::waitUntil([&] { return child("noDiagramsText") && child("noDiagramsText")->isVisible(); }, 15s));
 
-    // "Add a diagram" opens the editor on the start position: a white king on e4, a title, Save.
+    // "Add a diagram" opens the editor on the start position: a white king on e4, a title, Save. The user's
+    // hand slips: a triple click, 100 ms apart, must still make one editor, whose save lands.
     auto* tab = child("diagramTab");
     ASSERT_TRUE(tab);
-    // A second open would close the editor being started and make another, so the click is repeated only
-    // when no editor window came up long after it.
-    ASSERT_TRUE(zq::test::clickUntil(
-        input, [&] { return tab->findChild<QWidget*>(QStringLiteral("addLink")); },
-        [&] { return pixels.display().find(editorTitle).has_value(); }, 15s));
+    const zq::test::LogCapture log;
+    QWidget* addLink = nullptr;
+    ASSERT_TRUE(zq::test::waitUntil([&] {
+        addLink = tab->findChild<QWidget*>(QStringLiteral("addLink"));
+        return addLink && addLink->isVisible();
+    }));
+    ReleaseCounter releases(addLink);
+    // Clicked again only when none of the clicks reached the link.
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] {
+            input.clicksAt(addLink->mapToGlobal(addLink->rect().center()), 3, 100ms);
+            return zq::test::waitUntil([&] { return releases.count() > 0; }, 5s);
+        },
+        20s));
+    // Every click handled, the last open served: one editor, and any editor made before it gone with its
+    // process (a click that came once an editor was open closes it and opens another).
+    const auto running = [&] {
+        // Far more windows than this test makes.
+        QList<int> ids;
+        for (int id = 1; id <= 32; ++id)
+            if (program->host().processId(id))
+                ids.append(id);
+        return ids;
+    };
+    const auto oneEditor = [&] {
+        const std::optional<int> editorId = zq::WindowService::instance().editorWindowId();
+        return editorId && program->host().subWindowIds() == QList<int> { *editorId }
+        && running() == QList<int> { *editorId };
+    };
+    ASSERT_TRUE(zq::test::waitUntil([&] { return releases.count() >= 3 && oneEditor(); }, 30s))
+        << releases.count() << " clicks reached the link; " << running().size() << " sub-window processes run";
     auto editor = shownEditor();
     ASSERT_TRUE(editor) << "the editor window never showed";
     ASSERT_EQ(editor->rect.size(), QSize(820, 620));
@@ -312,6 +366,10 @@ TEST_F(LibraryScreens, ADiagramMadeInTheEditorReachesTheCardTheFileAndTheOverlay
     EXPECT_EQ(stored.value(0), firstTitle + QLatin1Char('|') + firstFen);
     EXPECT_TRUE(zq::test::waitUntil([&] { return !pixels.display().find(editorTitle); }, 15s))
         << "the editor stays open";
+    EXPECT_TRUE(zq::test::waitUntil([&] { return program->host().subWindowIds().isEmpty(); }, 15s))
+        << "a second editor was made";
+    EXPECT_FALSE(log.contains(QStringLiteral("which is not the open editor")))
+        << log.lines().join(QLatin1Char('\n')).toStdString();
     saveShot(mainWindowPicture(), QStringLiteral("library_first_card"));
 
     // The card's eye shows the diagram in its overlay.

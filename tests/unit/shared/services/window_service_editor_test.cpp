@@ -187,29 +187,100 @@ TEST_F(WindowServiceEditorTest, SaveExtraKeepsTheEditorSoTheNextOpenClosesIt)
     EXPECT_TRUE(fake->callsOf(QStringLiteral("close")).isEmpty()) << "after editorResult nothing is left open";
 }
 
-TEST_F(WindowServiceEditorTest, ALateResultOfAClosedEditorNeverReachesTheNewCallback)
+TEST_F(WindowServiceEditorTest, AReplacedEditorsResultsReachItsOwnCallbackUntilItEnds)
 {
     QList<nlohmann::ordered_json> oldResults;
     QList<nlohmann::ordered_json> newResults;
     const int old = openFirst(&oldResults);
 
-    // The old editor keeps talking while the new one is being opened, and after.
+    // The user saves in the old editor while the new one is being opened, and once more after.
     fake->setAnswer(QStringLiteral("getAllSubWindowIds"), QCborArray { old });
     auto reopening = service->openEditor(std::nullopt, QStringLiteral("fr"), collectInto(&newResults));
-    deliver(QStringLiteral("editorSaveExtra"), QStringLiteral(R"({"title":"late"})"), old);
+    deliver(QStringLiteral("editorSaveExtra"), QStringLiteral(R"({"title":"extra"})"), old);
     runClocked(std::move(reopening));
     const int current = *service->editorWindowId();
     ASSERT_NE(current, old);
-    deliver(QStringLiteral("editorResult"), QStringLiteral(R"({"title":"late","id":1})"), old);
+    deliver(QStringLiteral("editorResult"), QStringLiteral(R"({"title":"last","id":1})"), old);
+    ASSERT_EQ(oldResults.size(), 2);
+    EXPECT_EQ(oldResults.at(0)["title"], "extra");
+    EXPECT_EQ(oldResults.at(1)["title"], "last");
+    EXPECT_TRUE(newResults.isEmpty());
+
+    // After its result the old editor is done; a window that is no editor never counted.
+    deliver(QStringLiteral("editorResult"), QStringLiteral(R"({"title":"again"})"), old);
     deliver(QStringLiteral("editorResult"), QStringLiteral(R"({"title":"overlay"})"), 77);
-    EXPECT_TRUE(oldResults.isEmpty());
+    EXPECT_EQ(oldResults.size(), 2);
     EXPECT_TRUE(newResults.isEmpty());
     EXPECT_EQ(service->editorWindowId(), current) << "reports of other windows change nothing";
-    EXPECT_TRUE(log.contains(QStringLiteral("Ignoring editorResult from window %1").arg(old)));
+    EXPECT_TRUE(log.lines().contains(
+        QStringLiteral("[WindowService] Ignoring editorResult from window %1, which is not the open editor").arg(old)));
 
     deliver(QStringLiteral("editorResult"), QStringLiteral(R"({"title":"mine"})"), current);
     ASSERT_EQ(newResults.size(), 1);
     EXPECT_EQ(newResults.first()["title"], "mine");
+}
+
+TEST_F(WindowServiceEditorTest, OpensThatComeTogetherMakeOneEditorAtATime)
+{
+    // Each open after the first comes while the one before it is still being served: the old editor closing
+    // (its ids read, then the pause) or the new one's createWindow unanswered.
+    nlohmann::ordered_json diagram = nlohmann::ordered_json::object();
+    diagram["id"] = 3;
+    const struct {
+        const char* name;
+        bool editorOpen;
+        std::vector<std::optional<nlohmann::ordered_json>> opens;
+        int creates;
+    } rows[] = {
+        { "double click, none open", false, { std::nullopt, std::nullopt }, 1 },
+        { "triple click, none open", false, { std::nullopt, std::nullopt, std::nullopt }, 1 },
+        { "double click, one open", true, { std::nullopt, std::nullopt }, 1 },
+        { "another diagram while the first is made", false, { std::nullopt, diagram }, 2 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        nextWindowId = 1;
+        if (row.editorOpen)
+            openFirst(&results);
+        fake->clearCalls();
+        std::vector<QList<nlohmann::ordered_json>> received(row.opens.size());
+        std::vector<QCoro::Task<>> opening;
+        if (!row.editorOpen)
+            gate->hold(QStringLiteral("createWindow"));
+        for (std::size_t i = 0; i < row.opens.size(); ++i)
+            opening.push_back(service->openEditor(row.opens[i], QStringLiteral("fr"), collectInto(&received[i])));
+        gate->release(QStringLiteral("createWindow"));
+        for (auto& task : opening)
+            runClocked(std::move(task));
+
+        EXPECT_EQ(fake->callsOf(QStringLiteral("createWindow")).size(), row.creates);
+        // Never a second editor beside the first: each creation comes with no other editor left open.
+        int open = row.editorOpen ? 1 : 0;
+        for (const QString& call : controlOrder()) {
+            if (call == QLatin1String("createWindow")) {
+                EXPECT_EQ(open, 0) << "an editor was made while another was open";
+                ++open;
+            } else if (call == QLatin1String("close")) {
+                --open;
+            }
+        }
+        ASSERT_TRUE(service->editorWindowId());
+        nlohmann::ordered_json lastState = row.opens.back().value_or(nlohmann::ordered_json::object());
+        lastState["lang"] = "fr";
+        EXPECT_TRUE(fake->callsOf(QStringLiteral("createWindow"))
+                        .last()
+                        .argument.toMap()
+                        .value(QStringLiteral("arguments"))
+                        .toString()
+                        .contains(QStringLiteral(R"("state":)") + QString::fromStdString(lastState.dump())))
+            << "the editor is the last open's";
+
+        // What the user saves there reaches the last open's callback.
+        deliver(QStringLiteral("editorResult"), QStringLiteral(R"({"title":"T"})"), *service->editorWindowId());
+        for (std::size_t i = 0; i < received.size(); ++i)
+            EXPECT_EQ(received[i].size(), i + 1 == received.size() ? 1 : 0) << "open " << i;
+    }
 }
 
 TEST_F(WindowServiceEditorTest, CreationFailuresPassToTheCaller)

@@ -131,6 +131,76 @@ TEST_F(WindowServiceTest, ReadyDuringTheTitleCallIsTakenAndShows)
     EXPECT_EQ(messageNames(), QStringList { QStringLiteral("show") });
 }
 
+TEST_F(WindowServiceTest, AReadyReportBeforeTheCreateAnswerCountsForTheNewWindow)
+{
+    // The host has made window 1 and the window has reported ready, but createWindow's answer has not reached
+    // the service yet.
+    const struct {
+        const char* name;
+        int earlyFrom;
+        bool shownAtOnce;
+    } rows[] = {
+        { "from the new window", 1, true },
+        { "from another window", 7, false },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        nextWindowId = 1;
+        readyKinds.clear();
+        fake->clearCalls();
+        log.clear();
+        gate->holdAnswer(QStringLiteral("createWindow"));
+        std::optional<bool> answer;
+        auto showing = [](QCoro::Task<bool> show, std::optional<bool>* into) -> QCoro::Task<> {
+            into->emplace(co_await std::move(show));
+        }(service->show(QStringLiteral("timer")), &answer);
+        ASSERT_TRUE(zq::test::waitUntil([&] { return gate->waiting() == 1; }));
+        deliver(QStringLiteral("overlayReady"), QStringLiteral("timer"), row.earlyFrom);
+        gate->release(QStringLiteral("createWindow"));
+
+        EXPECT_EQ(zq::test::waitUntil([&] { return answer.has_value(); }, 500ms), row.shownAtOnce);
+        if (row.shownAtOnce) {
+            EXPECT_EQ(answer, true);
+            EXPECT_TRUE(service->isShown(QStringLiteral("timer")));
+            EXPECT_EQ(messageNames(), QStringList { QStringLiteral("show") });
+            EXPECT_EQ(messages().first().target, 1);
+            EXPECT_EQ(readyKinds, QStringList { QStringLiteral("timer") });
+            EXPECT_FALSE(log.contains(QStringLiteral("Ignoring"))) << log.lines().join(QLatin1Char(10)).toStdString();
+        } else {
+            EXPECT_TRUE(log.lines().contains(QStringLiteral(
+                "[WindowService] Ignoring overlayReady for \"timer\" from window 7, which is not its window")));
+            EXPECT_FALSE(service->isReady(QStringLiteral("timer")));
+            deliver(QStringLiteral("overlayReady"), QStringLiteral("timer"), 1);
+            EXPECT_TRUE(zq::test::waitUntil([&] { return answer.has_value(); }));
+            EXPECT_EQ(answer, true) << "the new window's own report still counts";
+        }
+    }
+}
+
+TEST_F(WindowServiceTest, AReadyReportBeforeAFailedCreateIsDropped)
+{
+    gate->hold(QStringLiteral("createWindow"));
+    createFails = true;
+    fake->setError(QStringLiteral("createWindow"), QStringLiteral("window 1 did not start"));
+    auto task = service->show(QStringLiteral("message"));
+    deliver(QStringLiteral("overlayReady"), QStringLiteral("message"), 1);
+    gate->release(QStringLiteral("createWindow"));
+    EXPECT_FALSE(zq::test::await(std::move(task)));
+    EXPECT_FALSE(service->isReady(QStringLiteral("message")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Ignoring overlayReady for \"message\" from window 1")));
+
+    // The next window gets the same id from this fake: only its own report may count for it.
+    createFails = false;
+    fake->setAnswer(QStringLiteral("createWindow"), QCborValue(nullptr));
+    auto again = service->show(QStringLiteral("message"));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return !fake->callsOf(QStringLiteral("setTitle")).isEmpty(); }));
+    EXPECT_EQ(service->windowId(QStringLiteral("message")), 1);
+    EXPECT_FALSE(service->isReady(QStringLiteral("message")));
+    deliver(QStringLiteral("overlayReady"), QStringLiteral("message"), 1);
+    EXPECT_TRUE(zq::test::await(std::move(again)));
+}
+
 TEST_F(WindowServiceTest, TimedOutWindowIsClosedAndALateReadyIsIgnored)
 {
     auto task = service->show(QStringLiteral("timer"));
