@@ -55,6 +55,7 @@ private:
     zq::ProviderRegistry& m_registry;
     zq::DiagramNotifier& m_notifier;
     zq::FavoritePins m_pins;
+    DeleteGuard* m_pinGuard = nullptr;
 
     MiniIconButton* m_import = nullptr;
     QScrollArea* m_scroll = nullptr;
