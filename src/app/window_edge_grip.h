@@ -29,12 +29,19 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    /// The window manager's resize, else ours, unless the button went up since the drag began.
+    void startResize();
+
     Qt::Edges m_edges;
     MainWindowManager* m_manager;
     QPoint m_startGlobal;
     QRect m_startGeometry;
     /// Pressed, and the pointer has not yet travelled the drag distance.
     bool m_pressed = false;
+    /// The drag began; the resize starts on the next turn of the event loop.
+    bool m_starting = false;
+    /// Where the pointer was last seen since the drag began.
+    QPoint m_dragAt;
     bool m_manualResize = false;
 };
 

@@ -80,6 +80,7 @@ TEST(MainWindowResize, TheEdgeBandAsksThePlatformAndResizesByHandWhenItCannot)
 
     send(QEvent::MouseButtonPress, {}, Qt::LeftButton);
     send(QEvent::MouseMove, { 60, 0 }, Qt::LeftButton);
+    QCoreApplication::processEvents();
     send(QEvent::MouseButtonRelease, { 60, 0 }, Qt::NoButton);
     EXPECT_EQ(resizer.resizes, QList<Qt::Edges> { Qt::RightEdge });
     EXPECT_EQ(frame.width(), 440) << "the platform resizes, not us";
@@ -87,6 +88,7 @@ TEST(MainWindowResize, TheEdgeBandAsksThePlatformAndResizesByHandWhenItCannot)
     resizer.systemResizes = false;
     send(QEvent::MouseButtonPress, {}, Qt::LeftButton);
     send(QEvent::MouseMove, { 60, 0 }, Qt::LeftButton);
+    QCoreApplication::processEvents();
     EXPECT_EQ(frame.width(), 500);
     send(QEvent::MouseMove, { -200, 0 }, Qt::LeftButton);
     EXPECT_EQ(frame.width(), 380) << "not below the minimum";
@@ -124,16 +126,26 @@ TEST(MainWindowResize, APressAsksThePlatformOnlyOnceThePointerTravelsWithTheButt
 
     send(QEvent::MouseButtonPress, {}, Qt::LeftButton);
     send(QEvent::MouseMove, { near, 0 }, Qt::LeftButton);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(resizer.resizes.isEmpty()) << "a tremble within the drag distance is no drag";
     send(QEvent::MouseMove, { near + 1, 0 }, Qt::LeftButton);
     send(QEvent::MouseMove, { 40, 0 }, Qt::LeftButton);
+    QCoreApplication::processEvents();
     send(QEvent::MouseButtonRelease, { 40, 0 }, Qt::NoButton);
     EXPECT_EQ(resizer.resizes, QList<Qt::Edges> { Qt::BottomEdge | Qt::RightEdge }) << "asked once, at the drag";
+
+    // A release at another place than its press follows a move that Qt makes up, both handled at once.
+    send(QEvent::MouseButtonPress, {}, Qt::LeftButton);
+    send(QEvent::MouseMove, { 30, 0 }, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, { 30, 0 }, Qt::NoButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(resizer.resizes.size(), 1) << "asked for a resize after the button went up";
 
     // By hand, the window follows from the press, the distance travelled before the drag began included.
     resizer.systemResizes = false;
     send(QEvent::MouseButtonPress, {}, Qt::LeftButton);
     send(QEvent::MouseMove, { 30, 20 }, Qt::LeftButton);
+    QCoreApplication::processEvents();
     send(QEvent::MouseButtonRelease, { 30, 20 }, Qt::NoButton);
     send(QEvent::MouseMove, { 90, 90 }, Qt::NoButton);
     EXPECT_EQ(frame.size(), QSize(470, 740));

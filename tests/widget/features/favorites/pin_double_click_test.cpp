@@ -105,8 +105,8 @@ const PinButtonKind kPinButtonKinds[] = {
     { "DiagramCard", zq::FavoriteKind::diagram,
         [](PinDoubleClickTest& f) -> QToolButton* {
             f.storeDiagram();
-            auto* tab = f.show(new zq::ui::DiagramTab(f.registry, f.lang,
-                zq::FavoritePins::of(f.registry, zq::FavoriteKind::diagram, f.lang), f.host.get()));
+            auto* tab = f.show(new zq::ui::DiagramTab(
+                f.registry, f.lang, zq::FavoritePins::of(f.registry, zq::FavoriteKind::diagram, f.lang), f.host.get()));
             if (!waitUntil([&] { return tab->cards().size() == 1; }))
                 return nullptr;
             zq::ui::DiagramCardThumbnail* card = tab->cards().front();
@@ -135,8 +135,8 @@ const PinButtonKind kPinButtonKinds[] = {
                 d.phraseDao.insertPhrase(
                     zq::db::PhrasesCompanion::insert(QStringLiteral("Ход ладьёй — «Rf1»"), category, 0));
             }));
-            auto* phrases = f.show(new zq::ui::PhrasesContent(f.registry, f.lang,
-                zq::FavoritePins::of(f.registry, zq::FavoriteKind::phrase, f.lang), f.host.get()));
+            auto* phrases = f.show(new zq::ui::PhrasesContent(
+                f.registry, f.lang, zq::FavoritePins::of(f.registry, zq::FavoriteKind::phrase, f.lang), f.host.get()));
             auto& library = f.registry.get<zq::LibraryNotifier>();
             if (!waitUntil([&] { return library.state().categories.size() == 1; }))
                 return nullptr;
@@ -171,7 +171,8 @@ const PinButtonKind kPinButtonKinds[] = {
                     .fullName = QStringLiteral("Richard Réti"),
                     .isCustom = true });
             }));
-            auto* panel = f.show(new zq::ui::BaseQuickPanel(f.registry, zq::ui::DelayScheduler::system(), f.host.get()));
+            auto* panel
+                = f.show(new zq::ui::BaseQuickPanel(f.registry, zq::ui::DelayScheduler::system(), f.host.get()));
             auto& kb = f.registry.get<zq::KnowledgeBaseNotifier>();
             zq::test::await(kb.selectPlayer(QStringLiteral("reti_richard")));
             if (!kb.state().selectedPlayer)
