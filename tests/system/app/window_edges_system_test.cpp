@@ -82,8 +82,7 @@ protected:
         for (int step = 1; step <= 10; ++step) {
             const QPoint to = from + by * step / 10;
             input.moveTo(to);
-            const bool arrived
-                = zq::test::waitUntil([&] { return seen.at == to || window().size() != size; }, 10s);
+            const bool arrived = zq::test::waitUntil([&] { return seen.at == to || window().size() != size; }, 10s);
             if (!arrived || window().size() != size)
                 return false;
         }
