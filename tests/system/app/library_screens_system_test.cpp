@@ -766,6 +766,8 @@ TEST_F(LibraryFixedGapClicks, TwoClicksAFixedGapApartOnADiagramCardsPinPinOrUnpi
         return pin->mapToGlobal(pin->rect().center());
     };
 
+    const auto interval = std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    int late = 0;
     for (const int gap : { 100, 300 }) {
         for (int attempt = 0; attempt < 3; ++attempt) {
             SCOPED_TRACE(QStringLiteral("%1 ms apart, try %2").arg(gap).arg(attempt + 1).toStdString());
@@ -781,6 +783,13 @@ TEST_F(LibraryFixedGapClicks, TwoClicksAFixedGapApartOnADiagramCardsPinPinOrUnpi
             for (int step = 0; step < 8; ++step) {
                 zq::test::result(database().run([] {}), 15s);
                 QCoreApplication::processEvents();
+            }
+            if (*made >= interval && late < 6) {
+                // A server too busy to keep the gap made two clicks, not a double click: try again.
+                std::cout << "note: the presses were made " << made->count() << " ms apart" << std::endl;
+                ++late;
+                --attempt;
+                continue;
             }
             EXPECT_NE(pinned(), before) << "the presses were made " << made->count() << " ms apart";
             EXPECT_EQ(favorites.state().size(), before ? count - 1 : count + 1);
