@@ -1,6 +1,6 @@
-// The main window's edges under openbox, driven through XTest: a tap whose press and release come together,
-// as a touchpad sends them, resizes nothing, even when the pointer then moves on with no button held; a
-// press, a drag and a release resize.
+// The main window's edges and title bar under openbox, driven through XTest: a tap whose press and release
+// come together, as a touchpad sends them, resizes or moves nothing, even when the pointer then moves on
+// with no button held; a press, a drag and a release resize.
 #include "app/main_window_frame.h"
 #include "app/window_edge_grip.h"
 
@@ -74,23 +74,25 @@ protected:
     }
 
     /// Moves the pointer by `by` in ten steps, each once this application saw the last one: a pointer that
-    /// the window manager holds for a resize never reaches it, and the window follows it instead. False
-    /// when the size changed on the way or a step never arrived.
-    bool moveWithoutButton(QPoint from, QPoint by, QSize size)
+    /// the window manager holds for a resize or a move never reaches it, and the window follows it instead.
+    /// False when the window's frame changed on the way or a step never arrived.
+    bool moveWithoutButton(QPoint from, QPoint by)
     {
+        const QRect frame = window().frameGeometry();
         SeenPointer seen;
         for (int step = 1; step <= 10; ++step) {
             const QPoint to = from + by * step / 10;
             input.moveTo(to);
-            const bool arrived = zq::test::waitUntil([&] { return seen.at == to || window().size() != size; }, 10s);
-            if (!arrived || window().size() != size)
+            const bool arrived
+                = zq::test::waitUntil([&] { return seen.at == to || window().frameGeometry() != frame; }, 10s);
+            if (!arrived || window().frameGeometry() != frame)
                 return false;
         }
         return true;
     }
 };
 
-TEST_F(WindowEdges, ATapOnAnEdgeResizesNothingAndADragResizes)
+TEST_F(WindowEdges, ATapOnAnEdgeOrTheTitleBarChangesNothingAndADragResizes)
 {
     startProgram();
     ASSERT_FALSE(HasFatalFailure());
@@ -108,13 +110,30 @@ TEST_F(WindowEdges, ATapOnAnEdgeResizesNothingAndADragResizes)
             ASSERT_TRUE(dynamic_cast<zq::ui::WindowEdgeGrip*>(QApplication::widgetAt(at)))
                 << "no edge grip under the pointer";
             input.clickAt(at);
-            EXPECT_TRUE(moveWithoutButton(at, place.inward, size))
+            EXPECT_TRUE(moveWithoutButton(at, place.inward))
                 << "the window went on resizing after a tap: " << window().width() << "x" << window().height();
             EXPECT_EQ(window().size(), size);
             // A click ends a resize that the window manager may have started, for the next round.
             input.clickAt(at + place.inward);
             window().resize(520, 760);
         }
+    }
+
+    // The title bar's drag area: a tap, then the pointer moved on, leaves the window where it was.
+    QWidget* titleArea = window().findChild<QWidget*>(QStringLiteral("titleDragArea"));
+    ASSERT_TRUE(titleArea);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        SCOPED_TRACE(attempt + 1);
+        const std::optional<QRect> frame = steadyFrame();
+        ASSERT_TRUE(frame);
+        ASSERT_TRUE(zq::test::hoverOnto(input, titleArea));
+        const QPoint at = titleArea->mapToGlobal(QPoint(40, titleArea->height() / 2));
+        input.moveTo(at);
+        input.clickAt(at);
+        EXPECT_TRUE(moveWithoutButton(at, { 150, 150 }))
+            << "the window went on moving after a tap on its title bar: " << window().x() << "," << window().y();
+        input.clickAt(at + QPoint(150, 150));
+        window().move(frame->topLeft());
     }
 
     // A press, a drag inward and a release on the right edge.
