@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QShowEvent>
 
+#include <utility>
+
 namespace zq::ui {
 
 WindowTitleBarArea::WindowTitleBarArea(MainWindowManager& manager, bool dark, QString lang, QWidget* parent)
@@ -88,6 +90,7 @@ bool WindowTitleBarArea::handleDragAreaEvent(QEvent* event)
         if (mouse->button() != Qt::LeftButton)
             return false;
         m_pressed = true;
+        m_startingMove = false;
         m_manualMove = false;
         m_pressGlobal = mouse->globalPosition().toPoint();
         return true;
@@ -101,33 +104,52 @@ bool WindowTitleBarArea::handleDragAreaEvent(QEvent* event)
             window()->move(global - m_grabOffset);
             return true;
         }
+        if (m_startingMove) {
+            m_dragAt = global;
+            return true;
+        }
         // The move starts only once the pointer travels, so a double click still reaches us.
         if (!m_pressed || (global - m_pressGlobal).manhattanLength() < QApplication::startDragDistance())
             return m_pressed;
         m_pressed = false;
-        QWidget* top = window();
-        if (!m_manager.startSystemMove(top)) {
-            m_manualMove = true;
-            m_grabOffset = m_pressGlobal - top->pos();
-            top->move(global - m_grabOffset);
-        }
+        m_startingMove = true;
+        m_dragAt = global;
+        // On the next turn of the event loop: a release made at another place than its press (a tap the
+        // window manager held until the pointer moved on) comes after a move that Qt makes up for it, and a
+        // window manager asked before that release would move the window after the pointer until a click.
+        QMetaObject::invokeMethod(
+            this, [this] { startMove(); }, Qt::QueuedConnection);
         return true;
     }
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
             return false;
         m_pressed = false;
+        m_startingMove = false;
         m_manualMove = false;
         return true;
     case QEvent::MouseButtonDblClick:
         if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
             return false;
         m_pressed = false;
+        m_startingMove = false;
         m_manualMove = false;
         m_manager.toggleMaximized(window());
         return true;
     default:
         return false;
+    }
+}
+
+void WindowTitleBarArea::startMove()
+{
+    if (!std::exchange(m_startingMove, false))
+        return;
+    QWidget* top = window();
+    if (!m_manager.startSystemMove(top)) {
+        m_manualMove = true;
+        m_grabOffset = m_pressGlobal - top->pos();
+        top->move(m_dragAt - m_grabOffset);
     }
 }
 

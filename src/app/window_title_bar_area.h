@@ -38,6 +38,8 @@ protected:
 
 private:
     bool handleDragAreaEvent(QEvent* event);
+    /// The window manager's move, else ours, unless the button went up since the drag began.
+    void startMove();
     void syncTexts();
 
     MainWindowManager& m_manager;
@@ -50,6 +52,10 @@ private:
     QPoint m_pressGlobal;
     QPoint m_grabOffset;
     bool m_pressed = false;
+    /// The drag began; the move starts on the next turn of the event loop.
+    bool m_startingMove = false;
+    /// Where the pointer was last seen since the drag began.
+    QPoint m_dragAt;
     bool m_manualMove = false;
 };
 

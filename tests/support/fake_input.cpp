@@ -210,6 +210,25 @@ void FakeInput::moveTo(const QPoint& global)
     flush();
 }
 
+void FakeInput::pressButton(int button)
+{
+    if (!m_display)
+        return;
+    XTestFakeButtonEvent(m_display, unsigned(button), True, CurrentTime);
+    m_heldButtons.push_back(button);
+    flush();
+}
+
+void FakeInput::releaseButton(int button)
+{
+    const auto held = std::find(m_heldButtons.begin(), m_heldButtons.end(), button);
+    if (!m_display || held == m_heldButtons.end())
+        return;
+    m_heldButtons.erase(held);
+    XTestFakeButtonEvent(m_display, unsigned(button), False, CurrentTime);
+    flush();
+}
+
 void FakeInput::clickAt(const QPoint& global, int button)
 {
     if (!m_display)

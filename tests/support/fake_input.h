@@ -43,6 +43,11 @@ public:
 
     /// Moves the pointer to a position on the root window.
     void moveTo(const QPoint& global);
+    /// Presses and holds the button (1 left, 2 middle, 3 right) where the pointer is, until releaseButton()
+    /// or releaseAll().
+    void pressButton(int button = 1);
+    /// Releases a held button; nothing when it is not held.
+    void releaseButton(int button = 1);
     /// Moves there, then presses and releases the button (1 left, 2 middle, 3 right).
     void clickAt(const QPoint& global, int button = 1);
     /// Clicks the centre of a shown widget; false for a null or hidden widget.

@@ -14,6 +14,8 @@
 #include <QSvgWidget>
 #include <QWindow>
 
+#include <utility>
+
 namespace zq::ui {
 
 EditorTitleBar::EditorTitleBar(
@@ -82,6 +84,7 @@ void EditorTitleBar::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     m_pressed = true;
+    m_startingMove = false;
     m_manualMove = false;
     m_pressGlobal = event->globalPosition().toPoint();
     event->accept();
@@ -95,16 +98,34 @@ void EditorTitleBar::mouseMoveEvent(QMouseEvent* event)
         top->move(global - m_grabOffset);
         return;
     }
+    if (m_startingMove) {
+        m_dragAt = global;
+        return;
+    }
     if (!m_pressed || (global - m_pressGlobal).manhattanLength() < QApplication::startDragDistance())
         return;
     m_pressed = false;
     if (!ownsWindow())
         return;
+    m_startingMove = true;
+    m_dragAt = global;
+    // On the next turn of the event loop: a release made at another place than its press (a tap the window
+    // manager held until the pointer moved on) comes after a move that Qt makes up for it, and a window
+    // manager asked before that release would move the window after the pointer until a click.
+    QMetaObject::invokeMethod(
+        this, [this] { startMove(); }, Qt::QueuedConnection);
+}
+
+void EditorTitleBar::startMove()
+{
+    if (!std::exchange(m_startingMove, false))
+        return;
+    QWidget* top = window();
     QWindow* handle = top->windowHandle();
     if (!handle || !handle->startSystemMove()) {
         m_manualMove = true;
         m_grabOffset = m_pressGlobal - top->pos();
-        top->move(global - m_grabOffset);
+        top->move(m_dragAt - m_grabOffset);
     }
 }
 
@@ -113,6 +134,7 @@ void EditorTitleBar::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     m_pressed = false;
+    m_startingMove = false;
     m_manualMove = false;
 }
 

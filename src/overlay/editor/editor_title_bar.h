@@ -33,6 +33,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    /// The window manager's move, else ours, unless the button went up since the drag began.
+    void startMove();
     bool ownsWindow() const;
 
     QString m_windowTitle;
@@ -40,6 +42,10 @@ private:
     EditorButton* m_minimize;
     EditorButton* m_close;
     bool m_pressed = false;
+    /// The drag began; the move starts on the next turn of the event loop.
+    bool m_startingMove = false;
+    /// Where the pointer was last seen since the drag began.
+    QPoint m_dragAt;
     bool m_manualMove = false;
     QPoint m_pressGlobal;
     QPoint m_grabOffset;

@@ -90,6 +90,9 @@ EditorWindow::EditorWindow(zq::mw::MultiWindowClient client, int windowId, const
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(buildBoardArea());
+    m_saveExtraGuard = new DeleteGuard(std::move(options.clock), this);
+    m_saveExtraGuard->refuseQuickRepeats();
+    m_saveExtraGuard->guard(m_gameBar->buttons().at(4));
     auto* divider = new QWidget;
     divider->setFixedWidth(1);
     divider->setAutoFillBackground(true);
@@ -285,7 +288,11 @@ EditorGameBar::Actions EditorWindow::gameBarActions()
         .previous = [this] { goToPly(m_doc.ply() - 1); },
         .next = [this] { goToPly(m_doc.ply() + 1); },
         .last = [this] { goToPly(m_doc.plyCount()); },
-        .savePosition = [this] { zq::spawn(savePgnPosition(), LogTag::editor); },
+        .savePosition =
+            [this] {
+                m_saveExtraGuard->start(
+                    [this] { return savePgnPosition(); }, LogTag::editor, QStringLiteral("savePgnPosition"));
+            },
         .closeGame =
             [this] {
                 m_doc.exitGame();

@@ -3,6 +3,7 @@
 #include "multi_window/multi_window_client.h"
 #include "overlay/editor/editor_document.h"
 #include "overlay/editor/editor_game_bar.h"
+#include "shared/widgets/delete_guard.h"
 
 #include <QList>
 #include <QString>
@@ -40,6 +41,8 @@ public:
     struct Options {
         /// Delays of the notices and of the close after the final message; QTimer-based when empty.
         std::shared_ptr<DelayScheduler> scheduler;
+        /// The clock that tells a double click on save position from two saves; the steady clock when empty.
+        DeleteGuard::Clock clock;
     };
 
     EditorWindow(zq::mw::MultiWindowClient client, int windowId, const nlohmann::ordered_json& args,
@@ -128,6 +131,9 @@ private:
     QWidget* m_commandColumn = nullptr;
     QList<EditorButton*> m_commands;
     EditorGameBar* m_gameBar = nullptr;
+    /// The send takes a few milliseconds, far less than a double click: this keeps its second press (or a
+    /// key pressed twice) from saving the same position again.
+    DeleteGuard* m_saveExtraGuard = nullptr;
     QLineEdit* m_fenField = nullptr;
     EditorButton* m_copy = nullptr;
     QLineEdit* m_titleField = nullptr;

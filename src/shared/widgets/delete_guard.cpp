@@ -62,6 +62,10 @@ bool DeleteGuard::start(std::function<QCoro::Task<>()> remove, QString tag, QStr
 {
     if (m_running || !remove)
         return false;
+    if (m_refuseQuickRepeats && !m_pendingPress && m_lastEndedAt
+        && m_clock() - *m_lastEndedAt
+            < std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval()))
+        return false;
     m_running = true;
     m_endedAt.reset();
     const std::optional<Press> pressedAt = std::exchange(m_pendingPress, std::nullopt);
@@ -94,6 +98,8 @@ QCoro::Task<> DeleteGuard::track(QCoro::Task<> remove, bool pressed)
 void DeleteGuard::finish(bool pressed)
 {
     m_running = false;
+    if (m_refuseQuickRepeats)
+        m_lastEndedAt = m_clock();
     // The reload has put the next row in place: the interval counts from here. A pointer that moved
     // away meanwhile has already dropped m_stillAt.
     if (pressed && m_stillAt)

@@ -14,15 +14,17 @@ class QWidget;
 
 namespace zq::ui {
 
-/// Keeps the controls of one view that delete at once (and then show the next row, card or category in
-/// the same place) from taking the second press of a double click as a second delete. A guarded control
+/// Keeps the controls of one view that act at once (a delete that then shows the next row, card or category
+/// in the same place, a pin that a second press would undo, a save that it would repeat) from taking the
+/// second press of a double click as a second action. A guarded control
 /// takes no press while a delete started through start() runs (its reload included). When a press on a
 /// guarded control started that delete, the controls then take no press at that place either until the
 /// pointer has moved further than the double-click distance from it, or the double-click interval
 /// (both from QStyleHints, read at each press) has passed since the delete ended. That time is judged by
 /// when the platform says the press was made, not when the busy interface thread gets to it: the clock
 /// dates the delete's end from the starting press, the events' timestamps date the later press from it.
-/// Keyboard and assistive activations meet only the first rule, through start().
+/// Keyboard and assistive activations meet only the first rule, through start(), unless
+/// refuseQuickRepeats() is set.
 class DeleteGuard final : public QObject {
 public:
     /// Monotonic time since an arbitrary start.
@@ -39,6 +41,10 @@ public:
     bool start(std::function<QCoro::Task<>()> remove, QString tag, QString operation);
 
     bool isRunning() const { return m_running; }
+
+    /// For an action that a second one at once would only repeat: a start that no guarded press made (a
+    /// key, an assistive tool) does nothing within the double-click interval after the last action ended.
+    void refuseQuickRepeats() { m_refuseQuickRepeats = true; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,6 +81,9 @@ private:
     bool m_watchingMoves = false;
     /// When the delete started from m_stillAt ended.
     std::optional<std::chrono::nanoseconds> m_endedAt;
+    bool m_refuseQuickRepeats = false;
+    /// When the last action ended, however it was started.
+    std::optional<std::chrono::nanoseconds> m_lastEndedAt;
 };
 
 } // namespace zq::ui

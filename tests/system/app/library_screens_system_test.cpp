@@ -850,4 +850,55 @@ TEST_F(LibraryFixedGapClicks, TwoClicksAFixedGapApartOnTheHeadersDeleteTakeOneCa
     EXPECT_TRUE(zq::test::waitUntil([&] { return categoriesLeft() == 3; }, 15s));
 }
 
+TEST_F(LibraryFixedGapClicks, TwoClicksAFixedGapApartOnADiagramCardsPinPinOrUnpinOnce)
+{
+    const Library shipped = openShippedLibrary();
+    ASSERT_FALSE(shipped.empty());
+    ASSERT_TRUE(restore(shipped, false));
+    auto& favorites = registry.get<zq::FavoritesNotifier>();
+    auto* tab = child<zq::ui::DiagramTab>("diagramTab");
+    zq::ui::DiagramCardThumbnail* first = tab->cards().front();
+    const QString refKey = QString::number(first->diagramId());
+    const auto pinned = [&] { return favorites.isPinned(zq::FavoriteKind::diagram, refKey); };
+    /// The pin's centre, the pointer brought onto it anew (so the guard lets the first press through).
+    const auto ontoPin = [&]() -> std::optional<QPoint> {
+        if (!zq::test::hoverOnto(input, tab->categoryTitle()) || !zq::test::hoverOnto(input, first))
+            return std::nullopt;
+        QWidget* pin = first->pinButton();
+        if (!zq::test::hoverOnto(input, pin))
+            return std::nullopt;
+        return pin->mapToGlobal(pin->rect().center());
+    };
+
+    const auto interval = std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    int late = 0;
+    for (const int gap : { 100, 300 }) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            SCOPED_TRACE(QStringLiteral("%1 ms apart, try %2").arg(gap).arg(attempt + 1).toStdString());
+            const bool before = pinned();
+            const std::size_t count = favorites.state().size();
+            const auto at = ontoPin();
+            ASSERT_TRUE(at) << "the card's pin did not come under the pointer";
+            const auto made = zq::test::doubleClickWithGap(input, *at, std::chrono::milliseconds(gap));
+            ASSERT_TRUE(made) << "the two clicks did not both reach the window";
+            // A press that counted has started its toggle by the time its release was handled.
+            ASSERT_TRUE(zq::test::waitUntil([&] { return !tab->pinGuard().isRunning(); }, 15s));
+            // Each step of a toggle waits on a database job: past as many as a toggle makes, any has ended.
+            for (int step = 0; step < 8; ++step) {
+                zq::test::result(database().run([] {}), 15s);
+                QCoreApplication::processEvents();
+            }
+            if (*made >= interval && late < 6) {
+                // A server too busy to keep the gap made two clicks, not a double click: try again.
+                std::cout << "note: the presses were made " << made->count() << " ms apart" << std::endl;
+                ++late;
+                --attempt;
+                continue;
+            }
+            EXPECT_NE(pinned(), before) << "the presses were made " << made->count() << " ms apart";
+            EXPECT_EQ(favorites.state().size(), before ? count - 1 : count + 1);
+        }
+    }
+}
+
 } // namespace

@@ -79,8 +79,11 @@ void dragFrom(QWidget* target, QPoint local)
 {
     const QPoint global = target->mapToGlobal(local);
     send(target, QEvent::MouseButtonPress, local, Qt::LeftButton, {}, global);
+    // The event loop turns between the moves, as it does between a hand's moves.
     send(target, QEvent::MouseMove, local, Qt::LeftButton, { 15, 5 }, global);
+    QCoreApplication::processEvents();
     send(target, QEvent::MouseMove, local, Qt::LeftButton, { 30, 10 }, global);
+    QCoreApplication::processEvents();
     send(target, QEvent::MouseButtonRelease, local, Qt::NoButton, { 30, 10 }, global);
 }
 
@@ -226,6 +229,13 @@ TEST_F(MainScreenTest, APressWithoutTravelDoesNotMoveAndADoubleClickTogglesMaxim
     send(name, QEvent::MouseMove, at + QPoint(1, 0), Qt::LeftButton);
     send(name, QEvent::MouseButtonRelease, at, Qt::NoButton);
     EXPECT_TRUE(manager->calls.isEmpty()) << manager->calls.join(',').toStdString();
+    // A tap that the window manager held until the pointer moved on: its release, made elsewhere, follows
+    // a move that Qt makes up, both handled at once.
+    send(name, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    send(name, QEvent::MouseMove, at + QPoint(40, 0), Qt::LeftButton);
+    send(name, QEvent::MouseButtonRelease, at + QPoint(40, 0), Qt::NoButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(manager->calls.isEmpty()) << "asked for a move after the button went up";
 
     for (bool maximized : { false, true }) {
         manager->calls.clear();

@@ -80,6 +80,7 @@ TEST(MainWindowResize, TheEdgeBandAsksThePlatformAndResizesByHandWhenItCannot)
 
     send(QEvent::MouseButtonPress, {}, Qt::LeftButton);
     send(QEvent::MouseMove, { 60, 0 }, Qt::LeftButton);
+    QCoreApplication::processEvents();
     send(QEvent::MouseButtonRelease, { 60, 0 }, Qt::NoButton);
     EXPECT_EQ(resizer.resizes, QList<Qt::Edges> { Qt::RightEdge });
     EXPECT_EQ(frame.width(), 440) << "the platform resizes, not us";
@@ -87,11 +88,67 @@ TEST(MainWindowResize, TheEdgeBandAsksThePlatformAndResizesByHandWhenItCannot)
     resizer.systemResizes = false;
     send(QEvent::MouseButtonPress, {}, Qt::LeftButton);
     send(QEvent::MouseMove, { 60, 0 }, Qt::LeftButton);
+    QCoreApplication::processEvents();
     EXPECT_EQ(frame.width(), 500);
     send(QEvent::MouseMove, { -200, 0 }, Qt::LeftButton);
     EXPECT_EQ(frame.width(), 380) << "not below the minimum";
     send(QEvent::MouseButtonRelease, { -200, 0 }, Qt::NoButton);
     EXPECT_EQ(frame.geometry().left(), 100) << "the left edge stays";
+}
+
+TEST(MainWindowResize, APressAsksThePlatformOnlyOnceThePointerTravelsWithTheButtonHeld)
+{
+    zq::ui::MainWindowFrame frame;
+    FakeResizer resizer;
+    frame.setWindowManager(&resizer);
+    frame.setContent(new QWidget);
+    frame.setGeometry(100, 100, 440, 720);
+    frame.show();
+    zq::ui::WindowEdgeGrip* corner = nullptr;
+    for (auto* grip : frame.edgeGrips())
+        if (grip->edges() == (Qt::BottomEdge | Qt::RightEdge))
+            corner = grip;
+    ASSERT_NE(corner, nullptr);
+    const QPoint local(2, 2);
+    const QPoint global = corner->mapToGlobal(local);
+    const auto send = [&](QEvent::Type type, QPoint offset, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, local + offset, local + offset, global + offset,
+            type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(corner, &event);
+    };
+    const int near = QApplication::startDragDistance() - 1;
+
+    // A tap, then the pointer moved with no button: a resize asked for on the press would follow it.
+    send(QEvent::MouseButtonPress, {}, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {}, Qt::NoButton);
+    send(QEvent::MouseMove, { -150, 0 }, Qt::NoButton);
+    EXPECT_TRUE(resizer.resizes.isEmpty());
+
+    send(QEvent::MouseButtonPress, {}, Qt::LeftButton);
+    send(QEvent::MouseMove, { near, 0 }, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(resizer.resizes.isEmpty()) << "a tremble within the drag distance is no drag";
+    send(QEvent::MouseMove, { near + 1, 0 }, Qt::LeftButton);
+    send(QEvent::MouseMove, { 40, 0 }, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    send(QEvent::MouseButtonRelease, { 40, 0 }, Qt::NoButton);
+    EXPECT_EQ(resizer.resizes, QList<Qt::Edges> { Qt::BottomEdge | Qt::RightEdge }) << "asked once, at the drag";
+
+    // A release at another place than its press follows a move that Qt makes up, both handled at once.
+    send(QEvent::MouseButtonPress, {}, Qt::LeftButton);
+    send(QEvent::MouseMove, { 30, 0 }, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, { 30, 0 }, Qt::NoButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(resizer.resizes.size(), 1) << "asked for a resize after the button went up";
+
+    // By hand, the window follows from the press, the distance travelled before the drag began included.
+    resizer.systemResizes = false;
+    send(QEvent::MouseButtonPress, {}, Qt::LeftButton);
+    send(QEvent::MouseMove, { 30, 20 }, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    send(QEvent::MouseButtonRelease, { 30, 20 }, Qt::NoButton);
+    send(QEvent::MouseMove, { 90, 90 }, Qt::NoButton);
+    EXPECT_EQ(frame.size(), QSize(470, 740));
 }
 
 TEST(MainWindowResize, TheCornersShowDiagonalCursors)

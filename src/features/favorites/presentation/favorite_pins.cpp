@@ -3,8 +3,9 @@
 #include "core/constants/log_tags.h"
 #include "core/l10n/tr.h"
 #include "core/providers/provider_registry.h"
-#include "core/utils/spawn.h"
+#include "features/common/tick_clock.h"
 #include "features/favorites/presentation/favorites_notifier.h"
+#include "shared/widgets/delete_guard.h"
 #include "shared/widgets/snack_messages.h"
 
 #include <QPointer>
@@ -25,12 +26,21 @@ namespace {
 
 } // namespace
 
-void toggleFavoritePin(
+QCoro::Task<> toggleFavoritePin(
     ProviderRegistry& registry, FavoriteKind kind, QString label, QString refKey, QWidget* from, QString lang)
 {
-    spawn(
-        togglePin(&registry.get<FavoritesNotifier>(), kind, std::move(label), std::move(refKey), from, std::move(lang)),
-        LogTag::favorites, QStringLiteral("togglePin"));
+    return togglePin(
+        &registry.get<FavoritesNotifier>(), kind, std::move(label), std::move(refKey), from, std::move(lang));
+}
+
+ui::DeleteGuard* makePinGuard(ProviderRegistry& registry, QObject* parent)
+{
+    return new ui::DeleteGuard([&clock = registry.get<TickClock>()] { return clock.now(); }, parent);
+}
+
+void startPinToggle(ui::DeleteGuard& guard, std::function<QCoro::Task<>()> toggle)
+{
+    guard.start(std::move(toggle), LogTag::favorites, QStringLiteral("togglePin"));
 }
 
 FavoritePins FavoritePins::of(ProviderRegistry& registry, FavoriteKind kind, QString lang)
@@ -39,7 +49,7 @@ FavoritePins FavoritePins::of(ProviderRegistry& registry, FavoriteKind kind, QSt
     FavoritePins pins;
     pins.isPinned = [favorites, kind](qint64 id) { return favorites->isPinned(kind, QString::number(id)); };
     pins.toggle = [&registry, kind, lang](qint64 id, QString label, QWidget* from) {
-        toggleFavoritePin(registry, kind, std::move(label), QString::number(id), from, lang);
+        return toggleFavoritePin(registry, kind, std::move(label), QString::number(id), from, lang);
     };
     pins.watch = [favorites](QObject* context, std::function<void()> onChange) {
         QObject::connect(favorites, &FavoritesNotifier::stateChanged, context, [onChange] { onChange(); });

@@ -20,10 +20,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
 #include <QToolButton>
 
@@ -493,6 +495,8 @@ TEST_F(KbDetailCardsTest, PinIconFollowsTheFavouritesWhereverTheyChange)
     ASSERT_TRUE(waitUntil([&] { return pin->button()->outlined(); }));
     EXPECT_TRUE(favorites().state().isEmpty());
 
+    // Past the double-click interval: a press at the same place sooner belongs to the last one.
+    clock->advance(std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval()));
     QTest::mouseClick(pin->button()->button(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return favorites().state().size() == 1; }));
     EXPECT_EQ(favorites().state().front().label, QStringLiteral("World Championship 1985"));

@@ -30,6 +30,7 @@
 #include <QPromise>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyleHints>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -90,7 +91,7 @@ protected:
     EditorWindow& open(ordered_json args = { { "lang", "en" } })
     {
         editor = std::make_unique<EditorWindow>(
-            zq::mw::MultiWindowClient(transport), 7, args, EditorWindow::Options { scheduler });
+            zq::mw::MultiWindowClient(transport), 7, args, EditorWindow::Options { scheduler, [this] { return now; } });
         editor->setWindowTitle(QString::fromUtf8("Zelqorin — Éditeur"));
         editor->resize(820, 620);
         editor->show();
@@ -124,6 +125,8 @@ protected:
     std::shared_ptr<zq::test::ManualDelayScheduler> scheduler;
     std::unique_ptr<EditorWindow> editor;
     QStringList logs;
+    /// The editor's clock.
+    std::chrono::nanoseconds now {};
 
 private:
     zq::LogSink m_previousSink;
@@ -238,6 +241,44 @@ TEST_F(EditorWindowTest, SaveExtraSendsWithoutIdOnceAndStaysOpen)
     EXPECT_FALSE(editor->isClosing());
     editor->goToPly(2);
     EXPECT_EQ(editor->titleField()->text(), QString::fromUtf8("1…e5")) << "after a save-extra the step titles again";
+}
+
+TEST_F(EditorWindowTest, SaveExtraTakesNoSecondPressOrKeyWithinTheDoubleClickInterval)
+{
+    using namespace std::chrono_literals;
+    open();
+    editor->applyImportedGame(openingGame());
+    editor->goToPly(1);
+    EditorButton* savePosition = editor->gameBarButtons()[4];
+    const auto interval = std::chrono::milliseconds(QApplication::styleHints()->mouseDoubleClickInterval());
+    const auto saved = [&] {
+        transport->answerAll();
+        EXPECT_TRUE(zq::test::waitUntil([&] { return !editor->isSavingExtra(); }));
+        return transport->held.size();
+    };
+    const QPoint at = savePosition->rect().center();
+
+    QTest::mouseClick(savePosition, Qt::LeftButton, {}, at);
+    ASSERT_EQ(saved(), 1);
+    // The send ended long before the double click's second press.
+    QTest::mouseClick(savePosition, Qt::LeftButton, {}, at);
+    now += interval - 1ms;
+    QTest::mouseClick(savePosition, Qt::LeftButton, {}, at);
+    EXPECT_EQ(saved(), 1) << "a press within the double-click interval saved the position again";
+    now += 1ms;
+    QTest::mouseClick(savePosition, Qt::LeftButton, {}, at);
+    EXPECT_EQ(saved(), 2) << "a press once the interval passed saves again";
+
+    savePosition->setFocus(Qt::TabFocusReason);
+    now += interval;
+    QTest::keyClick(savePosition, Qt::Key_Space);
+    EXPECT_EQ(saved(), 3);
+    now += interval - 1ms;
+    QTest::keyClick(savePosition, Qt::Key_Space);
+    EXPECT_EQ(saved(), 3) << "Space pressed twice quickly saved twice";
+    now += 1ms;
+    QTest::keyClick(savePosition, Qt::Key_Space);
+    EXPECT_EQ(saved(), 4);
 }
 
 TEST_F(EditorWindowTest, LayoutWithAndWithoutAGame)

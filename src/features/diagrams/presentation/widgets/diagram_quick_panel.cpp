@@ -6,6 +6,9 @@
 #include "core/utils/spawn.h"
 #include "features/diagrams/presentation/diagram_notifier.h"
 #include "shared/widgets/action_button.h"
+#include "shared/widgets/delete_guard.h"
+
+#include <QToolButton>
 
 namespace zq::ui {
 
@@ -34,6 +37,10 @@ DiagramQuickPanel::DiagramQuickPanel(zq::ProviderRegistry& registry, QString lan
     , m_search(parts.search)
 {
     setObjectName(QStringLiteral("diagramQuickPanel"));
+    if (m_pin) {
+        m_pinGuard = zq::makePinGuard(registry, this);
+        m_pinGuard->guard(m_pin->button());
+    }
     connect(&m_notifier, &DiagramNotifier::stateChanged, this, [this] { refresh(); });
     if (m_pins.watch)
         m_pins.watch(this, [this] { refresh(); });
@@ -53,7 +60,8 @@ void DiagramQuickPanel::refresh()
         if (selected)
             m_pin->setOnTap([this] {
                 if (const auto& diagram = m_notifier.state().selectedDiagram)
-                    m_pins.toggle(diagram->id, diagram->title, this);
+                    zq::startPinToggle(*m_pinGuard,
+                        [this, id = diagram->id, title = diagram->title] { return m_pins.toggle(id, title, this); });
             });
         else
             m_pin->setOnTap({});

@@ -19,6 +19,7 @@ struct DiagramState;
 namespace zq::ui {
 
 class ActionButton;
+class DeleteGuard;
 
 /// The Display tab's "Diagramme" card (the same title in every language, section key "diagram"): a title
 /// search over every category that puts the picked diagram into the overlay, and the header actions pin
@@ -50,6 +51,7 @@ private:
     const QString m_lang;
     Pins m_pins;
     ActionButton* m_pin = nullptr;
+    DeleteGuard* m_pinGuard = nullptr;
     ActionButton* m_clear = nullptr;
     ActionButton* m_overlay = nullptr;
     QuickSearchPanel<db::Diagram>* m_search = nullptr;

@@ -13,6 +13,7 @@
 #include "features/diagrams/presentation/widgets/diagram_card_thumbnail.h"
 #include "features/diagrams/presentation/widgets/fen_import_dialog.h"
 #include "shared/theme/zelqorin_theme.h"
+#include "shared/widgets/delete_guard.h"
 #include "shared/widgets/mini_icon_button.h"
 
 #include <QEvent>
@@ -115,6 +116,7 @@ DiagramTab::DiagramTab(zq::ProviderRegistry& registry, QString language, zq::Fav
     parts.onAddItem = [this] { openEditor(std::nullopt); };
     build(std::move(parts));
 
+    m_pinGuard = zq::makePinGuard(registry, this);
     connect(&m_notifier, &DiagramNotifier::stateChanged, this, &DiagramTab::onState);
     if (m_pins.watch)
         m_pins.watch(this, [this] { refreshFlags(); });
@@ -159,6 +161,7 @@ void DiagramTab::syncCards(const zq::DiagramState& state)
         } else {
             card = new DiagramCardThumbnail(diagram, lang(), {}, m_gridHost);
             deleteGuard().guard(card->deleteButton());
+            m_pinGuard->guard(card->pinButton());
             card->show();
         }
         const qint64 id = diagram.id;
@@ -166,7 +169,8 @@ void DiagramTab::syncCards(const zq::DiagramState& state)
         if (m_pins.toggle)
             actions.togglePin = [this, id] {
                 if (auto* card = m_cardById.value(id))
-                    m_pins.toggle(id, card->diagram().title, card);
+                    zq::startPinToggle(*m_pinGuard,
+                        [this, id, title = card->diagram().title, card] { return m_pins.toggle(id, title, card); });
             };
         actions.toggleOverlay = [this, id] {
             if (auto* card = m_cardById.value(id))

@@ -42,6 +42,8 @@ public:
     QScrollArea* scrollArea() const { return m_scroll; }
     /// The cards in list order.
     QList<DiagramCardThumbnail*> cards() const;
+    /// What the cards' pin buttons go through.
+    const DeleteGuard& pinGuard() const { return *m_pinGuard; }
 
 private:
     void onState(const zq::DiagramState& state);
@@ -55,6 +57,7 @@ private:
     zq::ProviderRegistry& m_registry;
     zq::DiagramNotifier& m_notifier;
     zq::FavoritePins m_pins;
+    DeleteGuard* m_pinGuard = nullptr;
 
     MiniIconButton* m_import = nullptr;
     QScrollArea* m_scroll = nullptr;

@@ -10,8 +10,10 @@
 #include "features/knowledge_base/presentation/base_overlay_notifier.h"
 #include "features/knowledge_base/presentation/knowledge_base_notifier.h"
 #include "shared/widgets/action_button.h"
+#include "shared/widgets/delete_guard.h"
 
 #include <QFrame>
+#include <QToolButton>
 
 namespace zq::ui {
 
@@ -40,6 +42,8 @@ BaseQuickPanel::BaseQuickPanel(zq::ProviderRegistry& registry, Parts parts)
     , m_search(parts.search)
 {
     setObjectName(QStringLiteral("baseQuickPanel"));
+    m_pinGuard = makePinGuard(registry, this);
+    m_pinGuard->guard(m_pin->button());
     auto& language = registry.get<AppLanguageNotifier>();
     m_lang = language.state();
     connect(&m_kb, &KnowledgeBaseNotifier::stateChanged, this, [this] { refresh(); });
@@ -78,7 +82,9 @@ void BaseQuickPanel::refresh()
     m_pin->setTooltip(zq::tr(pinned ? QStringLiteral("unpin_favorite") : QStringLiteral("pin_favorite"), m_lang));
     if (refKey)
         m_pin->setOnTap([this, kind, labelSource, key = *refKey] {
-            toggleFavoritePin(m_registry, kind, labelSource, key, this, m_lang);
+            startPinToggle(*m_pinGuard, [this, kind, labelSource, key] {
+                return toggleFavoritePin(m_registry, kind, labelSource, key, this, m_lang);
+            });
         });
     else
         m_pin->setOnTap({});

@@ -15,6 +15,7 @@ class ProviderRegistry;
 namespace zq::ui {
 
 class ActionButton;
+class DeleteGuard;
 
 /// The Display tab's "Base" card (the same title in every language, section key "base"): a search over
 /// the knowledge base shared with the Database tab, whose pick becomes the selection there too, and the
@@ -44,6 +45,7 @@ private:
     zq::BaseOverlayNotifier& m_base;
     QString m_lang;
     ActionButton* m_pin = nullptr;
+    DeleteGuard* m_pinGuard = nullptr;
     ActionButton* m_clear = nullptr;
     ActionButton* m_overlay = nullptr;
     QuickSearchPanel<zq::KbSearchResult>* m_search = nullptr;

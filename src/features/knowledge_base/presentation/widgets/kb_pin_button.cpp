@@ -4,9 +4,11 @@
 #include "core/providers/provider_registry.h"
 #include "features/favorites/presentation/favorite_pins.h"
 #include "features/favorites/presentation/favorites_notifier.h"
+#include "shared/widgets/delete_guard.h"
 #include "shared/widgets/mini_icon_button.h"
 
 #include <QHBoxLayout>
+#include <QToolButton>
 
 namespace zq::ui {
 
@@ -17,8 +19,13 @@ KbPinButton::KbPinButton(zq::ProviderRegistry& registry, QWidget* parent)
     setObjectName(QStringLiteral("kbPinButton"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_button = new MiniIconButton(
-        MaterialIcons::pushPin, [this] { toggleFavoritePin(m_registry, m_kind, m_label, m_refKey, this, m_lang); });
+    m_guard = makePinGuard(registry, this);
+    m_button = new MiniIconButton(MaterialIcons::pushPin, [this] {
+        startPinToggle(*m_guard, [this, kind = m_kind, label = m_label, refKey = m_refKey] {
+            return toggleFavoritePin(m_registry, kind, label, refKey, this, m_lang);
+        });
+    });
+    m_guard->guard(m_button->button());
     layout->addWidget(m_button);
     connect(&registry.get<FavoritesNotifier>(), &FavoritesNotifier::stateChanged, this, [this] { refresh(); });
 }

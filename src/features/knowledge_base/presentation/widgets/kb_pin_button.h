@@ -11,6 +11,7 @@ class ProviderRegistry;
 
 namespace zq::ui {
 
+class DeleteGuard;
 class MiniIconButton;
 
 /// The pin toggle of one knowledge-base item; its icon follows the favourites list wherever it changes.
@@ -29,6 +30,7 @@ private:
 
     zq::ProviderRegistry& m_registry;
     MiniIconButton* m_button = nullptr;
+    DeleteGuard* m_guard = nullptr;
     FavoriteKind m_kind = FavoriteKind::player;
     QString m_refKey;
     QString m_label;

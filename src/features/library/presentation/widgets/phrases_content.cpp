@@ -8,6 +8,7 @@
 #include "features/library/presentation/library_notifier.h"
 #include "features/library/presentation/phrase_message_link.h"
 #include "features/library/presentation/widgets/phrase_list_view.h"
+#include "shared/widgets/delete_guard.h"
 #include "shared/widgets/library_page_parts.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/mini_icon_button.h"
@@ -30,7 +31,10 @@ PhrasesContent::PhrasesContent(zq::ProviderRegistry& registry, QString language,
     actions.isShown = [this](const db::Phrase& phrase) { return isShown(phrase); };
     if (m_pins.toggle) {
         actions.isPinned = [this](const db::Phrase& phrase) { return m_pins.isPinned && m_pins.isPinned(phrase.id); };
-        actions.togglePin = [this](const db::Phrase& phrase) { m_pins.toggle(phrase.id, phrase.content, m_list); };
+        actions.togglePin = [this](const db::Phrase& phrase) {
+            zq::startPinToggle(*m_pinGuard,
+                [this, id = phrase.id, content = phrase.content] { return m_pins.toggle(id, content, m_list); });
+        };
     }
     actions.useOrHide = [this](const db::Phrase& phrase) {
         if (isShown(phrase))
@@ -77,6 +81,8 @@ PhrasesContent::PhrasesContent(zq::ProviderRegistry& registry, QString language,
     parts.onAddItem = [this] { openNewPhraseDialog(); };
     build(std::move(parts));
     deleteGuard().guard(m_list->deleteButton()->button());
+    m_pinGuard = zq::makePinGuard(registry, this);
+    m_pinGuard->guard(m_list->pinButton()->button());
 
     connect(&m_library, &LibraryNotifier::stateChanged, this, &PhrasesContent::onState);
     m_message.watch(this, [this] { m_list->refreshActions(); });

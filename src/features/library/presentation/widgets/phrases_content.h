@@ -47,6 +47,7 @@ private:
     zq::LibraryNotifier& m_library;
     zq::PhraseMessageLink& m_message;
     zq::FavoritePins m_pins;
+    DeleteGuard* m_pinGuard = nullptr;
 
     QLabel* m_emptyStateText = nullptr;
     PhraseListView* m_list = nullptr;

@@ -6,6 +6,7 @@
 #include "core/providers/provider_registry.h"
 #include "core/providers/section_collapse_notifier.h"
 #include "core/utils/spawn.h"
+#include "features/favorites/presentation/favorite_pins.h"
 #include "features/favorites/presentation/favorites_notifier.h"
 #include "features/library/presentation/library_notifier.h"
 #include "features/message/presentation/message_notifier.h"
@@ -13,6 +14,7 @@
 #include "features/message/presentation/widgets/save_to_library_dialog.h"
 #include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/action_button.h"
+#include "shared/widgets/delete_guard.h"
 #include "shared/widgets/section_card.h"
 #include "shared/widgets/snack_messages.h"
 
@@ -23,6 +25,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorofuture.h>
@@ -35,6 +38,7 @@ MessagePanel::MessagePanel(zq::ProviderRegistry& registry, bool expanded, QWidge
     , m_message(registry.get<zq::MessageNotifier>())
     , m_favorites(registry.get<zq::FavoritesNotifier>())
     , m_expanded(expanded)
+    , m_pinGuard(zq::makePinGuard(registry, this))
 {
     auto& language = registry.get<zq::AppLanguageNotifier>();
     m_lang = language.state();
@@ -161,6 +165,8 @@ void MessagePanel::refreshActions()
             button = new ActionButton(action.icon, tooltip, nullptr);
             button->setObjectName(action.objectName);
             button->setIcon(action.icon, action.outlinedIcon);
+            if (action.onTap == &MessagePanel::tapPin)
+                m_pinGuard->guard(button->button());
         } else {
             button->setIcon(action.icon, action.outlinedIcon);
             button->setTooltip(tooltip);
@@ -192,7 +198,7 @@ void MessagePanel::retranslate()
 
 void MessagePanel::tapPin()
 {
-    zq::spawn(pin(m_message.state().text), LogTag::messageNotifier, QStringLiteral("togglePin"));
+    zq::startPinToggle(*m_pinGuard, [this, text = m_message.state().text] { return pin(text); });
 }
 
 QCoro::Task<> MessagePanel::pin(QString text)

@@ -24,6 +24,7 @@ struct MessageState;
 namespace zq::ui {
 
 class ActionButton;
+class DeleteGuard;
 class SectionCard;
 
 /// The Display tab's message card: a text field bound to the MessageNotifier and the header actions
@@ -77,6 +78,7 @@ private:
     QHBoxLayout* m_actionLayout = nullptr;
     // The header buttons by object name, built once and changed in place.
     std::map<QString, QPointer<ActionButton>> m_shown;
+    DeleteGuard* m_pinGuard = nullptr;
 
     // Set while the panel writes the notifier's text into the field.
     bool m_suppress = false;
