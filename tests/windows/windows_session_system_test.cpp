@@ -109,6 +109,19 @@ std::optional<int> userVersion(const QString& file)
     }
 }
 
+/// One text setting as the database file holds it; empty when missing or unreadable.
+QString storedSetting(const QString& file, const char* key)
+{
+    try {
+        SQLite::Database db(file.toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement query(db, "SELECT value FROM app_settings WHERE key = ?");
+        query.bind(1, key);
+        return query.executeStep() ? QString::fromStdString(query.getColumn(0).getString()) : QString();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 class WindowsSession : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -278,6 +291,54 @@ TEST_F(WindowsSession, TheHideAllShortcutPressedInTheMainWindowHidesTheOverlay)
         20s));
     EXPECT_TRUE(
         zq::test::pressUntil(input, { XK_Control_L, XK_Shift_L, XK_q }, [&] { return !viewable(kMessageTitle); }));
+}
+
+// Windows gives a shifted digit's character ("!" for Shift+1); the recorder names the key by its virtual key.
+TEST_F(WindowsSession, TheShortcutRecorderRecordsShiftedDigitsAndShiftF5)
+{
+    QString database;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            database = session->databaseFile();
+            return !database.isEmpty();
+        },
+        60s));
+    // The Settings tab's place in the tab strip and the hide-all chip's on its page, in the main window.
+    const QPoint settingsTab(344, 52);
+    const QPoint hideAllChip(289, 597);
+    const QRect chipBox(hideAllChip - QPoint(70, 12), QSize(140, 24));
+    const struct {
+        const char* name;
+        std::vector<unsigned long> keys;
+        const char* stored;
+    } rows[] = {
+        { "shift+1", { XK_Shift_L, XK_1 }, "shift+1" },
+        { "ctrl+shift+1", { XK_Control_L, XK_Shift_L, XK_1 }, "ctrl+shift+1" },
+        { "shift+f5", { XK_Shift_L, XK_F5 }, "shift+f5" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString stored = QString::fromLatin1(row.stored);
+        // Keys pressed before the chip has taken the click find it not recording yet: they wait until it shows
+        // that it records. A try that records nothing ends with Escape, so the next starts from the idle chip.
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                const auto main = viewable(kMainTitle);
+                if (!main || !clickMainWindow(settingsTab) || pixels.waitForStill(main->id, 300ms, 5s).isNull())
+                    return false;
+                const QImage idle = grabViewable(kMainTitle).copy(chipBox);
+                const bool recorded = clickMainWindow(hideAllChip)
+                    && waitUntil([&] { return grabViewable(kMainTitle).copy(chipBox) != idle; }, 3s)
+                    && input.press(row.keys)
+                    && waitUntil([&] { return storedSetting(database, "hotkey_hideAll") == stored; }, 3s);
+                input.releaseAll();
+                if (!recorded)
+                    input.tap(XK_Escape);
+                return recorded;
+            },
+            60s))
+            << "stored: " << storedSetting(database, "hotkey_hideAll").toStdString();
+    }
 }
 
 TEST_F(WindowsSession, AProcessThatIsNoChildIsRefusedAndLogged)

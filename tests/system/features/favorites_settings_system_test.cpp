@@ -19,6 +19,7 @@
 #include "features/message/presentation/message_notifier.h"
 #include "features/settings/presentation/settings_tab.h"
 #include "features/settings/presentation/widgets/hotkey_recorder_widget.h"
+#include "features/settings/presentation/widgets/style_section.h"
 #include "shared/services/hotkey_bindings_notifier.h"
 #include "shared/services/platform/platform_hotkey_service.h"
 #include "shared/services/platform/platform_overlay_service.h"
@@ -26,6 +27,7 @@
 #include "shared/services/platform/x11/x11_overlay_service.h"
 #include "shared/widgets/delete_guard.h"
 #include "shared/widgets/mini_icon_button.h"
+#include "shared/widgets/section_card.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -48,6 +50,8 @@
 #include <QVariantAnimation>
 
 #include <gtest/gtest.h>
+
+#include <X11/keysym.h>
 
 #include <iostream>
 #include <memory>
@@ -372,6 +376,82 @@ TEST_F(FavoritesAndSettings, ARecordedDigitIsThePhysicalKeyWhateverShiftMakesOfI
         return bindings.state().value(action) == std::optional(recorded);
     })) << "ctrl+shift+1 was not recorded as such";
     EXPECT_FALSE(recorder->isRecording());
+}
+
+// With Shift held, the X server's usual layout names the left Alt key Meta_L: the recorder reads the
+// modifiers from the key's own event, so Shift, Alt, X pressed in that order keep the Alt.
+TEST_F(FavoritesAndSettings, ShiftThenAltThenAKeyRecordsBothModifiers)
+{
+    if (runPhases({ QStringLiteral("record shift alt") }))
+        return;
+    const QString action = zq::HotkeyBinding::hideAllAction();
+    const struct {
+        const char* name;
+        std::vector<unsigned long> keys; // pressed in this order
+        zq::HotkeyBinding recorded;
+        QString shown;
+    } rows[] = {
+        { "shift, alt, x", { XK_Shift_L, XK_Alt_L, XK_x }, zq::HotkeyBinding(false, true, true, QStringLiteral("x")),
+            QStringLiteral("Shift + Alt + X") },
+        { "ctrl, shift, alt, delete", { XK_Control_L, XK_Shift_L, XK_Alt_L, XK_Delete },
+            zq::HotkeyBinding(true, true, true, QStringLiteral("delete")),
+            QStringLiteral("Ctrl + Shift + Alt + Delete") },
+    };
+
+    start();
+    auto& bindings = registry.get<zq::HotkeyBindingsNotifier>();
+    ASSERT_TRUE(openTab(settingsTabIndex));
+    auto* recorder = child<zq::ui::HotkeyRecorderWidget>(action.toLatin1().constData());
+    ASSERT_TRUE(recorder);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(startRecording(recorder)) << "a click on the chip did not start recording";
+        EXPECT_TRUE(zq::test::pressUntil(input, row.keys, [&] { return !recorder->isRecording(); }))
+            << "the pressed combination ended no recording";
+        EXPECT_EQ(bindings.state().value(action), std::optional(row.recorded));
+        EXPECT_EQ(recorder->chip()->text(), row.shown);
+    }
+}
+
+// A press on a section header takes no keyboard focus; it still ends recording, so the shortcuts work again.
+TEST_F(FavoritesAndSettings, APressOnASectionHeaderEndsRecordingAndTheShortcutsWorkAgain)
+{
+    if (runPhases({ QStringLiteral("press elsewhere") }))
+        return;
+    const QString action = zq::HotkeyBinding::hideAllAction();
+
+    start();
+    auto& bindings = registry.get<zq::HotkeyBindingsNotifier>();
+    auto& message = registry.get<zq::MessageNotifier>();
+    ASSERT_TRUE(typeMessage(QStringLiteral("Pause")));
+    ASSERT_TRUE(clickUntil(
+        "messageShowButton", [&] { return message.isOverlayVisible(); }, 25s));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return messageOverlayViewable(true); }, 20s));
+
+    ASSERT_TRUE(openTab(settingsTabIndex));
+    auto* recorder = child<zq::ui::HotkeyRecorderWidget>(action.toLatin1().constData());
+    ASSERT_TRUE(recorder);
+    const std::optional<zq::HotkeyBinding> binding = bindings.state().value(action);
+    ASSERT_TRUE(binding);
+    ASSERT_EQ(binding->serialize(), QStringLiteral("ctrl+shift+q"));
+    auto* tab = child<zq::ui::SettingsTab>("settingsTab");
+    ASSERT_TRUE(tab);
+    zq::ui::StyleSection* section = tab->styleSection(QStringLiteral("settings_message"));
+    ASSERT_TRUE(section);
+    const auto card = [&] { return section->card(); };
+    const bool folded = card()->isCollapsed();
+
+    ASSERT_TRUE(startRecording(recorder)) << "a click on the chip did not start recording";
+    EXPECT_TRUE(zq::test::clickUntil(
+        input, [&] { return card()->header(); }, [&] { return !recorder->isRecording(); }))
+        << "a press on a section header left the chip recording";
+    EXPECT_EQ(recorder->chip()->text(), binding->displayLabel());
+    EXPECT_TRUE(zq::test::waitUntil([&] { return card()->isCollapsed() != folded; }, 10s))
+        << "the press did not reach the header";
+    EXPECT_TRUE(zq::test::pressUntil(input, zq::test::keysymsOf(*binding), [&] {
+        return !message.isOverlayVisible() && messageOverlayViewable(false);
+    })) << "the hide-all shortcut did not work after recording ended";
+    EXPECT_EQ(bindings.state().value(action), binding) << "the binding changed";
 }
 
 // The recorder stops the shortcut service while it records and starts it again with the new combination

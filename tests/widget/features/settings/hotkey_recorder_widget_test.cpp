@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -117,6 +118,14 @@ TEST_F(RecorderTest, KeySequences)
         { "arrows have no name", { down(Qt::Key_Control), down(Qt::Key_Left, C), down(Qt::Key_Up, C) }, std::nullopt,
             true },
         { "meta sets no flag", { down(Qt::Key_Meta), down(Qt::Key_Q, Qt::MetaModifier) }, std::nullopt, true },
+        // X's usual layout names the left Alt key Meta_L while Shift is held; the key's event holds Alt.
+        { "alt after shift arrives as meta_l", { down(Qt::Key_Shift), down(Qt::Key_Meta, S), down(Qt::Key_X, S | A) },
+            QStringLiteral("shift+alt+x"), false },
+        { "ctrl, shift, then alt as meta_l",
+            { down(Qt::Key_Control), down(Qt::Key_Shift, C), down(Qt::Key_Meta, C | S),
+                down(Qt::Key_Delete, C | S | A) },
+            QStringLiteral("ctrl+shift+alt+delete"), false },
+        { "a modifier held since before the click counts for nothing", { down(Qt::Key_Q, C | S) }, std::nullopt, true },
         { "escape with modifiers held keeps the old binding",
             { down(Qt::Key_Control), down(Qt::Key_Shift, C), down(Qt::Key_Escape, C | S) }, std::nullopt, false },
     };
@@ -149,7 +158,7 @@ TEST_F(RecorderTest, KeySequences)
     }
 }
 
-TEST_F(RecorderTest, LosingFocusOrLeavingTheScreenWhileRecordingRestartsTheShortcuts)
+TEST_F(RecorderTest, LosingFocusAPressElsewhereOrLeavingTheScreenWhileRecordingRestartsTheShortcuts)
 {
     struct Row {
         const char* name;
@@ -160,6 +169,13 @@ TEST_F(RecorderTest, LosingFocusOrLeavingTheScreenWhileRecordingRestartsTheShort
                 QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
                 QApplication::sendEvent(r->chip(), &out);
             } },
+        { "pressed elsewhere, on a widget that takes no focus",
+            [](HotkeyRecorderWidget* r) {
+                auto* other = new QLabel(QStringLiteral("header"), r->parentWidget());
+                other->show();
+                QTest::mouseClick(other, Qt::LeftButton);
+                delete other;
+            } },
         { "hidden", [](HotkeyRecorderWidget* r) { r->hide(); } },
         { "destroyed", [](HotkeyRecorderWidget* r) { delete r; } },
     };
@@ -169,6 +185,9 @@ TEST_F(RecorderTest, LosingFocusOrLeavingTheScreenWhileRecordingRestartsTheShort
         HotkeyRecorderWidget* recorder = make(HotkeyBinding(true, true, false, QStringLiteral("q")));
         QTest::mouseClick(recorder->chip(), Qt::LeftButton);
         ASSERT_TRUE(recorder->isRecording());
+        ASSERT_FALSE(service->isPolling());
+        QTest::mouseClick(recorder->chip(), Qt::LeftButton);
+        ASSERT_TRUE(recorder->isRecording()) << "a press on the chip itself ended recording";
         ASSERT_FALSE(service->isPolling());
         r.end(recorder);
         EXPECT_TRUE(service->isPolling());

@@ -19,9 +19,14 @@ public:
     static bool isModifier(int qtKey);
 
 private:
-    /// Linux's evdev code of the physical key, where the event carries one (x11/: from the X server, whose
-    /// keycodes are those plus 8); none elsewhere, where the Qt key names the key (win32/).
-    static std::optional<quint32> evdevCode(const QKeyEvent& event);
+    /// What the platform's own number of the key says (x11/: the X keycode; win32/: the virtual key).
+    struct NativeKey {
+        /// The event carries the number; synthesised events and other platforms do not.
+        bool carried = false;
+        /// The key's binding name, when a binding may use the key.
+        std::optional<QString> name;
+    };
+    static NativeKey nativeKey(const QKeyEvent& event);
 };
 
 } // namespace zq::ui

@@ -8,6 +8,7 @@
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/mini_icon_button.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -179,7 +180,8 @@ void HotkeyRecorderWidget::startRecording()
     if (auto* service = zq::platform::platformHotkeyService())
         service->unregister();
     m_recording = true;
-    m_ctrl = m_shift = m_alt = false;
+    m_modifierPressed = false;
+    qApp->installEventFilter(this);
     refresh();
     m_chip->setFocus(Qt::OtherFocusReason);
 }
@@ -189,7 +191,8 @@ void HotkeyRecorderWidget::stopRecording()
     if (auto* service = zq::platform::platformHotkeyService())
         service->registerHotkeys();
     m_recording = false;
-    m_ctrl = m_shift = m_alt = false;
+    m_modifierPressed = false;
+    qApp->removeEventFilter(this);
     refresh();
     if (m_chip->hasFocus())
         m_chip->clearFocus();
@@ -200,41 +203,45 @@ bool HotkeyRecorderWidget::onKeyEvent(QKeyEvent* event)
     if (!m_recording)
         return false;
     const int key = event->key();
-    // Held keys repeat as press (and, on X11, release) pairs: neither is a change of what is held.
-    if (event->isAutoRepeat())
+    // Held keys repeat as press (and, on X11, release) pairs: neither is a change of what is held. A release
+    // needs no handling: the next key's own modifier state no longer holds the released modifier.
+    if (event->isAutoRepeat() || event->type() == QEvent::KeyRelease)
         return true;
-    if (event->type() == QEvent::KeyRelease) {
-        if (key == Qt::Key_Control)
-            m_ctrl = false;
-        else if (key == Qt::Key_Shift)
-            m_shift = false;
-        else if (key == Qt::Key_Alt)
-            m_alt = false;
-        return true;
-    }
     if (key == Qt::Key_Escape) {
         stopRecording();
         return true;
     }
     if (HotkeyKeyEvents::isModifier(key)) {
-        if (key == Qt::Key_Control)
-            m_ctrl = true;
-        else if (key == Qt::Key_Shift)
-            m_shift = true;
-        else if (key == Qt::Key_Alt)
-            m_alt = true;
+        m_modifierPressed = true;
         return true;
     }
+    // The modifiers are those the key's own event holds, not the names of the modifier keys pressed: the
+    // layout may name one otherwise (with Shift held, X's usual layout sends Meta_L for the left Alt key).
+    // They count only after a modifier's press reached the chip, so keys held since before the click do not.
+    const Qt::KeyboardModifiers held = event->modifiers();
+    const bool ctrl = held.testFlag(Qt::ControlModifier);
+    const bool shift = held.testFlag(Qt::ShiftModifier);
+    const bool alt = held.testFlag(Qt::AltModifier);
     const std::optional<QString> name = HotkeyKeyEvents::keyNameFromEvent(*event);
-    if (!name || !(m_ctrl || m_shift || m_alt))
+    if (!name || !m_modifierPressed || !(ctrl || shift || alt))
         return true;
-    const zq::HotkeyBinding candidate(m_ctrl, m_shift, m_alt, *name);
+    const zq::HotkeyBinding candidate(ctrl, shift, alt, *name);
     if (candidate.isBlacklisted())
         return true;
     if (auto changed = m_onChanged)
         changed(candidate);
     stopRecording();
     return true;
+}
+
+bool HotkeyRecorderWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // A press that takes no keyboard focus (a section header) would leave the chip recording and the
+    // shortcuts stopped: any press outside the chip ends recording as a focus loss does. The press still
+    // reaches its widget.
+    if (m_recording && event->type() == QEvent::MouseButtonPress && watched->isWidgetType() && watched != m_chip)
+        stopRecording();
+    return QWidget::eventFilter(watched, event);
 }
 
 void HotkeyRecorderWidget::hideEvent(QHideEvent* event)

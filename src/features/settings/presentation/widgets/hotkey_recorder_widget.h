@@ -18,11 +18,12 @@ class MiniIconButton;
 
 /// The chip of a shortcut row: shows a binding and records a new one. A click (or Space on the focused
 /// chip) starts recording, which stops the process's shortcut service so the old shortcut does not fire;
-/// the next accepted combination (Ctrl, Shift or Alt pressed while recording, plus a key with a name, not
-/// refused) goes to `onChanged` and ends recording. Escape and the loss of focus end it with the old
-/// binding. The service is started again at every end, and when the chip leaves the screen while recording.
-/// While recording the chip takes every key, Tab and Shift+Tab included. The clear button (shown with a
-/// binding, when not recording) sends none. Stores nothing.
+/// the next accepted combination (a key with a name, not refused, whose event holds Ctrl, Shift or Alt,
+/// after a modifier's press reached the chip while recording) goes to `onChanged` and ends recording.
+/// Escape, the loss of focus and a press anywhere outside the chip end it with the old binding. The service
+/// is started again at every end, and when the chip leaves the screen while recording. While recording the
+/// chip takes every key, Tab and Shift+Tab included. The clear button (shown with a binding, when not
+/// recording) sends none. Stores nothing.
 class HotkeyRecorderWidget final : public QWidget {
     Q_OBJECT
 public:
@@ -52,6 +53,7 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -71,9 +73,8 @@ private:
     QVariantAnimation* m_look = nullptr;
     QColor m_textColor;
     bool m_recording = false;
-    bool m_ctrl = false;
-    bool m_shift = false;
-    bool m_alt = false;
+    /// A press of a modifier key reached the chip while recording.
+    bool m_modifierPressed = false;
 };
 
 } // namespace zq::ui
