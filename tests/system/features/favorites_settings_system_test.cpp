@@ -648,6 +648,8 @@ TEST_F(FavoritesAndSettings, TwoClicksAFixedGapApartOnAShortcutsClearButtonClear
         return clear->mapToGlobal(clear->rect().center());
     };
 
+    const auto interval = std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    int late = 0;
     for (const int gap : doubleClickGaps()) {
         for (int attempt = 0; attempt < triesPerGap; ++attempt) {
             SCOPED_TRACE(QStringLiteral("%1 ms apart, try %2").arg(gap).arg(attempt + 1).toStdString());
@@ -658,6 +660,18 @@ TEST_F(FavoritesAndSettings, TwoClicksAFixedGapApartOnAShortcutsClearButtonClear
             ASSERT_TRUE(zq::test::waitUntil(
                 [&] { return !bindings.state().value(action).has_value() && !tab->deleteGuard().isRunning(); }, 15s))
                 << "the first click did not clear the shortcut";
+            if (*made > interval && late < 6) {
+                // A server too busy to keep the gap made two clicks, not a double click: the second may rightly
+                // record. A press beside the chip ends that; then try again.
+                std::cout << "note: the presses were made " << made->count() << " ms apart" << std::endl;
+                if (recorder->isRecording()) {
+                    input.clickAt(recorder->mapToGlobal(QPoint(-60, recorder->height() / 2)));
+                    ASSERT_TRUE(zq::test::waitUntil([&] { return !recorder->isRecording(); }, 10s));
+                }
+                ++late;
+                --attempt;
+                continue;
+            }
             ASSERT_FALSE(recorder->isRecording())
                 << "the second press, made " << made->count() << " ms after the first, started recording on the "
                 << "chip that widened under the pointer";
