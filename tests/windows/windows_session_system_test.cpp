@@ -305,7 +305,7 @@ TEST_F(WindowsSession, TheShortcutRecorderRecordsShiftedDigitsAndShiftF5)
         60s));
     // The Settings tab's place in the tab strip and the hide-all chip's on its page, in the main window.
     const QPoint settingsTab(344, 52);
-    const QPoint hideAllChip(289, 597);
+    const QPoint hideAllChip(289, 637);
     const QRect chipBox(hideAllChip - QPoint(70, 12), QSize(140, 24));
     const struct {
         const char* name;
