@@ -221,6 +221,16 @@ protected:
         return info ? info->viewable == viewable : !viewable;
     }
 
+    /// Types the message and shows its overlay: on when its notifier says so and its window is mapped.
+    bool showMessageOverlay(const QString& text)
+    {
+        auto& message = registry.get<zq::MessageNotifier>();
+        return typeMessage(text)
+            && clickUntil(
+                "messageShowButton", [&] { return message.isOverlayVisible(); }, 25s)
+            && zq::test::waitUntil([&] { return messageOverlayViewable(true); }, 20s);
+    }
+
     /// Holds the keys while this process's event loop (and with it the shortcut service's polling) runs for
     /// `duration`, then releases them.
     void hold(const std::vector<unsigned long>& keys, std::chrono::milliseconds duration)
@@ -340,10 +350,7 @@ TEST_F(FavoritesAndSettings, ARecordedHideAllShortcutReplacesTheDefaultAndIsStor
 
     // Back on the Display tab, a message in its overlay.
     ASSERT_TRUE(openTab(0));
-    ASSERT_TRUE(typeMessage(QStringLiteral("Pause")));
-    ASSERT_TRUE(clickUntil(
-        "messageShowButton", [&] { return message.isOverlayVisible(); }, 25s));
-    ASSERT_TRUE(zq::test::waitUntil([&] { return messageOverlayViewable(true); }, 20s));
+    ASSERT_TRUE(showMessageOverlay(QStringLiteral("Pause")));
 
     // The old combination, held long enough for many polls, must leave the overlay alone: had it toggled,
     // the next press of the new one would bring the overlay back instead of hiding it.
@@ -423,10 +430,7 @@ TEST_F(FavoritesAndSettings, APressOnASectionHeaderEndsRecordingAndTheShortcutsW
     start();
     auto& bindings = registry.get<zq::HotkeyBindingsNotifier>();
     auto& message = registry.get<zq::MessageNotifier>();
-    ASSERT_TRUE(typeMessage(QStringLiteral("Pause")));
-    ASSERT_TRUE(clickUntil(
-        "messageShowButton", [&] { return message.isOverlayVisible(); }, 25s));
-    ASSERT_TRUE(zq::test::waitUntil([&] { return messageOverlayViewable(true); }, 20s));
+    ASSERT_TRUE(showMessageOverlay(QStringLiteral("Pause")));
 
     ASSERT_TRUE(openTab(settingsTabIndex));
     auto* recorder = child<zq::ui::HotkeyRecorderWidget>(action.toLatin1().constData());
@@ -469,10 +473,7 @@ TEST_F(FavoritesAndSettings, AShortcutHeldWhileItIsRecordedFiresOnlyWhenPressedA
     start();
     auto& bindings = registry.get<zq::HotkeyBindingsNotifier>();
     auto& message = registry.get<zq::MessageNotifier>();
-    ASSERT_TRUE(typeMessage(QStringLiteral("Pause")));
-    ASSERT_TRUE(clickUntil(
-        "messageShowButton", [&] { return message.isOverlayVisible(); }, 25s));
-    ASSERT_TRUE(zq::test::waitUntil([&] { return messageOverlayViewable(true); }, 20s));
+    ASSERT_TRUE(showMessageOverlay(QStringLiteral("Pause")));
 
     ASSERT_TRUE(openTab(settingsTabIndex));
     auto* recorder = child<zq::ui::HotkeyRecorderWidget>(action.toLatin1().constData());
