@@ -39,19 +39,34 @@ void WindowService::closeQuietly(const mw::MultiWindowClient& client, int window
 WindowService& WindowService::instance()
 {
     // Never destroyed: reports may arrive until the process ends.
-    static WindowService* service
-        = new WindowService(mainClientSlot().value_or(mw::MultiWindowClient(std::make_shared<NoHostTransport>())),
-            platform::platformOverlayService.get(), WindowServiceClock::system());
+    static WindowService* service = overProcessOverlayService(
+        mainClientSlot().value_or(mw::MultiWindowClient(std::make_shared<NoHostTransport>())),
+        WindowServiceClock::system())
+                                        .release();
     return *service;
+}
+
+std::unique_ptr<WindowService> WindowService::overProcessOverlayService(
+    mw::MultiWindowClient client, std::shared_ptr<WindowServiceClock> clock)
+{
+    return std::unique_ptr<WindowService>(new WindowService(
+        std::move(client), [] { return platform::platformOverlayService.get(); }, std::move(clock), nullptr));
 }
 
 void WindowService::setMainClient(mw::MultiWindowClient client) { mainClientSlot() = std::move(client); }
 
 WindowService::WindowService(mw::MultiWindowClient client, platform::PlatformOverlayService* overlayService,
     std::shared_ptr<WindowServiceClock> clock, QObject* parent)
+    : WindowService(
+        std::move(client), [overlayService] { return overlayService; }, std::move(clock), parent)
+{
+}
+
+WindowService::WindowService(mw::MultiWindowClient client, OverlayServiceSource overlayService,
+    std::shared_ptr<WindowServiceClock> clock, QObject* parent)
     : QObject(parent)
     , m_client(std::move(client))
-    , m_overlayService(overlayService)
+    , m_overlayService(std::move(overlayService))
     , m_clock(clock ? std::move(clock) : WindowServiceClock::system())
 {
 }
@@ -91,8 +106,8 @@ void WindowService::forgetWindow(const QString& kind)
     m_shown.remove(kind);
     m_creating.remove(kind);
     settlePending(kind, false);
-    if (m_overlayService)
-        m_overlayService->invalidateCache(AppConstants::overlayTitle(kind).toStdString());
+    if (auto* overlays = overlayService())
+        overlays->invalidateCache(AppConstants::overlayTitle(kind).toStdString());
 }
 
 void WindowService::subWindowGone(int windowId)

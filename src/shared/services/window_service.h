@@ -65,10 +65,14 @@ public:
     /// The main window's client (over the host's in-process transport); call before the first instance().
     static void setMainClient(mw::MultiWindowClient client);
 
-    /// For tests and for instance(). `overlayService` is not owned and may be null (then no native frame
-    /// is ever read); an empty clock means the system clock.
+    /// For tests. `overlayService` is not owned and may be null (then no native frame is ever read); an
+    /// empty clock means the system clock.
     WindowService(mw::MultiWindowClient client, platform::PlatformOverlayService* overlayService,
         std::shared_ptr<WindowServiceClock> clock = {}, QObject* parent = nullptr);
+    /// A service as instance() makes it: it takes platform::platformOverlayService at each use, never keeps
+    /// it, since a process that runs the main window program more than once fills that slot anew meanwhile.
+    static std::unique_ptr<WindowService> overProcessOverlayService(
+        mw::MultiWindowClient client, std::shared_ptr<WindowServiceClock> clock = {});
     ~WindowService() override;
 
     /// True when this call has just shown the overlay; false when the kind already counts as shown, when
@@ -130,6 +134,11 @@ public:
     static bool isUnconfiguredFrame(const zq::OverlayFrame& frame);
 
 private:
+    using OverlayServiceSource = std::function<platform::PlatformOverlayService*()>;
+    WindowService(mw::MultiWindowClient client, OverlayServiceSource overlayService,
+        std::shared_ptr<WindowServiceClock> clock, QObject* parent);
+    platform::PlatformOverlayService* overlayService() const { return m_overlayService(); }
+
     static QString quoted(const QString& kind);
     /// Closes the window in the background; a failure (the window is gone already) is not reported.
     static void closeQuietly(const mw::MultiWindowClient& client, int windowId);
@@ -161,7 +170,7 @@ private:
     void onEditorReport(const QString& method, const QCborValue& argument, int fromWindowId);
 
     mw::MultiWindowClient m_client;
-    platform::PlatformOverlayService* m_overlayService;
+    OverlayServiceSource m_overlayService;
     std::shared_ptr<WindowServiceClock> m_clock;
     /// In the order the kinds got their ids.
     std::vector<std::pair<QString, int>> m_windowIds;

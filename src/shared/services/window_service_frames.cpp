@@ -11,10 +11,11 @@ namespace zq {
 
 void WindowService::saveCurrentFrame(const QString& kind)
 {
-    if (!m_ready.contains(kind) || !m_overlayService)
+    platform::PlatformOverlayService* overlays = overlayService();
+    if (!m_ready.contains(kind) || !overlays)
         return;
     try {
-        const auto rect = m_overlayService->getFrame(AppConstants::overlayTitle(kind).toStdString());
+        const auto rect = overlays->getFrame(AppConstants::overlayTitle(kind).toStdString());
         if (!rect)
             return;
         const OverlayFrame taken { rect->left, rect->top, rect->right, rect->bottom };

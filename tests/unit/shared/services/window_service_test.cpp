@@ -1,6 +1,7 @@
 #include "window_service_fixture.h"
 
 #include <QCborArray>
+#include <QScopeGuard>
 
 #include <cmath>
 #include <limits>
@@ -540,6 +541,30 @@ TEST_F(WindowServiceTest, SaveAllFramesReadsEveryReadyWindowInCreationOrder)
     EXPECT_EQ(frameChanges.at(1).second, (OverlayFrame { 1, 2, 301, 102 }));
     clock->advance(10s);
     EXPECT_FALSE(zq::test::await(std::move(creating)));
+}
+
+TEST_F(WindowServiceTest, TheProcessServiceReadsFramesThroughTheOverlayServiceInTheSlotNow)
+{
+    // A process that runs the main window program again fills the slot anew while the service lives on.
+    auto& slot = zq::platform::platformOverlayService;
+    std::unique_ptr<zq::platform::PlatformOverlayService> before = std::move(slot);
+    const auto restore = qScopeGuard([&] { slot = std::move(before); });
+    slot = std::make_unique<zq::platform::FakeOverlayService>();
+    service = WindowService::overProcessOverlayService(zq::mw::MultiWindowClient(gate), clock);
+    service->setupMethodHandler([](QString) {}, [](QString) {});
+    ASSERT_TRUE(showReady(QStringLiteral("message")));
+
+    // Kept alive out of the slot, so that a read through it shows as a call instead of a use after free.
+    const auto first = std::unique_ptr<zq::platform::FakeOverlayService>(
+        static_cast<zq::platform::FakeOverlayService*>(slot.release()));
+    first->clearCalls();
+    auto second = std::make_unique<zq::platform::FakeOverlayService>();
+    second->addWindow(title("message").toStdString(), NativeRect { 1, 2, 301, 102 });
+    slot = std::move(second);
+
+    service->saveAllFrames();
+    EXPECT_TRUE(first->calls().empty()) << first->calls().front().operation;
+    EXPECT_EQ(service->frame(QStringLiteral("message")), (OverlayFrame { 1, 2, 301, 102 }));
 }
 
 TEST_F(WindowServiceTest, ACrashedWindowIsForgottenAndTheNextShowCreatesAnother)
