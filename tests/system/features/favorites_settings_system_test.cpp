@@ -240,6 +240,14 @@ protected:
         zq::test::pressUntil(input, keys, [&] { return held.elapsed() >= duration.count(); });
     }
 
+    /// Opens the Settings tab: the recorder of the action's shortcut, or null.
+    zq::ui::HotkeyRecorderWidget* recorderOnSettings(const QString& action)
+    {
+        if (!openTab(settingsTabIndex))
+            return nullptr;
+        return child<zq::ui::HotkeyRecorderWidget>(action.toLatin1().constData());
+    }
+
     /// Clicks the recorder's chip until it records.
     bool startRecording(zq::ui::HotkeyRecorderWidget* recorder)
     {
@@ -339,8 +347,7 @@ TEST_F(FavoritesAndSettings, ARecordedHideAllShortcutReplacesTheDefaultAndIsStor
     start();
     auto& bindings = registry.get<zq::HotkeyBindingsNotifier>();
     auto& message = registry.get<zq::MessageNotifier>();
-    ASSERT_TRUE(openTab(settingsTabIndex));
-    auto* recorder = child<zq::ui::HotkeyRecorderWidget>(action.toLatin1().constData());
+    auto* recorder = recorderOnSettings(action);
     ASSERT_TRUE(recorder);
     ASSERT_TRUE(startRecording(recorder)) << "a click on the chip did not start recording";
     EXPECT_TRUE(zq::test::pressUntil(input, zq::test::keysymsOf(recorded), [&] {
@@ -375,8 +382,7 @@ TEST_F(FavoritesAndSettings, ARecordedDigitIsThePhysicalKeyWhateverShiftMakesOfI
 
     start();
     auto& bindings = registry.get<zq::HotkeyBindingsNotifier>();
-    ASSERT_TRUE(openTab(settingsTabIndex));
-    auto* recorder = child<zq::ui::HotkeyRecorderWidget>(action.toLatin1().constData());
+    auto* recorder = recorderOnSettings(action);
     ASSERT_TRUE(recorder);
     ASSERT_TRUE(startRecording(recorder)) << "a click on the chip did not start recording";
     EXPECT_TRUE(zq::test::pressUntil(input, zq::test::keysymsOf(recorded), [&] {
@@ -407,8 +413,7 @@ TEST_F(FavoritesAndSettings, ShiftThenAltThenAKeyRecordsBothModifiers)
 
     start();
     auto& bindings = registry.get<zq::HotkeyBindingsNotifier>();
-    ASSERT_TRUE(openTab(settingsTabIndex));
-    auto* recorder = child<zq::ui::HotkeyRecorderWidget>(action.toLatin1().constData());
+    auto* recorder = recorderOnSettings(action);
     ASSERT_TRUE(recorder);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -432,8 +437,7 @@ TEST_F(FavoritesAndSettings, APressOnASectionHeaderEndsRecordingAndTheShortcutsW
     auto& message = registry.get<zq::MessageNotifier>();
     ASSERT_TRUE(showMessageOverlay(QStringLiteral("Pause")));
 
-    ASSERT_TRUE(openTab(settingsTabIndex));
-    auto* recorder = child<zq::ui::HotkeyRecorderWidget>(action.toLatin1().constData());
+    auto* recorder = recorderOnSettings(action);
     ASSERT_TRUE(recorder);
     const std::optional<zq::HotkeyBinding> binding = bindings.state().value(action);
     ASSERT_TRUE(binding);
@@ -475,8 +479,7 @@ TEST_F(FavoritesAndSettings, AShortcutHeldWhileItIsRecordedFiresOnlyWhenPressedA
     auto& message = registry.get<zq::MessageNotifier>();
     ASSERT_TRUE(showMessageOverlay(QStringLiteral("Pause")));
 
-    ASSERT_TRUE(openTab(settingsTabIndex));
-    auto* recorder = child<zq::ui::HotkeyRecorderWidget>(action.toLatin1().constData());
+    auto* recorder = recorderOnSettings(action);
     ASSERT_TRUE(recorder);
     ASSERT_TRUE(startRecording(recorder)) << "a click on the chip did not start recording";
     QElapsedTimer held;
@@ -627,8 +630,7 @@ TEST_F(FavoritesAndSettings, TwoClicksAFixedGapApartOnAShortcutsClearButtonClear
     ASSERT_TRUE(old);
     start();
     auto& bindings = registry.get<zq::HotkeyBindingsNotifier>();
-    ASSERT_TRUE(openTab(settingsTabIndex));
-    auto* recorder = child<zq::ui::HotkeyRecorderWidget>(action.toLatin1().constData());
+    auto* recorder = recorderOnSettings(action);
     ASSERT_TRUE(recorder);
     auto* tab = child<zq::ui::SettingsTab>("settingsTab");
     ASSERT_TRUE(tab);
