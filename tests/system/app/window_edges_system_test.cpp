@@ -7,6 +7,7 @@
 #include "main_window_on_new_home.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -54,19 +55,23 @@ class WindowEdges : public zq::test::MainWindowOnNewHome {
 protected:
     QWidget& window() { return program->window(); }
 
-    /// The frame once the window manager has placed it and it holds still; none when it does not.
+    /// The frame once the window manager has placed it and it has held still for 300 ms (a busy manager
+    /// may apply a drag's last step late); none when it does not.
     std::optional<QRect> steadyFrame()
     {
         std::optional<QRect> steady;
         QRect last;
-        int same = 0;
+        QElapsedTimer still;
+        still.start();
         zq::test::waitUntil(
             [&] {
                 const QRect now = window().frameGeometry();
-                same = now == last ? same + 1 : 0;
-                last = now;
-                if (same >= 5 && window().isVisible())
+                if (now != last || !window().isVisible()) {
+                    last = now;
+                    still.restart();
+                } else if (still.elapsed() >= 300) {
                     steady = now;
+                }
                 return steady.has_value();
             },
             20s);
@@ -152,6 +157,8 @@ TEST_F(WindowEdges, ATapOnAnEdgeOrTheTitleBarChangesNothingAndADragResizes)
     // The window manager follows from where the drag began, the drag distance into the move.
     EXPECT_TRUE(zq::test::waitUntil([&] { return window().width() <= before - 40; }, 10s))
         << "a drag did not resize: " << before << " to " << window().width();
+    // The window manager may still apply the drag's last step: the width it settles at, before the pointer moves.
+    ASSERT_TRUE(steadyFrame());
     const int dragged = window().width();
     input.moveTo(at + QPoint(60, 0));
     ASSERT_TRUE(steadyFrame());
