@@ -2,10 +2,7 @@
 
 #include "app/main_window_manager.h"
 
-#include <QApplication>
 #include <QMouseEvent>
-
-#include <utility>
 
 namespace zq::ui {
 
@@ -13,6 +10,7 @@ WindowEdgeGrip::WindowEdgeGrip(Qt::Edges edges, MainWindowManager* manager, QWid
     : QWidget(parent)
     , m_edges(edges)
     , m_manager(manager)
+    , m_drag(this, [this](QPoint at) { startResize(at); })
 {
     setObjectName(QStringLiteral("windowEdgeGrip"));
     setCursor(cursorFor(edges));
@@ -39,61 +37,42 @@ void WindowEdgeGrip::mousePressEvent(QMouseEvent* event)
         return;
     }
     event->accept();
-    // The resize starts only once the pointer travels with the button held: a window manager asked on the
-    // press of a tap, whose release has already gone by, goes on resizing after the pointer until a click.
-    m_pressed = true;
-    m_starting = false;
+    m_drag.press(event->globalPosition().toPoint());
     m_manualResize = false;
-    m_startGlobal = event->globalPosition().toPoint();
     m_startGeometry = window()->geometry();
 }
 
 void WindowEdgeGrip::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!(event->buttons() & Qt::LeftButton) || (!m_pressed && !m_starting && !m_manualResize)) {
+    if (!(event->buttons() & Qt::LeftButton) || (!m_drag.isActive() && !m_manualResize)) {
         QWidget::mouseMoveEvent(event);
         return;
     }
     event->accept();
     const QPoint global = event->globalPosition().toPoint();
-    if (m_starting) {
-        m_dragAt = global;
-        return;
-    }
-    if (m_pressed) {
-        if ((global - m_startGlobal).manhattanLength() < QApplication::startDragDistance())
-            return;
-        m_pressed = false;
-        m_starting = true;
-        m_dragAt = global;
-        // On the next turn of the event loop: a release made at another place than its press comes after a
-        // move that Qt makes up for it, and must be handled before the window manager is asked.
-        QMetaObject::invokeMethod(
-            this, [this] { startResize(); }, Qt::QueuedConnection);
-        return;
-    }
-    QWidget* top = window();
-    top->setGeometry(MainWindowManager::resizedGeometry(
-        m_startGeometry, m_edges, global - m_startGlobal, top->minimumSize(), top->maximumSize()));
+    if (!m_drag.move(global))
+        resizeTo(global);
 }
 
-void WindowEdgeGrip::startResize()
+void WindowEdgeGrip::startResize(QPoint at)
 {
-    if (!std::exchange(m_starting, false))
-        return;
-    QWidget* top = window();
-    if (m_manager && m_manager->startSystemResize(top, m_edges))
+    if (m_manager && m_manager->startSystemResize(window(), m_edges))
         return;
     m_manualResize = true;
+    resizeTo(at);
+}
+
+void WindowEdgeGrip::resizeTo(QPoint global)
+{
+    QWidget* top = window();
     top->setGeometry(MainWindowManager::resizedGeometry(
-        m_startGeometry, m_edges, m_dragAt - m_startGlobal, top->minimumSize(), top->maximumSize()));
+        m_startGeometry, m_edges, global - m_drag.pressedAt(), top->minimumSize(), top->maximumSize()));
 }
 
 void WindowEdgeGrip::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
-        m_pressed = false;
-        m_starting = false;
+        m_drag.release();
         m_manualResize = false;
     }
     QWidget::mouseReleaseEvent(event);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/widgets/drag_start.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
@@ -29,19 +31,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    /// The window manager's resize, else ours, unless the button went up since the drag began.
-    void startResize();
+    /// The window manager's resize, else ours, from where the pointer is.
+    void startResize(QPoint at);
+    /// Our own resize: the edges follow the pointer from where the press was.
+    void resizeTo(QPoint global);
 
     Qt::Edges m_edges;
     MainWindowManager* m_manager;
-    QPoint m_startGlobal;
     QRect m_startGeometry;
-    /// Pressed, and the pointer has not yet travelled the drag distance.
-    bool m_pressed = false;
-    /// The drag began; the resize starts on the next turn of the event loop.
-    bool m_starting = false;
-    /// Where the pointer was last seen since the drag began.
-    QPoint m_dragAt;
+    DragStart m_drag;
     bool m_manualResize = false;
 };
 

@@ -5,7 +5,6 @@
 #include "core/l10n/accessible_names.h"
 #include "core/l10n/tr.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -23,6 +22,7 @@ WindowTitleBarArea::WindowTitleBarArea(MainWindowManager& manager, bool dark, QS
     , m_minimize(new WindowButton(MaterialIcons::remove, dark, false, this))
     , m_maximize(new WindowButton(MaterialIcons::cropSquare, dark, false, this))
     , m_close(new WindowButton(MaterialIcons::close, dark, true, this))
+    , m_drag(this, [this](QPoint at) { startMove(at); })
 {
     setObjectName(QStringLiteral("windowTitleBarArea"));
     setFixedHeight(barHeight);
@@ -89,10 +89,8 @@ bool WindowTitleBarArea::handleDragAreaEvent(QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton)
             return false;
-        m_pressed = true;
-        m_startingMove = false;
+        m_drag.press(mouse->globalPosition().toPoint());
         m_manualMove = false;
-        m_pressGlobal = mouse->globalPosition().toPoint();
         return true;
     }
     case QEvent::MouseMove: {
@@ -104,35 +102,19 @@ bool WindowTitleBarArea::handleDragAreaEvent(QEvent* event)
             window()->move(global - m_grabOffset);
             return true;
         }
-        if (m_startingMove) {
-            m_dragAt = global;
-            return true;
-        }
         // The move starts only once the pointer travels, so a double click still reaches us.
-        if (!m_pressed || (global - m_pressGlobal).manhattanLength() < QApplication::startDragDistance())
-            return m_pressed;
-        m_pressed = false;
-        m_startingMove = true;
-        m_dragAt = global;
-        // On the next turn of the event loop: a release made at another place than its press (a tap the
-        // window manager held until the pointer moved on) comes after a move that Qt makes up for it, and a
-        // window manager asked before that release would move the window after the pointer until a click.
-        QMetaObject::invokeMethod(
-            this, [this] { startMove(); }, Qt::QueuedConnection);
-        return true;
+        return m_drag.move(global);
     }
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
             return false;
-        m_pressed = false;
-        m_startingMove = false;
+        m_drag.release();
         m_manualMove = false;
         return true;
     case QEvent::MouseButtonDblClick:
         if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
             return false;
-        m_pressed = false;
-        m_startingMove = false;
+        m_drag.release();
         m_manualMove = false;
         m_manager.toggleMaximized(window());
         return true;
@@ -141,15 +123,13 @@ bool WindowTitleBarArea::handleDragAreaEvent(QEvent* event)
     }
 }
 
-void WindowTitleBarArea::startMove()
+void WindowTitleBarArea::startMove(QPoint at)
 {
-    if (!std::exchange(m_startingMove, false))
-        return;
     QWidget* top = window();
     if (!m_manager.startSystemMove(top)) {
         m_manualMove = true;
-        m_grabOffset = m_pressGlobal - top->pos();
-        top->move(m_dragAt - m_grabOffset);
+        m_grabOffset = m_drag.pressedAt() - top->pos();
+        top->move(at - m_grabOffset);
     }
 }
 

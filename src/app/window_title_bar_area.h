@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/widgets/drag_start.h"
+
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -38,8 +40,8 @@ protected:
 
 private:
     bool handleDragAreaEvent(QEvent* event);
-    /// The window manager's move, else ours, unless the button went up since the drag began.
-    void startMove();
+    /// The window manager's move, else ours, from where the pointer is.
+    void startMove(QPoint at);
     void syncTexts();
 
     MainWindowManager& m_manager;
@@ -49,13 +51,8 @@ private:
     WindowButton* m_maximize;
     WindowButton* m_close;
     QWidget* m_watchedWindow = nullptr;
-    QPoint m_pressGlobal;
+    DragStart m_drag;
     QPoint m_grabOffset;
-    bool m_pressed = false;
-    /// The drag began; the move starts on the next turn of the event loop.
-    bool m_startingMove = false;
-    /// Where the pointer was last seen since the drag began.
-    QPoint m_dragAt;
     bool m_manualMove = false;
 };
 

@@ -6,7 +6,6 @@
 #include "shared/theme/zelqorin_theme.h"
 #include "shared/widgets/title_bar_rule.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -22,6 +21,7 @@ EditorTitleBar::EditorTitleBar(
     const QString& title, const QString& lang, std::function<void()> onClose, QWidget* parent)
     : QWidget(parent)
     , m_windowTitle(title)
+    , m_drag(this, [this](QPoint at) { startMove(at); })
 {
     setObjectName(QStringLiteral("editorTitleBar"));
     setFixedHeight(barHeight + 1);
@@ -83,49 +83,30 @@ void EditorTitleBar::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    m_pressed = true;
-    m_startingMove = false;
+    m_drag.press(event->globalPosition().toPoint());
     m_manualMove = false;
-    m_pressGlobal = event->globalPosition().toPoint();
     event->accept();
 }
 
 void EditorTitleBar::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint global = event->globalPosition().toPoint();
-    QWidget* top = window();
-    if (m_manualMove) {
-        top->move(global - m_grabOffset);
-        return;
-    }
-    if (m_startingMove) {
-        m_dragAt = global;
-        return;
-    }
-    if (!m_pressed || (global - m_pressGlobal).manhattanLength() < QApplication::startDragDistance())
-        return;
-    m_pressed = false;
-    if (!ownsWindow())
-        return;
-    m_startingMove = true;
-    m_dragAt = global;
-    // On the next turn of the event loop: a release made at another place than its press (a tap the window
-    // manager held until the pointer moved on) comes after a move that Qt makes up for it, and a window
-    // manager asked before that release would move the window after the pointer until a click.
-    QMetaObject::invokeMethod(
-        this, [this] { startMove(); }, Qt::QueuedConnection);
+    if (m_manualMove)
+        window()->move(global - m_grabOffset);
+    else
+        m_drag.move(global);
 }
 
-void EditorTitleBar::startMove()
+void EditorTitleBar::startMove(QPoint at)
 {
-    if (!std::exchange(m_startingMove, false))
+    if (!ownsWindow())
         return;
     QWidget* top = window();
     QWindow* handle = top->windowHandle();
     if (!handle || !handle->startSystemMove()) {
         m_manualMove = true;
-        m_grabOffset = m_pressGlobal - top->pos();
-        top->move(m_dragAt - m_grabOffset);
+        m_grabOffset = m_drag.pressedAt() - top->pos();
+        top->move(at - m_grabOffset);
     }
 }
 
@@ -133,8 +114,7 @@ void EditorTitleBar::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    m_pressed = false;
-    m_startingMove = false;
+    m_drag.release();
     m_manualMove = false;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/widgets/drag_start.h"
+
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -33,21 +35,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    /// The window manager's move, else ours, unless the button went up since the drag began.
-    void startMove();
+    /// The window manager's move, else ours, from where the pointer is; none for a window not ours.
+    void startMove(QPoint at);
     bool ownsWindow() const;
 
     QString m_windowTitle;
     QLabel* m_title;
     EditorButton* m_minimize;
     EditorButton* m_close;
-    bool m_pressed = false;
-    /// The drag began; the move starts on the next turn of the event loop.
-    bool m_startingMove = false;
-    /// Where the pointer was last seen since the drag began.
-    QPoint m_dragAt;
+    DragStart m_drag;
     bool m_manualMove = false;
-    QPoint m_pressGlobal;
     QPoint m_grabOffset;
 };
 
