@@ -356,6 +356,8 @@ void AppStartupWidget::persistFrame(const QString& kind, const OverlayFrame& fra
     spawn(writeFrame(kind, text), LogTag::zelqorin, QStringLiteral("Frame persist"));
 }
 
+void AppStartupWidget::saveFramesAtClose() { m_windowService.saveAllFrames(); }
+
 QCoro::Task<> AppStartupWidget::writeFrame(QString kind, QString text)
 {
     QPointer<AppStartupWidget> self(this);

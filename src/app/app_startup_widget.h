@@ -90,6 +90,10 @@ public:
     /// the write is not awaited, and only a successful one is remembered (a failed one is retried at the
     /// next change). Kinds other than the five overlay kinds are ignored.
     void persistFrame(const QString& kind, const OverlayFrame& frame);
+    /// The main window closes: takes every overlay's frame once more, as the 30-second save does, since a
+    /// move since its last tick would otherwise be lost. The writes are queued at once, so they run before
+    /// the database closes.
+    void saveFramesAtClose();
 
 private:
     void onProviderState();

@@ -3,6 +3,7 @@
 #include "app/main_window_manager.h"
 #include "app/window_edge_grip.h"
 
+#include <QCloseEvent>
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
@@ -33,6 +34,12 @@ void MainWindowFrame::setWindowManager(MainWindowManager* manager)
 {
     for (WindowEdgeGrip* grip : m_grips)
         grip->setManager(manager ? manager : m_ownManager.get());
+}
+
+void MainWindowFrame::closeEvent(QCloseEvent* event)
+{
+    Q_EMIT closing();
+    QWidget::closeEvent(event);
 }
 
 void MainWindowFrame::resizeEvent(QResizeEvent* event)

@@ -49,7 +49,13 @@ public:
     /// A rectangle of `size` centred in `available`, moved inside it where it fits.
     static QRect centredGeometry(const QSize& size, const QRect& available);
 
+Q_SIGNALS:
+    /// The window got a close request (its close button, the window manager), before it closes; the
+    /// sub-windows still run.
+    void closing();
+
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 

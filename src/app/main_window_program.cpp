@@ -48,6 +48,9 @@ void MainWindowProgram::start(const QString& subWindowExecutable)
 
     auto* root = new ui::ZelqorinApp(m_registry, windowService, client);
     m_window->setContent(root);
+    // Before the host ends the sub-windows, whose places are read from their native windows.
+    QObject::connect(
+        m_window.get(), &ui::MainWindowFrame::closing, root->startupWidget(), &ui::AppStartupWidget::saveFramesAtClose);
     if (!listening)
         root->startupWidget()->reportOverlaysUnavailable();
 }

@@ -19,7 +19,8 @@ namespace ui {
 
 /// The main window's process once the backup has run: prepares and shows the frameless main window, starts
 /// the multi-window host with that window as window 0, hands the host's in-process client to the window
-/// service and runs the root view in `registry`, which tells the user when the host cannot listen. Destroying
+/// service and runs the root view in `registry`, which tells the user when the host cannot listen. A close
+/// request of the main window has the start-up view take the overlays' frames while they still run. Destroying
 /// it disposes the root view first (its start-up view stops the frame save, the shortcut polling and the
 /// message handler), then ends the sub-windows. The registry itself is the caller's to dispose. One per
 /// process: the window service is a singleton.

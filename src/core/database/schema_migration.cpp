@@ -35,13 +35,31 @@ namespace {
             m_conn.execute(QLatin1String("DELETE FROM ") + quoteIdentifier(table.sqlName()));
         }
 
-        void insertStyleIfMissing(const QString& target)
+        void insertStyleIfMissing(const StyleConfigsCompanion& row)
         {
-            if (m_db.styleConfigs.selectOne(m_db.styleConfigs.target, target))
+            if (m_db.styleConfigs.selectOne(m_db.styleConfigs.target, row.target.value()))
                 return;
+            m_db.styleConfigs.insert(row);
+        }
+
+        /// A new file's style row: every column, from the kind's defaults.
+        void insertNewFileStyle(const QString& target)
+        {
             const StyleDefaults style = *StyleDefaults::forKind(target);
-            m_db.styleConfigs.insert(StyleConfigsCompanion::insert(
+            insertStyleIfMissing(StyleConfigsCompanion::insert(
                 target, QString(style.fontFamily), style.fontSize, QString(style.color), style.opacity));
+        }
+
+        /// The style row an upgrade step of version 3 adds: only the columns of that version, named one by one,
+        /// since a later step's column is not there yet (that step's addColumn gives the row its default).
+        void insertVersion3Style(const QString& target)
+        {
+            const StyleDefaults style = *StyleDefaults::forKind(target);
+            insertStyleIfMissing(StyleConfigsCompanion { .target = target,
+                .fontFamily = QString(style.fontFamily),
+                .fontSize = style.fontSize,
+                .color = QString(style.color),
+                .opacity = style.opacity });
         }
 
         void insertSettingIfMissing(const StoredSetting& setting)
@@ -56,7 +74,7 @@ namespace {
             for (const TableInfo* table : m_db.allSchemaEntities())
                 create(*table);
             for (const QString& target : SchemaMigration::newFileStyleTargets())
-                insertStyleIfMissing(target);
+                insertNewFileStyle(target);
             for (const StoredSetting& setting : SchemaMigration::newFileSettings())
                 insertSettingIfMissing(setting);
         }
@@ -67,7 +85,7 @@ namespace {
             if (from < 2)
                 addColumn(db.styleConfigs, db.styleConfigs.opacity);
             if (from < 3)
-                insertStyleIfMissing(AppConstants::chronoKind);
+                insertVersion3Style(AppConstants::chronoKind);
             if (from < 4) {
                 create(db.players);
                 create(db.playerTranslations);

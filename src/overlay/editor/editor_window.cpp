@@ -91,7 +91,8 @@ EditorWindow::EditorWindow(zq::mw::MultiWindowClient client, int windowId, const
     row->setSpacing(0);
     row->addWidget(buildBoardArea());
     m_saveExtraGuard = new DeleteGuard(std::move(options.clock), this);
-    m_saveExtraGuard->refuseQuickRepeats();
+    // A save is repeated only by one that would send the same position under the same title.
+    m_saveExtraGuard->refuseQuickRepeats([this] { return EditorDocument::jsonText(m_doc.resultObject(false)); });
     m_saveExtraGuard->guard(m_gameBar->buttons().at(4));
     auto* divider = new QWidget;
     divider->setFixedWidth(1);
@@ -290,6 +291,9 @@ EditorGameBar::Actions EditorWindow::gameBarActions()
         .last = [this] { goToPly(m_doc.plyCount()); },
         .savePosition =
             [this] {
+                // Without a title nothing is saved: no save for the next press to repeat.
+                if (m_doc.title().trimmed().isEmpty())
+                    return;
                 m_saveExtraGuard->start(
                     [this] { return savePgnPosition(); }, LogTag::editor, QStringLiteral("savePgnPosition"));
             },

@@ -62,11 +62,11 @@ bool DeleteGuard::start(std::function<QCoro::Task<>()> remove, QString tag, QStr
 {
     if (m_running || !remove)
         return false;
-    if (m_refuseQuickRepeats && !m_pendingPress && m_lastEndedAt
-        && m_clock() - *m_lastEndedAt
-            < std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval()))
+    const QString action = m_repeatOf ? m_repeatOf() : QString();
+    if (m_repeatOf && !m_pendingPress && isQuickRepeat(action))
         return false;
     m_running = true;
+    m_runningAs = action;
     m_endedAt.reset();
     const std::optional<Press> pressedAt = std::exchange(m_pendingPress, std::nullopt);
     if (pressedAt) {
@@ -98,8 +98,10 @@ QCoro::Task<> DeleteGuard::track(QCoro::Task<> remove, bool pressed)
 void DeleteGuard::finish(bool pressed)
 {
     m_running = false;
-    if (m_refuseQuickRepeats)
+    if (m_repeatOf) {
         m_lastEndedAt = m_clock();
+        m_lastDone = m_runningAs;
+    }
     // The reload has put the next row in place: the interval counts from here. A pointer that moved
     // away meanwhile has already dropped m_stillAt.
     if (pressed && m_stillAt)
@@ -110,7 +112,16 @@ bool DeleteGuard::takesPressAt(QPointF global, quint64 timestamp) const
 {
     if (m_running)
         return false;
-    return !m_stillAt || !m_endedAt || !isNear(global, m_stillAt->at) || stillTimeIsOver(timestamp);
+    if (!m_stillAt || !m_endedAt || !isNear(global, m_stillAt->at) || stillTimeIsOver(timestamp))
+        return true;
+    return m_repeatOf && m_repeatOf() != m_lastDone;
+}
+
+bool DeleteGuard::isQuickRepeat(const QString& action) const
+{
+    return m_lastEndedAt && action == m_lastDone
+        && m_clock() - *m_lastEndedAt
+        < std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval());
 }
 
 bool DeleteGuard::stillTimeIsOver(quint64 timestamp) const

@@ -42,9 +42,11 @@ public:
 
     bool isRunning() const { return m_running; }
 
-    /// For an action that a second one at once would only repeat: a start that no guarded press made (a
-    /// key, an assistive tool) does nothing within the double-click interval after the last action ended.
-    void refuseQuickRepeats() { m_refuseQuickRepeats = true; }
+    /// For an action that a second one at once would only repeat: within the double-click interval after
+    /// the last action ended, a start that no guarded press made (a key, an assistive tool) does nothing
+    /// when `repeatOf` (what the action would do now) tells what the last one did; so does a press at its
+    /// place, which the rule above would refuse whatever it would do. Another action goes ahead.
+    void refuseQuickRepeats(std::function<QString()> repeatOf) { m_repeatOf = std::move(repeatOf); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -62,6 +64,8 @@ private:
     void finish(bool pressed);
     /// Whether a guarded control takes a press made at that global position at `timestamp`.
     bool takesPressAt(QPointF global, quint64 timestamp) const;
+    /// Whether an action doing `action` would repeat the last one within the double-click interval.
+    bool isQuickRepeat(const QString& action) const;
     /// Whether the double-click interval has passed since the delete started from m_stillAt ended, both on
     /// the clock and for an input event made at `timestamp`.
     bool stillTimeIsOver(quint64 timestamp) const;
@@ -81,8 +85,10 @@ private:
     bool m_watchingMoves = false;
     /// When the delete started from m_stillAt ended.
     std::optional<std::chrono::nanoseconds> m_endedAt;
-    bool m_refuseQuickRepeats = false;
-    /// When the last action ended, however it was started.
+    std::function<QString()> m_repeatOf;
+    /// What the running action does, then what the last one did, and when it ended, however it was started.
+    QString m_runningAs;
+    QString m_lastDone;
     std::optional<std::chrono::nanoseconds> m_lastEndedAt;
 };
 

@@ -38,6 +38,8 @@
 #include <gtest/gtest.h>
 #include <qcoro/qcorofuture.h>
 
+#include <functional>
+
 namespace {
 
 using nlohmann::ordered_json;
@@ -279,6 +281,53 @@ TEST_F(EditorWindowTest, SaveExtraTakesNoSecondPressOrKeyWithinTheDoubleClickInt
     now += 1ms;
     QTest::keyClick(savePosition, Qt::Key_Space);
     EXPECT_EQ(saved(), 4);
+}
+
+TEST_F(EditorWindowTest, SaveExtraRefusesOnlyTheSamePositionAgainWithinTheInterval)
+{
+    using namespace std::chrono_literals;
+    struct Row {
+        const char* name;
+        bool byKeyboard;
+        QString firstTitle;
+        std::function<void(EditorWindow&)> between;
+        std::chrono::milliseconds gap;
+        qsizetype saves;
+    };
+    const Row rows[] = {
+        { "a press with an empty title saves nothing, so a titled press at once saves", false, QStringLiteral("  "),
+            [&](EditorWindow&) { typeTitle(QStringLiteral("Ouverture")); }, 0ms, 1 },
+        { "the same by keyboard", true, QStringLiteral("  "),
+            [&](EditorWindow&) { typeTitle(QStringLiteral("Ouverture")); }, 0ms, 1 },
+        { "another ply by keyboard 200 ms later", true, QStringLiteral("Ouverture"),
+            [](EditorWindow& e) { e.goToPly(2); }, 200ms, 2 },
+        { "another title by pointer 200 ms later", false, QStringLiteral("Ouverture"),
+            [&](EditorWindow&) { typeTitle(QStringLiteral("Gambit")); }, 200ms, 2 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        transport = std::make_shared<HoldingTransport>();
+        open();
+        editor->applyImportedGame(openingGame());
+        editor->goToPly(1);
+        typeTitle(row.firstTitle);
+        EditorButton* savePosition = editor->gameBarButtons()[4];
+        const auto press = [&] {
+            if (row.byKeyboard) {
+                savePosition->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(savePosition, Qt::Key_Space);
+            } else {
+                QTest::mouseClick(savePosition, Qt::LeftButton, {}, savePosition->rect().center());
+            }
+            transport->answerAll();
+            EXPECT_TRUE(zq::test::waitUntil([&] { return !editor->isSavingExtra(); }));
+        };
+        press();
+        row.between(*editor);
+        now += row.gap;
+        press();
+        EXPECT_EQ(transport->held.size(), row.saves);
+    }
 }
 
 TEST_F(EditorWindowTest, LayoutWithAndWithoutAGame)
