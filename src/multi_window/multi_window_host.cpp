@@ -20,7 +20,6 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 

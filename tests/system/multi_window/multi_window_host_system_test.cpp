@@ -453,6 +453,117 @@ INSTANTIATE_TEST_SUITE_P(Rows, MultiWindowHostRuntimeFolderTest,
         RuntimeFolderRow { "OneOthersMayEnter", RuntimeFolder::OpenToOthers, 0, false }),
     [](const ::testing::TestParamInfo<RuntimeFolderRow>& info) { return std::string(info.param.name); });
 
+// Where another user may rename what is above the host's folder.
+enum class SharedBase { TemporaryOpenToAll, RuntimeInAnotherUsersFolder };
+
+struct SwapRow {
+    const char* name;
+    SharedBase base;
+};
+
+void PrintTo(const SwapRow& row, std::ostream* os) { *os << row.name; }
+
+// Another user swaps a link to a folder of ours in where the host's folder was (the temporary folder of the row
+// open to all, or the runtime folder below another user's folder), and the main window is then closed as usual:
+// the host removes nothing in the linked folder, and its overlay showed from a folder of ours.
+class MultiWindowHostSwapTest : public MultiWindowHostSystemTest, public ::testing::WithParamInterface<SwapRow> {
+protected:
+    void SetUp() override
+    {
+        const passwd* nobody = ::getpwnam("nobody");
+        if (::geteuid() != 0 || !nobody)
+            GTEST_SKIP() << "needs root, to run another user's process";
+        ASSERT_TRUE(parent.isValid());
+        // The other user may look through it, as through any shared folder.
+        QFile::setPermissions(
+            parent.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+        m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        m_savedTemporary = qgetenv("TMPDIR");
+        victim = parent.filePath(QStringLiteral("ours"));
+        ASSERT_TRUE(QDir().mkpath(victim));
+        for (const char* name : { "a.txt", "b.txt" }) {
+            QFile file(victim + QLatin1Char('/') + QLatin1String(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("kept");
+        }
+        shared = parent.filePath(QStringLiteral("shared"));
+        ASSERT_TRUE(QDir().mkpath(shared));
+        if (GetParam().base == SharedBase::TemporaryOpenToAll) {
+            ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(parent.filePath(QStringLiteral("missing"))));
+            qputenv("TMPDIR", QFile::encodeName(shared));
+        } else {
+            const QString runtime = shared + QStringLiteral("/rt");
+            ASSERT_TRUE(QDir().mkpath(runtime));
+            ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+            ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        }
+        MultiWindowHostSystemTest::SetUp();
+    }
+    void TearDown() override
+    {
+        MultiWindowHostSystemTest::TearDown();
+        if (!m_savedRuntime.isNull())
+            qputenv("XDG_RUNTIME_DIR", m_savedRuntime);
+        if (m_savedTemporary.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_savedTemporary);
+    }
+
+    /// Runs `script` as the user nobody in `shared`, with the host's folder's name as $1 and ours as $2.
+    void asAnotherUser(const QString& script, const QString& hostFolder)
+    {
+        QProcess other;
+        other.setWorkingDirectory(shared);
+        other.start(QStringLiteral("setpriv"),
+            { QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
+                QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"), hostFolder, victim });
+        ASSERT_TRUE(other.waitForFinished(30000));
+        std::printf(
+            "as nobody: %s%s", other.readAllStandardOutput().constData(), other.readAllStandardError().constData());
+    }
+
+    QTemporaryDir parent;
+    QString shared;
+    QString victim;
+
+private:
+    QByteArray m_savedRuntime;
+    QByteArray m_savedTemporary;
+};
+
+TEST_P(MultiWindowHostSwapTest, ALinkSwappedInForTheHostsFolderLosesNoFileAtClose)
+{
+    zq::test::X11TestDisplay x11;
+    ASSERT_TRUE(x11.isOpen());
+    EXPECT_NE(viewableMessageOverlay(x11, "swap").first, 0) << "the overlay did not show";
+    const QString folder = QFileInfo(host->serverName()).absolutePath();
+    struct stat made { };
+    ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &made), 0);
+    EXPECT_TRUE(S_ISDIR(made.st_mode));
+    EXPECT_EQ(made.st_uid, ::geteuid()) << "a folder of ours";
+    EXPECT_EQ(made.st_mode & 07777, 0700u);
+
+    const QString name = QFileInfo(folder).fileName();
+    if (GetParam().base == SharedBase::TemporaryOpenToAll)
+        asAnotherUser(QStringLiteral("mv \"$1\" \"$1.aside\" && ln -s \"$2\" \"$1\""), name);
+    else
+        asAnotherUser(QStringLiteral("mv rt rt.aside && mkdir rt && ln -s \"$2\" \"rt/$1\""), name);
+    mainWindow.show();
+    mainWindow.close();
+    host.reset();
+
+    const QStringList kept = QDir(victim).entryList(QDir::Files);
+    EXPECT_EQ(kept, (QStringList { QStringLiteral("a.txt"), QStringLiteral("b.txt") }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MultiWindowHostSwapTest,
+    ::testing::Values(SwapRow { "ATemporaryFolderOpenToAll", SharedBase::TemporaryOpenToAll },
+        SwapRow { "ARuntimeFolderInAnotherUsersFolder", SharedBase::RuntimeInAnotherUsersFolder }),
+    [](const ::testing::TestParamInfo<SwapRow>& info) { return std::string(info.param.name); });
+
 const char* const kFloodPathEnv = "ZQ_MW_TEST_FLOOD_PATH";
 const char* const kFloodCountEnv = "ZQ_MW_TEST_FLOOD_COUNT";
 
