@@ -31,7 +31,7 @@ public:
     QString errorString() const { return m_error; }
     QString fullServerName() const { return m_name; }
     bool isListening() const;
-    /// Takes no more connections and removes the socket.
+    /// Takes no more connections and removes the socket, where it is still the one bound.
     void close();
 
     void setClock(std::shared_ptr<MultiWindowClock> clock) { m_clock = std::move(clock); }

@@ -4,6 +4,7 @@
 #include "core/constants/window_messages.h"
 #include "core/utils/log.h"
 #include "core/utils/spawn.h"
+#include "multi_window/child_door.h"
 #include "multi_window/framed_peer.h"
 #include "multi_window/host_listener.h"
 #include "multi_window/host_protocol.h"
@@ -19,7 +20,6 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -318,6 +318,7 @@ QCoro::Task<QCborValue> MultiWindowHost::createWindow(QCborValue argument)
     env.insert(QString::fromLatin1(serverEnvVar), m_listener->fullServerName());
     env.insert(QString::fromLatin1(tokenEnvVar), child.token);
     env.insert(QString::fromLatin1(parentPidEnvVar), QString::number(QCoreApplication::applicationPid()));
+    ChildDoor* door = ChildDoor::open(*process, env, [this](QLocalSocket* socket) { onNewConnection(socket); });
     process->setProcessEnvironment(env);
     process->setProgram(m_executable);
     process->setArguments({ QStringLiteral("multi_window"), QString::number(id), startText.toString() });
@@ -338,6 +339,8 @@ QCoro::Task<QCborValue> MultiWindowHost::createWindow(QCborValue argument)
     m_children.emplace(id, child);
     m_childLifetime.prepare(*process);
     process->start();
+    if (door)
+        door->started();
     const QString untied = m_childLifetime.adopt(*process);
     if (!untied.isEmpty())
         logLine(LogTag::multiWindow + QStringLiteral(" Window %1 may outlive the main window: %2").arg(id).arg(untied));
@@ -535,6 +538,9 @@ void MultiWindowHost::readWaitingConnections()
 {
     if (m_listener && m_listener->isListening())
         m_listener->takeWaiting(kMaxWaitingConnections);
+    for (const auto& [id, child] : m_children)
+        if (ChildDoor* door = child.process ? child.process->findChild<ChildDoor*>() : nullptr)
+            door->takeWaiting();
     QList<QPointer<FramedPeer>> strangers;
     for (FramedPeer* peer : findChildren<FramedPeer*>(Qt::FindDirectChildrenOnly))
         if (!peer->isTrusted())

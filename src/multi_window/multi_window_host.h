@@ -24,13 +24,13 @@
 
 class QLocalSocket;
 class QProcess;
-class QTemporaryDir;
 class QWidget;
 
 namespace zq::mw {
 
 class FramedPeer;
 class HostListener;
+class SocketFolder;
 
 /// The native side of the multi-window facility, living in the main process. It starts every sub-window
 /// as a child process of the same executable ("multi_window", id, start text; no shell), serves the
@@ -162,7 +162,7 @@ private:
     std::chrono::milliseconds m_createTimeout = defaultCreateTimeout;
     std::shared_ptr<MultiWindowClock> m_clock = MultiWindowClock::system();
     quint64 m_nextGap = 1;
-    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<SocketFolder> m_folder;
     HostListener* m_listener = nullptr;
     StrangerLog m_strangerLog { m_clock, this };
     struct Stranger {

@@ -5,6 +5,7 @@
 #include "core/constants/window_messages.h"
 #include "core/utils/log.h"
 #include "core/utils/spawn.h"
+#include "multi_window/child_door.h"
 #include "multi_window/framed_peer.h"
 #include "multi_window/host_protocol.h"
 #include "multi_window/multi_window_error.h"
@@ -88,26 +89,35 @@ QCoro::Task<> SubWindowRuntime::start(SubWindowArguments arguments, SubWindowPro
     m_commandLineId = arguments.windowId;
     // Nothing this process starts should inherit the token; the runtime keeps it to connect again.
     qunsetenv(MultiWindowHost::tokenEnvVar);
+    m_door = ChildDoor::inherited(m_hostPid);
     if (m_server.isEmpty() || m_token.isEmpty() || m_hostPid <= 0)
         throw MultiWindowError(QStringLiteral("no multi-window host in the environment"));
 
-    auto* socket = new QLocalSocket;
-    socket->connectToServer(m_server);
     QPointer<SubWindowRuntime> self(this);
-    const bool connected = co_await qCoro(socket).waitForConnected(connectTimeout);
-    if (!self) {
-        delete socket;
-        co_return;
-    }
-    if (!connected) {
-        const QString error = socket->errorString();
-        delete socket;
-        throw MultiWindowError(QStringLiteral("cannot connect to the multi-window host: ") + error);
-    }
-    const QString stranger = notTheHost(*socket);
-    if (!stranger.isNull()) {
-        delete socket;
-        throw MultiWindowError(QStringLiteral("cannot connect to the multi-window host: ") + stranger);
+    QLocalSocket* socket = nullptr;
+    if (m_door) {
+        QString error;
+        socket = ChildDoor::connectThrough(*m_door, error);
+        if (!socket)
+            throw MultiWindowError(QStringLiteral("cannot connect to the multi-window host: ") + error);
+    } else {
+        socket = new QLocalSocket;
+        socket->connectToServer(m_server);
+        const bool connected = co_await qCoro(socket).waitForConnected(connectTimeout);
+        if (!self) {
+            delete socket;
+            co_return;
+        }
+        if (!connected) {
+            const QString error = socket->errorString();
+            delete socket;
+            throw MultiWindowError(QStringLiteral("cannot connect to the multi-window host: ") + error);
+        }
+        const QString stranger = notTheHost(*socket);
+        if (!stranger.isNull()) {
+            delete socket;
+            throw MultiWindowError(QStringLiteral("cannot connect to the multi-window host: ") + stranger);
+        }
     }
     m_peer = new FramedPeer(socket, this);
     // The window's first requests (title, frame, show) then reach the host while its page is being built.
@@ -183,26 +193,34 @@ QCoro::Task<> SubWindowRuntime::reconnect()
 {
     QPointer<SubWindowRuntime> self(this);
     const auto remaining = std::max(m_reconnectDeadline - m_clock->now(), std::chrono::milliseconds(1));
-    auto* socket = new QLocalSocket;
-    socket->connectToServer(m_server);
-    // A server that is not there fails the connection at once; waiting for it would only take the time-out.
-    const bool connected = socket->state() != QLocalSocket::UnconnectedState
-        && co_await qCoro(socket).waitForConnected(std::min(connectTimeout, remaining));
-    if (!self) {
-        delete socket;
-        co_return;
-    }
     QString failure;
     bool refused = false;
-    if (connected)
-        failure = notTheHost(*socket);
-    if (!connected || !failure.isNull()) {
+    QLocalSocket* socket = nullptr;
+    bool connected = false;
+    if (m_door) {
+        // The door is the host's: it came from the host at this process's start.
+        socket = ChildDoor::connectThrough(*m_door, failure);
+        connected = socket;
+    } else {
+        socket = new QLocalSocket;
+        socket->connectToServer(m_server);
+        // A server that is not there fails the connection at once; waiting for it would only take the time-out.
+        connected = socket->state() != QLocalSocket::UnconnectedState
+            && co_await qCoro(socket).waitForConnected(std::min(connectTimeout, remaining));
+        if (!self) {
+            delete socket;
+            co_return;
+        }
+        if (connected)
+            failure = notTheHost(*socket);
+    }
+    if (socket && (!connected || !failure.isNull())) {
         if (failure.isNull())
             failure = socket->errorString();
         else
             logLine(LogTag::multiWindow + QStringLiteral(" Not sending hello: ") + failure);
         delete socket;
-    } else {
+    } else if (socket) {
         QPointer<FramedPeer> peer = new FramedPeer(socket, this);
         peer->setWritesAtOnce(true);
         // The host may send the window's state before its answer to hello arrives.

@@ -30,6 +30,8 @@ class SocketMultiWindowTransport;
 /// later is made again with the same token, tried every 200 ms for as long as the host keeps the window
 /// (MultiWindowHost::reconnectGrace); the window, its frame and its program carry on meanwhile, and calls
 /// made in the gap wait for the new connection. The process ends when that fails or the host refuses.
+/// Each connection goes through the door the host gave this process at its start where there is one
+/// (ChildDoor), past any strangers queued at the host's name; else to that name.
 /// The token goes only to the process named as the host in the environment: a connection whose listener is
 /// another process is closed before anything is sent, and counts as a connection that failed.
 class SubWindowRuntime : public QObject {
@@ -84,6 +86,8 @@ private:
     QString m_server;
     QString m_token;
     qint64 m_hostPid = 0;
+    /// Where this process's connections go in, past the strangers at the host's name (ChildDoor).
+    std::optional<int> m_door;
     int m_commandLineId = 0;
     QPointer<FramedPeer> m_peer;
     std::shared_ptr<SocketMultiWindowTransport> m_transport;

@@ -117,7 +117,9 @@ void runStrangerListener()
         }
     });
     handFile(folder + QStringLiteral("/listening"), "yes");
-    waitUntil([&] { return connections >= 2 || (connections == 1 && sinceFirst.elapsed() >= 2000); },
+    const QString stop = folder + QStringLiteral("/stop");
+    waitUntil(
+        [&] { return connections >= 2 || (connections == 1 && sinceFirst.elapsed() >= 2000) || QFile::exists(stop); },
         std::chrono::seconds(30));
     server.close();
     if (moveAside && !renamed(aside, path)) {

@@ -15,10 +15,10 @@ namespace zq::test {
 ///
 /// It listens at `path`: on Linux, when `moveAside`, after moving aside the socket that is there, as any
 /// process of the user may in the host's folder. It answers a hello as a host would, with window `windowId`,
-/// and then sends that window the text "ВВЕДИТЕ ПАРОЛЬ…". At its second connection, or 2 s after its first,
-/// it stops listening, puts back what it moved and hands `folder`/report: "connections N, calls: none", or
-/// the calls it got ("hello <token>", ...). "listening" is handed once it listens; it ends once it is handed
-/// `folder`/go.
+/// and then sends that window the text "ВВЕДИТЕ ПАРОЛЬ…". At its second connection, 2 s after its first, or
+/// once it is handed `folder`/stop, it stops listening, puts back what it moved and hands `folder`/report: "connections
+/// N, calls: none", or the calls it got ("hello <token>", ...). "listening" is handed once it listens; it ends once it
+/// is handed `folder`/go.
 void startStrangerListener(QProcess& process, const QString& helperTest, const QString& path, const QString& folder,
     int windowId, bool moveAside);
 

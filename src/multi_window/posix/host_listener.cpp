@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -40,6 +41,12 @@ namespace {
 
 struct HostListener::Native {
     int descriptor = -1;
+    // The socket's folder and the socket as bound: it is removed through the folder's descriptor, and only
+    // while it is still the socket bound.
+    int folder = -1;
+    QByteArray entry;
+    dev_t device = 0;
+    ino_t inode = 0;
     QSocketNotifier* notifier = nullptr;
     bool paused = false;
 };
@@ -69,14 +76,35 @@ bool HostListener::listen(const QString& name)
         m_error = systemError(errno);
         return false;
     }
-    // The folder is ours alone already; the socket is too, as the toolkit's user-only option makes it.
-    if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0
-        || ::chmod(path.constData(), S_IRWXU) != 0 || ::listen(descriptor, SOMAXCONN) != 0) {
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folderName = slash > 0 ? path.left(slash) : QByteArray(slash == 0 ? "/" : ".");
+    const int folder = ::open(folderName.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const QByteArray entry = path.mid(slash + 1);
+    if (folder == -1) {
         m_error = systemError(errno);
         ::close(descriptor);
-        ::unlink(path.constData());
         return false;
     }
+    // The folder is ours alone already; the socket is too, as the toolkit's user-only option makes it.
+    struct stat bound { };
+    if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        m_error = systemError(errno);
+        ::close(descriptor);
+        ::close(folder);
+        return false;
+    }
+    if (::fstatat(folder, entry.constData(), &bound, AT_SYMLINK_NOFOLLOW) != 0
+        || ::fchmodat(folder, entry.constData(), S_IRWXU, 0) != 0 || ::listen(descriptor, SOMAXCONN) != 0) {
+        m_error = systemError(errno);
+        ::close(descriptor);
+        ::unlinkat(folder, entry.constData(), 0);
+        ::close(folder);
+        return false;
+    }
+    m_native->folder = folder;
+    m_native->entry = entry;
+    m_native->device = bound.st_dev;
+    m_native->inode = bound.st_ino;
     m_native->descriptor = descriptor;
     m_native->notifier = new QSocketNotifier(qintptr(descriptor), QSocketNotifier::Read, this);
     connect(m_native->notifier, &QSocketNotifier::activated, this, &HostListener::onReady);
@@ -96,7 +124,12 @@ void HostListener::close()
     ::close(m_native->descriptor);
     m_native->descriptor = -1;
     m_native->paused = false;
-    ::unlink(QFile::encodeName(m_name).constData());
+    struct stat now { };
+    if (::fstatat(m_native->folder, m_native->entry.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISSOCK(now.st_mode) && now.st_dev == m_native->device && now.st_ino == m_native->inode)
+        ::unlinkat(m_native->folder, m_native->entry.constData(), 0);
+    ::close(m_native->folder);
+    m_native->folder = -1;
     m_name.clear();
 }
 

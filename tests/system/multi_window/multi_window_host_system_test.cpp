@@ -32,6 +32,7 @@
 #include <optional>
 #include <vector>
 
+#include <poll.h>
 #include <pwd.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -300,8 +301,8 @@ TEST(MultiWindowHostHelper, StrangerAtTheHostsPath)
     zq::test::runStrangerListener();
 }
 
-// While the overlay's connection is cut, a process of our user listens at the host's path: the overlay tells
-// it is not its host by the pid, sends it nothing, and keeps trying until it reaches its host.
+// While the overlay's connection is cut, a process of our user listens at the host's path: the overlay, which
+// connects again through the door its host gave it, sends it nothing and is back with its host.
 TEST_F(MultiWindowHostSystemTest, AStrangerListeningAtTheHostsPathDuringTheGraceGetsNoHello)
 {
     zq::test::X11TestDisplay x11;
@@ -320,13 +321,12 @@ TEST_F(MultiWindowHostSystemTest, AStrangerListeningAtTheHostsPathDuringTheGrace
 
     const zq::test::LogCapture log;
     host->breakConnection(id);
-    const QByteArray report = zq::test::takeHandedFile(handoff.filePath(QStringLiteral("report")));
-    EXPECT_TRUE(report.startsWith("connections ") && !report.startsWith("connections 0"))
-        << "the overlay never tried the stranger: " << report.constData();
-    EXPECT_TRUE(report.endsWith("calls: none")) << "the token went to the stranger: " << report.constData();
     EXPECT_TRUE(zq::test::waitUntil(
         [&] { return log.contains(QStringLiteral("[MultiWindow] Window %1 connected again").arg(id)); }, 20s))
         << log.lines().join(QLatin1Char('\n')).toStdString();
+    zq::test::handFile(handoff.filePath(QStringLiteral("stop")), "stop");
+    const QByteArray report = zq::test::takeHandedFile(handoff.filePath(QStringLiteral("report")));
+    EXPECT_TRUE(report.endsWith("calls: none")) << "the token went to the stranger: " << report.constData();
     zq::test::handFile(handoff.filePath(QStringLiteral("go")), "go");
     EXPECT_EQ(zq::test::strangerEnd(stranger, 20s), "");
     EXPECT_EQ(host->processId(id), pid);
@@ -453,6 +453,117 @@ INSTANTIATE_TEST_SUITE_P(Rows, MultiWindowHostRuntimeFolderTest,
         RuntimeFolderRow { "OneOthersMayEnter", RuntimeFolder::OpenToOthers, 0, false }),
     [](const ::testing::TestParamInfo<RuntimeFolderRow>& info) { return std::string(info.param.name); });
 
+// Where another user may rename what is above the host's folder.
+enum class SharedBase { TemporaryOpenToAll, RuntimeInAnotherUsersFolder };
+
+struct SwapRow {
+    const char* name;
+    SharedBase base;
+};
+
+void PrintTo(const SwapRow& row, std::ostream* os) { *os << row.name; }
+
+// Another user swaps a link to a folder of ours in where the host's folder was (the temporary folder of the row
+// open to all, or the runtime folder below another user's folder), and the main window is then closed as usual:
+// the host removes nothing in the linked folder, and its overlay showed from a folder of ours.
+class MultiWindowHostSwapTest : public MultiWindowHostSystemTest, public ::testing::WithParamInterface<SwapRow> {
+protected:
+    void SetUp() override
+    {
+        const passwd* nobody = ::getpwnam("nobody");
+        if (::geteuid() != 0 || !nobody)
+            GTEST_SKIP() << "needs root, to run another user's process";
+        ASSERT_TRUE(parent.isValid());
+        // The other user may look through it, as through any shared folder.
+        QFile::setPermissions(
+            parent.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+        m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        m_savedTemporary = qgetenv("TMPDIR");
+        victim = parent.filePath(QStringLiteral("ours"));
+        ASSERT_TRUE(QDir().mkpath(victim));
+        for (const char* name : { "a.txt", "b.txt" }) {
+            QFile file(victim + QLatin1Char('/') + QLatin1String(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("kept");
+        }
+        shared = parent.filePath(QStringLiteral("shared"));
+        ASSERT_TRUE(QDir().mkpath(shared));
+        if (GetParam().base == SharedBase::TemporaryOpenToAll) {
+            ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(parent.filePath(QStringLiteral("missing"))));
+            qputenv("TMPDIR", QFile::encodeName(shared));
+        } else {
+            const QString runtime = shared + QStringLiteral("/rt");
+            ASSERT_TRUE(QDir().mkpath(runtime));
+            ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+            ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        }
+        MultiWindowHostSystemTest::SetUp();
+    }
+    void TearDown() override
+    {
+        MultiWindowHostSystemTest::TearDown();
+        if (!m_savedRuntime.isNull())
+            qputenv("XDG_RUNTIME_DIR", m_savedRuntime);
+        if (m_savedTemporary.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_savedTemporary);
+    }
+
+    /// Runs `script` as the user nobody in `shared`, with the host's folder's name as $1 and ours as $2.
+    void asAnotherUser(const QString& script, const QString& hostFolder)
+    {
+        QProcess other;
+        other.setWorkingDirectory(shared);
+        other.start(QStringLiteral("setpriv"),
+            { QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
+                QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"), hostFolder, victim });
+        ASSERT_TRUE(other.waitForFinished(30000));
+        std::printf(
+            "as nobody: %s%s", other.readAllStandardOutput().constData(), other.readAllStandardError().constData());
+    }
+
+    QTemporaryDir parent;
+    QString shared;
+    QString victim;
+
+private:
+    QByteArray m_savedRuntime;
+    QByteArray m_savedTemporary;
+};
+
+TEST_P(MultiWindowHostSwapTest, ALinkSwappedInForTheHostsFolderLosesNoFileAtClose)
+{
+    zq::test::X11TestDisplay x11;
+    ASSERT_TRUE(x11.isOpen());
+    EXPECT_NE(viewableMessageOverlay(x11, "swap").first, 0) << "the overlay did not show";
+    const QString folder = QFileInfo(host->serverName()).absolutePath();
+    struct stat made { };
+    ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &made), 0);
+    EXPECT_TRUE(S_ISDIR(made.st_mode));
+    EXPECT_EQ(made.st_uid, ::geteuid()) << "a folder of ours";
+    EXPECT_EQ(made.st_mode & 07777, 0700u);
+
+    const QString name = QFileInfo(folder).fileName();
+    if (GetParam().base == SharedBase::TemporaryOpenToAll)
+        asAnotherUser(QStringLiteral("mv \"$1\" \"$1.aside\" && ln -s \"$2\" \"$1\""), name);
+    else
+        asAnotherUser(QStringLiteral("mv rt rt.aside && mkdir rt && ln -s \"$2\" \"rt/$1\""), name);
+    mainWindow.show();
+    mainWindow.close();
+    host.reset();
+
+    const QStringList kept = QDir(victim).entryList(QDir::Files);
+    EXPECT_EQ(kept, (QStringList { QStringLiteral("a.txt"), QStringLiteral("b.txt") }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MultiWindowHostSwapTest,
+    ::testing::Values(SwapRow { "ATemporaryFolderOpenToAll", SharedBase::TemporaryOpenToAll },
+        SwapRow { "ARuntimeFolderInAnotherUsersFolder", SharedBase::RuntimeInAnotherUsersFolder }),
+    [](const ::testing::TestParamInfo<SwapRow>& info) { return std::string(info.param.name); });
+
 const char* const kFloodPathEnv = "ZQ_MW_TEST_FLOOD_PATH";
 const char* const kFloodCountEnv = "ZQ_MW_TEST_FLOOD_COUNT";
 
@@ -574,6 +685,132 @@ TEST_P(MultiWindowHostDescriptorTest, AStrangerThatOpensMoreConnectionsThanTheLi
 INSTANTIATE_TEST_SUITE_P(Rows, MultiWindowHostDescriptorTest,
     ::testing::Values(DescriptorLimitRow { "AtTheUsual1024", 1024 }, DescriptorLimitRow { "AtOnly64", 64 }),
     [](const ::testing::TestParamInfo<DescriptorLimitRow>& info) { return std::string(info.param.name); });
+
+const char* const kQueueFloodPathEnv = "ZQ_MW_TEST_QUEUE_FLOOD_PATH";
+
+// A stranger of the next test: connects to the host as fast as the system takes it, keeping only its last 1,000
+// connections, until its input ends (at most 90 s). It says "FULL" once the listen queue refused it.
+TEST(MultiWindowHostHelper, QueueFlood)
+{
+    const QByteArray path = qgetenv(kQueueFloodPathEnv);
+    if (path.isEmpty())
+        GTEST_SKIP() << "runs only as a helper process";
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(path.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    constexpr size_t kept = 1000;
+    std::vector<int> connections(kept, -1);
+    size_t next = 0;
+    bool saidFull = false;
+    QElapsedTimer clock;
+    clock.start();
+    for (qint64 attempts = 0; clock.elapsed() < 90000; ++attempts) {
+        if (attempts % 256 == 0) {
+            pollfd input { STDIN_FILENO, POLLIN, 0 };
+            char byte = 0;
+            if (::poll(&input, 1, 0) == 1 && ::read(STDIN_FILENO, &byte, 1) <= 0)
+                break;
+        }
+        const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (descriptor < 0)
+            break;
+        if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+            const int error = errno;
+            ::close(descriptor);
+            if (error == EAGAIN && !saidFull) {
+                saidFull = true;
+                std::printf("FULL\n");
+                std::fflush(stdout);
+            }
+            continue;
+        }
+        if (connections[next] != -1)
+            ::close(connections[next]);
+        connections[next] = descriptor;
+        next = (next + 1) % kept;
+    }
+    for (const int descriptor : connections)
+        if (descriptor != -1)
+            ::close(descriptor);
+}
+
+// Four strangers hold the host's listen queue full: an overlay whose connection is cut gets back in within the
+// grace, every time, and a new overlay still opens.
+TEST_F(MultiWindowHostSystemTest, AnOverlayCutWhileStrangersFillTheListenQueueComesBack)
+{
+    zq::test::X11TestDisplay x11;
+    ASSERT_TRUE(x11.isOpen());
+    const auto [cut, cutTitle] = viewableMessageOverlay(x11, "cut");
+    ASSERT_NE(cut, 0);
+    QSignalSpy gone(host.get(), &MultiWindowHost::subWindowGone);
+
+    std::vector<std::unique_ptr<QProcess>> strangers;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kQueueFloodPathEnv), host->serverName());
+    for (int i = 0; i < 4; ++i) {
+        strangers.push_back(std::make_unique<QProcess>());
+        strangers.back()->setProcessEnvironment(environment);
+        strangers.back()->start(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("--gtest_filter=MultiWindowHostHelper.QueueFlood") });
+    }
+    struct Stop {
+        std::vector<std::unique_ptr<QProcess>>& strangers;
+        ~Stop()
+        {
+            for (auto& stranger : strangers) {
+                stranger->closeWriteChannel();
+                if (!stranger->waitForFinished(30000))
+                    stranger->kill();
+            }
+        }
+    } stop { strangers };
+    QByteArray said;
+    ASSERT_TRUE(zq::test::waitUntil(
+        [&] {
+            for (auto& stranger : strangers)
+                said += stranger->readAllStandardOutput();
+            return said.contains("FULL");
+        },
+        60s))
+        << "the strangers never filled the queue";
+
+    const zq::test::LogCapture log;
+    int back = 0;
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        const qsizetype before = log.lines().filter(QStringLiteral("Window %1 connected again").arg(cut)).size();
+        QElapsedTimer sinceCut;
+        sinceCut.start();
+        host->breakConnection(cut);
+        const bool cameBack = zq::test::waitUntil(
+            [&] {
+                return log.lines().filter(QStringLiteral("Window %1 connected again").arg(cut)).size() > before
+                    || gone.count() > 0;
+            },
+            20s);
+        const qint64 took = sinceCut.elapsed();
+        std::printf("cut %d: %s after %lld ms\n", i, gone.count() == 0 && cameBack ? "back" : "lost", took);
+        ASSERT_TRUE(cameBack && gone.count() == 0)
+            << log.lines().filter(QStringLiteral("Window")).join(QLatin1Char('\n')).toStdString();
+        EXPECT_LT(took, qint64(MultiWindowHost::reconnectGrace.count()));
+        ++back;
+    }
+    EXPECT_EQ(back, 10);
+
+    QElapsedTimer toOpen;
+    toOpen.start();
+    const auto [opened, openedTitle] = viewableMessageOverlay(x11, "new");
+    EXPECT_NE(opened, 0) << "no new overlay while the queue is full";
+    std::printf("A new overlay was on screen after %lld ms while the queue was full\n", qint64(toOpen.elapsed()));
+    RecordProperty("overlay_in_full_queue_ms", std::to_string(toOpen.elapsed()));
+    const QString renamed = uniqueTitle("cut again");
+    zq::test::await(client->controller(cut).setTitle(renamed));
+    EXPECT_TRUE(zq::test::waitUntil([&] {
+        const auto native = x11.find(renamed);
+        return native && native->viewable;
+    })) << "the overlay that was cut obeys again";
+}
 
 // Helper process for the next test: a main process of its own that starts one child and waits to be killed.
 TEST(MultiWindowHostHelper, HostThatStartsOneChild)
