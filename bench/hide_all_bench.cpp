@@ -14,6 +14,9 @@
 // message overlay is let go on once that happened or 3 s after the press, whichever comes first, and must
 // then be hidden too (its held call, delivered once it is back). A press whose countdown overlay went only
 // after the message overlay was let go on counts as one that waited for the absent overlay.
+// The churn case times the presses while a stranger of our user holds 1,000 connections to the host that never say
+// hello, each sending 1 to 3 bytes of a frame's length and opened again as soon as the host closes it; it gives the
+// 95th percentile too, and the share of a core the main process used meanwhile.
 // Run under an X server with a window manager (scripts/bench does).
 #include "core/constants/app_constants.h"
 
@@ -21,12 +24,14 @@
 #include "fake_input.h"
 #include "new_user_environment.h"
 #include "stopped_process.h"
+#include "stranger_churn.h"
 #include "window_pixels.h"
 #include "wine_profile.h"
 #include "x11_test_display.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -49,6 +54,7 @@
 
 #include <sys/select.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -206,6 +212,21 @@ public:
             return true;
         error = QStringLiteral("no connection of process %1 to the host was found").arg(pid);
         return false;
+    }
+
+    qint64 processId() const { return m_program.processId(); }
+    /// The host's socket, somewhere below the program's runtime folder; empty while there is none.
+    QString hostSocket() const
+    {
+        QDirIterator it(m_root.path(), QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+            QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            struct stat info { };
+            if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISSOCK(info.st_mode))
+                return path;
+        }
+        return {};
     }
 
 private:
@@ -698,6 +719,82 @@ void measureWhileAway(benchmark::State& state, Session& session, const char* nam
         static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kAbsence).count()), failed);
 }
 
+/// User and system time process `pid` used so far, in milliseconds; none once it is gone.
+std::optional<double> cpuMsOf(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray text = file.readAll();
+    // The fields after the command's name, which may hold spaces, start after its closing parenthesis.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return std::nullopt;
+    return (fields[11].toDouble() + fields[12].toDouble()) * 1000.0 / double(::sysconf(_SC_CLK_TCK));
+}
+
+void BM_HideAllUnderStrangerChurnLinux(benchmark::State& state)
+{
+    LinuxSession session;
+    HideAllRun run(session);
+    if (!prepared(run, state, session))
+        return;
+    const QString socket = session.hostSocket();
+    if (socket.isEmpty()) {
+        state.SkipWithError("the host's socket was not found");
+        return;
+    }
+    QProcess stranger;
+    stranger.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--stranger"), socket });
+    QByteArray said;
+    if (!waitHandlingEvents(
+            [&] {
+                said += stranger.readAllStandardOutput();
+                return said.contains("OPENED ");
+            },
+            60s)) {
+        state.SkipWithError("the stranger did not open its connections");
+        return;
+    }
+    std::vector<double> samples;
+    int dropped = 0;
+    const auto start = Clock::now();
+    const std::optional<double> cpuBefore = cpuMsOf(session.processId());
+    for (auto _ : state) {
+        const std::optional<double> ms = run.timedPress();
+        if (!ms) {
+            ++dropped;
+            state.SetIterationTime(0);
+            continue;
+        }
+        state.SetIterationTime(*ms / 1000.0);
+        samples.push_back(*ms);
+    }
+    const std::optional<double> cpuAfter = cpuMsOf(session.processId());
+    const double wall = msBetween(start, Clock::now());
+    stranger.closeWriteChannel();
+    if (!stranger.waitForFinished(30000))
+        stranger.kill();
+    said += stranger.readAllStandardOutput();
+    const qsizetype at = said.indexOf("OPENS ");
+    const long long opens = at < 0 ? 0 : said.mid(at + 6, said.indexOf('\n', at) - at - 6).toLongLong();
+    const zq::bench::Figures f = zq::bench::summarize(samples);
+    std::sort(samples.begin(), samples.end());
+    const double p95
+        = samples.empty() ? 0 : samples[std::min(samples.size() - 1, (samples.size() * 95 + 99) / 100 - 1)];
+    const double cpu = cpuBefore && cpuAfter ? 100.0 * (*cpuAfter - *cpuBefore) / wall : -1;
+    state.counters["p50_ms"] = f.median;
+    state.counters["p95_ms"] = p95;
+    state.counters["max_ms"] = f.max;
+    state.counters["dropped"] = dropped;
+    state.counters["cpu_percent"] = cpu;
+    std::printf("Linux, a stranger churning 1000 connections (%lld opened in %.1f s): Ctrl+Shift+Q's Q down to the "
+                "message and countdown overlays both unmapped: p50 %.1f ms, p95 %.1f ms, max %.1f ms over %zu presses, "
+                "%d of %zu presses hid nothing within %lld s; the main process used %.0f %% of a core\n",
+        opens, wall / 1000.0, f.median, p95, f.max, samples.size(), dropped, samples.size() + dropped,
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kHideDeadline).count()), cpu);
+}
+
 /// The packaged Windows program's folder: ZQ_WINDOWS_FOLDER, else the one scripts/package-windows makes.
 QString windowsFolder()
 {
@@ -745,6 +842,11 @@ void BM_HideAllWhileReconnectingWine(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
+    // The churn case's stranger: this program again.
+    if (argc == 3 && std::string(argv[1]) == "--stranger") {
+        zq::test::holdStrangerConnections(QByteArray(argv[2]), 1000, true, std::chrono::seconds(600));
+        return 0;
+    }
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     const int presses = pressCount();
@@ -753,6 +855,10 @@ int main(int argc, char** argv)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_HideAllWine", BM_HideAllWine)
+        ->Iterations(presses)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_HideAllUnderStrangerChurnLinux", BM_HideAllUnderStrangerChurnLinux)
         ->Iterations(presses)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);

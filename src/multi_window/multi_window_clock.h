@@ -22,6 +22,8 @@ public:
 
     /// The steady clock and QTimer.
     static std::shared_ptr<MultiWindowClock> system();
+    /// The system clock's timers alive: one for each call not yet made whose context is alive.
+    static int systemTimers();
 };
 
 } // namespace zq::mw

@@ -136,7 +136,6 @@ bool MultiWindowHost::start()
         logLine(LogTag::multiWindow + QStringLiteral(" Cannot create the socket folder: ") + error);
         return false;
     }
-    m_strangerBudget = HostListener::strangerBudget();
     m_listener = new HostListener(m_clock, this);
     m_listener->setOnConnection([this](QLocalSocket* socket) { onNewConnection(socket); });
     m_listener->setMakeRoom([this] { return dropOneStranger(); });
@@ -501,7 +500,9 @@ void MultiWindowHost::onNewConnection(QLocalSocket* socket)
         return;
     std::erase_if(
         m_strangers, [](const Stranger& s) { return !s.peer || s.peer->isTrusted() || !s.peer->isConnected(); });
-    while (qsizetype(m_strangers.size()) >= m_strangerBudget && dropOneStranger()) { }
+    // The limit in force now: it may have been lowered since the host started.
+    const int budget = HostListener::strangerBudget();
+    while (qsizetype(m_strangers.size()) >= budget && dropOneStranger()) { }
     m_strangers.push_back({ guard, pid });
 }
 

@@ -171,7 +171,6 @@ private:
     };
     /// The connections that have not said hello, oldest first (children's own ones aside).
     std::vector<Stranger> m_strangers;
-    int m_strangerBudget = 64;
     /// The system refused the listener a connection, and has not given it one since.
     bool m_starved = false;
     QPointer<QWidget> m_mainWindow;

@@ -4,6 +4,7 @@
 #include "multi_window/framed_peer.h"
 #include "multi_window/host_listener.h"
 #include "multi_window/multi_window_client.h"
+#include "multi_window/multi_window_clock.h"
 #include "multi_window/multi_window_error.h"
 #include "multi_window/multi_window_host.h"
 #include "multi_window/stranger_log.h"
@@ -312,6 +313,31 @@ TEST_F(MultiWindowPortableHostTest, StrangersPastTheBudgetCloseTheOldestAndAFewL
     EXPECT_EQ(log.lines().mid(zq::mw::StrangerLog::linesPerSecond),
         QStringList { QStringLiteral("[MultiWindow] Refused %1 more connections without a line each")
                           .arg(budget + past - zq::mw::StrangerLog::linesPerSecond) });
+}
+
+// Strangers closed past the budget take their hello timers with them: a host that churns through many holds no
+// more timers than strangers.
+TEST_F(MultiWindowPortableHostTest, AStrangerClosedPastTheBudgetLeavesNoTimerBehind)
+{
+    const int budget = zq::mw::HostListener::strangerBudget();
+    const int before = zq::mw::MultiWindowClock::systemTimers();
+    std::vector<std::unique_ptr<QLocalSocket>> strangers;
+    for (int i = 0; i < 4 * budget; ++i) {
+        strangers.push_back(std::make_unique<QLocalSocket>());
+        strangers.back()->connectToServer(host->serverName());
+        ASSERT_TRUE(zq::test::waitUntil([&] { return strangers.back()->state() == QLocalSocket::ConnectedState; }))
+            << "stranger " << i << ": " << strangers.back()->errorString().toStdString();
+        if (i < budget)
+            continue;
+        ASSERT_TRUE(zq::test::waitUntil([&] { return strangers.front()->state() == QLocalSocket::UnconnectedState; }))
+            << "stranger " << i - budget << " is still open";
+        strangers.erase(strangers.begin());
+    }
+    // The host's own beside the strangers': the log's summary. Well before the first hello timeout, which would
+    // end a timer left behind as well.
+    EXPECT_TRUE(zq::test::waitUntil([&] { return zq::mw::MultiWindowClock::systemTimers() <= before + budget + 1; },
+        MultiWindowHost::helloTimeout / 5))
+        << zq::mw::MultiWindowClock::systemTimers() - before << " timers for " << budget << " strangers";
 }
 
 } // namespace
