@@ -1,13 +1,16 @@
 #include "shared/widgets/drag_start.h"
 
+#include "shared/services/platform/platform_window_drag.h"
+
 #include <QApplication>
 #include <QMetaObject>
 
+#include <optional>
 #include <utility>
 
 namespace zq::ui {
 
-DragStart::DragStart(QObject* context, std::function<void(QPoint)> start)
+DragStart::DragStart(QObject* context, std::function<void(QPoint, bool)> start)
     : m_context(context)
     , m_start(std::move(start))
 {
@@ -42,7 +45,10 @@ bool DragStart::move(QPoint global)
             if (m_stage != Stage::starting)
                 return;
             m_stage = Stage::idle;
-            m_start(m_at);
+            const std::optional<bool> held = platform::platformWindowDrag().isPrimaryButtonDown();
+            if (held == false)
+                return;
+            m_start(m_at, held.has_value());
         },
         Qt::QueuedConnection);
     return true;
