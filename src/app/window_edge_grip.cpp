@@ -12,7 +12,7 @@ WindowEdgeGrip::WindowEdgeGrip(Qt::Edges edges, MainWindowManager* manager, QWid
     : QWidget(parent)
     , m_edges(edges)
     , m_manager(manager)
-    , m_drag(this, [this](QPoint at, bool askSystem) { startResize(at, askSystem); })
+    , m_drag(this, [this](QPoint at, bool askSystem) { return startResize(at, askSystem); })
 {
     setObjectName(QStringLiteral("windowEdgeGrip"));
     setCursor(cursorFor(edges));
@@ -56,17 +56,18 @@ void WindowEdgeGrip::mouseMoveEvent(QMouseEvent* event)
         resizeTo(global);
 }
 
-void WindowEdgeGrip::startResize(QPoint at, bool askSystem)
+bool WindowEdgeGrip::startResize(QPoint at, bool askSystem)
 {
     if (askSystem && m_manager) {
         // The window manager follows from where the pointer is when asked: the edge goes there first, or it
         // stays the drag distance behind.
         placeAheadOfQt(at);
         if (m_manager->startSystemResize(window(), m_edges))
-            return;
+            return true;
     }
     m_manualResize = true;
     resizeTo(at);
+    return false;
 }
 
 QRect WindowEdgeGrip::geometryFor(QPoint global) const

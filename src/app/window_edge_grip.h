@@ -31,8 +31,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    /// The window manager's resize when it may be asked and takes it, else ours, from where the pointer is.
-    void startResize(QPoint at, bool askSystem);
+    /// The window manager's resize when it may be asked and takes it (true), else ours, from where the
+    /// pointer is.
+    bool startResize(QPoint at, bool askSystem);
     /// Our own resize: the edges follow the pointer from where the press was.
     void resizeTo(QPoint global);
     QRect geometryFor(QPoint global) const;

@@ -2,10 +2,10 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QTimer>
+#include <QWidget>
 
 #include <functional>
-
-class QObject;
 
 namespace zq::ui {
 
@@ -20,8 +20,11 @@ public:
     /// `start` runs with where the pointer was last seen and whether the system's own move or resize may be
     /// asked for: not when the system cannot tell whether the button is held, so the caller follows the
     /// pointer itself, which ends with the release whenever it comes. It does not run once the button went
-    /// up. `context` is the widget the events come to, which the queued start dies with.
-    DragStart(QObject* context, std::function<void(QPoint at, bool askSystem)> start);
+    /// up. It answers whether the system took the move or resize over: the button is then watched until it
+    /// goes up, and should the release have come before the window manager took the pointer, which it then
+    /// never sees, the manager is told to drop it. `context` is the widget the events come to, which the
+    /// queued start and the watch die with.
+    DragStart(QWidget* context, std::function<bool(QPoint at, bool askSystem)> start);
 
     void press(QPoint global);
     /// A move with the button held. True while the press is still this one's: not yet travelled, or its
@@ -36,8 +39,11 @@ public:
 private:
     enum class Stage { idle, pressed, starting };
 
-    QPointer<QObject> m_context;
-    std::function<void(QPoint, bool)> m_start;
+    void watchTick();
+
+    QPointer<QWidget> m_context;
+    std::function<bool(QPoint, bool)> m_start;
+    QTimer m_watch;
     Stage m_stage = Stage::idle;
     QPoint m_pressedAt;
     QPoint m_at;

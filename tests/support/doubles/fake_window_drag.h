@@ -6,13 +6,21 @@
 
 namespace zq::platform {
 
-/// The primary button held, let go or unknown as the test says; places nothing, so Qt's own call does.
+/// The primary button held, let go or unknown as the test says; places nothing, so Qt's own call does;
+/// counts the questions and the drops.
 class FakeWindowDrag final : public PlatformWindowDrag {
 public:
     std::optional<bool> primaryDown = true;
+    int asked = 0;
+    int cancels = 0;
 
-    std::optional<bool> isPrimaryButtonDown() override { return primaryDown; }
+    std::optional<bool> isPrimaryButtonDown() override
+    {
+        ++asked;
+        return primaryDown;
+    }
     bool placeAheadOfQt(NativeHandle, const NativeWindowRect&) override { return false; }
+    void cancelHandedDrag(NativeHandle) override { ++cancels; }
 };
 
 /// Puts a FakeWindowDrag in as the process's one while it lives, then the factory's back.

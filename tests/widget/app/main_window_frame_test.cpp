@@ -16,6 +16,7 @@
 namespace {
 
 using zq::MainWindowManager;
+using namespace std::chrono_literals;
 
 class FakeResizer final : public MainWindowManager {
 public:
@@ -205,6 +206,39 @@ TEST(MainWindowResize, TheSystemsButtonStateAtTheStartDecidesWhoResizes)
         send(QEvent::MouseMove, { 120, 0 }, Qt::NoButton);
         EXPECT_EQ(frame.width(), row.width) << "the release ends it";
     }
+}
+
+TEST(MainWindowResize, AReleaseTheWindowManagerNeverSawMakesItDropTheResize)
+{
+    // Held when asked, up before the manager took the pointer: it would resize after the pointer until a click.
+    zq::platform::ScopedFakeWindowDrag drag;
+    zq::ui::MainWindowFrame frame;
+    FakeResizer resizer;
+    frame.setWindowManager(&resizer);
+    frame.setContent(new QWidget);
+    frame.setGeometry(100, 100, 440, 720);
+    frame.show();
+    zq::ui::WindowEdgeGrip* bottom = nullptr;
+    for (auto* grip : frame.edgeGrips())
+        if (grip->edges() == Qt::BottomEdge)
+            bottom = grip;
+    ASSERT_NE(bottom, nullptr);
+    const QPoint local(100, 2);
+    const QPoint global = bottom->mapToGlobal(local);
+    const auto send = [&](QEvent::Type type, QPoint offset, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, local + offset, local + offset, global + offset,
+            type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(bottom, &event);
+    };
+    send(QEvent::MouseButtonPress, {}, Qt::LeftButton);
+    send(QEvent::MouseMove, { 0, 40 }, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(resizer.resizes.size(), 1);
+    const int asked = drag->asked;
+    EXPECT_TRUE(zq::test::waitUntil([&] { return drag->asked >= asked + 3; }, 10s)) << "the button is watched";
+    EXPECT_EQ(drag->cancels, 0) << "not while it is held";
+    drag->primaryDown = false;
+    EXPECT_TRUE(zq::test::waitUntil([&] { return drag->cancels == 1; }, 10s));
 }
 
 TEST(MainWindowResize, TheCornersShowDiagonalCursors)

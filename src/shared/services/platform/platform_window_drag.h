@@ -18,8 +18,8 @@ struct NativeWindowRect {
 };
 
 /// What handing a window move or resize to the system needs beyond Qt: the pointer's buttons as the system
-/// holds them now (a release already made may still wait in this process's queue), and a window placed before
-/// Qt's own record of it changes.
+/// holds them now (a release already made may still wait in this process's queue), a window placed before
+/// Qt's own record of it changes, and a handed move or resize dropped.
 class PlatformWindowDrag {
 public:
     virtual ~PlatformWindowDrag() = default;
@@ -32,6 +32,11 @@ public:
     /// from the system: the resize Qt hands over right after places the pointer by the window's position in
     /// Qt's record. False where Qt's own call serves as well, or when it cannot be asked.
     virtual bool placeAheadOfQt(NativeHandle window, const NativeWindowRect& rect) = 0;
+
+    /// Tells the window manager to drop a move or resize of the window it took up after the button went up
+    /// (a release made before it took the pointer never reaches it); one that ended already stays as it is.
+    /// Nothing where the system's own move or resize sees the button itself (Windows).
+    virtual void cancelHandedDrag(NativeHandle window) = 0;
 };
 
 /// The process's one: PlatformFactory's until another is set; bound to nothing native until first asked.

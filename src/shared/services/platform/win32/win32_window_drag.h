@@ -16,6 +16,7 @@ public:
 
     std::optional<bool> isPrimaryButtonDown() override;
     bool placeAheadOfQt(NativeHandle, const NativeWindowRect&) override { return false; }
+    void cancelHandedDrag(NativeHandle) override { }
 
 private:
     struct Api;
