@@ -1,8 +1,10 @@
 #include "app/window_edge_grip.h"
 
 #include "app/main_window_manager.h"
+#include "shared/services/platform/platform_window_drag.h"
 
 #include <QMouseEvent>
+#include <QWindow>
 
 namespace zq::ui {
 
@@ -10,7 +12,7 @@ WindowEdgeGrip::WindowEdgeGrip(Qt::Edges edges, MainWindowManager* manager, QWid
     : QWidget(parent)
     , m_edges(edges)
     , m_manager(manager)
-    , m_drag(this, [this](QPoint at) { startResize(at); })
+    , m_drag(this, [this](QPoint at, bool askSystem) { return startResize(at, askSystem); })
 {
     setObjectName(QStringLiteral("windowEdgeGrip"));
     setCursor(cursorFor(edges));
@@ -54,19 +56,41 @@ void WindowEdgeGrip::mouseMoveEvent(QMouseEvent* event)
         resizeTo(global);
 }
 
-void WindowEdgeGrip::startResize(QPoint at)
+bool WindowEdgeGrip::startResize(QPoint at, bool askSystem)
 {
-    if (m_manager && m_manager->startSystemResize(window(), m_edges))
-        return;
+    if (askSystem && m_manager) {
+        // The window manager follows from where the pointer is when asked: the edge goes there first, or it
+        // stays the drag distance behind.
+        placeAheadOfQt(at);
+        if (m_manager->startSystemResize(window(), m_edges))
+            return true;
+    }
     m_manualResize = true;
     resizeTo(at);
+    return false;
 }
 
-void WindowEdgeGrip::resizeTo(QPoint global)
+QRect WindowEdgeGrip::geometryFor(QPoint global) const
 {
+    const QWidget* top = window();
+    return MainWindowManager::resizedGeometry(
+        m_startGeometry, m_edges, global - m_drag.pressedAt(), top->minimumSize(), top->maximumSize());
+}
+
+void WindowEdgeGrip::resizeTo(QPoint global) { window()->setGeometry(geometryFor(global)); }
+
+void WindowEdgeGrip::placeAheadOfQt(QPoint global)
+{
+    // Qt places the pointer it hands over by the window's position in its own record: moved there already
+    // for a left or top edge, the pointer would seem as far off as the edge went.
     QWidget* top = window();
-    top->setGeometry(MainWindowManager::resizedGeometry(
-        m_startGeometry, m_edges, global - m_drag.pressedAt(), top->minimumSize(), top->maximumSize()));
+    const QRect geometry = geometryFor(global);
+    const QWindow* handle = top->windowHandle();
+    const qreal ratio = handle ? handle->devicePixelRatio() : 1.0;
+    const platform::NativeWindowRect native { qRound(geometry.x() * ratio), qRound(geometry.y() * ratio),
+        qRound(geometry.width() * ratio), qRound(geometry.height() * ratio) };
+    if (!handle || !platform::platformWindowDrag().placeAheadOfQt(platform::NativeHandle(handle->winId()), native))
+        top->setGeometry(geometry);
 }
 
 void WindowEdgeGrip::mouseReleaseEvent(QMouseEvent* event)

@@ -31,10 +31,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    /// The window manager's resize, else ours, from where the pointer is.
-    void startResize(QPoint at);
+    /// The window manager's resize when it may be asked and takes it (true), else ours, from where the
+    /// pointer is.
+    bool startResize(QPoint at, bool askSystem);
     /// Our own resize: the edges follow the pointer from where the press was.
     void resizeTo(QPoint global);
+    QRect geometryFor(QPoint global) const;
+    /// The same geometry, given before the window manager is asked to take the resize over.
+    void placeAheadOfQt(QPoint global);
 
     Qt::Edges m_edges;
     MainWindowManager* m_manager;

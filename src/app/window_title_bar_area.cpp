@@ -22,7 +22,7 @@ WindowTitleBarArea::WindowTitleBarArea(MainWindowManager& manager, bool dark, QS
     , m_minimize(new WindowButton(MaterialIcons::remove, dark, false, this))
     , m_maximize(new WindowButton(MaterialIcons::cropSquare, dark, false, this))
     , m_close(new WindowButton(MaterialIcons::close, dark, true, this))
-    , m_drag(this, [this](QPoint at) { startMove(at); })
+    , m_drag(this, [this](QPoint at, bool askSystem) { return startMove(at, askSystem); })
 {
     setObjectName(QStringLiteral("windowTitleBarArea"));
     setFixedHeight(barHeight);
@@ -123,14 +123,15 @@ bool WindowTitleBarArea::handleDragAreaEvent(QEvent* event)
     }
 }
 
-void WindowTitleBarArea::startMove(QPoint at)
+bool WindowTitleBarArea::startMove(QPoint at, bool askSystem)
 {
     QWidget* top = window();
-    if (!m_manager.startSystemMove(top)) {
-        m_manualMove = true;
-        m_grabOffset = m_drag.pressedAt() - top->pos();
-        top->move(at - m_grabOffset);
-    }
+    if (askSystem && m_manager.startSystemMove(top))
+        return true;
+    m_manualMove = true;
+    m_grabOffset = m_drag.pressedAt() - top->pos();
+    top->move(at - m_grabOffset);
+    return false;
 }
 
 void WindowTitleBarArea::syncTexts()

@@ -40,8 +40,9 @@ protected:
 
 private:
     bool handleDragAreaEvent(QEvent* event);
-    /// The window manager's move, else ours, from where the pointer is.
-    void startMove(QPoint at);
+    /// The window manager's move when it may be asked and takes it (true), else ours, from where the pointer
+    /// is.
+    bool startMove(QPoint at, bool askSystem);
     void syncTexts();
 
     MainWindowManager& m_manager;

@@ -21,7 +21,7 @@ EditorTitleBar::EditorTitleBar(
     const QString& title, const QString& lang, std::function<void()> onClose, QWidget* parent)
     : QWidget(parent)
     , m_windowTitle(title)
-    , m_drag(this, [this](QPoint at) { startMove(at); })
+    , m_drag(this, [this](QPoint at, bool askSystem) { return startMove(at, askSystem); })
 {
     setObjectName(QStringLiteral("editorTitleBar"));
     setFixedHeight(barHeight + 1);
@@ -97,17 +97,18 @@ void EditorTitleBar::mouseMoveEvent(QMouseEvent* event)
         m_drag.move(global);
 }
 
-void EditorTitleBar::startMove(QPoint at)
+bool EditorTitleBar::startMove(QPoint at, bool askSystem)
 {
     if (!ownsWindow())
-        return;
+        return false;
     QWidget* top = window();
     QWindow* handle = top->windowHandle();
-    if (!handle || !handle->startSystemMove()) {
-        m_manualMove = true;
-        m_grabOffset = m_drag.pressedAt() - top->pos();
-        top->move(at - m_grabOffset);
-    }
+    if (askSystem && handle && handle->startSystemMove())
+        return true;
+    m_manualMove = true;
+    m_grabOffset = m_drag.pressedAt() - top->pos();
+    top->move(at - m_grabOffset);
+    return false;
 }
 
 void EditorTitleBar::mouseReleaseEvent(QMouseEvent* event)

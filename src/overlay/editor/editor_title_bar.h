@@ -35,8 +35,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    /// The window manager's move, else ours, from where the pointer is; none for a window not ours.
-    void startMove(QPoint at);
+    /// The window manager's move when it may be asked and takes it (true), else ours, from where the pointer
+    /// is; none for a window not ours.
+    bool startMove(QPoint at, bool askSystem);
     bool ownsWindow() const;
 
     QString m_windowTitle;

@@ -154,7 +154,7 @@ TEST_F(WindowEdges, ATapOnAnEdgeOrTheTitleBarChangesNothingAndADragResizes)
         zq::test::waitUntil([&] { return window().width() <= before - 6 * step + 2; }, 2s);
     }
     input.releaseButton();
-    // The window manager follows from where the drag began, the drag distance into the move.
+    // The window manager takes the resize over once the pointer has travelled the drag distance.
     EXPECT_TRUE(zq::test::waitUntil([&] { return window().width() <= before - 40; }, 10s))
         << "a drag did not resize: " << before << " to " << window().width();
     // The window manager may still apply the drag's last step: the width it settles at, before the pointer moves.

@@ -15,6 +15,7 @@
 #include "shared/widgets/material_icons.h"
 
 #include "../../unit/core/database/db_test_support.h"
+#include "fake_window_drag.h"
 #include "outlined_icon.h"
 #include "test_support.h"
 
@@ -31,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -128,6 +130,7 @@ protected:
     }
 
     zq::test::TempSupportFolder folder;
+    zq::platform::ScopedFakeWindowDrag drag;
     zq::ProviderRegistry registry;
     FakeWindowManager* manager = nullptr;
 
@@ -242,6 +245,31 @@ TEST_F(MainScreenTest, APressWithoutTravelDoesNotMoveAndADoubleClickTogglesMaxim
         manager->maximized = maximized;
         send(name, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
         EXPECT_EQ(manager->calls, QStringList { maximized ? QStringLiteral("restore") : QStringLiteral("maximize") });
+    }
+}
+
+TEST_F(MainScreenTest, TheSystemsButtonStateAtTheStartDecidesWhoMovesTheWindow)
+{
+    struct Row {
+        const char* name;
+        std::optional<bool> held;
+        QStringList calls;
+        QPoint moved;
+    } rows[] = {
+        { "held: the platform moves", true, { QStringLiteral("move") }, {} },
+        { "already up: nothing moves", false, {}, {} },
+        { "not known: the window follows the pointer by hand", std::nullopt, {}, { 30, 10 } },
+    };
+    MainScreen& page = screen();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        page.move(100, 100);
+        const QPoint before = page.pos();
+        manager->calls.clear();
+        drag->primaryDown = row.held;
+        dragFrom(child<QLabel>("titleName"));
+        EXPECT_EQ(manager->calls, row.calls);
+        EXPECT_EQ(page.pos(), before + row.moved);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/main_window_manager.h"
 #include "app/window_edge_grip.h"
 
+#include "fake_window_drag.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -10,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using zq::MainWindowManager;
+using namespace std::chrono_literals;
 
 class FakeResizer final : public MainWindowManager {
 public:
@@ -54,6 +58,7 @@ TEST(MainWindowResize, DraggedEdgesStopAtTheLimitsAndTheOthersStay)
 
 TEST(MainWindowResize, TheEdgeBandAsksThePlatformAndResizesByHandWhenItCannot)
 {
+    zq::platform::ScopedFakeWindowDrag drag;
     zq::ui::MainWindowFrame frame;
     FakeResizer resizer;
     frame.setWindowManager(&resizer);
@@ -83,8 +88,9 @@ TEST(MainWindowResize, TheEdgeBandAsksThePlatformAndResizesByHandWhenItCannot)
     QCoreApplication::processEvents();
     send(QEvent::MouseButtonRelease, { 60, 0 }, Qt::NoButton);
     EXPECT_EQ(resizer.resizes, QList<Qt::Edges> { Qt::RightEdge });
-    EXPECT_EQ(frame.width(), 440) << "the platform resizes, not us";
+    EXPECT_EQ(frame.width(), 500) << "the edge goes under the pointer, and the platform resizes from there";
 
+    frame.setGeometry(100, 100, 440, 720);
     resizer.systemResizes = false;
     send(QEvent::MouseButtonPress, {}, Qt::LeftButton);
     send(QEvent::MouseMove, { 60, 0 }, Qt::LeftButton);
@@ -98,6 +104,7 @@ TEST(MainWindowResize, TheEdgeBandAsksThePlatformAndResizesByHandWhenItCannot)
 
 TEST(MainWindowResize, APressAsksThePlatformOnlyOnceThePointerTravelsWithTheButtonHeld)
 {
+    zq::platform::ScopedFakeWindowDrag drag;
     zq::ui::MainWindowFrame frame;
     FakeResizer resizer;
     frame.setWindowManager(&resizer);
@@ -142,6 +149,7 @@ TEST(MainWindowResize, APressAsksThePlatformOnlyOnceThePointerTravelsWithTheButt
     EXPECT_EQ(resizer.resizes.size(), 1) << "asked for a resize after the button went up";
 
     // By hand, the window follows from the press, the distance travelled before the drag began included.
+    frame.setGeometry(100, 100, 440, 720);
     resizer.systemResizes = false;
     send(QEvent::MouseButtonPress, {}, Qt::LeftButton);
     send(QEvent::MouseMove, { 30, 20 }, Qt::LeftButton);
@@ -149,6 +157,88 @@ TEST(MainWindowResize, APressAsksThePlatformOnlyOnceThePointerTravelsWithTheButt
     send(QEvent::MouseButtonRelease, { 30, 20 }, Qt::NoButton);
     send(QEvent::MouseMove, { 90, 90 }, Qt::NoButton);
     EXPECT_EQ(frame.size(), QSize(470, 740));
+}
+
+TEST(MainWindowResize, TheSystemsButtonStateAtTheStartDecidesWhoResizes)
+{
+    // The events read so far have the button held; the system may know it is up already (a flick's release
+    // still queued behind the start) or not know at all.
+    struct Row {
+        const char* name;
+        std::optional<bool> held;
+        bool asksPlatform;
+        int width;
+    } rows[] = {
+        { "held: the platform resizes, from the edge brought under the pointer", true, true, 500 },
+        { "already up: nothing resizes", false, false, 440 },
+        { "not known: the window follows the pointer by hand", std::nullopt, false, 520 },
+    };
+    zq::platform::ScopedFakeWindowDrag drag;
+    zq::ui::MainWindowFrame frame;
+    FakeResizer resizer;
+    frame.setWindowManager(&resizer);
+    frame.setContent(new QWidget);
+    frame.show();
+    zq::ui::WindowEdgeGrip* right = nullptr;
+    for (auto* grip : frame.edgeGrips())
+        if (grip->edges() == Qt::RightEdge)
+            right = grip;
+    ASSERT_NE(right, nullptr);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        frame.setGeometry(100, 100, 440, 720);
+        resizer.resizes.clear();
+        drag->primaryDown = row.held;
+        const QPoint local(2, 100);
+        const QPoint global = right->mapToGlobal(local);
+        const auto send = [&](QEvent::Type type, QPoint offset, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, local + offset, local + offset, global + offset,
+                type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(right, &event);
+        };
+        send(QEvent::MouseButtonPress, {}, Qt::LeftButton);
+        send(QEvent::MouseMove, { 60, 0 }, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        send(QEvent::MouseMove, { 80, 0 }, Qt::LeftButton);
+        EXPECT_EQ(resizer.resizes.size(), row.asksPlatform ? 1 : 0);
+        EXPECT_EQ(frame.width(), row.width);
+        send(QEvent::MouseButtonRelease, { 80, 0 }, Qt::NoButton);
+        send(QEvent::MouseMove, { 120, 0 }, Qt::NoButton);
+        EXPECT_EQ(frame.width(), row.width) << "the release ends it";
+    }
+}
+
+TEST(MainWindowResize, AReleaseTheWindowManagerNeverSawMakesItDropTheResize)
+{
+    // Held when asked, up before the manager took the pointer: it would resize after the pointer until a click.
+    zq::platform::ScopedFakeWindowDrag drag;
+    zq::ui::MainWindowFrame frame;
+    FakeResizer resizer;
+    frame.setWindowManager(&resizer);
+    frame.setContent(new QWidget);
+    frame.setGeometry(100, 100, 440, 720);
+    frame.show();
+    zq::ui::WindowEdgeGrip* bottom = nullptr;
+    for (auto* grip : frame.edgeGrips())
+        if (grip->edges() == Qt::BottomEdge)
+            bottom = grip;
+    ASSERT_NE(bottom, nullptr);
+    const QPoint local(100, 2);
+    const QPoint global = bottom->mapToGlobal(local);
+    const auto send = [&](QEvent::Type type, QPoint offset, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, local + offset, local + offset, global + offset,
+            type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(bottom, &event);
+    };
+    send(QEvent::MouseButtonPress, {}, Qt::LeftButton);
+    send(QEvent::MouseMove, { 0, 40 }, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(resizer.resizes.size(), 1);
+    const int asked = drag->asked;
+    EXPECT_TRUE(zq::test::waitUntil([&] { return drag->asked >= asked + 3; }, 10s)) << "the button is watched";
+    EXPECT_EQ(drag->cancels, 0) << "not while it is held";
+    drag->primaryDown = false;
+    EXPECT_TRUE(zq::test::waitUntil([&] { return drag->cancels == 1; }, 10s));
 }
 
 TEST(MainWindowResize, TheCornersShowDiagonalCursors)

@@ -5,6 +5,7 @@
 #include "shared/services/platform/platform_hotkey_service.h"
 #include "shared/services/platform/platform_overlay_service.h"
 #include "shared/services/platform/platform_sound_player.h"
+#include "shared/services/platform/platform_window_drag.h"
 
 #include <memory>
 
@@ -17,6 +18,7 @@ public:
     static std::unique_ptr<PlatformOverlayService> overlay();
     static std::unique_ptr<PlatformHotkeyService> hotkeys();
     static std::unique_ptr<PlatformSoundPlayer> soundPlayer();
+    static std::unique_ptr<PlatformWindowDrag> windowDrag();
 };
 
 } // namespace zq::platform
