@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 // After gtest and Qt: X11 headers define macros such as None and Bool.
@@ -91,17 +90,12 @@ protected:
     bool focus(const AccessibleNode& field)
     {
         const auto box = bus.extents(field);
-        if (!box)
-            return false;
-        return zq::test::waitUntil(
-            [&] {
-                input.clickAt(box->center());
-                return !running()
-                    || zq::test::waitUntil(
-                        [&] { return (bus.states(field) & AccessibilityBus::focusedState) != 0; }, 1s);
-            },
-            20s)
-            && running();
+        const auto focused = [&] { return (bus.states(field) & AccessibilityBus::focusedState) != 0; };
+        const auto clickedIn = [&] {
+            input.clickAt(box->center());
+            return !running() || zq::test::waitUntil(focused, 1s);
+        };
+        return box && zq::test::waitUntil(clickedIn, 20s) && running();
     }
 
     /// Waits until the field reads `text`; false as soon as the program is gone.
@@ -147,13 +141,14 @@ private:
 
 struct PasteGesture {
     const char* name;
-    std::function<void(zq::test::FakeInput&, const QRect&)> make;
+    unsigned long key; ///< none for the middle click
+    unsigned long modifier;
 };
 
-const PasteGesture kPasteGestures[] = {
-    { "Ctrl+V", [](zq::test::FakeInput& in, const QRect&) { in.tap(XK_v, { XK_Control_L }); } },
-    { "Shift+Insert", [](zq::test::FakeInput& in, const QRect&) { in.tap(XK_Insert, { XK_Shift_L }); } },
-    { "middle click", [](zq::test::FakeInput& in, const QRect& box) { in.clickAt(box.center(), 2); } },
+const PasteGesture kMiddleClick { "middle click", 0, 0 };
+const PasteGesture kPasteKeys[] = {
+    { "Ctrl+V", XK_v, XK_Control_L },
+    { "Shift+Insert", XK_Insert, XK_Shift_L },
 };
 
 TEST_F(EmptyPaste, PasteIntoTheMessageFieldAndALineEditChangesNothing)
@@ -163,27 +158,48 @@ TEST_F(EmptyPaste, PasteIntoTheMessageFieldAndALineEditChangesNothing)
     const auto search = showing(zq::tr(QStringLiteral("search_hint"), lang));
     ASSERT_TRUE(message && search) << "the Display tab's fields are not on the bus";
 
-    ASSERT_TRUE(focus(*message));
-    for (const PasteGesture& gesture : kPasteGestures) {
-        SCOPED_TRACE(std::string("message field, ") + gesture.name);
-        gesture.make(input, *bus.extents(*message));
-        expectUnchanged(*message, QString());
-        ASSERT_TRUE(running()) << "the program ended";
-    }
+    // The window manager sees each press before the program and holds the pointer meanwhile, while keys go
+    // straight on: a later click that moved the focus shows the middle click was handled.
+    const auto paste = [&](const PasteGesture& gesture, const AccessibleNode& field, const AccessibleNode& other) {
+        if (gesture.key) {
+            input.tap(gesture.key, { gesture.modifier });
+            return;
+        }
+        input.clickAt(bus.extents(field).value_or(QRect()).center(), 2);
+        EXPECT_TRUE(focus(other) && focus(field)) << "the clicks after the middle click did not arrive";
+    };
 
-    // A line edit replaces its selected text by what it pastes. The middle click comes first: a selection
+    // A line edit replaces its selected text by what it pastes. The middle clicks come first: a selection
     // made in the program fills the X selection.
     ASSERT_TRUE(focus(*search));
     input.type(QStringLiteral("kept"));
     ASSERT_TRUE(reads(*search, QStringLiteral("kept")));
-    for (const int row : { 2, 0, 1 }) {
-        const PasteGesture& gesture = kPasteGestures[row];
-        SCOPED_TRACE(std::string("search field, ") + gesture.name);
-        if (row != 2)
-            input.tap(XK_a, { XK_Control_L });
-        gesture.make(input, *bus.extents(*search));
-        expectUnchanged(*search, QStringLiteral("kept"));
+    const struct {
+        const char* name;
+        const AccessibleNode& field;
+        const AccessibleNode& other;
+        QString text;
+    } fields[] = {
+        { "message field", *message, *search, QString() },
+        { "search field", *search, *message, QStringLiteral("kept") },
+    };
+    for (const auto& field : fields) {
+        SCOPED_TRACE(std::string(field.name) + ", " + kMiddleClick.name);
+        ASSERT_TRUE(focus(field.field));
+        paste(kMiddleClick, field.field, field.other);
+        expectUnchanged(field.field, field.text);
         ASSERT_TRUE(running()) << "the program ended";
+    }
+    for (const auto& field : fields) {
+        ASSERT_TRUE(focus(field.field));
+        for (const PasteGesture& gesture : kPasteKeys) {
+            SCOPED_TRACE(std::string(field.name) + ", " + gesture.name);
+            if (!field.text.isEmpty())
+                input.tap(XK_a, { XK_Control_L });
+            paste(gesture, field.field, field.other);
+            expectUnchanged(field.field, field.text);
+            ASSERT_TRUE(running()) << "the program ended";
+        }
     }
 }
 
@@ -193,7 +209,8 @@ TEST_F(EmptyPaste, CtrlVInsertsTheTextOfTheClipboardsOwner)
     ASSERT_TRUE(message) << "the message field is not on the bus";
     ASSERT_TRUE(focus(*message));
 
-    owner.start(QStringLiteral("xclip"), { QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard") });
+    owner.start(QStringLiteral("xclip"),
+        { QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard") });
     ASSERT_TRUE(owner.waitForStarted(10000)) << "xclip: " << owner.errorString().toStdString();
     owner.write("from xclip");
     owner.closeWriteChannel();
