@@ -4,6 +4,7 @@
 #include "core/services/db_backup_service.h"
 #include "multi_window/sub_window_arguments.h"
 #include "shared/theme/shipped_fonts.h"
+#include "shared/widgets/empty_paste_guard.h"
 
 #include <QApplication>
 
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zelqorin"));
     zq::initPlatformServices();
+    zq::ui::EmptyPasteGuard::install(app);
     zq::ui::registerShippedFonts();
     return runMainWindow();
 }

@@ -7,6 +7,7 @@
 #include "shared/services/platform/common/platform_log.h"
 #include "shared/services/platform/platform_factory.h"
 #include "shared/theme/shipped_fonts.h"
+#include "shared/widgets/empty_paste_guard.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,6 +62,7 @@ int runSubWindow(int& argc, char** argv, const QStringList& arguments)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zelqorin"));
     initPlatformServices();
+    ui::EmptyPasteGuard::install(app);
     ui::registerShippedFonts();
     qInstallMessageHandler(logToolkitMessage);
     return mw::SubWindowRuntime::exec(arguments, startSubWindowProgram);

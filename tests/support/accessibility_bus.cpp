@@ -196,6 +196,36 @@ quint64 AccessibilityBus::states(const AccessibleNode& node)
     return bits;
 }
 
+std::optional<QRect> AccessibilityBus::extents(const AccessibleNode& node)
+{
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        node.service, node.path, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GetExtents"));
+    get << quint32(0); // screen coordinates
+    const QDBusMessage reply = m_bus->call(get, QDBus::Block, 5000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    const auto box = reply.arguments().constFirst().value<QDBusArgument>();
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    box.beginStructure();
+    box >> x >> y >> width >> height;
+    box.endStructure();
+    return QRect(x, y, width, height);
+}
+
+std::optional<QString> AccessibilityBus::text(const AccessibleNode& node)
+{
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        node.service, node.path, QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("GetText"));
+    get << 0 << -1;
+    const QDBusMessage reply = m_bus->call(get, QDBus::Block, 5000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    return reply.arguments().constFirst().toString();
+}
+
 std::optional<AccessibleNode> AccessibilityBus::findNamed(const AccessibleNode& node, const QString& wanted, int depth)
 {
     if (depth > kMaxDepth)

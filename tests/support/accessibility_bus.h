@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -52,6 +53,10 @@ public:
     QString name(const AccessibleNode& node);
     /// The object's AT-SPI states, bit n for AtspiStateType n; none when they cannot be read.
     quint64 states(const AccessibleNode& node);
+    /// Where the object lies on the screen; none when it has no component or cannot be asked.
+    std::optional<QRect> extents(const AccessibleNode& node);
+    /// The whole text of a text object; none when it has no text or cannot be asked.
+    std::optional<QString> text(const AccessibleNode& node);
 
     /// The first object named `wanted` under node, depth first.
     std::optional<AccessibleNode> findNamed(const AccessibleNode& node, const QString& wanted, int depth = 0);

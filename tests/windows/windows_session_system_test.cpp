@@ -278,6 +278,31 @@ TEST_F(WindowsSession, TheMessageOverlayIsASecondProcessThatShowsItsText)
         << "no text drawn";
 }
 
+// Nothing owns the display's clipboard, so the program's is empty, as on Windows after a restart: Ctrl+V into
+// the message field must leave the program running. A character typed after it reaching the overlay shows
+// that the paste was handled.
+TEST_F(WindowsSession, CtrlVIntoTheMessageFieldWithAnEmptyClipboardLeavesTheProgramRunning)
+{
+    const auto overlay = viewable(kMessageTitle);
+    ASSERT_TRUE(overlay);
+    const QImage shown = pixels.waitForStill(overlay->id, 1500ms, 60s);
+    ASSERT_FALSE(shown.isNull());
+    const unsigned long main = viewable(kMainTitle).value_or(zq::test::X11WindowInfo {}).id;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            clickMainWindow(QPoint(220, 240));
+            return waitUntil([&] { return inputFocus() == main; }, 1s);
+        },
+        20s));
+
+    input.tap(XK_v, { XK_Control_L });
+    input.type(QStringLiteral("!"));
+    EXPECT_TRUE(waitUntil([&] { return grabViewable(kMessageTitle) != shown; }, 30s)) << "the overlay never changed";
+    EXPECT_FALSE(grabViewable(kMessageTitle).isNull()) << "the overlay went";
+    EXPECT_TRUE(viewable(kMainTitle)) << "the main window went";
+    EXPECT_EQ(session->program().state(), QProcess::Running);
+}
+
 TEST_F(WindowsSession, TheHideAllShortcutPressedInTheMainWindowHidesTheOverlay)
 {
     ASSERT_TRUE(viewable(kMessageTitle));
