@@ -161,6 +161,10 @@ TEST_F(EditorWindowSystemTest, ANormalWindowWhoseSaveReachesTheCallbackAndCloses
 
 TEST_F(EditorWindowSystemTest, AWindowManagerCloseIsACancel)
 {
+    // The server's first XTest key makes that device the core keyboard; openbox answers the keymap change by
+    // dropping and re-taking its key grabs, and an Alt+F4 meanwhile would reach the editor instead. A key
+    // before the editor opens lets openbox do that first: it maps the editor only after.
+    ASSERT_TRUE(input.tap(XK_Shift_L));
     const auto native = openEditor(std::nullopt);
     ASSERT_TRUE(native);
     const int id = *service->editorWindowId();

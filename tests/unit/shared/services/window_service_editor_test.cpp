@@ -231,11 +231,14 @@ TEST_F(WindowServiceEditorTest, OpensThatComeTogetherMakeOneEditorAtATime)
         bool editorOpen;
         std::vector<std::optional<nlohmann::ordered_json>> opens;
         int creates;
+        /// The last open's language; the others are in French.
+        const char* lastLang = "fr";
     } rows[] = {
         { "double click, none open", false, { std::nullopt, std::nullopt }, 1 },
         { "triple click, none open", false, { std::nullopt, std::nullopt, std::nullopt }, 1 },
         { "double click, one open", true, { std::nullopt, std::nullopt }, 1 },
         { "another diagram while the first is made", false, { std::nullopt, diagram }, 2 },
+        { "the same diagram in another language while it is made", false, { diagram, diagram }, 2, "de" },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -248,11 +251,19 @@ TEST_F(WindowServiceEditorTest, OpensThatComeTogetherMakeOneEditorAtATime)
         std::vector<QCoro::Task<>> opening;
         if (!row.editorOpen)
             gate->hold(QStringLiteral("createWindow"));
-        for (std::size_t i = 0; i < row.opens.size(); ++i)
-            opening.push_back(service->openEditor(row.opens[i], QStringLiteral("fr"), collectInto(&received[i])));
+        for (std::size_t i = 0; i < row.opens.size(); ++i) {
+            const bool last = i + 1 == row.opens.size();
+            opening.push_back(service->openEditor(row.opens[i],
+                last ? QString::fromLatin1(row.lastLang) : QStringLiteral("fr"), collectInto(&received[i])));
+        }
         gate->release(QStringLiteral("createWindow"));
-        for (auto& task : opening)
-            runClocked(std::move(task));
+        runClocked(std::move(opening.back()));
+        // By the time the last open is served, every earlier one has been answered.
+        for (std::size_t i = 0; i + 1 < opening.size(); ++i) {
+            ASSERT_TRUE(zq::test::waitUntil([&] { return opening[i].isReady(); }, 5s))
+                << "open " << i << " was never answered";
+            zq::test::await(std::move(opening[i]));
+        }
 
         EXPECT_EQ(fake->callsOf(QStringLiteral("createWindow")).size(), row.creates);
         // Never a second editor beside the first: each creation comes with no other editor left open.
@@ -267,7 +278,7 @@ TEST_F(WindowServiceEditorTest, OpensThatComeTogetherMakeOneEditorAtATime)
         }
         ASSERT_TRUE(service->editorWindowId());
         nlohmann::ordered_json lastState = row.opens.back().value_or(nlohmann::ordered_json::object());
-        lastState["lang"] = "fr";
+        lastState["lang"] = row.lastLang;
         EXPECT_TRUE(fake->callsOf(QStringLiteral("createWindow"))
                         .last()
                         .argument.toMap()

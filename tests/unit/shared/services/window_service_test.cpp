@@ -179,6 +179,30 @@ TEST_F(WindowServiceTest, AReadyReportBeforeTheCreateAnswerCountsForTheNewWindow
     }
 }
 
+TEST_F(WindowServiceTest, EarlyReadyReportsOfTwoKindsMadeAtOnceEachShowTheirOwnWindow)
+{
+    // Both windows are made and both report ready before either createWindow answer reaches the service.
+    gate->holdAnswer(QStringLiteral("createWindow"));
+    std::optional<bool> timerShown;
+    std::optional<bool> chronoShown;
+    const auto showInto = [](QCoro::Task<bool> show, std::optional<bool>* into) -> QCoro::Task<> {
+        into->emplace(co_await std::move(show));
+    };
+    auto timer = showInto(service->show(QStringLiteral("timer")), &timerShown);
+    auto chrono = showInto(service->show(QStringLiteral("chrono")), &chronoShown);
+    ASSERT_TRUE(zq::test::waitUntil([&] { return gate->waiting() == 2; }));
+    deliver(QStringLiteral("overlayReady"), QStringLiteral("timer"), 1);
+    deliver(QStringLiteral("overlayReady"), QStringLiteral("chrono"), 2);
+    gate->release(QStringLiteral("createWindow"));
+
+    EXPECT_TRUE(zq::test::waitUntil([&] { return timerShown && chronoShown; })) << "a show never ended";
+    EXPECT_EQ(timerShown, true);
+    EXPECT_EQ(chronoShown, true);
+    EXPECT_TRUE(service->isShown(QStringLiteral("timer")));
+    EXPECT_TRUE(service->isShown(QStringLiteral("chrono")));
+    EXPECT_FALSE(log.contains(QStringLiteral("Ignoring"))) << log.lines().join(QLatin1Char(10)).toStdString();
+}
+
 TEST_F(WindowServiceTest, AReadyReportBeforeAFailedCreateIsDropped)
 {
     gate->hold(QStringLiteral("createWindow"));
