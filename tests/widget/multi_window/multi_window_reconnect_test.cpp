@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -80,16 +81,28 @@ public:
 };
 
 // The overlay helper's answers: it keeps every state it is sent, answers "seen" with them and "log" with its log
-// lines ("clearLog" empties them), and on "breakConnection" cuts its connection once the answer is out.
+// lines ("clearLog" empties them), and on "breakConnection" cuts its connection once the answer is out. After
+// "breakBeforeHideAnswer" it cuts its connection on the next "hide" before its answer goes out, as the system
+// may when it resets the connection. "shownCalls" answers the calls "show" and "hide" it took, in order.
 struct OverlayHelperState {
     zq::mw::SubWindowRuntime* runtime = nullptr;
     zq::test::LogCapture* log = nullptr;
     QCborArray states;
+    QStringList shownCalls;
+    bool breakBeforeHideAnswer = false;
 };
 
 QCoro::Task<QCborValue> answerAsOverlay(OverlayHelperState* state, QString method, QCborValue arguments)
 {
-    if (method == QLatin1String("updateState")) {
+    if (method == QLatin1String("show") || method == QLatin1String("hide")) {
+        state->shownCalls.append(method);
+        if (method == QLatin1String("hide") && std::exchange(state->breakBeforeHideAnswer, false))
+            state->runtime->breakConnection();
+    } else if (method == QLatin1String("breakBeforeHideAnswer")) {
+        state->breakBeforeHideAnswer = true;
+    } else if (method == QLatin1String("shownCalls")) {
+        co_return QCborArray::fromStringList(state->shownCalls);
+    } else if (method == QLatin1String("updateState")) {
         state->states.append(arguments);
     } else if (method == QLatin1String("seen")) {
         co_return QCborArray(state->states); // a copy: QCoro moves from an lvalue given to co_return
@@ -122,7 +135,7 @@ TEST(MultiWindowReconnectHelper, Overlay)
         GTEST_SKIP() << "runs only as a child of the tests below";
     zq::test::LogCapture log;
     zq::mw::SubWindowRuntime runtime;
-    OverlayHelperState state { &runtime, &log, {} };
+    OverlayHelperState state { &runtime, &log, {}, {}, false };
     bool finished = false;
     QObject::connect(&runtime, &zq::mw::SubWindowRuntime::finished, [&] { finished = true; });
     zq::spawn(startAsOverlay(&runtime, &state), QStringLiteral("[Test]"));
@@ -325,6 +338,37 @@ TEST_F(MultiWindowReconnectTest, AShownOverlayWhoseConnectionBreaksConnectsAgain
         EXPECT_EQ(childLog.filter(QStringLiteral("[MultiWindow] Connected again to the host")).size(), 1);
         zq::test::await(client->invokeMethod(id, QStringLiteral("clearLog")));
     }
+}
+
+// The system resets a shown overlay's connection after it took "hide" and before its answer went out: the overlay
+// is hidden, and once it is back the host has it answer the call, so the service knows it hidden and the next
+// show shows it.
+TEST_F(MultiWindowReconnectTest, AHideWhoseAnswerABreakLostIsAnsweredOnceTheOverlayIsBack)
+{
+    ReconnectHelpers helpers(*host, "Overlay", folder.path());
+    zq::WindowService service(*client, nullptr, std::make_shared<zq::FakeWindowServiceClock>());
+    service.watchHost(host.get());
+    service.setupMethodHandler([](const QString&) {}, [](const QString&) {});
+    const QString kind = QStringLiteral("message");
+    ASSERT_TRUE(zq::test::await(service.show(kind), 60s));
+    const int id = service.windowId(kind).value_or(-1);
+    QSignalSpy gone(host.get(), &zq::mw::MultiWindowHost::subWindowGone);
+    const zq::test::LogCapture log;
+    zq::test::await(client->invokeMethod(id, QStringLiteral("breakBeforeHideAnswer")));
+
+    EXPECT_TRUE(zq::test::await(service.hide(kind), 60s)) << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(service.isShown(kind));
+    EXPECT_TRUE(log.contains(QStringLiteral("[MultiWindow] Window %1 connected again").arg(id)));
+    EXPECT_TRUE(zq::test::await(service.show(kind), 60s));
+    EXPECT_TRUE(service.isShown(kind));
+    const QStringList calls
+        = zq::test::await(client->invokeMethod(id, QStringLiteral("shownCalls"))).toVariant().toStringList();
+    EXPECT_EQ(calls,
+        (QStringList {
+            QStringLiteral("show"), QStringLiteral("hide"), QStringLiteral("hide"), QStringLiteral("show") }))
+        << "the hide in flight is sent again on the new connection, before the show made after it";
+    EXPECT_FALSE(log.contains(QStringLiteral("Failed to hide"))) << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(gone.count(), 0);
 }
 
 struct GraceRow {
