@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -146,10 +147,12 @@ TEST(MultiWindowReconnectHelper, Overlay)
 // connection breaks connects again only once the test hands it "again", hands "sent" once its hello is on the
 // way, then hands how that went. It answers every call with the call's "arguments", and "received" with the
 // calls it got on its second connection, in order, each as its method and what it carried ("updateState held",
-// "hide", "setFrame 1,2,3,4").
+// "hide", "setFrame 1,2,3,4"). On its first connection it never answers "hide", as a window whose answer a
+// break is about to lose.
 struct WaiterConnection {
     std::unique_ptr<zq::mw::FramedPeer> peer;
     QCborArray received;
+    bool answersHide = true;
 };
 
 QString describeWaiterCall(const QString& method, const QCborValue& argument)
@@ -170,6 +173,8 @@ QCoro::Task<QCborValue> answerAsWaiter(WaiterConnection* connection, QString met
     if (method == QLatin1String("received"))
         co_return QCborArray(connection->received); // a copy, as above
     connection->received.append(describeWaiterCall(method, argument));
+    if (method == QLatin1String("hide") && !connection->answersHide)
+        co_await zq::mw::ReplyWaiter::wait(std::make_shared<zq::mw::ReplyWaiter>(), 120s, method);
     co_return arguments;
 }
 
@@ -210,6 +215,7 @@ TEST(MultiWindowReconnectHelper, Waiter)
         GTEST_SKIP() << "runs only as a child of the tests below";
     const QString token = qEnvironmentVariable(zq::mw::MultiWindowHost::tokenEnvVar);
     WaiterConnection first;
+    first.answersHide = false;
     bool done = false;
     QString outcome;
     zq::spawn(connectAsWaiter(&first, token, nullptr, &done, &outcome), QStringLiteral("[Test]"));
@@ -242,9 +248,10 @@ protected:
 
     QString ownPid() const { return QString::number(QCoreApplication::applicationPid()); }
 
-    /// A Waiter window on `clock`, sent the state "shown", whose connection the host has broken: the host waits
-    /// for it to connect again, which it does once handed "again".
-    void startWaiterInItsGap(const std::shared_ptr<zq::FakeMultiWindowClock>& clock, int* id)
+    /// A Waiter window on `clock`, sent the state "shown", whose connection the host has broken (after
+    /// `beforeBreak`, when given): the host waits for it to connect again, which it does once handed "again".
+    void startWaiterInItsGap(const std::shared_ptr<zq::FakeMultiWindowClock>& clock, int* id,
+        const std::function<void(int)>& beforeBreak = {})
     {
         host->setClock(clock);
         ReconnectHelpers helpers(*host, "Waiter", folder.path());
@@ -253,6 +260,8 @@ protected:
                   .windowId();
         ASSERT_FALSE(zq::test::takeHandedFile(folder.filePath(QStringLiteral("token"))).isEmpty());
         zq::test::await(client->invokeMethod(*id, QStringLiteral("updateState"), QStringLiteral("shown")));
+        if (beforeBreak)
+            beforeBreak(*id);
         const zq::test::LogCapture log;
         host->breakConnection(*id);
         ASSERT_TRUE(zq::test::waitUntil(
@@ -502,6 +511,8 @@ struct HeldCallsRow {
     QStringList calls;
     /// What the window gets once it is back: the last state sent again unless a state was held, then the calls.
     QStringList received;
+    /// A call the window took before the break, and whose answer the break lost.
+    QString inFlight;
 };
 
 void PrintTo(const HeldCallsRow& row, std::ostream* os) { *os << row.name; }
@@ -514,11 +525,24 @@ TEST_P(MultiWindowHeldCallsTest, CallsMadeWhileAWindowIsAwayWaitAndReachItInOrde
     const HeldCallsRow& row = GetParam();
     auto clock = std::make_shared<zq::FakeMultiWindowClock>();
     int id = -1;
-    ASSERT_NO_FATAL_FAILURE(startWaiterInItsGap(clock, &id));
-    std::vector<CallOutcome> outcomes(size_t(row.calls.size()));
-    for (qsizetype i = 0; i < row.calls.size(); ++i)
-        zq::spawn(recordOutcome(callOfTheMainWindow(*client, id, row.calls[i]), &outcomes[size_t(i)]),
-            QStringLiteral("[Test]"));
+    const QStringList calls = row.inFlight.isEmpty() ? row.calls : QStringList { row.inFlight } + row.calls;
+    std::vector<CallOutcome> outcomes(size_t(calls.size()));
+    ASSERT_NO_FATAL_FAILURE(startWaiterInItsGap(clock, &id, [&](int window) {
+        if (row.inFlight.isEmpty())
+            return;
+        zq::spawn(
+            recordOutcome(callOfTheMainWindow(*client, window, row.inFlight), &outcomes[0]), QStringLiteral("[Test]"));
+        EXPECT_TRUE(zq::test::waitUntil(
+            [&] {
+                return zq::test::await(client->invokeMethod(window, QStringLiteral("received")))
+                    .toArray()
+                    .contains(row.inFlight);
+            },
+            30s));
+    }));
+    for (qsizetype i = row.inFlight.isEmpty() ? 0 : 1; i < calls.size(); ++i)
+        zq::spawn(
+            recordOutcome(callOfTheMainWindow(*client, id, calls[i]), &outcomes[size_t(i)]), QStringLiteral("[Test]"));
     clock->advance(zq::mw::MultiWindowHost::reconnectGrace - 1ms);
     for (const CallOutcome& outcome : outcomes)
         EXPECT_FALSE(outcome.done) << "a call made while the window is away waits for it: "
@@ -529,9 +553,9 @@ TEST_P(MultiWindowHeldCallsTest, CallsMadeWhileAWindowIsAwayWaitAndReachItInOrde
     ASSERT_TRUE(zq::test::waitUntil(
         [&] { return std::all_of(outcomes.begin(), outcomes.end(), [](const CallOutcome& o) { return o.done; }); },
         30s));
-    for (qsizetype i = 0; i < row.calls.size(); ++i)
+    for (qsizetype i = 0; i < calls.size(); ++i)
         EXPECT_FALSE(outcomes[size_t(i)].error.has_value())
-            << row.calls[i].toStdString() << ": " << outcomes[size_t(i)].error.value_or(QString()).toStdString();
+            << calls[i].toStdString() << ": " << outcomes[size_t(i)].error.value_or(QString()).toStdString();
     EXPECT_EQ(
         zq::test::await(client->invokeMethod(id, QStringLiteral("received"))).toVariant().toStringList(), row.received);
 }
@@ -539,13 +563,17 @@ TEST_P(MultiWindowHeldCallsTest, CallsMadeWhileAWindowIsAwayWaitAndReachItInOrde
 INSTANTIATE_TEST_SUITE_P(Rows, MultiWindowHeldCallsTest,
     ::testing::Values(
         HeldCallsRow { "TwoStates", { QStringLiteral("updateState one"), QStringLiteral("updateState two") },
-            { QStringLiteral("updateState one"), QStringLiteral("updateState two") } },
+            { QStringLiteral("updateState one"), QStringLiteral("updateState two") }, {} },
         HeldCallsRow { "HideThenShow", { QStringLiteral("hide"), QStringLiteral("show") },
-            { QStringLiteral("updateState shown"), QStringLiteral("hide"), QStringLiteral("show") } },
+            { QStringLiteral("updateState shown"), QStringLiteral("hide"), QStringLiteral("show") }, {} },
         HeldCallsRow { "AFrameThenShowThenHide",
             { QStringLiteral("setFrame 10,20,300,100"), QStringLiteral("show"), QStringLiteral("hide") },
             { QStringLiteral("updateState shown"), QStringLiteral("setFrame 10,20,300,100"), QStringLiteral("show"),
-                QStringLiteral("hide") } }),
+                QStringLiteral("hide") },
+            {} },
+        HeldCallsRow { "AHideInFlightGoesAgainBeforeAShowMadeInTheGap", { QStringLiteral("show") },
+            { QStringLiteral("updateState shown"), QStringLiteral("hide"), QStringLiteral("show") },
+            QStringLiteral("hide") }),
     [](const ::testing::TestParamInfo<HeldCallsRow>& info) { return std::string(info.param.name); });
 
 // The child says hello within the grace period, but this side's loop is held up until the period is over: the
