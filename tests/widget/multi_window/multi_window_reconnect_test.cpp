@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <qcoro/qcorosignal.h>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -84,7 +86,8 @@ public:
 // The overlay helper's answers: it keeps every state it is sent, answers "seen" with them and "log" with its log
 // lines ("clearLog" empties them), and on "breakConnection" cuts its connection once the answer is out. After
 // "breakBeforeHideAnswer" it cuts its connection on the next "hide" before its answer goes out, as the system
-// may when it resets the connection. "shownCalls" answers the calls "show" and "hide" it took, in order.
+// may when it resets the connection, and answers once connected again. "shownCalls" answers the calls "show" and "hide"
+// it took, in order.
 struct OverlayHelperState {
     zq::mw::SubWindowRuntime* runtime = nullptr;
     zq::test::LogCapture* log = nullptr;
@@ -97,8 +100,11 @@ QCoro::Task<QCborValue> answerAsOverlay(OverlayHelperState* state, QString metho
 {
     if (method == QLatin1String("show") || method == QLatin1String("hide")) {
         state->shownCalls.append(method);
-        if (method == QLatin1String("hide") && std::exchange(state->breakBeforeHideAnswer, false))
+        if (method == QLatin1String("hide") && std::exchange(state->breakBeforeHideAnswer, false)) {
+            // Answered once connected again: the answer is due on the broken connection, and is lost.
             state->runtime->breakConnection();
+            co_await qCoro(state->runtime, &zq::mw::SubWindowRuntime::reconnected, 60s);
+        }
     } else if (method == QLatin1String("breakBeforeHideAnswer")) {
         state->breakBeforeHideAnswer = true;
     } else if (method == QLatin1String("shownCalls")) {
