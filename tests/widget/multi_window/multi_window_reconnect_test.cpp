@@ -10,6 +10,7 @@
 #include "multi_window/multi_window_host.h"
 #include "multi_window/reply_waiter.h"
 #include "multi_window/sub_window_runtime.h"
+#include "multi_window/window_controller.h"
 #include "shared/services/window_service.h"
 
 #include "fake_multi_window_clock.h"
@@ -702,11 +703,17 @@ public:
     QStringList calls;
     QStringList tokens;
     std::shared_ptr<zq::mw::ReplyWaiter> gate = std::make_shared<zq::mw::ReplyWaiter>();
+    /// How many "hide" calls still get no answer, as from a host whose answer a break is about to lose.
+    int unansweredHides = 0;
 
 private:
     static QCoro::Task<QCborValue> answerAsStandIn(StandInHost* host, QString method, QCborValue argument)
     {
         host->calls.append(method);
+        if (method == QLatin1String("hide") && host->unansweredHides > 0) {
+            --host->unansweredHides;
+            co_await zq::mw::ReplyWaiter::wait(std::make_shared<zq::mw::ReplyWaiter>(), 60s, method);
+        }
         if (method != QLatin1String("hello"))
             co_return QCborValue(nullptr);
         host->tokens.append(argument.toMap().value(QStringLiteral("token")).toString());
@@ -881,6 +888,41 @@ INSTANTIATE_TEST_SUITE_P(Rows, SubWindowReconnectTest,
         RuntimeRow { "HostRefusesIt", HostAfterBreak::RefusesIt }, RuntimeRow { "HostIsGone", HostAfterBreak::IsGone },
         RuntimeRow { "AStrangerListensInstead", HostAfterBreak::AStrangerListensInstead }),
     [](const ::testing::TestParamInfo<RuntimeRow>& info) { return std::string(info.param.name); });
+
+// A window command of the sub-window's own (here the hide of its overlay) that its connection's break leaves
+// unanswered goes again on the next connection, and its caller gets that answer.
+TEST(SubWindowWindowCommandTest, AWindowCommandABreakLeftUnansweredGoesAgainOnTheNextConnection)
+{
+    StandInHost standIn;
+    standIn.unansweredHides = 1;
+    standIn.gate->settle(QCborValue(nullptr));
+    std::optional<HostInTheEnvironment> environment(std::in_place, standIn.serverName(), "token-7");
+    zq::mw::SubWindowRuntime runtime;
+    zq::test::await(runtime.start(zq::mw::SubWindowArguments::parse(
+                                      { QStringLiteral("multi_window"), QStringLiteral("7"), QStringLiteral("{}") }),
+        {}));
+    environment.reset();
+    std::optional<QString> error;
+    bool done = false;
+    zq::spawn(
+        [](zq::mw::WindowController window, std::optional<QString>* error, bool* done) -> QCoro::Task<> {
+            try {
+                co_await window.hide();
+            } catch (const std::exception& e) {
+                error->emplace(QString::fromUtf8(e.what()));
+            }
+            *done = true;
+        }(runtime.client().controller(7), &error, &done),
+        QStringLiteral("[Test]"));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return standIn.calls.contains(QStringLiteral("hide")); }));
+
+    runtime.breakConnection();
+    ASSERT_TRUE(zq::test::waitUntil([&] { return done; }, 30s));
+    EXPECT_FALSE(error.has_value()) << error.value_or(QString()).toStdString();
+    EXPECT_EQ(standIn.calls,
+        (QStringList { QStringLiteral("hello"), QStringLiteral("ready"), QStringLiteral("hide"),
+            QStringLiteral("hello"), QStringLiteral("hide") }));
+}
 
 // The first connection too: a sub-window started while a stranger listens at its host's path sends it nothing
 // and does not start.
