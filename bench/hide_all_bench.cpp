@@ -65,8 +65,11 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kDefaultPresses = 20;
 constexpr auto kPressSpacing = 500ms;
-// A press held until its overlays changed is let go of this long before the next, as a user's fingers are: the
-// Windows build reads the keys every 50 ms, and a release and press between two readings are never seen.
+// A press is held until its overlays changed, at most this long: longer, the X server repeats the key, and under
+// Wine a held key that repeats reads as pressed again. Then it is let go of this long before the next, as a user's
+// fingers are: the Windows build reads the keys every 50 ms, and a release and press between two readings are
+// never seen.
+constexpr auto kLongestHold = 400ms;
 constexpr auto kReleaseGap = 150ms;
 constexpr auto kHideDeadline = 5s;
 // The reconnection cases: how long the message overlay stays away after the press at most (under the host's
@@ -494,11 +497,18 @@ public:
         m_input.press({ XK_Control_L, XK_Shift_L });
         m_lastPress = Clock::now();
         m_input.press({ XK_q });
-        const auto gone = m_watch.waitUnmapped(windows, kHideDeadline);
+        std::map<unsigned long, Clock::time_point> gone;
+        const auto allGone = [&] { return gone.size() == windows.size(); };
+        m_watch.noteUnmaps(windows, gone, allGone, kLongestHold);
         releaseKeys();
-        if (!gone)
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(kHideDeadline - (Clock::now() - *m_lastPress));
+        if (!m_watch.noteUnmaps(windows, gone, allGone, std::max(left, std::chrono::milliseconds(0))))
             return std::nullopt;
-        return msBetween(*m_lastPress, gone->back());
+        Clock::time_point last = *m_lastPress;
+        for (const auto& [window, at] : gone)
+            last = std::max(last, at);
+        return msBetween(*m_lastPress, last);
     }
 
     /// One timed press with the message overlay away (the file's comment tells how).
@@ -570,9 +580,10 @@ private:
             m_input.press({ XK_Control_L, XK_Shift_L });
             m_lastPress = Clock::now();
             m_input.press({ XK_q });
-            if (!waitFor([&] { return bothShown(); }, 3s))
-                ++m_lostRestores;
+            const bool atOnce = waitFor([&] { return bothShown(); }, kLongestHold);
             releaseKeys();
+            if (!atOnce && !waitFor([&] { return bothShown(); }, 3s - kLongestHold))
+                ++m_lostRestores;
         }
         return bothShown();
     }
