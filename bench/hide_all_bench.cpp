@@ -1,10 +1,11 @@
 // Hide-all seen from outside: the built program runs as a new user on this X display, its message and countdown
 // overlays are shown from its Display tab, and each press of Ctrl+Shift+Q sent through XTest is timed from the
 // Q key going down to both overlay windows unmapped (their UnmapNotify events on a connection of our own).
-// Between two timed presses an untimed one brings the overlays back. Presses go at most every 500 ms, as a
-// user taps; a press that hides nothing within 5 s counts as dropped. The Wine variant runs the Windows
-// build's folder (build/windows/package/zelqorin, or ZQ_WINDOWS_FOLDER) on a fresh Wine profile; it is
-// skipped when that folder is missing. ZQ_HIDE_ALL_PRESSES sets the timed presses (20).
+// Between two timed presses an untimed one brings the overlays back. Presses go at most every 500 ms and 150 ms
+// after the keys of the last were let go, as a user taps; a press that hides nothing within 5 s counts as
+// dropped (the program's log is printed then), an untimed one that brings nothing back within 3 s as lost.
+// The Wine variant runs the Windows build's folder (build/windows/package/zelqorin, or ZQ_WINDOWS_FOLDER) on a
+// fresh Wine profile; it is skipped when that folder is missing. ZQ_HIDE_ALL_PRESSES sets the timed presses (20).
 //
 // The reconnection cases time a press while the message overlay is away: before each press its process is
 // stopped (SIGSTOP) and its connection to the host cut from outside, as a broken connection would be (on Linux
@@ -70,6 +71,12 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kDefaultPresses = 20;
 constexpr auto kPressSpacing = 500ms;
+// A press is held until its overlays changed, at most this long: longer, the X server repeats the key, and under
+// Wine a held key that repeats reads as pressed again. Then it is let go of this long before the next, as a user's
+// fingers are: the Windows build reads the keys every 50 ms, and a release and press between two readings are
+// never seen.
+constexpr auto kLongestHold = 400ms;
+constexpr auto kReleaseGap = 150ms;
 constexpr auto kHideDeadline = 5s;
 // The reconnection cases: how long the message overlay stays away after the press at most (under the host's
 // 5 s grace period), and how long the countdown overlay may take after it came back.
@@ -494,6 +501,9 @@ public:
         return true;
     }
 
+    /// Untimed presses that were to bring the overlays back and did not within 3 s.
+    int lostRestores() const { return m_lostRestores; }
+
     /// One timed press (after bringing the overlays back when a press left them hidden): the milliseconds
     /// to both overlays unmapped, none when the press hid nothing.
     std::optional<double> timedPress()
@@ -508,11 +518,18 @@ public:
         m_input.press({ XK_Control_L, XK_Shift_L });
         m_lastPress = Clock::now();
         m_input.press({ XK_q });
-        const auto gone = m_watch.waitUnmapped(windows, kHideDeadline);
-        m_input.releaseAll();
-        if (!gone)
+        std::map<unsigned long, Clock::time_point> gone;
+        const auto allGone = [&] { return gone.size() == windows.size(); };
+        m_watch.noteUnmaps(windows, gone, allGone, kLongestHold);
+        releaseKeys();
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(kHideDeadline - (Clock::now() - *m_lastPress));
+        if (!m_watch.noteUnmaps(windows, gone, allGone, std::max(left, std::chrono::milliseconds(0))))
             return std::nullopt;
-        return msBetween(*m_lastPress, gone->back());
+        Clock::time_point last = *m_lastPress;
+        for (const auto& [window, at] : gone)
+            last = std::max(last, at);
+        return msBetween(*m_lastPress, last);
     }
 
     /// One timed press with the message overlay away (the file's comment tells how).
@@ -551,7 +568,7 @@ public:
         m_input.press({ XK_q });
         // Held like the timed press, but not for seconds: a held key repeats.
         m_watch.noteUnmaps({ message, timer }, gone, timerGone, 300ms);
-        m_input.releaseAll();
+        releaseKeys();
         const auto left
             = std::chrono::duration_cast<std::chrono::milliseconds>(kAbsence - (Clock::now() - *m_lastPress));
         const bool goneAtOnce = m_watch.noteUnmaps({ message, timer }, gone, timerGone, left);
@@ -584,8 +601,10 @@ private:
             m_input.press({ XK_Control_L, XK_Shift_L });
             m_lastPress = Clock::now();
             m_input.press({ XK_q });
-            waitFor([&] { return bothShown(); }, 3s);
-            m_input.releaseAll();
+            const bool atOnce = waitFor([&] { return bothShown(); }, kLongestHold);
+            releaseKeys();
+            if (!atOnce && !waitFor([&] { return bothShown(); }, 3s - kLongestHold))
+                ++m_lostRestores;
         }
         return bothShown();
     }
@@ -594,6 +613,14 @@ private:
     {
         if (m_lastPress)
             waitFor([&] { return Clock::now() - *m_lastPress >= kPressSpacing; }, kPressSpacing);
+        if (m_lastRelease)
+            waitFor([&] { return Clock::now() - *m_lastRelease >= kReleaseGap; }, kReleaseGap);
+    }
+
+    void releaseKeys()
+    {
+        m_input.releaseAll();
+        m_lastRelease = Clock::now();
     }
 
     void ensureFocus()
@@ -638,6 +665,8 @@ private:
     zq::test::WindowPixels m_pixels;
     Overlays m_titles;
     std::optional<Clock::time_point> m_lastPress;
+    std::optional<Clock::time_point> m_lastRelease;
+    int m_lostRestores = 0;
 };
 
 int pressCount()
@@ -666,23 +695,38 @@ void measure(benchmark::State& state, Session& session, const char* name)
     std::vector<double> samples;
     int dropped = 0;
     for (auto _ : state) {
+        // The program's output is read through this process's events: read, it never fills its pipe.
+        QCoreApplication::processEvents();
+        const qsizetype logBefore = session.log().size();
         const std::optional<double> ms = run.timedPress();
         if (!ms) {
             ++dropped;
+            QCoreApplication::processEvents();
+            // What the program said meanwhile tells a press it never saw from one it lost on the way.
+            std::fprintf(stderr, "%s: press %zu hid nothing; the program's log since:\n%s\n", name,
+                samples.size() + dropped, session.log().mid(logBefore).toStdString().c_str());
             state.SetIterationTime(0);
             continue;
         }
         state.SetIterationTime(*ms / 1000.0);
         samples.push_back(*ms);
     }
+    if (dropped > 0 || run.lostRestores() > 0) {
+        QCoreApplication::processEvents();
+        std::fprintf(stderr, "%s: the program's whole log:\n%s\n", name, session.log().toStdString().c_str());
+    }
     const zq::bench::Figures f = zq::bench::summarize(samples);
     state.counters["p50_ms"] = f.median;
+    state.counters["p95_ms"] = f.p95;
     state.counters["max_ms"] = f.max;
     state.counters["dropped"] = dropped;
+    state.counters["lost_restores"] = run.lostRestores();
     std::printf("%s: Ctrl+Shift+Q's Q down to the message and countdown overlays both unmapped: p50 %.1f ms, "
-                "max %.1f ms over %zu presses, %d of %zu presses hid nothing within %lld s\n",
-        name, f.median, f.max, samples.size(), dropped, samples.size() + dropped,
-        static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kHideDeadline).count()));
+                "p95 %.1f ms, max %.1f ms over %zu presses, %d of %zu presses hid nothing within %lld s, "
+                "%d presses between them brought nothing back within 3 s\n",
+        name, f.median, f.p95, f.max, samples.size(), dropped, samples.size() + dropped,
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kHideDeadline).count()),
+        run.lostRestores());
 }
 
 void measureWhileAway(benchmark::State& state, Session& session, const char* name)

@@ -449,8 +449,9 @@ QCoro::Task<QCborValue> MultiWindowHost::forward(int windowId, QString channel, 
     if (it->second.gap)
         co_return co_await it->second.held.hold(
             channel, method, argument, reconnectGrace + FramedPeer::defaultCallTimeout);
-    QPointer<FramedPeer> peer = it->second.peer;
-    co_return co_await peer->call(channel, method, argument);
+    // Followed until answered: should the connection break first, the call waits for the window to come back.
+    co_return co_await it->second.held.send(
+        it->second.peer, channel, method, argument, reconnectGrace + 2 * FramedPeer::defaultCallTimeout);
 }
 
 QCborValue MultiWindowHost::applyToMainWindow(const QString& method, const QCborValue& argument)
@@ -587,6 +588,7 @@ void MultiWindowHost::bind(int windowId, FramedPeer* peer)
     Child& child = m_children.at(windowId);
     const bool again = child.peer || child.gap;
     if (child.peer) {
+        child.held.keepInFlight();
         FramedPeer* old = child.peer;
         QObject::disconnect(old, nullptr, this, nullptr);
         old->close();
@@ -635,6 +637,7 @@ void MultiWindowHost::onConnectionEnded(int windowId, QPointer<FramedPeer> peer)
         return;
     }
     child.peer = nullptr;
+    child.held.keepInFlight();
     child.lostReason = reason;
     child.gap = m_nextGap++;
     const quint64 gap = child.gap;

@@ -50,8 +50,9 @@ class SocketFolder;
 /// stranger to that count, and the listener goes on through a system that is out of descriptors.
 ///
 /// When the connection of a ready window ends while its process runs, the window is kept for 5 s
-/// (reconnectGrace) for the process to connect again with its own token; its calls meanwhile are held and
-/// sent in order once it is back, after the last "updateState" relayed to it, sent again in case the break
+/// (reconnectGrace) for the process to connect again with its own token; its calls meanwhile, and those the
+/// break left unanswered (sent again: the window may have carried one out and lost only its answer), are held
+/// and sent in order once it is back, after the last "updateState" relayed to it, sent again in case the break
 /// lost it (unless a newer one is among the held calls). The window is gone when its process ends or the grace
 /// period passes first; a hello that came in time but waits unread because this side was busy still counts.
 class MultiWindowHost : public QObject {

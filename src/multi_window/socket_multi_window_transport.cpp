@@ -89,6 +89,11 @@ QCoro::Task<QCborValue> SocketMultiWindowTransport::send(QString channel, QStrin
         return failedCall(m_link->failure);
     if (!m_link->peer)
         return failedCall(QStringLiteral("not connected to the multi-window host"));
+    // A window command is carried out by the host however often it comes: one that a break left unanswered
+    // goes again on the next connection.
+    if (channel == HostChannel::control && isWindowCommand(method))
+        return m_link->held.send(
+            m_link->peer, channel, method, argument, heldCallTimeout + FramedPeer::defaultCallTimeout);
     return m_link->peer->call(channel, method, argument);
 }
 

@@ -14,7 +14,8 @@ class FramedPeer;
 /// A sub-window's transport: calls travel over its authenticated connection to the host. Incoming
 /// control calls (the host applying "setTitle", "setFrame", "show", "hide", "close" to this window) go to
 /// the control handler that the sub-window runtime installs; incoming messages go to the client's handler.
-/// While the runtime makes its connection again, calls wait for the new one.
+/// While the runtime makes its connection again, calls wait for the new one; so do the window commands the
+/// break left unanswered.
 class SocketMultiWindowTransport : public MultiWindowTransport {
 public:
     /// How long a call made while the connection is being made again waits in all.
@@ -30,8 +31,13 @@ public:
     /// no answer instead of the closed connection's error: the window it was for is gone with the process.
     void windowClosed() { *m_windowClosed = true; }
 
-    /// The connection ended: calls made from now on wait for resume() or fail().
-    void suspend() { m_link->suspended = true; }
+    /// The connection ended: calls made from now on, and the window commands it left unanswered, wait for
+    /// resume() or fail().
+    void suspend()
+    {
+        m_link->suspended = true;
+        m_link->held.keepInFlight();
+    }
     /// A new connection: incoming calls are answered on it at once; the waiting calls still wait for resume().
     void setPeer(FramedPeer* peer);
     /// Sends the waiting calls on the new connection, in the order they were made, and the next ones directly.

@@ -10,6 +10,7 @@
 #include "multi_window/multi_window_host.h"
 #include "multi_window/reply_waiter.h"
 #include "multi_window/sub_window_runtime.h"
+#include "multi_window/window_controller.h"
 #include "shared/services/window_service.h"
 
 #include "fake_multi_window_clock.h"
@@ -34,9 +35,13 @@
 
 #include <gtest/gtest.h>
 
+#include <qcoro/qcorosignal.h>
+
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -80,16 +85,32 @@ public:
 };
 
 // The overlay helper's answers: it keeps every state it is sent, answers "seen" with them and "log" with its log
-// lines ("clearLog" empties them), and on "breakConnection" cuts its connection once the answer is out.
+// lines ("clearLog" empties them), and on "breakConnection" cuts its connection once the answer is out. After
+// "breakBeforeHideAnswer" it cuts its connection on the next "hide" before its answer goes out, as the system
+// may when it resets the connection, and answers once connected again. "shownCalls" answers the calls "show" and "hide"
+// it took, in order.
 struct OverlayHelperState {
     zq::mw::SubWindowRuntime* runtime = nullptr;
     zq::test::LogCapture* log = nullptr;
     QCborArray states;
+    QStringList shownCalls;
+    bool breakBeforeHideAnswer = false;
 };
 
 QCoro::Task<QCborValue> answerAsOverlay(OverlayHelperState* state, QString method, QCborValue arguments)
 {
-    if (method == QLatin1String("updateState")) {
+    if (method == QLatin1String("show") || method == QLatin1String("hide")) {
+        state->shownCalls.append(method);
+        if (method == QLatin1String("hide") && std::exchange(state->breakBeforeHideAnswer, false)) {
+            // Answered once connected again: the answer is due on the broken connection, and is lost.
+            state->runtime->breakConnection();
+            co_await qCoro(state->runtime, &zq::mw::SubWindowRuntime::reconnected, 60s);
+        }
+    } else if (method == QLatin1String("breakBeforeHideAnswer")) {
+        state->breakBeforeHideAnswer = true;
+    } else if (method == QLatin1String("shownCalls")) {
+        co_return QCborArray::fromStringList(state->shownCalls);
+    } else if (method == QLatin1String("updateState")) {
         state->states.append(arguments);
     } else if (method == QLatin1String("seen")) {
         co_return QCborArray(state->states); // a copy: QCoro moves from an lvalue given to co_return
@@ -122,7 +143,7 @@ TEST(MultiWindowReconnectHelper, Overlay)
         GTEST_SKIP() << "runs only as a child of the tests below";
     zq::test::LogCapture log;
     zq::mw::SubWindowRuntime runtime;
-    OverlayHelperState state { &runtime, &log, {} };
+    OverlayHelperState state { &runtime, &log, {}, {}, false };
     bool finished = false;
     QObject::connect(&runtime, &zq::mw::SubWindowRuntime::finished, [&] { finished = true; });
     zq::spawn(startAsOverlay(&runtime, &state), QStringLiteral("[Test]"));
@@ -133,10 +154,12 @@ TEST(MultiWindowReconnectHelper, Overlay)
 // connection breaks connects again only once the test hands it "again", hands "sent" once its hello is on the
 // way, then hands how that went. It answers every call with the call's "arguments", and "received" with the
 // calls it got on its second connection, in order, each as its method and what it carried ("updateState held",
-// "hide", "setFrame 1,2,3,4").
+// "hide", "setFrame 1,2,3,4"). On its first connection it never answers "hide", as a window whose answer a
+// break is about to lose.
 struct WaiterConnection {
     std::unique_ptr<zq::mw::FramedPeer> peer;
     QCborArray received;
+    bool answersHide = true;
 };
 
 QString describeWaiterCall(const QString& method, const QCborValue& argument)
@@ -157,6 +180,8 @@ QCoro::Task<QCborValue> answerAsWaiter(WaiterConnection* connection, QString met
     if (method == QLatin1String("received"))
         co_return QCborArray(connection->received); // a copy, as above
     connection->received.append(describeWaiterCall(method, argument));
+    if (method == QLatin1String("hide") && !connection->answersHide)
+        co_await zq::mw::ReplyWaiter::wait(std::make_shared<zq::mw::ReplyWaiter>(), 120s, method);
     co_return arguments;
 }
 
@@ -197,6 +222,7 @@ TEST(MultiWindowReconnectHelper, Waiter)
         GTEST_SKIP() << "runs only as a child of the tests below";
     const QString token = qEnvironmentVariable(zq::mw::MultiWindowHost::tokenEnvVar);
     WaiterConnection first;
+    first.answersHide = false;
     bool done = false;
     QString outcome;
     zq::spawn(connectAsWaiter(&first, token, nullptr, &done, &outcome), QStringLiteral("[Test]"));
@@ -229,9 +255,10 @@ protected:
 
     QString ownPid() const { return QString::number(QCoreApplication::applicationPid()); }
 
-    /// A Waiter window on `clock`, sent the state "shown", whose connection the host has broken: the host waits
-    /// for it to connect again, which it does once handed "again".
-    void startWaiterInItsGap(const std::shared_ptr<zq::FakeMultiWindowClock>& clock, int* id)
+    /// A Waiter window on `clock`, sent the state "shown", whose connection the host has broken (after
+    /// `beforeBreak`, when given): the host waits for it to connect again, which it does once handed "again".
+    void startWaiterInItsGap(const std::shared_ptr<zq::FakeMultiWindowClock>& clock, int* id,
+        const std::function<void(int)>& beforeBreak = {})
     {
         host->setClock(clock);
         ReconnectHelpers helpers(*host, "Waiter", folder.path());
@@ -240,6 +267,8 @@ protected:
                   .windowId();
         ASSERT_FALSE(zq::test::takeHandedFile(folder.filePath(QStringLiteral("token"))).isEmpty());
         zq::test::await(client->invokeMethod(*id, QStringLiteral("updateState"), QStringLiteral("shown")));
+        if (beforeBreak)
+            beforeBreak(*id);
         const zq::test::LogCapture log;
         host->breakConnection(*id);
         ASSERT_TRUE(zq::test::waitUntil(
@@ -325,6 +354,37 @@ TEST_F(MultiWindowReconnectTest, AShownOverlayWhoseConnectionBreaksConnectsAgain
         EXPECT_EQ(childLog.filter(QStringLiteral("[MultiWindow] Connected again to the host")).size(), 1);
         zq::test::await(client->invokeMethod(id, QStringLiteral("clearLog")));
     }
+}
+
+// The system resets a shown overlay's connection after it took "hide" and before its answer went out: the overlay
+// is hidden, and once it is back the host has it answer the call, so the service knows it hidden and the next
+// show shows it.
+TEST_F(MultiWindowReconnectTest, AHideWhoseAnswerABreakLostIsAnsweredOnceTheOverlayIsBack)
+{
+    ReconnectHelpers helpers(*host, "Overlay", folder.path());
+    zq::WindowService service(*client, nullptr, std::make_shared<zq::FakeWindowServiceClock>());
+    service.watchHost(host.get());
+    service.setupMethodHandler([](const QString&) {}, [](const QString&) {});
+    const QString kind = QStringLiteral("message");
+    ASSERT_TRUE(zq::test::await(service.show(kind), 60s));
+    const int id = service.windowId(kind).value_or(-1);
+    QSignalSpy gone(host.get(), &zq::mw::MultiWindowHost::subWindowGone);
+    const zq::test::LogCapture log;
+    zq::test::await(client->invokeMethod(id, QStringLiteral("breakBeforeHideAnswer")));
+
+    EXPECT_TRUE(zq::test::await(service.hide(kind), 60s)) << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(service.isShown(kind));
+    EXPECT_TRUE(log.contains(QStringLiteral("[MultiWindow] Window %1 connected again").arg(id)));
+    EXPECT_TRUE(zq::test::await(service.show(kind), 60s));
+    EXPECT_TRUE(service.isShown(kind));
+    const QStringList calls
+        = zq::test::await(client->invokeMethod(id, QStringLiteral("shownCalls"))).toVariant().toStringList();
+    EXPECT_EQ(calls,
+        (QStringList {
+            QStringLiteral("show"), QStringLiteral("hide"), QStringLiteral("hide"), QStringLiteral("show") }))
+        << "the hide in flight is sent again on the new connection, before the show made after it";
+    EXPECT_FALSE(log.contains(QStringLiteral("Failed to hide"))) << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(gone.count(), 0);
 }
 
 struct GraceRow {
@@ -458,6 +518,8 @@ struct HeldCallsRow {
     QStringList calls;
     /// What the window gets once it is back: the last state sent again unless a state was held, then the calls.
     QStringList received;
+    /// A call the window took before the break, and whose answer the break lost.
+    QString inFlight;
 };
 
 void PrintTo(const HeldCallsRow& row, std::ostream* os) { *os << row.name; }
@@ -470,11 +532,24 @@ TEST_P(MultiWindowHeldCallsTest, CallsMadeWhileAWindowIsAwayWaitAndReachItInOrde
     const HeldCallsRow& row = GetParam();
     auto clock = std::make_shared<zq::FakeMultiWindowClock>();
     int id = -1;
-    ASSERT_NO_FATAL_FAILURE(startWaiterInItsGap(clock, &id));
-    std::vector<CallOutcome> outcomes(size_t(row.calls.size()));
-    for (qsizetype i = 0; i < row.calls.size(); ++i)
-        zq::spawn(recordOutcome(callOfTheMainWindow(*client, id, row.calls[i]), &outcomes[size_t(i)]),
-            QStringLiteral("[Test]"));
+    const QStringList calls = row.inFlight.isEmpty() ? row.calls : QStringList { row.inFlight } + row.calls;
+    std::vector<CallOutcome> outcomes(size_t(calls.size()));
+    ASSERT_NO_FATAL_FAILURE(startWaiterInItsGap(clock, &id, [&](int window) {
+        if (row.inFlight.isEmpty())
+            return;
+        zq::spawn(
+            recordOutcome(callOfTheMainWindow(*client, window, row.inFlight), &outcomes[0]), QStringLiteral("[Test]"));
+        EXPECT_TRUE(zq::test::waitUntil(
+            [&] {
+                return zq::test::await(client->invokeMethod(window, QStringLiteral("received")))
+                    .toArray()
+                    .contains(row.inFlight);
+            },
+            30s));
+    }));
+    for (qsizetype i = row.inFlight.isEmpty() ? 0 : 1; i < calls.size(); ++i)
+        zq::spawn(
+            recordOutcome(callOfTheMainWindow(*client, id, calls[i]), &outcomes[size_t(i)]), QStringLiteral("[Test]"));
     clock->advance(zq::mw::MultiWindowHost::reconnectGrace - 1ms);
     for (const CallOutcome& outcome : outcomes)
         EXPECT_FALSE(outcome.done) << "a call made while the window is away waits for it: "
@@ -485,9 +560,9 @@ TEST_P(MultiWindowHeldCallsTest, CallsMadeWhileAWindowIsAwayWaitAndReachItInOrde
     ASSERT_TRUE(zq::test::waitUntil(
         [&] { return std::all_of(outcomes.begin(), outcomes.end(), [](const CallOutcome& o) { return o.done; }); },
         30s));
-    for (qsizetype i = 0; i < row.calls.size(); ++i)
+    for (qsizetype i = 0; i < calls.size(); ++i)
         EXPECT_FALSE(outcomes[size_t(i)].error.has_value())
-            << row.calls[i].toStdString() << ": " << outcomes[size_t(i)].error.value_or(QString()).toStdString();
+            << calls[i].toStdString() << ": " << outcomes[size_t(i)].error.value_or(QString()).toStdString();
     EXPECT_EQ(
         zq::test::await(client->invokeMethod(id, QStringLiteral("received"))).toVariant().toStringList(), row.received);
 }
@@ -495,13 +570,17 @@ TEST_P(MultiWindowHeldCallsTest, CallsMadeWhileAWindowIsAwayWaitAndReachItInOrde
 INSTANTIATE_TEST_SUITE_P(Rows, MultiWindowHeldCallsTest,
     ::testing::Values(
         HeldCallsRow { "TwoStates", { QStringLiteral("updateState one"), QStringLiteral("updateState two") },
-            { QStringLiteral("updateState one"), QStringLiteral("updateState two") } },
+            { QStringLiteral("updateState one"), QStringLiteral("updateState two") }, {} },
         HeldCallsRow { "HideThenShow", { QStringLiteral("hide"), QStringLiteral("show") },
-            { QStringLiteral("updateState shown"), QStringLiteral("hide"), QStringLiteral("show") } },
+            { QStringLiteral("updateState shown"), QStringLiteral("hide"), QStringLiteral("show") }, {} },
         HeldCallsRow { "AFrameThenShowThenHide",
             { QStringLiteral("setFrame 10,20,300,100"), QStringLiteral("show"), QStringLiteral("hide") },
             { QStringLiteral("updateState shown"), QStringLiteral("setFrame 10,20,300,100"), QStringLiteral("show"),
-                QStringLiteral("hide") } }),
+                QStringLiteral("hide") },
+            {} },
+        HeldCallsRow { "AHideInFlightGoesAgainBeforeAShowMadeInTheGap", { QStringLiteral("show") },
+            { QStringLiteral("updateState shown"), QStringLiteral("hide"), QStringLiteral("show") },
+            QStringLiteral("hide") }),
     [](const ::testing::TestParamInfo<HeldCallsRow>& info) { return std::string(info.param.name); });
 
 // The child says hello within the grace period, but this side's loop is held up until the period is over: the
@@ -624,11 +703,17 @@ public:
     QStringList calls;
     QStringList tokens;
     std::shared_ptr<zq::mw::ReplyWaiter> gate = std::make_shared<zq::mw::ReplyWaiter>();
+    /// How many "hide" calls still get no answer, as from a host whose answer a break is about to lose.
+    int unansweredHides = 0;
 
 private:
     static QCoro::Task<QCborValue> answerAsStandIn(StandInHost* host, QString method, QCborValue argument)
     {
         host->calls.append(method);
+        if (method == QLatin1String("hide") && host->unansweredHides > 0) {
+            --host->unansweredHides;
+            co_await zq::mw::ReplyWaiter::wait(std::make_shared<zq::mw::ReplyWaiter>(), 60s, method);
+        }
         if (method != QLatin1String("hello"))
             co_return QCborValue(nullptr);
         host->tokens.append(argument.toMap().value(QStringLiteral("token")).toString());
@@ -803,6 +888,41 @@ INSTANTIATE_TEST_SUITE_P(Rows, SubWindowReconnectTest,
         RuntimeRow { "HostRefusesIt", HostAfterBreak::RefusesIt }, RuntimeRow { "HostIsGone", HostAfterBreak::IsGone },
         RuntimeRow { "AStrangerListensInstead", HostAfterBreak::AStrangerListensInstead }),
     [](const ::testing::TestParamInfo<RuntimeRow>& info) { return std::string(info.param.name); });
+
+// A window command of the sub-window's own (here the hide of its overlay) that its connection's break leaves
+// unanswered goes again on the next connection, and its caller gets that answer.
+TEST(SubWindowWindowCommandTest, AWindowCommandABreakLeftUnansweredGoesAgainOnTheNextConnection)
+{
+    StandInHost standIn;
+    standIn.unansweredHides = 1;
+    standIn.gate->settle(QCborValue(nullptr));
+    std::optional<HostInTheEnvironment> environment(std::in_place, standIn.serverName(), "token-7");
+    zq::mw::SubWindowRuntime runtime;
+    zq::test::await(runtime.start(zq::mw::SubWindowArguments::parse(
+                                      { QStringLiteral("multi_window"), QStringLiteral("7"), QStringLiteral("{}") }),
+        {}));
+    environment.reset();
+    std::optional<QString> error;
+    bool done = false;
+    zq::spawn(
+        [](zq::mw::WindowController window, std::optional<QString>* error, bool* done) -> QCoro::Task<> {
+            try {
+                co_await window.hide();
+            } catch (const std::exception& e) {
+                error->emplace(QString::fromUtf8(e.what()));
+            }
+            *done = true;
+        }(runtime.client().controller(7), &error, &done),
+        QStringLiteral("[Test]"));
+    ASSERT_TRUE(zq::test::waitUntil([&] { return standIn.calls.contains(QStringLiteral("hide")); }));
+
+    runtime.breakConnection();
+    ASSERT_TRUE(zq::test::waitUntil([&] { return done; }, 30s));
+    EXPECT_FALSE(error.has_value()) << error.value_or(QString()).toStdString();
+    EXPECT_EQ(standIn.calls,
+        (QStringList { QStringLiteral("hello"), QStringLiteral("ready"), QStringLiteral("hide"),
+            QStringLiteral("hello"), QStringLiteral("hide") }));
+}
 
 // The first connection too: a sub-window started while a stranger listens at its host's path sends it nothing
 // and does not start.
