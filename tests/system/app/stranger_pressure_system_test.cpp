@@ -319,7 +319,9 @@ TEST_F(StrangerPressure, EveryHideAllPressTakesEffectWhileAStrangerReconnectsATh
         withoutEffect, 100.0 * cpuShare);
     RecordProperty("hide_all_p95_ms", std::to_string(at(0.95)));
     EXPECT_EQ(withoutEffect, 0);
-    EXPECT_LT(at(0.95), 100.0);
+    // A quiet machine gives a p95 of 30-50 ms (the bench's figure), a stall of the kind the churn caused before
+    // took seconds; the bound leaves room for a loaded 2-core machine running other tests beside this one.
+    EXPECT_LT(at(0.95), 250.0);
 }
 
 struct LoweredLimitRow {
