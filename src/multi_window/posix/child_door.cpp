@@ -32,6 +32,24 @@ namespace {
         }
         return socket;
     }
+
+    // One byte and room for one descriptor: what a child hands through the door at a time.
+    struct DoorMessage {
+        char byte = 0;
+        iovec data { &byte, 1 };
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] {};
+        msghdr message {};
+
+        DoorMessage()
+        {
+            message.msg_iov = &data;
+            message.msg_iovlen = 1;
+            message.msg_control = control;
+            message.msg_controllen = sizeof(control);
+        }
+        DoorMessage(const DoorMessage&) = delete;
+        DoorMessage& operator=(const DoorMessage&) = delete;
+    };
 }
 
 ChildDoor::ChildDoor(QObject* parent, int hostEnd, int childEnd, std::function<void(QLocalSocket*)> onConnection)
@@ -84,14 +102,8 @@ void ChildDoor::closeHostEnd()
 void ChildDoor::takeWaiting()
 {
     for (int taken = 0; taken < kHandedPerTurn && m_hostEnd != -1; ++taken) {
-        char byte = 0;
-        iovec data { &byte, 1 };
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] {};
-        msghdr message {};
-        message.msg_iov = &data;
-        message.msg_iovlen = 1;
-        message.msg_control = control;
-        message.msg_controllen = sizeof(control);
+        DoorMessage door;
+        msghdr& message = door.message;
         const ssize_t got = ::recvmsg(m_hostEnd, &message, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
         if (got < 0 && errno == EINTR)
             continue;
@@ -143,14 +155,8 @@ QLocalSocket* ChildDoor::connectThrough(int door, QString& error)
         error = QString::fromLocal8Bit(std::strerror(errno));
         return nullptr;
     }
-    char byte = 0;
-    iovec data { &byte, 1 };
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] {};
-    msghdr message {};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof(control);
+    DoorMessage handed;
+    msghdr& message = handed.message;
     cmsghdr* part = CMSG_FIRSTHDR(&message);
     part->cmsg_level = SOL_SOCKET;
     part->cmsg_type = SCM_RIGHTS;
