@@ -30,6 +30,51 @@ public:
     }
 };
 
+// The frame with a fake window manager, shown at 100,100 and 440 x 720, and mouse events sent to one edge grip as
+// the toolkit delivers them.
+class MainWindowEdgeDrag : public ::testing::Test {
+protected:
+    MainWindowEdgeDrag()
+    {
+        frame.setWindowManager(&resizer);
+        frame.setMinimumSize(zq::ui::MainWindowFrame::minimumWindowSize);
+        frame.setContent(new QWidget);
+        frame.setGeometry(100, 100, 440, 720);
+        frame.show();
+    }
+
+    zq::ui::WindowEdgeGrip* grip(Qt::Edges edges)
+    {
+        for (auto* grip : frame.edgeGrips())
+            if (grip->edges() == edges)
+                return grip;
+        return nullptr;
+    }
+
+    /// Where send() delivers: `target` at `at`, in its own coordinates; send() moves that point by `offset`.
+    void aim(zq::ui::WindowEdgeGrip* target, QPoint at)
+    {
+        m_target = target;
+        m_local = at;
+        m_global = target->mapToGlobal(at);
+    }
+    void send(QEvent::Type type, QPoint offset, Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, m_local + offset, m_local + offset, m_global + offset,
+            type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(m_target, &event);
+    }
+
+    zq::platform::ScopedFakeWindowDrag drag;
+    zq::ui::MainWindowFrame frame;
+    FakeResizer resizer;
+
+private:
+    zq::ui::WindowEdgeGrip* m_target = nullptr;
+    QPoint m_local;
+    QPoint m_global;
+};
+
 TEST(MainWindowResize, DraggedEdgesStopAtTheLimitsAndTheOthersStay)
 {
     const QRect start(100, 100, 440, 720);
@@ -56,32 +101,13 @@ TEST(MainWindowResize, DraggedEdgesStopAtTheLimitsAndTheOthersStay)
         << "the maximum holds too";
 }
 
-TEST(MainWindowResize, TheEdgeBandAsksThePlatformAndResizesByHandWhenItCannot)
+TEST_F(MainWindowEdgeDrag, TheEdgeBandAsksThePlatformAndResizesByHandWhenItCannot)
 {
-    zq::platform::ScopedFakeWindowDrag drag;
-    zq::ui::MainWindowFrame frame;
-    FakeResizer resizer;
-    frame.setWindowManager(&resizer);
-    frame.setMinimumSize(zq::ui::MainWindowFrame::minimumWindowSize);
-    frame.setContent(new QWidget);
-    frame.setGeometry(100, 100, 440, 720);
-    frame.show();
-
-    zq::ui::WindowEdgeGrip* right = nullptr;
-    for (auto* grip : frame.edgeGrips())
-        if (grip->edges() == Qt::RightEdge)
-            right = grip;
+    zq::ui::WindowEdgeGrip* right = grip(Qt::RightEdge);
     ASSERT_NE(right, nullptr);
     EXPECT_EQ(right->cursor().shape(), Qt::SizeHorCursor);
     EXPECT_EQ(frame.childAt(QPoint(438, 360)), right) << "the band lies over the content";
-
-    const QPoint local(2, 100);
-    const QPoint global = right->mapToGlobal(local);
-    const auto send = [&](QEvent::Type type, QPoint offset, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, local + offset, local + offset, global + offset,
-            type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(right, &event);
-    };
+    aim(right, QPoint(2, 100));
 
     send(QEvent::MouseButtonPress, {}, Qt::LeftButton);
     send(QEvent::MouseMove, { 60, 0 }, Qt::LeftButton);
@@ -102,27 +128,11 @@ TEST(MainWindowResize, TheEdgeBandAsksThePlatformAndResizesByHandWhenItCannot)
     EXPECT_EQ(frame.geometry().left(), 100) << "the left edge stays";
 }
 
-TEST(MainWindowResize, APressAsksThePlatformOnlyOnceThePointerTravelsWithTheButtonHeld)
+TEST_F(MainWindowEdgeDrag, APressAsksThePlatformOnlyOnceThePointerTravelsWithTheButtonHeld)
 {
-    zq::platform::ScopedFakeWindowDrag drag;
-    zq::ui::MainWindowFrame frame;
-    FakeResizer resizer;
-    frame.setWindowManager(&resizer);
-    frame.setContent(new QWidget);
-    frame.setGeometry(100, 100, 440, 720);
-    frame.show();
-    zq::ui::WindowEdgeGrip* corner = nullptr;
-    for (auto* grip : frame.edgeGrips())
-        if (grip->edges() == (Qt::BottomEdge | Qt::RightEdge))
-            corner = grip;
+    zq::ui::WindowEdgeGrip* corner = grip(Qt::BottomEdge | Qt::RightEdge);
     ASSERT_NE(corner, nullptr);
-    const QPoint local(2, 2);
-    const QPoint global = corner->mapToGlobal(local);
-    const auto send = [&](QEvent::Type type, QPoint offset, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, local + offset, local + offset, global + offset,
-            type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(corner, &event);
-    };
+    aim(corner, QPoint(2, 2));
     const int near = QApplication::startDragDistance() - 1;
 
     // A tap, then the pointer moved with no button: a resize asked for on the press would follow it.
@@ -159,7 +169,7 @@ TEST(MainWindowResize, APressAsksThePlatformOnlyOnceThePointerTravelsWithTheButt
     EXPECT_EQ(frame.size(), QSize(470, 740));
 }
 
-TEST(MainWindowResize, TheSystemsButtonStateAtTheStartDecidesWhoResizes)
+TEST_F(MainWindowEdgeDrag, TheSystemsButtonStateAtTheStartDecidesWhoResizes)
 {
     // The events read so far have the button held; the system may know it is up already (a flick's release
     // still queued behind the start) or not know at all.
@@ -173,29 +183,14 @@ TEST(MainWindowResize, TheSystemsButtonStateAtTheStartDecidesWhoResizes)
         { "already up: nothing resizes", false, false, 440 },
         { "not known: the window follows the pointer by hand", std::nullopt, false, 520 },
     };
-    zq::platform::ScopedFakeWindowDrag drag;
-    zq::ui::MainWindowFrame frame;
-    FakeResizer resizer;
-    frame.setWindowManager(&resizer);
-    frame.setContent(new QWidget);
-    frame.show();
-    zq::ui::WindowEdgeGrip* right = nullptr;
-    for (auto* grip : frame.edgeGrips())
-        if (grip->edges() == Qt::RightEdge)
-            right = grip;
+    zq::ui::WindowEdgeGrip* right = grip(Qt::RightEdge);
     ASSERT_NE(right, nullptr);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         frame.setGeometry(100, 100, 440, 720);
         resizer.resizes.clear();
         drag->primaryDown = row.held;
-        const QPoint local(2, 100);
-        const QPoint global = right->mapToGlobal(local);
-        const auto send = [&](QEvent::Type type, QPoint offset, Qt::MouseButtons buttons) {
-            QMouseEvent event(type, local + offset, local + offset, global + offset,
-                type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
-            QApplication::sendEvent(right, &event);
-        };
+        aim(right, QPoint(2, 100));
         send(QEvent::MouseButtonPress, {}, Qt::LeftButton);
         send(QEvent::MouseMove, { 60, 0 }, Qt::LeftButton);
         QCoreApplication::processEvents();
@@ -208,28 +203,12 @@ TEST(MainWindowResize, TheSystemsButtonStateAtTheStartDecidesWhoResizes)
     }
 }
 
-TEST(MainWindowResize, AReleaseTheWindowManagerNeverSawMakesItDropTheResize)
+TEST_F(MainWindowEdgeDrag, AReleaseTheWindowManagerNeverSawMakesItDropTheResize)
 {
     // Held when asked, up before the manager took the pointer: it would resize after the pointer until a click.
-    zq::platform::ScopedFakeWindowDrag drag;
-    zq::ui::MainWindowFrame frame;
-    FakeResizer resizer;
-    frame.setWindowManager(&resizer);
-    frame.setContent(new QWidget);
-    frame.setGeometry(100, 100, 440, 720);
-    frame.show();
-    zq::ui::WindowEdgeGrip* bottom = nullptr;
-    for (auto* grip : frame.edgeGrips())
-        if (grip->edges() == Qt::BottomEdge)
-            bottom = grip;
+    zq::ui::WindowEdgeGrip* bottom = grip(Qt::BottomEdge);
     ASSERT_NE(bottom, nullptr);
-    const QPoint local(100, 2);
-    const QPoint global = bottom->mapToGlobal(local);
-    const auto send = [&](QEvent::Type type, QPoint offset, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, local + offset, local + offset, global + offset,
-            type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(bottom, &event);
-    };
+    aim(bottom, QPoint(100, 2));
     send(QEvent::MouseButtonPress, {}, Qt::LeftButton);
     send(QEvent::MouseMove, { 0, 40 }, Qt::LeftButton);
     QCoreApplication::processEvents();
