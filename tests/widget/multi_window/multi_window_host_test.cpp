@@ -269,6 +269,25 @@ INSTANTIATE_TEST_SUITE_P(Rows, MultiWindowStrangerTest,
             QStringLiteral("before \"hello\": it made no call within 5000 ms") }),
     [](const ::testing::TestParamInfo<StrangerRow>& info) { return std::string(info.param.name); });
 
+// Opens `count` strangers at `server` one at a time, the event loop running meanwhile (a named pipe takes its next
+// client only once the host took this one); past `budget` each must close the oldest, which is then dropped, so
+// its pipe ends are given back (Wine allows a process only so many).
+void openStrangersOneByOne(
+    const QString& server, int count, int budget, std::vector<std::unique_ptr<QLocalSocket>>& strangers)
+{
+    for (int i = 0; i < count; ++i) {
+        strangers.push_back(std::make_unique<QLocalSocket>());
+        strangers.back()->connectToServer(server);
+        ASSERT_TRUE(zq::test::waitUntil([&] { return strangers.back()->state() == QLocalSocket::ConnectedState; }))
+            << "stranger " << i << ": " << strangers.back()->errorString().toStdString();
+        if (i < budget)
+            continue;
+        ASSERT_TRUE(zq::test::waitUntil([&] { return strangers.front()->state() == QLocalSocket::UnconnectedState; }))
+            << "stranger " << i - budget << " is still open";
+        strangers.erase(strangers.begin());
+    }
+}
+
 // Silent strangers past the host's budget: the oldest are closed as the next come, so a stranger cannot hold
 // every descriptor, and however many there are, a few lines tell of them all.
 TEST_F(MultiWindowPortableHostTest, StrangersPastTheBudgetCloseTheOldestAndAFewLinesCountThemAll)
@@ -283,20 +302,7 @@ TEST_F(MultiWindowPortableHostTest, StrangersPastTheBudgetCloseTheOldestAndAFewL
         return std::count_if(strangers.begin(), strangers.end(),
             [](const auto& s) { return s->state() == QLocalSocket::UnconnectedState; });
     };
-    for (int i = 0; i < budget + past; ++i) {
-        strangers.push_back(std::make_unique<QLocalSocket>());
-        strangers.back()->connectToServer(host->serverName());
-        // The event loop runs meanwhile: a named pipe takes its next client only once the host took this one.
-        ASSERT_TRUE(zq::test::waitUntil([&] { return strangers.back()->state() == QLocalSocket::ConnectedState; }))
-            << "stranger " << i << ": " << strangers.back()->errorString().toStdString();
-        if (i < budget)
-            continue;
-        // Past the budget, each one closes the oldest, whose pipe ends are then given back (Wine allows a process
-        // only so many).
-        ASSERT_TRUE(zq::test::waitUntil([&] { return strangers.front()->state() == QLocalSocket::UnconnectedState; }))
-            << "stranger " << i - budget << " is still open";
-        strangers.erase(strangers.begin());
-    }
+    ASSERT_NO_FATAL_FAILURE(openStrangersOneByOne(host->serverName(), budget + past, budget, strangers));
     EXPECT_EQ(closed(), 0) << "only the oldest are closed";
     EXPECT_EQ(qsizetype(strangers.size()), budget) << "the newest are open";
     const QString pid = QString::number(QCoreApplication::applicationPid());
@@ -322,17 +328,7 @@ TEST_F(MultiWindowPortableHostTest, AStrangerClosedPastTheBudgetLeavesNoTimerBeh
     const int budget = zq::mw::HostListener::strangerBudget();
     const int before = zq::mw::MultiWindowClock::systemTimers();
     std::vector<std::unique_ptr<QLocalSocket>> strangers;
-    for (int i = 0; i < 4 * budget; ++i) {
-        strangers.push_back(std::make_unique<QLocalSocket>());
-        strangers.back()->connectToServer(host->serverName());
-        ASSERT_TRUE(zq::test::waitUntil([&] { return strangers.back()->state() == QLocalSocket::ConnectedState; }))
-            << "stranger " << i << ": " << strangers.back()->errorString().toStdString();
-        if (i < budget)
-            continue;
-        ASSERT_TRUE(zq::test::waitUntil([&] { return strangers.front()->state() == QLocalSocket::UnconnectedState; }))
-            << "stranger " << i - budget << " is still open";
-        strangers.erase(strangers.begin());
-    }
+    ASSERT_NO_FATAL_FAILURE(openStrangersOneByOne(host->serverName(), 4 * budget, budget, strangers));
     // The host's own beside the strangers': the log's summary. Well before the first hello timeout, which would
     // end a timer left behind as well.
     EXPECT_TRUE(zq::test::waitUntil([&] { return zq::mw::MultiWindowClock::systemTimers() <= before + budget + 1; },
