@@ -466,6 +466,7 @@ protected:
             pixels.waitForStill(viewable(title).value_or(zq::test::X11WindowInfo {}).id, 500ms, 15s);
         }
         *crashed = int(session->log().count(QStringLiteral("wine: Unhandled")));
+        ASSERT_TRUE(up) << title.toStdString() << " did not show within 60 s";
         const auto main = viewable(kMainTitle);
         ASSERT_TRUE(main);
         pixels.waitForStill(main->id, 500ms, 10s);
