@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <iostream>
 #include <optional>
 
@@ -37,6 +38,8 @@ using zq::test::waitUntil;
 const QString kMainTitle = QStringLiteral("Zelqorin");
 const QString kMessageTitle = QString::fromUtf8("Zelqorin \xE2\x80\x94 Message");
 const QString kMessageText = QStringLiteral("Wine 2024");
+const QString kBaseTitle = QString::fromUtf8("Zelqorin \xE2\x80\x94 Base");
+const QString kDiagramTitle = QString::fromUtf8("Zelqorin \xE2\x80\x94 Diagramme");
 
 QString setting(const char* name) { return qEnvironmentVariable(name); }
 
@@ -418,6 +421,125 @@ TEST_F(WindowsSession, ClosingTheMainWindowEndsEveryProcessWithin5Seconds)
         << session->programProcesses().size() << " of the program's processes still run";
     // A crash while ending would show the user a crash report at every close.
     EXPECT_FALSE(session->log().contains(QStringLiteral("wine: Unhandled"))) << session->log().toStdString();
+}
+
+// Every overlay process's first show under Wine: the "base" overlay with Mikhail Tal's card (a world champion,
+// whose trophy is an emoji that the system's emoji font draws, which Wine lacks) and the diagram overlay. Between
+// shows the overlay's process is killed, so the next show starts a new one. On its own session: it is long.
+class OverlayFirstShows : public WindowsSession {
+protected:
+    /// Types `text` into the quick panel's search field at `field` and picks the result row at `row`, until the
+    /// field shows the picked label (longer than what was typed). The results float over the window, after a pause.
+    bool pick(const QPoint& field, const QString& text, const QPoint& row)
+    {
+        const QRect fieldText(field.x() - 170, field.y() - 12, 340, 24);
+        const QPoint clear(field.x() + 191, field.y());
+        Display* display = pixels.display().display();
+        const auto underRow = [&] {
+            const auto main = viewable(kMainTitle);
+            return main ? pixels.grab(DefaultRootWindow(display)).copy(QRect(main->rect.topLeft() + row, QSize(200, 1)))
+                        : QImage();
+        };
+        return waitUntil(
+            [&] {
+                if (!clickMainWindow(clear) || !clickMainWindow(field))
+                    return false;
+                const QImage before = underRow();
+                int typed = 0;
+                if (!input.type(text)
+                    || !waitUntil(
+                        [&] {
+                            typed = zq::test::WindowPixels::brightPixels(grabViewable(kMainTitle).copy(fieldText));
+                            return typed > 10;
+                        },
+                        5s)
+                    || !waitUntil([&] { return underRow() != before; }, 10s))
+                    return false;
+                // The list is clicked once it has stayed the same for 300 ms.
+                QImage last = underRow();
+                QElapsedTimer unchanged;
+                unchanged.start();
+                const bool settled = waitUntil(
+                    [&] {
+                        const QImage now = underRow();
+                        if (now != last) {
+                            last = now;
+                            unchanged.restart();
+                        }
+                        return unchanged.elapsed() >= 300;
+                    },
+                    10s);
+                if (!settled || !clickMainWindow(row))
+                    return false;
+                return waitUntil(
+                    [&] {
+                        return zq::test::WindowPixels::brightPixels(grabViewable(kMainTitle).copy(fieldText))
+                            > typed * 2;
+                    },
+                    5s);
+            },
+            120s);
+    }
+
+    /// Waits for the overlay titled `title` to be shown and painted, then kills its process and waits until the
+    /// main window has let the window go (its eye button no longer the one it showed while the overlay was up).
+    void showThenEnd(const QString& title, const QRect& eye, int* shown, int* crashed)
+    {
+        const bool up = waitUntil([&] { return viewable(title).has_value(); }, 60s);
+        if (up) {
+            ++*shown;
+            pixels.waitForStill(viewable(title).value_or(zq::test::X11WindowInfo {}).id, 500ms, 15s);
+        }
+        *crashed = int(session->log().count(QStringLiteral("wine: Unhandled")));
+        ASSERT_TRUE(up) << title.toStdString() << " did not show within 60 s";
+        const auto main = viewable(kMainTitle);
+        ASSERT_TRUE(main);
+        pixels.waitForStill(main->id, 500ms, 10s);
+        const QImage whileShown = grabViewable(kMainTitle).copy(eye);
+        for (const qint64 pid : session->programProcesses())
+            if (commandLineOf(pid).toLower().contains("zelqorin-window.exe"))
+                ::kill(pid_t(pid), SIGKILL);
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return !viewable(title) && session->programProcesses().size() == 1
+                    && grabViewable(kMainTitle).copy(eye) != whileShown;
+            },
+            30s))
+            << "the main window kept the killed overlay";
+    }
+};
+
+TEST_F(OverlayFirstShows, EachFirstShowOfTheBaseAndDiagramOverlaysShowsAndNoneCrashes)
+{
+    ASSERT_TRUE(waitUntil([&] { return viewable(kMainTitle).has_value(); }, 120s));
+    ASSERT_FALSE(pixels.waitForStill(viewable(kMainTitle)->id, 1500ms, 60s).isNull());
+    bool counted = false;
+    const int count = qEnvironmentVariableIntValue("ZQ_FIRST_SHOWS", &counted);
+    const int shows = counted && count > 0 ? count : 12;
+    // The places of the Display tab's "Base" and diagram panels in the main window: field, first result, eye.
+    const QPoint baseField(220, 568), baseRow(100, 402), baseEye(413, 511);
+    const QPoint diagramField(220, 686), diagramRow(150, 642), diagramEye(413, 629);
+    const auto around = [](const QPoint& p) { return QRect(p - QPoint(14, 14), QSize(28, 28)); };
+
+    // The diagram panel's pick shows its overlay at once; the base panel's waits for the eye.
+    ASSERT_TRUE(pick(baseField, QStringLiteral("Tal"), baseRow)) << "Mikhail Tal was not picked";
+    int baseShown = 0, diagramShown = 0, crashed = 0;
+    for (int n = 0; n < shows && !HasFatalFailure(); ++n) {
+        ASSERT_TRUE(clickMainWindow(baseEye));
+        showThenEnd(kBaseTitle, around(baseEye), &baseShown, &crashed);
+    }
+    ASSERT_TRUE(pick(diagramField, QStringLiteral("h7"), diagramRow)) << "no diagram was picked";
+    for (int n = 0; n < shows && !HasFatalFailure(); ++n) {
+        if (n > 0) {
+            ASSERT_TRUE(clickMainWindow(diagramEye));
+        }
+        showThenEnd(kDiagramTitle, around(diagramEye), &diagramShown, &crashed);
+    }
+    std::cerr << "first shows: base " << baseShown << " of " << shows << ", diagram " << diagramShown << " of " << shows
+              << ", crashes " << crashed << std::endl;
+    EXPECT_EQ(baseShown, shows);
+    EXPECT_EQ(diagramShown, shows);
+    EXPECT_EQ(crashed, 0) << session->log().toStdString();
 }
 
 } // namespace

@@ -24,9 +24,13 @@ namespace {
     const QString trophy = QStringLiteral("\U0001F3C6");
     const QString secondPlace = QStringLiteral("\U0001F948");
 #ifdef Q_OS_WIN
-    const QString emojiFamily = QStringLiteral("Segoe UI Emoji"); // the system's own
+    // The system's own, and nothing else: without it (under Wine) the toolkit searches the other fonts for the
+    // glyph, reaches a colour bitmap font whose outline metrics GDI does not give, and reads them undefined.
+    const QString emojiFamily = QStringLiteral("Segoe UI Emoji");
+    constexpr QFont::StyleStrategy emojiStrategy = QFont::NoFontMerging;
 #else
     const QString emojiFamily = QStringLiteral("Noto Color Emoji");
+    constexpr QFont::StyleStrategy emojiStrategy = QFont::PreferDefault;
 #endif
     constexpr double unbounded = 1e6;
 
@@ -95,8 +99,15 @@ namespace {
     }
 
     // The payload's card, and the font its emoji are drawn in, which is the view's own.
+    QFont systemEmojiFont()
+    {
+        QFont font(emojiFamily);
+        font.setStyleStrategy(emojiStrategy);
+        return font;
+    }
+
     struct Card : BaseCard {
-        QFont emojiFont { emojiFamily };
+        QFont emojiFont = systemEmojiFont();
     };
 
     struct Styles {
