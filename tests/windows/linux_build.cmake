@@ -27,7 +27,7 @@ set_tests_properties(windows_session PROPERTIES LABELS windows TIMEOUT 600 PROCE
     FIXTURES_REQUIRED windows_package
     ENVIRONMENT \"ZQ_WINDOWS_FOLDER=${folder};ZQ_WINDOWS_STRANGER=${ZQ_WINDOWS_BUILD_DIR}/tests/windows/zq_stranger.exe;ZQ_WINDOWS_CRASH=${ZQ_WINDOWS_BUILD_DIR}/tests/windows/zq_crash.exe;ZQ_WINDOWS_DLLS=${ZQ_WINDOWS_BUILD_DIR}/prefix/bin;ZQ_WINE64=${ZQ_WINE64};ZQ_WINESERVER=${ZQ_WINESERVER}\")
 add_test(windows_overlay_first_shows \"${PROJECT_SOURCE_DIR}/scripts/own-display\" run \"$<TARGET_FILE:windows_session_system_test>\" --gtest_filter=OverlayFirstShows.*)
-set_tests_properties(windows_overlay_first_shows PROPERTIES LABELS windows TIMEOUT 900 PROCESSORS 2
+set_tests_properties(windows_overlay_first_shows PROPERTIES LABELS windows TIMEOUT 900 PROCESSORS 2 COST 10000
     FIXTURES_REQUIRED windows_package
     ENVIRONMENT \"ZQ_WINDOWS_FOLDER=${folder};ZQ_WINE64=${ZQ_WINE64};ZQ_WINESERVER=${ZQ_WINESERVER}\")
 ")
