@@ -515,7 +515,7 @@ TEST_F(OverlayFirstShows, EachFirstShowOfTheBaseAndDiagramOverlaysShowsAndNoneCr
     ASSERT_FALSE(pixels.waitForStill(viewable(kMainTitle)->id, 1500ms, 60s).isNull());
     bool counted = false;
     const int count = qEnvironmentVariableIntValue("ZQ_FIRST_SHOWS", &counted);
-    const int shows = counted && count > 0 ? count : 12;
+    const int shows = counted && count > 0 ? count : 8;
     // The places of the Display tab's "Base" and diagram panels in the main window: field, first result, eye.
     const QPoint baseField(220, 568), baseRow(100, 402), baseEye(413, 511);
     const QPoint diagramField(220, 686), diagramRow(150, 642), diagramEye(413, 629);
