@@ -174,6 +174,43 @@ TEST(Win32HotkeyService, hotkey_repeat_guard_holds_200_ms)
     EXPECT_EQ(fires.timerToggle, 1);
 }
 
+// A poll that comes late (a busy machine) can find the combination held as at the poll before although it was
+// let go and pressed again in between; the keys' "pressed since" bits tell that from the key repeating.
+TEST(Win32HotkeyService, hotkey_press_made_again_between_two_polls_fires)
+{
+    struct Row {
+        const char* name;
+        std::vector<WORD> letGo;
+        std::vector<WORD> pressedAgain;
+        int fires;
+    };
+    const std::vector<Row> rows {
+        { "the whole combination again", { VK_CONTROL, VK_SHIFT, 'Q' }, { VK_CONTROL, VK_SHIFT, 'Q' }, 2 },
+        { "the key repeating", {}, { 'Q' }, 1 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        KeysReleased cleanup { allKeys };
+        std::chrono::milliseconds now { 1'000'000 };
+        Win32HotkeyService service([&now] { return now; });
+        Fires fires;
+        connect(service, fires);
+        ASSERT_TRUE(service.registerHotkeys());
+        ASSERT_TRUE(pumpPolls(1));
+        ASSERT_TRUE(press({ VK_CONTROL, VK_SHIFT, 'Q' }));
+        ASSERT_TRUE(pumpUntil([&] { return fires.hideAll == 1; }, std::chrono::milliseconds(5000)));
+        ASSERT_TRUE(pumpPolls(1));
+
+        // No poll runs in between: the message pump is the test's.
+        now += std::chrono::milliseconds(1000);
+        ASSERT_TRUE(sendKeys(row.letGo, true));
+        ASSERT_TRUE(sendKeys(row.pressedAgain, false));
+        ASSERT_TRUE(pumpPolls(3));
+        EXPECT_EQ(fires.hideAll, row.fires);
+        service.unregister();
+    }
+}
+
 // With the service's own clock: tapping Q every other poll while Ctrl+Shift stay held fires repeatedly, but
 // never twice within 200 ms. A clock in the wrong unit fails either way.
 TEST(Win32HotkeyService, hotkey_real_clock_never_fires_twice_within_200_ms)

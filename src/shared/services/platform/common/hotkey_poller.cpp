@@ -43,7 +43,28 @@ void HotkeyPoller::takeHeldAsHeld(KeyStateSource& keys)
     m_held.clear();
     for (int i = 0; i < slotCount; ++i)
         if (m_slots[i] && isFullyHeld(*m_slots[i], modifiers, keys))
-            m_held.insert(i);
+            holdSlot(i, keys);
+}
+
+bool HotkeyPoller::wentDownAgain(const ResolvedBinding& binding, KeyStateSource& keys)
+{
+    // Both are asked, so that each starts afresh.
+    const bool key = keys.keyWentDownAgain(binding.keyCode);
+    bool modifier = false;
+    if (binding.ctrl)
+        modifier = keys.modifierWentDownAgain(HotkeyModifier::Ctrl) || modifier;
+    if (binding.shift)
+        modifier = keys.modifierWentDownAgain(HotkeyModifier::Shift) || modifier;
+    if (binding.alt)
+        modifier = keys.modifierWentDownAgain(HotkeyModifier::Alt) || modifier;
+    return key && modifier;
+}
+
+void HotkeyPoller::holdSlot(int slot, KeyStateSource& keys)
+{
+    // What went down before this press was taken as held says nothing about the next one.
+    wentDownAgain(*m_slots[slot], keys);
+    m_held.insert(slot);
 }
 
 HotkeyPoller::Modifiers HotkeyPoller::readModifiers(KeyStateSource& keys)
@@ -71,17 +92,17 @@ bool HotkeyPoller::poll(KeyStateSource& keys)
             m_held.erase(i);
             continue;
         }
-        if (m_held.count(i))
+        if (m_held.count(i) && !wentDownAgain(*m_slots[i], keys))
             continue;
         const std::chrono::milliseconds now = m_clock();
         const auto& last = m_lastFired[i];
         // A clock that went backwards (negative gap) does not count as "too soon".
         if (last && now >= *last && now - *last < repeatGuard) {
-            m_held.insert(i);
+            holdSlot(i, keys);
             // Later slots are looked at by the next poll.
             return false;
         }
-        m_held.insert(i);
+        holdSlot(i, keys);
         m_lastFired[i] = now;
         // A copy: the callback may re-arm or replace the callbacks.
         const std::function<void()> callback = m_callbacks[i];

@@ -25,6 +25,9 @@ struct ResolvedBinding {
 /// The OS-independent shortcut rules: a slot fires on the key-down edge of its full combination (Ctrl, Shift
 /// and Alt matching exactly), not again while held, and not again within 200 ms of its last firing. Only an
 /// edge the poller sees counts: a combination already held when it starts looking waits for its release.
+/// A poll that comes late can miss a release and the next press; when the source tells that the key and one
+/// of the combination's modifiers both went down again meanwhile, that is a new press. One key alone going
+/// down again is the system's key repeat, which affects only the last key pressed.
 class HotkeyPoller {
 public:
     /// Milliseconds of a monotonic clock; a wall clock would let a backward step block shortcuts.
@@ -64,6 +67,9 @@ private:
     };
     static Modifiers readModifiers(KeyStateSource& keys);
     static bool isFullyHeld(const ResolvedBinding& binding, const Modifiers& modifiers, KeyStateSource& keys);
+    /// Asks (and so clears) whether the binding's key and one of its modifiers went down again.
+    static bool wentDownAgain(const ResolvedBinding& binding, KeyStateSource& keys);
+    void holdSlot(int slot, KeyStateSource& keys);
 
     Clock m_clock;
     std::array<std::optional<ResolvedBinding>, slotCount> m_slots;

@@ -17,6 +17,11 @@ public:
     virtual bool isModifierDown(HotkeyModifier modifier) = 0;
     /// Whether the key with this platform code is held; a failed read counts as up.
     virtual bool isKeyDown(int keyCode) = 0;
+    /// Whether the key, or the modifier, went down since this was last asked (for the key: since it was last
+    /// read); asking clears it. A late poll uses it to tell a combination let go and pressed again unseen from
+    /// one held all along. A source that cannot tell answers false.
+    virtual bool keyWentDownAgain(int /*keyCode*/) { return false; }
+    virtual bool modifierWentDownAgain(HotkeyModifier /*modifier*/) { return false; }
 };
 
 } // namespace zq::platform

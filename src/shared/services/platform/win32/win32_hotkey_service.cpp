@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <map>
+#include <utility>
 
 namespace zq::platform {
 
@@ -149,7 +150,26 @@ bool Win32HotkeyService::isKeyDown(int keyCode)
 {
     if (!m_api || !m_api->getAsyncKeyState)
         return false;
-    return (static_cast<unsigned short>(m_api->getAsyncKeyState(keyCode)) & 0x8000u) != 0;
+    const auto state = static_cast<unsigned short>(m_api->getAsyncKeyState(keyCode));
+    // Bit 0: pressed since the last call, which that call also clears; kept until asked.
+    if (state & 0x0001u)
+        m_wentDownAgain.insert(keyCode);
+    return (state & 0x8000u) != 0;
+}
+
+bool Win32HotkeyService::keyWentDownAgain(int keyCode) { return m_wentDownAgain.erase(keyCode) > 0; }
+
+bool Win32HotkeyService::modifierWentDownAgain(HotkeyModifier modifier)
+{
+    if (!m_api || !m_api->getAsyncKeyState)
+        return false;
+    // The generic codes carry no "pressed since" bit under Wine; the left and right ones do.
+    const auto [left, right] = modifier == HotkeyModifier::Ctrl ? std::pair { VK_LCONTROL, VK_RCONTROL }
+        : modifier == HotkeyModifier::Shift                     ? std::pair { VK_LSHIFT, VK_RSHIFT }
+                                                                : std::pair { VK_LMENU, VK_RMENU };
+    const bool leftAgain = (static_cast<unsigned short>(m_api->getAsyncKeyState(left)) & 0x0001u) != 0;
+    const bool rightAgain = (static_cast<unsigned short>(m_api->getAsyncKeyState(right)) & 0x0001u) != 0;
+    return leftAgain || rightAgain;
 }
 
 } // namespace zq::platform

@@ -26,9 +26,14 @@ struct FakeKeys : KeyStateSource {
     bool shift = false;
     bool alt = false;
     std::set<int> down;
+    // What went down again since last asked, as a source with a "pressed since" bit tells.
+    std::set<int> keysAgain;
+    std::set<HotkeyModifier> modifiersAgain;
     int refreshes = 0;
 
     void refresh() override { ++refreshes; }
+    bool keyWentDownAgain(int code) override { return keysAgain.erase(code) > 0; }
+    bool modifierWentDownAgain(HotkeyModifier m) override { return modifiersAgain.erase(m) > 0; }
     bool isModifierDown(HotkeyModifier m) override
     {
         return m == HotkeyModifier::Ctrl ? ctrl : m == HotkeyModifier::Shift ? shift : alt;
@@ -150,6 +155,47 @@ TEST_F(PollerTest, ReleasingAModifierRearms)
     keys.shift = true;
     pollAt(100300ms);
     EXPECT_EQ(fired, (std::vector<std::string> { "hideAll", "hideAll" }));
+}
+
+// A poll that comes late (a busy machine) can find the combination held as at the poll before, though it
+// was let go and pressed again in between.
+TEST_F(PollerTest, ALatePollTellsAPressMadeAgainFromTheKeyRepeat)
+{
+    struct Row {
+        const char* name;
+        std::set<int> keysAgain;
+        std::set<HotkeyModifier> modifiersAgain;
+        std::chrono::milliseconds latePoll;
+        size_t fires;
+    } rows[] = {
+        { "key and modifier pressed again", { keyQ }, { HotkeyModifier::Shift }, 400ms, 2 },
+        { "the key repeats", { keyQ }, {}, 400ms, 1 },
+        { "a modifier pressed last repeats", {}, { HotkeyModifier::Ctrl }, 400ms, 1 },
+        { "nothing went down", {}, {}, 400ms, 1 },
+        { "pressed again within 200 ms", { keyQ }, { HotkeyModifier::Ctrl }, 100ms, 1 },
+        { "another slot's key", { keyX }, { HotkeyModifier::Ctrl }, 400ms, 1 },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        fired.clear();
+        poller.forgetHeldAndFireTimes();
+        keys.releaseAll();
+        pollAt(100000ms);
+        // The press's own keys went down before the poll that fires; that is not a second press.
+        keys.keysAgain = { keyQ };
+        keys.modifiersAgain = { HotkeyModifier::Ctrl, HotkeyModifier::Shift };
+        keys.hold(true, true, false, keyQ);
+        pollAt(100050ms);
+        ASSERT_EQ(fired.size(), 1u);
+        pollAt(100100ms);
+        keys.keysAgain = r.keysAgain;
+        keys.modifiersAgain = r.modifiersAgain;
+        pollAt(100100ms + r.latePoll);
+        // Held on, it fires no more.
+        pollAt(100150ms + r.latePoll);
+        pollAt(100400ms + r.latePoll);
+        EXPECT_EQ(fired.size(), r.fires);
+    }
 }
 
 TEST_F(PollerTest, ClockSteppingBackDoesNotBlock)
