@@ -18,6 +18,7 @@
 #include "core/utils/log.h"
 #include "core/utils/spawn.h"
 #include "features/common/overlay_feature.h"
+#include "multi_window/reply_waiter.h"
 #include "shared/services/platform/platform_hotkey_service.h"
 #include "shared/services/window_service.h"
 #include "shared/widgets/app_error.h"
@@ -261,17 +262,44 @@ void AppStartupWidget::timerToggle()
     }
 }
 
-QCoro::Task<> AppStartupWidget::hideAll()
+bool AppStartupWidget::isHideAllToggling() const
 {
     // A call held for a window that is connecting again may wait seconds; only such a wait lets a press in
     // before the last one is done, and the flags it reads are then those overlays' wishes.
     for (auto it = m_hideAllToggles.cbegin(); it != m_hideAllToggles.cend(); ++it) {
         const OverlayFeature* feature = m_features.overlayFeature(it.key());
         if (feature && !feature->isOverlayCallHeld())
+            return true;
+    }
+    return false;
+}
+
+QCoro::Task<> AppStartupWidget::hideAll()
+{
+    QPointer<AppStartupWidget> self(this);
+    const auto now = [this] {
+        return m_hideAllClock ? m_hideAllClock()
+                              : std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now().time_since_epoch());
+    };
+    if (isHideAllToggling()) {
+        if (m_hideAllTogglesEnded || (m_hideAllStartedAt && now() - *m_hideAllStartedAt < hideAllRepeatWindow))
+            co_return;
+        auto ended = std::make_shared<mw::ReplyWaiter>();
+        m_hideAllTogglesEnded = ended;
+        try {
+            co_await mw::ReplyWaiter::wait(ended, hideAllLateAnswerWait, QString());
+        } catch (...) {
+            // Past the wait: what runs then decides below.
+        }
+        if (!self)
+            co_return;
+        m_hideAllTogglesEnded.reset();
+        if (isHideAllToggling())
             co_return;
     }
+    m_hideAllStartedAt = now();
     ++m_hideAllRunning;
-    QPointer<AppStartupWidget> self(this);
     HiddenOverlaysNotifier* hidden = &m_registry.get<HiddenOverlaysNotifier>();
     // Every toggle is sent before any answer is awaited: an overlay whose window is connecting again holds
     // only its own call.
@@ -339,8 +367,11 @@ QCoro::Task<> AppStartupWidget::toggleByType(QString kind)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (self && --m_hideAllToggles[kind] <= 0)
+    if (self && --m_hideAllToggles[kind] <= 0) {
         m_hideAllToggles.remove(kind);
+        if (m_hideAllToggles.isEmpty() && m_hideAllTogglesEnded)
+            m_hideAllTogglesEnded->settle({});
+    }
     if (failure)
         std::rethrow_exception(failure);
 }

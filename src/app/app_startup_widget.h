@@ -11,6 +11,8 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QStackedLayout;
@@ -22,6 +24,9 @@ class AppStartupProvider;
 class FeatureDirectory;
 class ProviderRegistry;
 class WindowService;
+namespace mw {
+    class ReplyWaiter;
+}
 
 }
 
@@ -77,9 +82,16 @@ public:
     /// its kinds are toggled back in that order (one whose toggle fails joins the set again). The toggles
     /// are all sent before their answers are awaited. A press while an earlier press's toggle still runs is
     /// ignored, unless every such toggle's call is held for a window that is connecting again: then it acts
-    /// at once on the flags, which tell those overlays' wishes. Never fails: "[Zelqorin] Hotkey hideAll
-    /// error: …" for each error.
+    /// at once on the flags, which tell those overlays' wishes. A press made at least `hideAllRepeatWindow`
+    /// after the one still running is no repeat: on a busy machine the overlays have changed and only their
+    /// answers are late, so it waits for them up to `hideAllLateAnswerWait` and then acts (one such press
+    /// waits at a time; past the wait it is ignored). Never fails: "[Zelqorin] Hotkey hideAll error: …" for
+    /// each error.
     QCoro::Task<> hideAll();
+    static constexpr std::chrono::milliseconds hideAllRepeatWindow { 400 };
+    static constexpr std::chrono::milliseconds hideAllLateAnswerWait { 2000 };
+    /// Milliseconds of a monotonic clock, for telling a repeat from a later press.
+    void setHideAllClock(std::function<std::chrono::milliseconds()> clock) { m_hideAllClock = std::move(clock); }
     /// The "timerToggle" shortcut: starts or pauses the countdown. Never fails:
     /// "[Zelqorin] Hotkey timerToggle error: …".
     void timerToggle();
@@ -103,6 +115,8 @@ private:
     void onOverlayReady(const QString& kind);
     void onOverlayHidden(const QString& kind);
     QCoro::Task<> writeFrame(QString kind, QString text);
+    /// Whether an earlier press's toggle still runs with a call that is not held for a returning window.
+    bool isHideAllToggling() const;
 
     ProviderRegistry& m_registry;
     WindowService& m_windowService;
@@ -122,6 +136,11 @@ private:
     int m_hideAllRunning = 0;
     /// Kind to the number of hide-all's toggles of it that still run.
     QHash<QString, int> m_hideAllToggles;
+    std::function<std::chrono::milliseconds()> m_hideAllClock;
+    /// When the last press that acted began.
+    std::optional<std::chrono::milliseconds> m_hideAllStartedAt;
+    /// Settled once no toggle runs; held while a later press waits for that.
+    std::shared_ptr<mw::ReplyWaiter> m_hideAllTogglesEnded;
     bool m_hotkeysSet = false;
     bool m_overlaysUnavailable = false;
 };

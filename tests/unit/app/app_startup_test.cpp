@@ -582,6 +582,50 @@ TEST_F(StartupTest, APressWhileTheLastIsHandledIsIgnoredUnlessAllItWaitsForIsHel
     }
 }
 
+// A press some time after the one still running is no repeat: on a busy machine the overlays have changed and
+// only their answers are late. It waits for them, then acts; a press meanwhile is ignored.
+TEST_F(StartupTest, ALaterPressWaitsForTheLastOnesLateAnswersAndThenActs)
+{
+    using namespace std::chrono_literals;
+    struct Row {
+        const char* name;
+        std::chrono::milliseconds after;
+        QStringList timerCalls;
+        bool endShown;
+    };
+    const Row rows[] = {
+        { "a repeat just inside the window", AppStartupWidget::hideAllRepeatWindow - 1ms, { "hide timer" }, false },
+        { "a later press", AppStartupWidget::hideAllRepeatWindow, { "hide timer", "show timer" }, true },
+    };
+    startWidget();
+    std::chrono::milliseconds now { 10000 };
+    widget->setHideAllClock([&] { return now; });
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        toggles.clear();
+        registry.get<zq::HiddenOverlaysNotifier>().clear();
+        feature("timer").visible = true;
+        feature("timer").port->calls.clear();
+        feature("timer").hold(false);
+
+        auto first = widget->hideAll();
+        now += row.after;
+        auto second = widget->hideAll();
+        auto third = widget->hideAll();
+        EXPECT_EQ(toggles, QStringList { "timer" }) << "nothing acts while the first still waits";
+
+        feature("timer").release();
+        await(std::move(first));
+        await(std::move(second));
+        await(std::move(third));
+        EXPECT_FALSE(widget->isHideAllRunning());
+        EXPECT_EQ(feature("timer").port->calls, row.timerCalls);
+        EXPECT_EQ(feature("timer").visible, row.endShown);
+        EXPECT_EQ(hiddenSet().isEmpty(), row.endShown);
+        now += 1s;
+    }
+}
+
 TEST_F(StartupTest, AFailingToggleIsLoggedAndItsKindStaysInTheSetWhileTheOthersComeBack)
 {
     startWidget();
