@@ -346,10 +346,17 @@ QCoro::Task<QCborValue> MultiWindowHost::createWindow(QCborValue argument)
 
     QPointer<MultiWindowHost> self(this);
     QString failure;
-    try {
-        co_await ReplyWaiter::wait(waiter, m_createTimeout, QStringLiteral("waiting for the window"));
-    } catch (const std::exception& e) {
-        failure = errorText(e);
+    {
+        // A child that ends before its hello has failed the wait already (dropChild); one that runs has until
+        // the deadline, which ends with the wait.
+        QObject deadline;
+        m_clock->callAfter(
+            m_createTimeout, &deadline, [waiter] { waiter->fail(QStringLiteral("waiting for the window timed out")); });
+        try {
+            co_await ReplyWaiter::wait(waiter);
+        } catch (const std::exception& e) {
+            failure = errorText(e);
+        }
     }
     if (!self)
         throw MultiWindowError(QStringLiteral("the multi-window host is gone"));

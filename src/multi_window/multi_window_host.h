@@ -58,7 +58,9 @@ class SocketFolder;
 class MultiWindowHost : public QObject {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds defaultCreateTimeout { 10000 };
+    /// How long a child that runs may take from its start to its hello before it is killed and its creation
+    /// fails (one that ends first fails at once). It bounds a hung start: a slow one on a busy machine fits.
+    static constexpr std::chrono::milliseconds defaultCreateTimeout { 60000 };
     static constexpr std::chrono::milliseconds closeGrace { 1500 };
     static constexpr std::chrono::milliseconds reconnectGrace { 5000 };
     /// The largest frame a connection may send before its hello, which takes a few hundred bytes.
@@ -82,7 +84,7 @@ public:
     /// built executable).
     void setExecutable(const QString& path) { m_executable = path; }
     void setCreateTimeout(std::chrono::milliseconds timeout) { m_createTimeout = timeout; }
-    /// The clock of the grace periods; the system clock unless set.
+    /// The clock of the grace periods and of a child's start; the system clock unless set.
     void setClock(std::shared_ptr<MultiWindowClock> clock);
 
     /// Window 0: its title, frame, show, hide and close are applied here; when it closes, every child

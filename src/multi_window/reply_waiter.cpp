@@ -36,6 +36,15 @@ QCoro::Task<QCborValue> ReplyWaiter::wait(
     co_return QCborValue(waiter->m_value); // a copy: QCoro moves from an lvalue given to co_return
 }
 
+QCoro::Task<QCborValue> ReplyWaiter::wait(std::shared_ptr<ReplyWaiter> waiter)
+{
+    if (!waiter->m_settled)
+        co_await qCoro(waiter.get(), &ReplyWaiter::settled);
+    if (!waiter->m_error.isNull())
+        throw MultiWindowError(waiter->m_error);
+    co_return QCborValue(waiter->m_value);
+}
+
 } // namespace zq::mw
 
 #include "moc_reply_waiter.cpp"

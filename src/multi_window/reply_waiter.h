@@ -24,6 +24,9 @@ public:
     /// ("<what> timed out").
     static QCoro::Task<QCborValue> wait(
         std::shared_ptr<ReplyWaiter> waiter, std::chrono::milliseconds timeout, QString what);
+    /// Waits for the answer for as long as it takes (whoever settles it keeps the time); throws
+    /// MultiWindowError on an error.
+    static QCoro::Task<QCborValue> wait(std::shared_ptr<ReplyWaiter> waiter);
 
 Q_SIGNALS:
     void settled();

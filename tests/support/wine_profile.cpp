@@ -43,14 +43,17 @@ bool WineProfile::boot(QString& error)
         return false;
     }
     // The tests' Wine settings (no debugger on a crash, which would hold the crashed program for ever).
+    return importSettings(QStringLiteral(ZQ_WINE_SETTINGS), error);
+}
+
+bool WineProfile::importSettings(const QString& file, QString& error)
+{
     QProcess settings;
     settings.setProcessEnvironment(m_environment);
     settings.setProcessChannelMode(QProcess::MergedChannels);
-    settings.start(m_wine,
-        { QStringLiteral("reg"), QStringLiteral("import"), QStringLiteral("Z:") + QStringLiteral(ZQ_WINE_SETTINGS) });
+    settings.start(m_wine, { QStringLiteral("reg"), QStringLiteral("import"), QStringLiteral("Z:") + file });
     if (!settings.waitForFinished(60000) || settings.exitCode() != 0) {
-        error = QStringLiteral("importing the tests' Wine settings failed: ")
-            + QString::fromLocal8Bit(settings.readAll());
+        error = QStringLiteral("importing %1 failed: ").arg(file) + QString::fromLocal8Bit(settings.readAll());
         return false;
     }
     return true;

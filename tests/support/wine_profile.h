@@ -26,6 +26,8 @@ public:
     /// Makes the profile (Wine's first start) with the tests' Wine settings (tests/windows/no_crash_debugger.reg);
     /// false with the reason in `error`.
     bool boot(QString& error);
+    /// Imports a registry file into the profile; false with the reason in `error`.
+    bool importSettings(const QString& file, QString& error);
     /// Starts zelqorin.exe from `folder`; its output is collected for log().
     void startProgram(const QString& folder);
     QProcess& program() { return m_program; }

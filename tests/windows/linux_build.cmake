@@ -10,6 +10,8 @@ set(ZQ_WINDOWS_BUILD_DIR "${PROJECT_SOURCE_DIR}/build/windows" CACHE PATH
 zq_program(windows_session_system_test zq_test_support windows_session_system_test.cpp)
 target_link_libraries(windows_session_system_test PRIVATE zq_test_support)
 target_compile_options(windows_session_system_test PRIVATE $<$<CONFIG:Release>:-O1>)
+target_compile_definitions(windows_session_system_test PRIVATE
+    ZQ_OVERLAY_HEAP_CHECKS="${CMAKE_CURRENT_LIST_DIR}/overlay_heap_checks.reg")
 
 if(ZQ_WINDOWS_TESTS)
     include(${CMAKE_CURRENT_LIST_DIR}/wine.cmake)

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -127,11 +128,16 @@ QString storedSetting(const QString& file, const char* key)
 
 class WindowsSession : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { startSession({}); }
+    /// A new session on a fresh profile, with these registry files imported after the tests' own settings.
+    static void startSession(const QStringList& settings)
     {
         session = new WineSession;
         QString error;
-        if (!session->boot(error)) {
+        bool made = session->boot(error);
+        for (const QString& file : settings)
+            made = made && session->importSettings(file, error);
+        if (!made) {
             bootError = new QString(error);
             return;
         }
@@ -426,8 +432,12 @@ TEST_F(WindowsSession, ClosingTheMainWindowEndsEveryProcessWithin5Seconds)
 // Every overlay process's first show under Wine: the "base" overlay with Mikhail Tal's card (a world champion,
 // whose trophy is an emoji that the system's emoji font draws, which Wine lacks) and the diagram overlay. Between
 // shows the overlay's process is killed, so the next show starts a new one. On its own session: it is long.
+// Its overlay processes run with the heap's checks on: a read of memory nobody wrote then crashes every time
+// rather than only when the heap happens to hold a wild value there.
 class OverlayFirstShows : public WindowsSession {
 protected:
+    static void SetUpTestSuite() { startSession({ QStringLiteral(ZQ_OVERLAY_HEAP_CHECKS) }); }
+
     /// Types `text` into the quick panel's search field at `field` and picks the result row at `row`, until the
     /// field shows the picked label (longer than what was typed). The results float over the window, after a pause.
     bool pick(const QPoint& field, const QString& text, const QPoint& row)
@@ -481,31 +491,46 @@ protected:
             120s);
     }
 
-    /// Waits for the overlay titled `title` to be shown and painted, then kills its process and waits until the
-    /// main window has let the window go (its eye button no longer the one it showed while the overlay was up).
+    int crashes() const { return int(session->log().count(QStringLiteral("wine: Unhandled"))); }
+
+    /// Waits for the overlay titled `title` to be shown and to draw its card (laid out by then, emoji and all) or
+    /// to crash, then kills its process and waits until the main window has let the window go (its eye button no
+    /// longer the one it showed while the overlay was up).
     void showThenEnd(const QString& title, const QRect& eye, int* shown, int* crashed)
     {
+        const int crashedBefore = crashes();
         const bool up = waitUntil([&] { return viewable(title).has_value(); }, 60s);
         if (up) {
             ++*shown;
+            // Text drawn: many bright pixels on the dark card, which is one colour until its content is drawn.
+            waitUntil(
+                [&] {
+                    return crashes() > crashedBefore
+                        || zq::test::WindowPixels::brightPixels(grabViewable(title)) > 1000;
+                },
+                30s);
             pixels.waitForStill(viewable(title).value_or(zq::test::X11WindowInfo {}).id, 500ms, 15s);
         }
-        *crashed = int(session->log().count(QStringLiteral("wine: Unhandled")));
+        *crashed = crashes();
         ASSERT_TRUE(up) << title.toStdString() << " did not show within 60 s";
         const auto main = viewable(kMainTitle);
         ASSERT_TRUE(main);
         pixels.waitForStill(main->id, 500ms, 10s);
+        // A crashed overlay is gone already, and the eye shows so.
+        const bool killed = crashes() == crashedBefore;
         const QImage whileShown = grabViewable(kMainTitle).copy(eye);
-        for (const qint64 pid : session->programProcesses())
-            if (commandLineOf(pid).toLower().contains("zelqorin-window.exe"))
-                ::kill(pid_t(pid), SIGKILL);
+        if (killed)
+            for (const qint64 pid : session->programProcesses())
+                if (commandLineOf(pid).toLower().contains("zelqorin-window.exe"))
+                    ::kill(pid_t(pid), SIGKILL);
         ASSERT_TRUE(waitUntil(
             [&] {
                 return !viewable(title) && session->programProcesses().size() == 1
-                    && grabViewable(kMainTitle).copy(eye) != whileShown;
+                    && (!killed || grabViewable(kMainTitle).copy(eye) != whileShown);
             },
             30s))
-            << "the main window kept the killed overlay";
+            << "the main window kept the " << (killed ? "killed" : "crashed") << " overlay";
+        pixels.waitForStill(main->id, 500ms, 10s);
     }
 };
 

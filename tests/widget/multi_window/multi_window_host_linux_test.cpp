@@ -51,6 +51,7 @@ using zq::mw::MultiWindowHost;
 const char* const kChildHelperEnv = "ZQ_MW_TEST_FALLBACK_CHILD";
 const char* const kClosedChildEnv = "ZQ_MW_TEST_CLOSED_CHILD_OUTCOME";
 const char* const kOtherUserServerEnv = "ZQ_MW_TEST_OTHER_USER_SERVER";
+const char* const kQuietChildEnv = "ZQ_MW_TEST_QUIET_CHILD";
 
 using Message = zq::test::ReceivedMessage;
 
@@ -132,6 +133,78 @@ TEST_F(MultiWindowHostTest, CreateWindowFailsWhenTheChildNeverComesUpAndIdsAreNo
     EXPECT_TRUE(zq::test::waitUntil([&] { return !zq::test::processAlive(pid); }))
         << "a child that timed out is killed";
     EXPECT_TRUE(zq::test::await(client->getAllSubWindowIds()).isEmpty());
+}
+
+TEST(MultiWindowHostChildHelper, QuietChild)
+{
+    if (qEnvironmentVariableIsEmpty(kQuietChildEnv))
+        GTEST_SKIP() << "runs only as a child of the next test";
+    QStringList arguments = QCoreApplication::arguments();
+    arguments = arguments.mid(arguments.indexOf(QStringLiteral("multi_window")));
+    zq::mw::SubWindowRuntime runtime;
+    bool finished = false;
+    QObject::connect(&runtime, &zq::mw::SubWindowRuntime::finished, [&] { finished = true; });
+    zq::spawn(runtime.start(zq::mw::SubWindowArguments::parse(arguments), [](const zq::mw::SubWindowContext&) {}),
+        QStringLiteral("[Test]"));
+    zq::test::waitUntil([&] { return finished; }, std::chrono::seconds(30));
+}
+
+// A child's start is bounded on the host's clock: one that runs is waited for up to the bound however slowly it
+// comes up (a child for Windows under load takes well over 10 s), and killed at the bound; one that ends before
+// its hello fails at once.
+TEST_F(MultiWindowHostTest, ARunningChildHasUntilTheStartBoundAndOneThatEndsFailsAtOnce)
+{
+    auto clock = std::make_shared<zq::FakeMultiWindowClock>();
+    host->setClock(clock);
+    qputenv(kQuietChildEnv, "1");
+    const QByteArray quietChild = "exec \"" + QCoreApplication::applicationFilePath().toLocal8Bit()
+        + "\" --gtest_filter=MultiWindowHostChildHelper.QuietChild \"$@\"";
+    const auto bound = MultiWindowHost::defaultCreateTimeout;
+    enum class Then { SaysHello, StaysSilent, Nothing };
+    const struct {
+        const char* name;
+        QByteArray body;
+        std::chrono::milliseconds running;
+        Then then;
+        const char* error;
+    } rows[] = {
+        { "says hello just before the bound", "while [ ! -e \"$d/go\" ]; do sleep 0.02; done\n" + quietChild,
+            bound - 1ms, Then::SaysHello, nullptr },
+        { "stays silent", "exec sleep 30", bound - 1ms, Then::StaysSilent,
+            "did not start: waiting for the window timed out" },
+        { "exits", "exit 3", 0ms, Then::Nothing, "did not start: the process exited with code 3" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(scripts.filePath(QStringLiteral("go")));
+        QFile::remove(scripts.filePath(QStringLiteral("child.pid")));
+        host->setExecutable(
+            script(QStringLiteral("child.sh"), "d=$(dirname \"$0\")\n" + handing("child.pid", "$$") + row.body));
+        std::optional<QString> createError;
+        bool created = false;
+        zq::spawn(zq::test::createWindowInto(*client, options(), &createError, &created), QStringLiteral("[Test]"));
+        const qint64 pid = zq::test::takeHandedFile(scripts.filePath(QStringLiteral("child.pid"))).toLongLong();
+        ASSERT_GT(pid, 0);
+        if (row.running > 0ms) {
+            clock->advance(row.running);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(created) << "given up while it ran";
+            EXPECT_TRUE(zq::test::processAlive(pid));
+        }
+        if (row.then == Then::SaysHello)
+            zq::test::handFile(scripts.filePath(QStringLiteral("go")), "go");
+        if (row.then == Then::StaysSilent)
+            clock->advance(1ms);
+        ASSERT_TRUE(zq::test::waitUntil([&] { return created; }));
+        if (row.error) {
+            ASSERT_TRUE(createError.has_value());
+            EXPECT_TRUE(createError->contains(QLatin1String(row.error))) << createError->toStdString();
+            EXPECT_TRUE(zq::test::waitUntil([&] { return !zq::test::processAlive(pid); })) << "it is killed";
+        } else {
+            EXPECT_FALSE(createError.has_value()) << createError.value_or(QString()).toStdString();
+        }
+    }
+    qunsetenv(kQuietChildEnv);
 }
 
 TEST_F(MultiWindowHostTest, AnEditorWhoseStartTheSystemRefusesIsReported)
