@@ -25,12 +25,14 @@
 #include "shared/widgets/app_loading.h"
 #include "shared/widgets/snack_messages.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotimer.h>
 
 #include <exception>
 #include <utility>
@@ -274,6 +276,17 @@ bool AppStartupWidget::isHideAllToggling() const
     return false;
 }
 
+bool AppStartupWidget::isAnOverlayTogglingOnItsOwn() const
+{
+    for (const QString& kind : AppConstants::overlayKinds()) {
+        const OverlayFeature* feature = m_features.overlayFeature(kind);
+        if (feature && feature->isOverlayToggling() && !feature->isOverlayCallHeld()
+            && !m_hideAllToggles.contains(kind))
+            return true;
+    }
+    return false;
+}
+
 QCoro::Task<> AppStartupWidget::hideAll()
 {
     QPointer<AppStartupWidget> self(this);
@@ -298,6 +311,17 @@ QCoro::Task<> AppStartupWidget::hideAll()
         if (isHideAllToggling())
             co_return;
     }
+    // An overlay's own toggle (its eye button) may still await its answer with the window already changed, and
+    // its flag tells the state before until then: read the flags once it is done, as after a late answer.
+    QElapsedTimer waited;
+    waited.start();
+    while (isAnOverlayTogglingOnItsOwn() && std::chrono::milliseconds(waited.elapsed()) < hideAllLateAnswerWait) {
+        co_await QCoro::sleepFor(ownToggleCheck);
+        if (!self)
+            co_return;
+    }
+    if (isHideAllToggling())
+        co_return;
     m_hideAllStartedAt = now();
     ++m_hideAllRunning;
     HiddenOverlaysNotifier* hidden = &m_registry.get<HiddenOverlaysNotifier>();

@@ -85,8 +85,9 @@ public:
     /// at once on the flags, which tell those overlays' wishes. A press made at least `hideAllRepeatWindow`
     /// after the one still running is no repeat: on a busy machine the overlays have changed and only their
     /// answers are late, so it waits for them up to `hideAllLateAnswerWait` and then acts (one such press
-    /// waits at a time; past the wait it is ignored). Never fails: "[Zelqorin] Hotkey hideAll error: …" for
-    /// each error.
+    /// waits at a time; past the wait it is ignored). A press while an overlay's own toggle (its eye button)
+    /// awaits its answer waits for it as long before reading the flags. Never fails: "[Zelqorin] Hotkey hideAll error:
+    /// …" for each error.
     QCoro::Task<> hideAll();
     static constexpr std::chrono::milliseconds hideAllRepeatWindow { 400 };
     static constexpr std::chrono::milliseconds hideAllLateAnswerWait { 2000 };
@@ -117,6 +118,9 @@ private:
     QCoro::Task<> writeFrame(QString kind, QString text);
     /// Whether an earlier press's toggle still runs with a call that is not held for a returning window.
     bool isHideAllToggling() const;
+    /// Whether an overlay's toggle that is not hide-all's still awaits an answer that is not held.
+    bool isAnOverlayTogglingOnItsOwn() const;
+    static constexpr std::chrono::milliseconds ownToggleCheck { 20 };
 
     ProviderRegistry& m_registry;
     WindowService& m_windowService;

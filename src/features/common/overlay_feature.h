@@ -17,6 +17,8 @@ public:
     virtual QCoro::Task<> toggleOverlay() = 0;
     /// Whether a toggle runs whose call the host holds because the overlay's window is connecting again.
     virtual bool isOverlayCallHeld() const = 0;
+    /// Whether a toggle still awaits its answer (its flag then tells the state before it).
+    virtual bool isOverlayToggling() const = 0;
     /// Sends the current payload again, without waiting (the overlay reported ready).
     virtual void resyncOverlay() = 0;
     /// The overlay hid itself: mark it hidden, send nothing.

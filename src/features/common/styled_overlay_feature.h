@@ -20,6 +20,7 @@ public:
     bool isOverlayVisible() const override;
     QCoro::Task<> toggleOverlay() override;
     bool isOverlayCallHeld() const override { return m_overlay.isCallHeld(); }
+    bool isOverlayToggling() const override { return m_overlay.isToggling(); }
     void resyncOverlay() override;
     void markOverlayHidden() override;
 

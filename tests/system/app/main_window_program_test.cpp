@@ -59,6 +59,7 @@ public:
         busy = false;
     }
     bool isOverlayCallHeld() const override { return false; }
+    bool isOverlayToggling() const override { return busy; }
     void resyncOverlay() override { ++resyncs; }
     void markOverlayHidden() override { visible = false; }
 

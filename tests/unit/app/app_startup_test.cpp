@@ -71,6 +71,7 @@ public:
         return m_control.toggle();
     }
     bool isOverlayCallHeld() const override { return m_control.isCallHeld(); }
+    bool isOverlayToggling() const override { return m_control.isToggling(); }
     void resyncOverlay() override { ++resyncs; }
     void markOverlayHidden() override
     {
@@ -624,6 +625,26 @@ TEST_F(StartupTest, ALaterPressWaitsForTheLastOnesLateAnswersAndThenActs)
         EXPECT_EQ(hiddenSet().isEmpty(), row.endShown);
         now += 1s;
     }
+}
+
+// An overlay shown by its eye button is on screen before its answer comes back; a press meanwhile waits for
+// that answer, so that it hides that overlay too.
+TEST_F(StartupTest, APressWhileAnOverlaysOwnShowAwaitsItsAnswerHidesThatOverlayToo)
+{
+    startWidget();
+    feature("message").visible = true;
+    feature("timer").hold(false);
+    auto eye = feature("timer").toggleOverlay();
+    toggles.clear();
+
+    auto press = widget->hideAll();
+    EXPECT_TRUE(toggles.isEmpty()) << "the flags are read once the show is answered";
+    feature("timer").release();
+    await(std::move(eye));
+    await(std::move(press));
+    EXPECT_EQ(toggles, (QStringList { "message", "timer" }));
+    EXPECT_EQ(hiddenSet(), (QSet<QString> { "message", "timer" }));
+    EXPECT_FALSE(feature("message").visible || feature("timer").visible);
 }
 
 TEST_F(StartupTest, AFailingToggleIsLoggedAndItsKindStaysInTheSetWhileTheOthersComeBack)

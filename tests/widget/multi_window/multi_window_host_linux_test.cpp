@@ -135,18 +135,25 @@ TEST_F(MultiWindowHostTest, CreateWindowFailsWhenTheChildNeverComesUpAndIdsAreNo
     EXPECT_TRUE(zq::test::await(client->getAllSubWindowIds()).isEmpty());
 }
 
-TEST(MultiWindowHostChildHelper, QuietChild)
+/// The body of a test that runs as a child window of the host: the sub-window runtime on this process's own
+/// "multi_window" arguments, until it finishes.
+void runAsChildWindow(zq::mw::SubWindowProgram onStart)
 {
-    if (qEnvironmentVariableIsEmpty(kQuietChildEnv))
-        GTEST_SKIP() << "runs only as a child of the next test";
     QStringList arguments = QCoreApplication::arguments();
     arguments = arguments.mid(arguments.indexOf(QStringLiteral("multi_window")));
     zq::mw::SubWindowRuntime runtime;
     bool finished = false;
     QObject::connect(&runtime, &zq::mw::SubWindowRuntime::finished, [&] { finished = true; });
-    zq::spawn(runtime.start(zq::mw::SubWindowArguments::parse(arguments), [](const zq::mw::SubWindowContext&) {}),
-        QStringLiteral("[Test]"));
+    zq::spawn(
+        runtime.start(zq::mw::SubWindowArguments::parse(arguments), std::move(onStart)), QStringLiteral("[Test]"));
     zq::test::waitUntil([&] { return finished; }, std::chrono::seconds(30));
+}
+
+TEST(MultiWindowHostChildHelper, QuietChild)
+{
+    if (qEnvironmentVariableIsEmpty(kQuietChildEnv))
+        GTEST_SKIP() << "runs only as a child of the next test";
+    runAsChildWindow([](const zq::mw::SubWindowContext&) {});
 }
 
 // A child's start is bounded on the host's clock: one that runs is waited for up to the bound however slowly it
@@ -348,17 +355,9 @@ TEST(MultiWindowHostChildHelper, FallbackChild)
 {
     if (qEnvironmentVariableIsEmpty(kChildHelperEnv))
         GTEST_SKIP() << "runs only as a child of the next test";
-    QStringList arguments = QCoreApplication::arguments();
-    arguments = arguments.mid(arguments.indexOf(QStringLiteral("multi_window")));
-    zq::mw::SubWindowRuntime runtime;
-    bool finished = false;
-    QObject::connect(&runtime, &zq::mw::SubWindowRuntime::finished, [&] { finished = true; });
-    zq::spawn(runtime.start(zq::mw::SubWindowArguments::parse(arguments),
-                  [](const zq::mw::SubWindowContext& context) {
-                      zq::spawn(tryToDriveWindowZero(context.client, context.windowId), QStringLiteral("[Test]"));
-                  }),
-        QStringLiteral("[Test]"));
-    zq::test::waitUntil([&] { return finished; }, std::chrono::seconds(30));
+    runAsChildWindow([](const zq::mw::SubWindowContext& context) {
+        zq::spawn(tryToDriveWindowZero(context.client, context.windowId), QStringLiteral("[Test]"));
+    });
 }
 
 TEST_F(MultiWindowHostTest, SubWindowWithFallbackIdZeroCannotDriveTheMainWindow)

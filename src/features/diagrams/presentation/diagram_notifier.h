@@ -82,6 +82,7 @@ public:
     bool isOverlayVisible() const override { return m_state.isOverlayVisible; }
     QCoro::Task<> toggleOverlay() override;
     bool isOverlayCallHeld() const override { return m_overlay.isCallHeld(); }
+    bool isOverlayToggling() const override { return m_overlay.isToggling(); }
     /// Sends the payload without waiting while a diagram is selected.
     void syncOverlay();
     void resyncOverlay() override { syncOverlay(); }

@@ -39,6 +39,7 @@ public:
     /// A hidden overlay with nothing selected stays hidden and no window is asked for.
     QCoro::Task<> toggleOverlay() override;
     bool isOverlayCallHeld() const override { return m_overlay.isCallHeld(); }
+    bool isOverlayToggling() const override { return m_overlay.isToggling(); }
     /// Sends the payload without waiting when there is one.
     void syncOverlay();
     void resyncOverlay() override { syncOverlay(); }
