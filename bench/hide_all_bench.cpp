@@ -823,19 +823,16 @@ void BM_HideAllUnderStrangerChurnLinux(benchmark::State& state)
     const qsizetype at = said.indexOf("OPENS ");
     const long long opens = at < 0 ? 0 : said.mid(at + 6, said.indexOf('\n', at) - at - 6).toLongLong();
     const zq::bench::Figures f = zq::bench::summarize(samples);
-    std::sort(samples.begin(), samples.end());
-    const double p95
-        = samples.empty() ? 0 : samples[std::min(samples.size() - 1, (samples.size() * 95 + 99) / 100 - 1)];
     const double cpu = cpuBefore && cpuAfter ? 100.0 * (*cpuAfter - *cpuBefore) / wall : -1;
     state.counters["p50_ms"] = f.median;
-    state.counters["p95_ms"] = p95;
+    state.counters["p95_ms"] = f.p95;
     state.counters["max_ms"] = f.max;
     state.counters["dropped"] = dropped;
     state.counters["cpu_percent"] = cpu;
     std::printf("Linux, a stranger churning 1000 connections (%lld opened in %.1f s): Ctrl+Shift+Q's Q down to the "
                 "message and countdown overlays both unmapped: p50 %.1f ms, p95 %.1f ms, max %.1f ms over %zu presses, "
                 "%d of %zu presses hid nothing within %lld s; the main process used %.0f %% of a core\n",
-        opens, wall / 1000.0, f.median, p95, f.max, samples.size(), dropped, samples.size() + dropped,
+        opens, wall / 1000.0, f.median, f.p95, f.max, samples.size(), dropped, samples.size() + dropped,
         static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kHideDeadline).count()), cpu);
 }
 
