@@ -38,11 +38,8 @@ QCoro::Task<QCborValue> ReplyWaiter::wait(
 
 QCoro::Task<QCborValue> ReplyWaiter::wait(std::shared_ptr<ReplyWaiter> waiter)
 {
-    if (!waiter->m_settled)
-        co_await qCoro(waiter.get(), &ReplyWaiter::settled);
-    if (!waiter->m_error.isNull())
-        throw MultiWindowError(waiter->m_error);
-    co_return QCborValue(waiter->m_value);
+    // A negative time-out arms no timer: the wait ends only once the waiter is settled.
+    return wait(std::move(waiter), std::chrono::milliseconds(-1), QString());
 }
 
 } // namespace zq::mw
