@@ -18,7 +18,6 @@
 #include "core/utils/log.h"
 #include "core/utils/spawn.h"
 #include "features/common/overlay_feature.h"
-#include "multi_window/reply_waiter.h"
 #include "shared/services/platform/platform_hotkey_service.h"
 #include "shared/services/window_service.h"
 #include "shared/widgets/app_error.h"
@@ -295,31 +294,25 @@ QCoro::Task<> AppStartupWidget::hideAll()
                               : std::chrono::duration_cast<std::chrono::milliseconds>(
                                   std::chrono::steady_clock::now().time_since_epoch());
     };
-    if (isHideAllToggling()) {
-        if (m_hideAllTogglesEnded || (m_hideAllStartedAt && now() - *m_hideAllStartedAt < hideAllRepeatWindow))
-            co_return;
-        auto ended = std::make_shared<mw::ReplyWaiter>();
-        m_hideAllTogglesEnded = ended;
-        try {
-            co_await mw::ReplyWaiter::wait(ended, hideAllLateAnswerWait, QString());
-        } catch (...) {
-            // Past the wait: what runs then decides below.
-        }
-        if (!self)
-            co_return;
-        m_hideAllTogglesEnded.reset();
-        if (isHideAllToggling())
-            co_return;
-    }
-    // An overlay's own toggle (its eye button) may still await its answer with the window already changed, and
-    // its flag tells the state before until then: read the flags once it is done, as after a late answer.
+    const bool afterAPress = isHideAllToggling();
+    if (afterAPress
+        && (m_hideAllPressWaits || (m_hideAllStartedAt && now() - *m_hideAllStartedAt < hideAllRepeatWindow)))
+        co_return;
+    // On a busy machine the windows have changed and only the answers are late: a later press waits (one at a
+    // time) for those of the press still running, and any press for those of an overlay's own toggle (its eye
+    // button), whose flag tells the state before it until then.
+    if (afterAPress)
+        m_hideAllPressWaits = true;
     QElapsedTimer waited;
     waited.start();
-    while (isAnOverlayTogglingOnItsOwn() && std::chrono::milliseconds(waited.elapsed()) < hideAllLateAnswerWait) {
-        co_await QCoro::sleepFor(ownToggleCheck);
+    while (((afterAPress && isHideAllToggling()) || isAnOverlayTogglingOnItsOwn())
+        && std::chrono::milliseconds(waited.elapsed()) < hideAllLateAnswerWait) {
+        co_await QCoro::sleepFor(answerCheck);
         if (!self)
             co_return;
     }
+    if (afterAPress)
+        m_hideAllPressWaits = false;
     if (isHideAllToggling())
         co_return;
     m_hideAllStartedAt = now();
@@ -391,11 +384,8 @@ QCoro::Task<> AppStartupWidget::toggleByType(QString kind)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (self && --m_hideAllToggles[kind] <= 0) {
+    if (self && --m_hideAllToggles[kind] <= 0)
         m_hideAllToggles.remove(kind);
-        if (m_hideAllToggles.isEmpty() && m_hideAllTogglesEnded)
-            m_hideAllTogglesEnded->settle({});
-    }
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <optional>
 
 class QStackedLayout;
@@ -24,9 +23,6 @@ class AppStartupProvider;
 class FeatureDirectory;
 class ProviderRegistry;
 class WindowService;
-namespace mw {
-    class ReplyWaiter;
-}
 
 }
 
@@ -85,9 +81,9 @@ public:
     /// at once on the flags, which tell those overlays' wishes. A press made at least `hideAllRepeatWindow`
     /// after the one still running is no repeat: on a busy machine the overlays have changed and only their
     /// answers are late, so it waits for them up to `hideAllLateAnswerWait` and then acts (one such press
-    /// waits at a time; past the wait it is ignored). A press while an overlay's own toggle (its eye button)
-    /// awaits its answer waits for it as long before reading the flags. Never fails: "[Zelqorin] Hotkey hideAll error:
-    /// …" for each error.
+    /// waits at a time; past the wait it is ignored). Any press also waits, within the same bound, while an
+    /// overlay's own toggle (its eye button) awaits its answer, before reading the flags. Never fails: "[Zelqorin]
+    /// Hotkey hideAll error: …" for each error.
     QCoro::Task<> hideAll();
     static constexpr std::chrono::milliseconds hideAllRepeatWindow { 400 };
     static constexpr std::chrono::milliseconds hideAllLateAnswerWait { 2000 };
@@ -120,7 +116,8 @@ private:
     bool isHideAllToggling() const;
     /// Whether an overlay's toggle that is not hide-all's still awaits an answer that is not held.
     bool isAnOverlayTogglingOnItsOwn() const;
-    static constexpr std::chrono::milliseconds ownToggleCheck { 20 };
+    /// How often a waiting press looks whether the answers came.
+    static constexpr std::chrono::milliseconds answerCheck { 20 };
 
     ProviderRegistry& m_registry;
     WindowService& m_windowService;
@@ -143,8 +140,8 @@ private:
     std::function<std::chrono::milliseconds()> m_hideAllClock;
     /// When the last press that acted began.
     std::optional<std::chrono::milliseconds> m_hideAllStartedAt;
-    /// Settled once no toggle runs; held while a later press waits for that.
-    std::shared_ptr<mw::ReplyWaiter> m_hideAllTogglesEnded;
+    /// Whether a later press waits for the answers of the one still running.
+    bool m_hideAllPressWaits = false;
     bool m_hotkeysSet = false;
     bool m_overlaysUnavailable = false;
 };
